@@ -1,0 +1,306 @@
+// Browser test harness: serves the built page (app/dist) on 127.0.0.1 next
+// to a fake shell that speaks the page <-> shell wire, and drives Debian's
+// Chromium through playwright-core. Never downloads a browser.
+import http from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+
+export const APP_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const DIST_DIR = path.join(APP_DIR, 'dist');
+export const FIXTURES_DIR = path.join(APP_DIR, 'tests/fixtures');
+
+const MEDIA_TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.ico': 'image/x-icon',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+  '.ttf': 'font/ttf',
+  '.bcmap': 'application/octet-stream',
+  '.pfb': 'application/octet-stream',
+  '.traineddata': 'application/octet-stream',
+  '.gz': 'application/gzip',
+};
+
+/** One recorded command call from the page. */
+export interface ShellCall {
+  command: string;
+  /** Parsed JSON arguments, or null for a raw body. */
+  args: unknown;
+  /** Raw request body (bytes) when the page sent application/octet-stream. */
+  body: Buffer | null;
+  headers: http.IncomingHttpHeaders;
+}
+
+/** What a handler answers: a JSON value, bytes, or a rejection text. */
+export type ShellAnswer =
+  | { ok: unknown }
+  | { bytes: Uint8Array }
+  | { reject: string; status?: number };
+
+export type ShellHandler = (call: ShellCall) => ShellAnswer | Promise<ShellAnswer>;
+
+/**
+ * The fake native shell. Tests set `handlers[command]` to change an answer;
+ * every call is recorded in `calls`. Defaults answer like a fresh portable
+ * copy with no opened files.
+ */
+export class FakeShell {
+  calls: ShellCall[] = [];
+  handlers: Record<string, ShellHandler> = {};
+  /** Files the page may read with read_opened_file, by path. */
+  openedFiles = new Map<string, Uint8Array>();
+  /** Paths the next take_opened_files answers (then emptied). */
+  pending: string[] = [];
+  /** Saved files from save_file: name and bytes. */
+  saved: { name: string; bytes: Buffer }[] = [];
+  /** Event listeners registered by the page: event name -> handler ids. */
+  listeners = new Map<string, Set<number>>();
+  private nextEventId = 1;
+
+  constructor() {
+    this.reset();
+  }
+
+  reset(): void {
+    this.calls = [];
+    this.saved = [];
+    this.pending = [];
+    this.openedFiles.clear();
+    this.listeners.clear();
+    this.handlers = {
+      desktop_features: () => ({ ok: 'full' }),
+      desktop_edition: () => ({ ok: 'portable' }),
+      is_default_pdf_app: () => ({ ok: true }),
+      open_default_apps_settings: () => ({ ok: null }),
+      open_releases_page: () => ({ ok: null }),
+      take_opened_files: () => {
+        const out = this.pending;
+        this.pending = [];
+        return { ok: out };
+      },
+      read_opened_file: (call) => {
+        const p = (call.args as { path?: string } | null)?.path ?? '';
+        const bytes = this.openedFiles.get(p);
+        return bytes ? { bytes } : { reject: `file was not opened with the program: ${p}`, status: 400 };
+      },
+      save_file: (call) => {
+        const name = decodeURIComponent(String(call.headers['x-file-name'] ?? ''));
+        this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
+        return { ok: 'saved' };
+      },
+      'plugin:event|listen': (call) => {
+        const { event, handler } = call.args as { event: string; handler: number };
+        let set = this.listeners.get(event);
+        if (!set) this.listeners.set(event, (set = new Set()));
+        set.add(handler);
+        return { ok: handler };
+      },
+      'plugin:event|unlisten': (call) => {
+        const { event, eventId } = call.args as { event: string; eventId: number };
+        this.listeners.get(event)?.delete(eventId);
+        return { ok: null };
+      },
+      'plugin:updater|check': () => ({ ok: null }),
+      'plugin:dialog|message': () => ({ ok: 'Ok' }),
+      'plugin:window|is_maximized': () => ({ ok: false }),
+    };
+  }
+
+  /** Calls recorded for one command. */
+  callsOf(command: string): ShellCall[] {
+    return this.calls.filter((c) => c.command === command);
+  }
+
+  /** Delivers an event to every page listener, as the shell would. */
+  async emit(page: Page, event: string, payload: unknown): Promise<void> {
+    const ids = [...(this.listeners.get(event) ?? [])];
+    const id = this.nextEventId++;
+    for (const handler of ids) {
+      await page.evaluate(
+        ([h, msg]) => {
+          const ipc = (window as unknown as { __ZARVO_IPC__: { run: (id: number, p: unknown) => void } }).__ZARVO_IPC__;
+          ipc.run(h as number, msg);
+        },
+        [handler, { event, id, payload }] as const,
+      );
+    }
+  }
+
+  async handle(req: http.IncomingMessage, res: http.ServerResponse, command: string): Promise<void> {
+    const chunks: Buffer[] = [];
+    for await (const c of req) chunks.push(c as Buffer);
+    const raw = Buffer.concat(chunks);
+    const type = String(req.headers['content-type'] ?? '');
+    let args: unknown = null;
+    let body: Buffer | null = null;
+    if (type.startsWith('application/octet-stream')) body = raw;
+    else if (raw.length) {
+      try {
+        args = JSON.parse(raw.toString('utf8'));
+      } catch {
+        args = null;
+      }
+    }
+    const call: ShellCall = { command, args, body, headers: req.headers };
+    this.calls.push(call);
+    const handler = this.handlers[command];
+    const answer: ShellAnswer = handler
+      ? await handler(call)
+      : { reject: `Command ${command} not found`, status: 400 };
+    if ('ok' in answer) {
+      res.writeHead(200, { 'content-type': 'application/json' });
+      res.end(JSON.stringify(answer.ok ?? null));
+    } else if ('bytes' in answer) {
+      res.writeHead(200, { 'content-type': 'application/octet-stream' });
+      res.end(Buffer.from(answer.bytes));
+    } else {
+      res.writeHead(answer.status ?? 400, { 'content-type': 'application/json' });
+      res.end(JSON.stringify(answer.reject));
+    }
+  }
+}
+
+export interface TestServer {
+  url: string;
+  ipcBase: string;
+  shell: FakeShell;
+  close(): Promise<void>;
+}
+
+/**
+ * Serves `root` (default app/dist) with the fallback rules of the shell
+ * (name, name.html, name/index.html, index.html) and the fake shell under
+ * /ipc/ on the same origin.
+ */
+export async function startServer(root = DIST_DIR): Promise<TestServer> {
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`no built page in ${root}: run "make build" first`);
+  }
+  const shell = new FakeShell();
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    if (url.pathname.startsWith('/ipc/')) {
+      if (req.method !== 'POST') {
+        res.writeHead(405).end();
+        return;
+      }
+      const command = decodeURIComponent(url.pathname.slice('/ipc/'.length));
+      shell.handle(req, res, command).catch((e) => {
+        res.writeHead(500, { 'content-type': 'application/json' });
+        res.end(JSON.stringify(String(e)));
+      });
+      return;
+    }
+    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
+    const candidates = [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html'];
+    for (const c of candidates) {
+      const file = path.resolve(root, c);
+      if (!file.startsWith(path.resolve(root) + path.sep)) continue;
+      if (existsSync(file) && statSync(file).isFile()) {
+        const ext = path.extname(file).toLowerCase();
+        res.writeHead(200, { 'content-type': MEDIA_TYPES[ext] ?? 'application/octet-stream' });
+        res.end(readFileSync(file));
+        return;
+      }
+    }
+    res.writeHead(404).end();
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const addr = server.address();
+  const port = typeof addr === 'object' && addr ? addr.port : 0;
+  const url = `http://127.0.0.1:${port}`;
+  return {
+    url,
+    ipcBase: `${url}/ipc/`,
+    shell,
+    close: () => new Promise<void>((resolve) => server.close(() => resolve())),
+  };
+}
+
+export const CHROMIUM_PATH = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+
+export interface BrowserSession {
+  browser: Browser;
+  close(): Promise<void>;
+}
+
+/** Launches headless Chromium; playwright gives it a fresh empty profile. */
+export async function launchBrowser(): Promise<BrowserSession> {
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM_PATH,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return {
+    browser,
+    close: () => browser.close(),
+  };
+}
+
+export interface OpenOptions {
+  /** Path to open, default "/". */
+  path?: string;
+  viewport?: { width: number; height: number };
+  deviceScaleFactor?: number;
+  /** Languages the browser reports, e.g. ["en-US"]. */
+  locale?: string;
+  /** localStorage entries set before the page's own scripts run. */
+  storage?: Record<string, string>;
+}
+
+/**
+ * Opens the page in a fresh context with `window.__ZARVO_IPC__.base` pointing
+ * at the fake shell. Console errors and page errors are collected in `errors`.
+ */
+export async function openApp(
+  session: BrowserSession,
+  server: TestServer,
+  opts: OpenOptions = {},
+): Promise<{ context: BrowserContext; page: Page; errors: string[] }> {
+  const context = await session.browser.newContext({
+    viewport: opts.viewport ?? { width: 1280, height: 860 },
+    deviceScaleFactor: opts.deviceScaleFactor ?? 1,
+    locale: opts.locale ?? 'en-US',
+  });
+  await context.addInitScript(
+    ([base, storage]) => {
+      (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
+      const entries = storage as Record<string, string>;
+      try {
+        if (!sessionStorage.getItem('__zarvo_test_seeded')) {
+          for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+          sessionStorage.setItem('__zarvo_test_seeded', '1');
+        }
+      } catch {
+        /* storage unavailable */
+      }
+    },
+    [server.ipcBase, opts.storage ?? {}] as const,
+  );
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  await page.goto(server.url + (opts.path ?? '/'));
+  return { context, page, errors };
+}

@@ -1,0 +1,15 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+
+// Unit tests: Node by default; a test file that needs a DOM opts in with
+// `// @vitest-environment jsdom` on its first line.
+export default defineConfig({
+  plugins: [react()],
+  test: {
+    include: ['tests/unit/**/*.test.{ts,tsx}'],
+    environment: 'node',
+    restoreMocks: true,
+    passWithNoTests: true,
+    testTimeout: 30_000,
+  },
+});

@@ -1,0 +1,41 @@
+// Adds up the results of every suite and prints one closing line.
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const dir = process.argv[2] ?? 'build/reports';
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+
+for (const name of ['unit.json', 'e2e.json']) {
+  const file = path.join(dir, name);
+  if (!existsSync(file)) {
+    console.log(`${name}: no report (the suite did not run)`);
+    failed += 1;
+    continue;
+  }
+  const r = JSON.parse(readFileSync(file, 'utf8'));
+  passed += r.numPassedTests ?? 0;
+  failed += (r.numFailedTests ?? 0) + (r.numRuntimeErrorTestSuites ?? 0);
+  skipped += (r.numPendingTests ?? 0) + (r.numTodoTests ?? 0);
+  for (const suite of r.testResults ?? []) {
+    if (suite.status === 'failed' && !(suite.assertionResults ?? []).some((a) => a.status === 'failed')) failed += 1;
+  }
+}
+
+const ctest = path.join(dir, 'ctest.txt');
+if (existsSync(ctest)) {
+  const m = readFileSync(ctest, 'utf8').match(/(\d+)% tests passed, (\d+) tests? failed out of (\d+)/);
+  if (m) {
+    const total = Number(m[3]);
+    const f = Number(m[2]);
+    passed += total - f;
+    failed += f;
+  } else {
+    failed += 1;
+  }
+}
+if (existsSync(path.join(dir, 'typecheck.txt'))) failed += 1;
+
+console.log(`Total: ${passed} passed, ${failed} failed, ${skipped} skipped`);
+process.exit(failed > 0 ? 1 : 0);
