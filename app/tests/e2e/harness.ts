@@ -8,7 +8,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
 export const APP_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const DIST_DIR = path.join(APP_DIR, 'dist');
+// ZARVO_DIST points the tests at another build (e.g. a private one).
+export const DIST_DIR = process.env.ZARVO_DIST ?? path.join(APP_DIR, 'dist');
 export const FIXTURES_DIR = path.join(APP_DIR, 'tests/fixtures');
 
 const MEDIA_TYPES: Record<string, string> = {
