@@ -25,13 +25,14 @@ for (const name of ['unit.json', 'e2e.json']) {
 
 const ctest = path.join(dir, 'ctest.txt');
 if (existsSync(ctest)) {
-  const m = readFileSync(ctest, 'utf8').match(/(\d+)% tests passed, (\d+) tests? failed out of (\d+)/);
+  const text = readFileSync(ctest, 'utf8');
+  const m = text.match(/(\d+)% tests passed, (\d+) tests? failed out of (\d+)/);
   if (m) {
     const total = Number(m[3]);
     const f = Number(m[2]);
     passed += total - f;
     failed += f;
-  } else {
+  } else if (!/No tests were found/.test(text)) {
     failed += 1;
   }
 }
