@@ -1,0 +1,70 @@
+import { files } from '../countPhrase';
+
+export interface DropzoneMessages {
+  defaultTitle: string;
+  addFiles: (formats: string) => string;
+  dropHere: string;
+  chooseFiles: string;
+  supportedFormats: string;
+  moreFormats: (count: number) => string;
+  chooseOnPhone: string;
+  largeFile: (count: number, size: string) => string;
+  validation: {
+    oversized: (count: number, limit: string) => string;
+    totalTooLarge: (limit: string) => string;
+    singleFileOnly: string;
+  };
+  dropped: {
+    none: string;
+    unsupported: string;
+    mixed: string;
+    onePdf: string;
+    oneImage: string;
+  };
+}
+
+export const vi: DropzoneMessages = {
+  defaultTitle: '',
+  addFiles: (formats: string) => `Thêm tệp ${formats}`,
+  dropHere: '',
+  chooseFiles: '',
+  supportedFormats: '',
+  moreFormats: (count: number) => `+${count} định dạng`,
+  chooseOnPhone: '',
+  largeFile: (_count: number, _size: string) => `TODO`,
+  validation: {
+    oversized: (count: number, limit: string) => `Đã bỏ qua ${count} tệp lớn hơn giới hạn ${limit}.`,
+    totalTooLarge: (limit: string) => `Tổng dung lượng tệp vượt giới hạn ${limit} cho một lần chọn.`,
+    singleFileOnly: 'Công cụ này chỉ nhận một tệp trong mỗi lần chọn.',
+  },
+  dropped: {
+    none: 'Chưa có tệp nào được chọn.',
+    unsupported: 'Chỉ nhận tệp PDF hoặc ảnh JPG, PNG, WebP.',
+    mixed: 'Hãy chọn riêng PDF hoặc riêng ảnh, không trộn lẫn trong một lần.',
+    onePdf: 'Mỗi lần chỉ xử lý một tệp PDF.',
+    oneImage: 'Mỗi lần chỉ chia một ảnh.',
+  },
+};
+
+export const en: DropzoneMessages = {
+  defaultTitle: '',
+  addFiles: (formats: string) => `Add ${formats} files`,
+  dropHere: '',
+  chooseFiles: '',
+  supportedFormats: '',
+  moreFormats: (count: number) => `+${count} formats`,
+  chooseOnPhone: '',
+  largeFile: (_count: number, _size: string) => `TODO`,
+  validation: {
+    oversized: (count: number, limit: string) => `Skipped ${files(count)} larger than the ${limit} limit.`,
+    totalTooLarge: (limit: string) => `The selected files exceed the ${limit} total limit for one selection.`,
+    singleFileOnly: 'This tool takes only one file per selection.',
+  },
+  dropped: {
+    none: 'No file selected.',
+    unsupported: 'Only PDF files or JPG, PNG, WebP images are accepted.',
+    mixed: 'Choose either PDFs or images, not both at once.',
+    onePdf: 'Only one PDF file can be processed at a time.',
+    oneImage: 'Only one image can be cut at a time.',
+  },
+};
