@@ -1,4 +1,9 @@
+// Texts of the conversion screen (from PDF and to PDF).
+
 import { countPhrase, images, pages } from '../countPhrase';
+
+type Num = number;
+
 
 export interface ConvertMessages {
   defaultDocTitle: string;
@@ -8,7 +13,7 @@ export interface ConvertMessages {
     openCancelled: string;
     openFailed: string;
     chooseImages: string;
-    imagesSkipped: (count: number) => string;
+    imagesSkipped: (count: Num) => string;
     wordCancelled: string;
     convertFailed: (message: string) => string;
     imageCancelled: string;
@@ -29,21 +34,21 @@ export interface ConvertMessages {
   };
   progress: {
     reading: string;
-    readingPage: (page: number, total: number) => string;
+    readingPage: (page: Num, total: Num) => string;
     wordDoc: string;
-    wordDocPage: (page: number, total: number) => string;
-    wordVisual: (count: number) => string;
-    wordVisualPage: (page: number, total: number) => string;
-    wordStructured: (count: number) => string;
-    wordStructuredPage: (page: number, total: number) => string;
+    wordDocPage: (page: Num, total: Num) => string;
+    wordVisual: (count: Num) => string;
+    wordVisualPage: (page: Num, total: Num) => string;
+    wordStructured: (count: Num) => string;
+    wordStructuredPage: (page: Num, total: Num) => string;
     done: string;
     imageSingle: string;
     readyToDownload: string;
-    imagePreparing: (count: number) => string;
-    imagePage: (page: number, total: number) => string;
+    imagePreparing: (count: Num) => string;
+    imagePage: (page: Num, total: Num) => string;
     zipping: string;
     pptxStart: string;
-    pptxSlide: (slide: number, total: number) => string;
+    pptxSlide: (slide: Num, total: Num) => string;
     pptxDone: string;
     pdfAMetadata: string;
     pdfAEmbed: string;
@@ -66,9 +71,9 @@ export interface ConvertMessages {
     pairTitle: (label: string) => string;
     choosePdf: string;
     chooseImages: string;
-    chooseFile: (label?: string) => string;
+    chooseFile: (label?: string | null) => string;
   };
-  pages: (count: number) => string;
+  pages: (count: Num) => string;
   word: {
     modeHeading: string;
     visualTitle: string;
@@ -98,12 +103,12 @@ export interface ConvertMessages {
     toCsv: string;
     toPdfA: string;
     convertNow: string;
-    mergeImages: (count: number) => string;
+    mergeImages: (count: Num) => string;
     createPdf: string;
     toPdf: string;
   };
   images: {
-    listHeading: (count: number) => string;
+    listHeading: (count: Num) => string;
     clearAll: string;
     fitHeading: string;
     fitA4: string;
@@ -118,235 +123,240 @@ export interface ConvertMessages {
 }
 
 export const vi: ConvertMessages = {
-  defaultDocTitle: '',
+  defaultDocTitle: 'Tài liệu Chuyển đổi',
   errors: {
     imagesOnlyForPdf: 'Chỉ nhận ảnh PNG, JPG hoặc WebP để ghép thành PDF.',
     choosePdf: 'Vui lòng chọn một file định dạng .PDF!',
     openCancelled: 'Đã hủy mở tệp PDF.',
     openFailed: 'Không thể đọc tệp PDF. Tệp có thể đã bị khóa mật khẩu hoặc hư hỏng.',
     chooseImages: 'Vui lòng chọn các tệp hình ảnh hợp lệ (PNG, JPG, WebP)!',
-    imagesSkipped: (count: number) => `Đã bỏ qua ${count} ảnh không được hỗ trợ. Chỉ nhận PNG, JPG và WebP.`,
+    imagesSkipped: (count) => `Đã bỏ qua ${count} ảnh không được hỗ trợ. Chỉ nhận PNG, JPG và WebP.`,
     wordCancelled: 'Đã hủy chuyển đổi sang Word.',
-    convertFailed: (message: string) => `Lỗi chuyển đổi: ${message}`,
+    convertFailed: (message) => `Lỗi chuyển đổi: ${message}`,
     imageCancelled: 'Đã hủy xuất ảnh từ PDF.',
-    imageFailed: (message: string) => `Lỗi trích xuất ảnh: ${message}`,
+    imageFailed: (message) => `Lỗi trích xuất ảnh: ${message}`,
     pptxCancelled: 'Đã hủy chuyển đổi sang PowerPoint.',
-    pptxFailed: (message: string) => `Lỗi chuyển đổi sang PowerPoint: ${message}`,
+    pptxFailed: (message) => `Lỗi chuyển đổi sang PowerPoint: ${message}`,
     pdfACancelled: 'Đã hủy chuyển đổi sang PDF/A.',
-    pdfAFailed: (message: string) => `Lỗi chuyển đổi sang PDF/A: ${message}`,
+    pdfAFailed: (message) => `Lỗi chuyển đổi sang PDF/A: ${message}`,
     csvCancelled: 'Đã hủy xuất bảng tính.',
-    csvFailed: (message: string) => `Lỗi trích xuất bảng tính: ${message}`,
+    csvFailed: (message) => `Lỗi trích xuất bảng tính: ${message}`,
     genericCancelled: 'Đã hủy chuyển đổi.',
     toPdfCancelled: 'Đã hủy chuyển sang PDF.',
-    toPdfFailed: (message: string) => `Lỗi chuyển đổi sang PDF: ${message}`,
+    toPdfFailed: (message) => `Lỗi chuyển đổi sang PDF: ${message}`,
     imagesToPdfCancelled: 'Đã hủy ghép ảnh sang PDF.',
-    imagesToPdfFailed: (message: string) => `Lỗi chuyển ảnh sang PDF: ${message}`,
+    imagesToPdfFailed: (message) => `Lỗi chuyển ảnh sang PDF: ${message}`,
     textToPdfCancelled: 'Đã hủy tạo PDF từ văn bản.',
-    textToPdfFailed: (message: string) => `Lỗi tạo PDF: ${message}`,
+    textToPdfFailed: (message) => `Lỗi tạo PDF: ${message}`,
   },
   progress: {
-    reading: '',
-    readingPage: (page: number, total: number) => `Đang đọc nội dung trang ${page}/${total}...`,
-    wordDoc: '',
-    wordDocPage: (page: number, total: number) => `Đang trích xuất văn bản trang ${page}/${total}...`,
-    wordVisual: (count: number) => `Đang kết xuất ${count} trang bảo toàn hình ảnh & bố cục...`,
-    wordVisualPage: (page: number, total: number) => `Đang kết xuất và nhúng trang ${page}/${total} vào Word...`,
-    wordStructured: (count: number) => `Đang phân tích cấu trúc văn bản & bảng biểu ${count} trang...`,
-    wordStructuredPage: (page: number, total: number) => `Đang xử lý cấu trúc và bảng biểu trang ${page}/${total}...`,
-    done: '',
-    imageSingle: '',
-    readyToDownload: '',
-    imagePreparing: (count: number) => `Đang chuẩn bị trích xuất ${count} trang hình ảnh...`,
-    imagePage: (page: number, total: number) => `Đang kết xuất ảnh chất lượng cao: Trang ${page}/${total}...`,
-    zipping: '',
-    pptxStart: '',
-    pptxSlide: (slide: number, total: number) => `Đang tạo slide thuyết trình ${slide}/${total}...`,
-    pptxDone: '',
-    pdfAMetadata: '',
-    pdfAEmbed: '',
-    pdfADone: '',
-    csvDetect: '',
-    csvDone: '',
-    genericDone: '',
-    toPdfDone: '',
-    imagesStart: '',
-    imagesDone: '',
-    textRender: '',
-    textDone: '',
+    reading: 'Đang đọc và kiểm tra tệp tin...',
+    readingPage: (page, total) => `Đang đọc nội dung trang ${page}/${total}...`,
+    wordDoc: 'Đang trích xuất văn bản sang Word .doc...',
+    wordDocPage: (page, total) => `Đang trích xuất văn bản trang ${page}/${total}...`,
+    wordVisual: (count) => `Đang kết xuất ${count} trang bảo toàn hình ảnh & bố cục...`,
+    wordVisualPage: (page, total) => `Đang kết xuất và nhúng trang ${page}/${total} vào Word...`,
+    wordStructured: (count) => `Đang phân tích cấu trúc văn bản & bảng biểu ${count} trang...`,
+    wordStructuredPage: (page, total) => `Đang xử lý cấu trúc và bảng biểu trang ${page}/${total}...`,
+    done: 'Hoàn tất! Tệp tin của bạn đã sẵn sàng.',
+    imageSingle: 'Đang kết xuất hình ảnh chất lượng cao...',
+    readyToDownload: 'Hoàn tất! Chuẩn bị tải xuống...',
+    imagePreparing: (count) => `Đang chuẩn bị trích xuất ${count} trang hình ảnh...`,
+    imagePage: (page, total) => `Đang kết xuất ảnh chất lượng cao: Trang ${page}/${total}...`,
+    zipping: 'Đang nén và đóng gói tệp tin .ZIP...',
+    pptxStart: 'Đang phân tích các trang PDF và khởi tạo slide trình chiếu...',
+    pptxSlide: (slide, total) => `Đang tạo slide thuyết trình ${slide}/${total}...`,
+    pptxDone: 'Hoàn tất bài thuyết trình PowerPoint!',
+    pdfAMetadata: 'Đang phân tích dữ liệu PDF và tạo cấu trúc siêu dữ liệu XMP...',
+    pdfAEmbed: 'Đang nhúng định danh lưu trữ dài hạn ISO 19005-1 (PDF/A-1b)...',
+    pdfADone: 'Đã tạo bản PDF có metadata lưu trữ thử nghiệm.',
+    csvDetect: 'Đang phát hiện cấu trúc bảng biểu và dữ liệu cột...',
+    csvDone: 'Đã xuất dữ liệu bảng thành công!',
+    genericDone: 'Hoàn tất chuyển đổi!',
+    toPdfDone: 'Hoàn tất tạo tệp PDF!',
+    imagesStart: 'Đang khởi tạo tài liệu PDF...',
+    imagesDone: 'Đã ghép toàn bộ ảnh vào file PDF!',
+    textRender: 'Đang kết xuất văn bản sang khổ giấy A4...',
+    textDone: 'Đã tạo tài liệu PDF thành công!',
   },
   processing: {
-    title: '',
-    wait: '',
-    hint: '',
+    title: 'Đang chuyển đổi tài liệu của bạn...',
+    wait: 'Vui lòng chờ trong giây lát...',
+    hint: 'Hệ thống đang trích xuất và bảo toàn cấu trúc tệp trực tiếp an toàn trên trình duyệt của bạn.',
   },
   dropzone: {
-    pairTitle: (label: string) => `${label} — chọn tệp cần chuyển đổi`,
+    pairTitle: (label) => `${label} — chọn tệp cần chuyển đổi`,
     choosePdf: 'Chọn tệp PDF cần chuyển đổi',
     chooseImages: 'Chọn hoặc kéo thả các tệp hình ảnh',
-    chooseFile: (_label?: string) => `TODO`,
+    chooseFile: (label) => `Chọn tệp ${label ? label : 'cần chuyển đổi'}`,
   },
-  pages: (count: number) => `${count} trang`,
+  pages: (count) => `${count} trang`,
   word: {
-    modeHeading: '',
-    visualTitle: '',
-    recommended: '',
-    visualDesc: '',
-    structuredTitle: '',
-    structuredDesc: '',
-    formatHeading: '',
-    docx: '',
-    doc: '',
+    modeHeading: 'Chế độ chuyển đổi Word:',
+    visualTitle: '🌟 Bảo toàn hình ảnh & bố cục 100%',
+    recommended: 'Khuyên dùng',
+    visualDesc:
+      'Giữ nguyên 100% hình ảnh chụp thực tế, sơ đồ thửa đất, con dấu đỏ, chữ ký số và bảng biểu chuẩn khổ A4.',
+    structuredTitle: '📝 Giữ bố cục, sửa được chữ',
+    structuredDesc:
+      'Dựng lại tài liệu Word thật: giữ cột, thụt lề, căn lề, chữ đậm/nghiêng, cỡ chữ, đầu và chân trang. Không giữ khung kẻ, hình vẽ và con dấu — dùng chế độ Bảo toàn cho các tệp đó; trang scan được chèn dưới dạng ảnh.',
+    formatHeading: 'Định dạng tài liệu đầu ra:',
+    docx: '.DOCX (Word hiện đại)',
+    doc: '.DOC (Word tương thích)',
   },
   universal: {
-    heading: '',
-    png: '',
-    jpg: '',
-    html: '',
-    txt: '',
-    epub: '',
+    heading: 'Chọn định dạng bạn muốn xuất sang:',
+    png: 'Ảnh PNG',
+    jpg: 'Ảnh JPG',
+    html: 'Trang Web (.html)',
+    txt: 'Văn bản (.txt)',
+    epub: 'Sách EPUB',
   },
-  textPreview: '',
-  chooseAnotherFile: '',
+  textPreview: 'Trích đoạn văn bản phát hiện được:',
+  chooseAnotherFile: 'Chọn file khác',
   actions: {
-    toWord: (extension: string) => `Bắt đầu chuyển sang Word (.${extension})`,
-    toPowerpoint: '',
-    toImage: '',
-    toXlsx: '',
-    toCsv: '',
-    toPdfA: '',
-    convertNow: '',
-    mergeImages: (count: number) => `Ghép ${count} ảnh thành PDF`,
-    createPdf: '',
-    toPdf: '',
+    toWord: (extension) => `Bắt đầu chuyển sang Word (.${extension})`,
+    toPowerpoint: 'Bắt đầu chuyển sang PowerPoint (.pptx)',
+    toImage: 'Bắt đầu chuyển sang ảnh (.ZIP)',
+    toXlsx: 'Bắt đầu xuất bảng sang Excel (.XLSX)',
+    toCsv: 'Chỉ lấy dữ liệu thô (.CSV)',
+    toPdfA: 'Chuyển sang chuẩn PDF/A',
+    convertNow: 'Bắt đầu chuyển đổi ngay',
+    mergeImages: (count) => `Ghép ${count} ảnh thành PDF`,
+    createPdf: 'Tạo & Xuất bản PDF Khổ A4',
+    toPdf: 'Bắt đầu chuyển sang PDF',
   },
   images: {
-    listHeading: (count: number) => `Danh sách ${count} hình ảnh đã chọn:`,
-    clearAll: '',
-    fitHeading: '',
-    fitA4: '',
-    fitOriginal: '',
+    listHeading: (count) => `Danh sách ${count} hình ảnh đã chọn:`,
+    clearAll: 'Xóa tất cả',
+    fitHeading: 'Căn chỉnh trang PDF:',
+    fitA4: 'Vừa vặn trang A4 chuẩn (Khuyến nghị)',
+    fitOriginal: 'Kích thước gốc theo ảnh',
   },
   text: {
-    titleLabel: '',
-    titlePlaceholder: '',
-    contentLabel: '',
-    contentPlaceholder: '',
+    titleLabel: 'Tiêu đề trang tài liệu:',
+    titlePlaceholder: 'Nhập tiêu đề tài liệu...',
+    contentLabel: 'Nội dung văn bản (hỗ trợ tiếng Việt Unicode):',
+    contentPlaceholder: 'Dán hoặc gõ nội dung văn bản của bạn vào đây...',
   },
 };
 
 export const en: ConvertMessages = {
-  defaultDocTitle: '',
+  defaultDocTitle: 'Converted document',
   errors: {
     imagesOnlyForPdf: 'Only PNG, JPG or WebP images can be combined into a PDF.',
     choosePdf: 'Please choose a .PDF file.',
     openCancelled: 'Opening the PDF was cancelled.',
     openFailed: 'Could not read the PDF. It may be password-protected or damaged.',
     chooseImages: 'Please choose valid image files (PNG, JPG, WebP).',
-    imagesSkipped: (count: number) => `Skipped ${countPhrase(count, 'unsupported image')}. Only PNG, JPG and WebP are accepted.`,
+    imagesSkipped: (count) =>
+      `Skipped ${countPhrase(count, 'unsupported image')}. Only PNG, JPG and WebP are accepted.`,
     wordCancelled: 'Conversion to Word was cancelled.',
-    convertFailed: (message: string) => `Conversion failed: ${message}`,
+    convertFailed: (message) => `Conversion failed: ${message}`,
     imageCancelled: 'Image export was cancelled.',
-    imageFailed: (message: string) => `Image export failed: ${message}`,
+    imageFailed: (message) => `Image export failed: ${message}`,
     pptxCancelled: 'Conversion to PowerPoint was cancelled.',
-    pptxFailed: (message: string) => `Conversion to PowerPoint failed: ${message}`,
+    pptxFailed: (message) => `Conversion to PowerPoint failed: ${message}`,
     pdfACancelled: 'Conversion to PDF/A was cancelled.',
-    pdfAFailed: (message: string) => `Conversion to PDF/A failed: ${message}`,
+    pdfAFailed: (message) => `Conversion to PDF/A failed: ${message}`,
     csvCancelled: 'Spreadsheet export was cancelled.',
-    csvFailed: (message: string) => `Table extraction failed: ${message}`,
+    csvFailed: (message) => `Table extraction failed: ${message}`,
     genericCancelled: 'Conversion was cancelled.',
     toPdfCancelled: 'Conversion to PDF was cancelled.',
-    toPdfFailed: (message: string) => `Conversion to PDF failed: ${message}`,
+    toPdfFailed: (message) => `Conversion to PDF failed: ${message}`,
     imagesToPdfCancelled: 'Combining images into a PDF was cancelled.',
-    imagesToPdfFailed: (message: string) => `Images to PDF failed: ${message}`,
+    imagesToPdfFailed: (message) => `Images to PDF failed: ${message}`,
     textToPdfCancelled: 'Creating a PDF from text was cancelled.',
-    textToPdfFailed: (message: string) => `Creating the PDF failed: ${message}`,
+    textToPdfFailed: (message) => `Creating the PDF failed: ${message}`,
   },
   progress: {
-    reading: '',
-    readingPage: (page: number, total: number) => `Reading page ${page}/${total}...`,
-    wordDoc: '',
-    wordDocPage: (page: number, total: number) => `Extracting text from page ${page}/${total}...`,
-    wordVisual: (count: number) => `Rendering ${pages(count)}, keeping images and layout...`,
-    wordVisualPage: (page: number, total: number) => `Rendering and embedding page ${page}/${total} into Word...`,
-    wordStructured: (count: number) => `Analyzing text structure and tables across ${pages(count)}...`,
-    wordStructuredPage: (page: number, total: number) => `Processing structure and tables on page ${page}/${total}...`,
-    done: '',
-    imageSingle: '',
-    readyToDownload: '',
-    imagePreparing: (count: number) => `Preparing to export ${pages(count)} as images...`,
-    imagePage: (page: number, total: number) => `Rendering high-quality image: page ${page}/${total}...`,
-    zipping: '',
-    pptxStart: '',
-    pptxSlide: (slide: number, total: number) => `Creating slide ${slide}/${total}...`,
-    pptxDone: '',
-    pdfAMetadata: '',
-    pdfAEmbed: '',
-    pdfADone: '',
-    csvDetect: '',
-    csvDone: '',
-    genericDone: '',
-    toPdfDone: '',
-    imagesStart: '',
-    imagesDone: '',
-    textRender: '',
-    textDone: '',
+    reading: 'Reading and checking the file...',
+    readingPage: (page, total) => `Reading page ${page}/${total}...`,
+    wordDoc: 'Extracting the text into a Word .doc...',
+    wordDocPage: (page, total) => `Extracting text from page ${page}/${total}...`,
+    wordVisual: (count) => `Rendering ${pages(count)}, keeping images and layout...`,
+    wordVisualPage: (page, total) => `Rendering and embedding page ${page}/${total} into Word...`,
+    wordStructured: (count) => `Analyzing text structure and tables across ${pages(count)}...`,
+    wordStructuredPage: (page, total) => `Processing structure and tables on page ${page}/${total}...`,
+    done: 'Done! Your file is ready.',
+    imageSingle: 'Rendering a high-quality image...',
+    readyToDownload: 'Done! Getting the download ready...',
+    imagePreparing: (count) => `Preparing to export ${pages(count)} as images...`,
+    imagePage: (page, total) => `Rendering high-quality image: page ${page}/${total}...`,
+    zipping: 'Compressing and packing the .ZIP file...',
+    pptxStart: 'Analyzing the PDF pages and setting up the slides...',
+    pptxSlide: (slide, total) => `Creating slide ${slide}/${total}...`,
+    pptxDone: 'Your PowerPoint presentation is ready!',
+    pdfAMetadata: 'Analyzing the PDF and building the XMP metadata...',
+    pdfAEmbed: 'Embedding the ISO 19005-1 (PDF/A-1b) long-term archiving identifiers...',
+    pdfADone: 'Created a PDF with experimental archiving metadata.',
+    csvDetect: 'Detecting table structure and columns...',
+    csvDone: 'Table data exported!',
+    genericDone: 'Conversion complete!',
+    toPdfDone: 'Your PDF is ready!',
+    imagesStart: 'Creating the PDF document...',
+    imagesDone: 'All images combined into the PDF!',
+    textRender: 'Rendering the text onto A4 pages...',
+    textDone: 'PDF document created!',
   },
   processing: {
-    title: '',
-    wait: '',
-    hint: '',
+    title: 'Converting your document...',
+    wait: 'Please wait a moment...',
+    hint: 'Everything is extracted and processed right here in your browser — nothing is uploaded.',
   },
   dropzone: {
-    pairTitle: (label: string) => `${label} — choose a file to convert`,
+    pairTitle: (label) => `${label} — choose a file to convert`,
     choosePdf: 'Choose a PDF file to convert',
     chooseImages: 'Choose or drop image files',
-    chooseFile: (_label?: string) => `TODO`,
+    chooseFile: (label) => (label ? `${label} — choose a file` : 'Choose a file to convert'),
   },
-  pages: (count: number) => `${pages(count)}`,
+  pages: (count) => pages(count),
   word: {
-    modeHeading: '',
-    visualTitle: '',
-    recommended: '',
-    visualDesc: '',
-    structuredTitle: '',
-    structuredDesc: '',
-    formatHeading: '',
-    docx: '',
-    doc: '',
+    modeHeading: 'Word conversion mode:',
+    visualTitle: '🌟 Keep images and layout 100%',
+    recommended: 'Recommended',
+    visualDesc:
+      'Each page is embedded as an image, so photos, maps, stamps, signatures and tables look exactly as in the PDF — but the text is not editable.',
+    structuredTitle: '📝 Keep the layout, edit the text',
+    structuredDesc:
+      'Rebuilds a real Word document: keeps columns, indents, alignment, bold/italic, font sizes, headers and footers. Ruled borders, drawings and stamps are not kept — use the preserve mode for those; scanned pages are inserted as images.',
+    formatHeading: 'Output format:',
+    docx: '.DOCX (modern Word)',
+    doc: '.DOC (compatible Word)',
   },
   universal: {
-    heading: '',
-    png: '',
-    jpg: '',
-    html: '',
-    txt: '',
-    epub: '',
+    heading: 'Choose the format to export to:',
+    png: 'PNG image',
+    jpg: 'JPG image',
+    html: 'Web page (.html)',
+    txt: 'Plain text (.txt)',
+    epub: 'EPUB e-book',
   },
-  textPreview: '',
-  chooseAnotherFile: '',
+  textPreview: 'Text found in the file:',
+  chooseAnotherFile: 'Choose another file',
   actions: {
-    toWord: (extension: string) => `Convert to Word (.${extension})`,
-    toPowerpoint: '',
-    toImage: '',
-    toXlsx: '',
-    toCsv: '',
-    toPdfA: '',
-    convertNow: '',
-    mergeImages: (_count: number) => `TODO`,
-    createPdf: '',
-    toPdf: '',
+    toWord: (extension) => `Convert to Word (.${extension})`,
+    toPowerpoint: 'Convert to PowerPoint (.pptx)',
+    toImage: 'Convert to images (.ZIP)',
+    toXlsx: 'Export tables to Excel (.XLSX)',
+    toCsv: 'Raw data only (.CSV)',
+    toPdfA: 'Convert to PDF/A',
+    convertNow: 'Convert now',
+    mergeImages: (count) => (count === 1 ? 'Turn 1 image into a PDF' : `Combine ${count} images into a PDF`),
+    createPdf: 'Create A4 PDF',
+    toPdf: 'Convert to PDF',
   },
   images: {
-    listHeading: (count: number) => `${images(count)} selected:`,
-    clearAll: '',
-    fitHeading: '',
-    fitA4: '',
-    fitOriginal: '',
+    listHeading: (count) => `${images(count)} selected:`,
+    clearAll: 'Remove all',
+    fitHeading: 'PDF page fit:',
+    fitA4: 'Fit to a standard A4 page (recommended)',
+    fitOriginal: 'Keep the image’s original size',
   },
   text: {
-    titleLabel: '',
-    titlePlaceholder: '',
-    contentLabel: '',
-    contentPlaceholder: '',
+    titleLabel: 'Document title:',
+    titlePlaceholder: 'Enter a document title...',
+    contentLabel: 'Text content (full Unicode, including Vietnamese):',
+    contentPlaceholder: 'Paste or type your text here...',
   },
 };

@@ -1,12 +1,10 @@
 // Texts of the document services: progress steps, failures and the words
 // that end up inside produced files.
 
+import { pages, pdfFiles } from '../countPhrase';
+
 type Num = number;
 
-/** English count phrase: "1 page", "0 pages", "2 pages". */
-function countOf(count: Num, noun: string): string {
-  return count === 1 ? `1 ${noun}` : `${count} ${noun}s`;
-}
 
 export interface ServicesMessages {
   font: {
@@ -221,17 +219,17 @@ export const en: ServicesMessages = {
     single: (page) => `Page ${page}`,
   },
   compress: {
-    preparing: (count, level) => `Preparing to compress ${countOf(count, 'page')} (level: ${level})...`,
+    preparing: (count, level) => `Preparing to compress ${pages(count)} (level: ${level})...`,
     page: (page, total) => `Optimizing and compressing page ${page}/${total}...`,
     packing: 'Packing and optimizing the PDF file...',
   },
   split: {
     noValidPage: 'Select at least 1 valid page to extract.',
     noCutPoint: 'Set at least 1 split point to split into several PDF files.',
-    startGroups: (count) => `Creating ${countOf(count, 'PDF file')}...`,
-    groupDone: (done, total, pages) => `Created file ${done}/${total} (${countOf(pages, 'page')})...`,
+    startGroups: (count) => `Creating ${pdfFiles(count)}...`,
+    groupDone: (done, total, pageCount) => `Created file ${done}/${total} (${pages(pageCount)})...`,
     zippingGroups: 'Packing the PDF files into a .ZIP...',
-    startPages: (count) => `Splitting ${countOf(count, 'page')} into separate PDF files...`,
+    startPages: (count) => `Splitting ${pages(count)} into separate PDF files...`,
     pageDone: (done, total) => `Split page ${done}/${total}...`,
     zippingPages: 'Packing the separated pages into a .ZIP...',
   },
