@@ -1,4 +1,8 @@
+// Texts of the PDF editor screen.
+
 import { countPhrase, pages } from '../countPhrase';
+
+type Num = number;
 
 export interface EditMessages {
   sampleText: string;
@@ -10,7 +14,7 @@ export interface EditMessages {
     saveCancelled: string;
     save: (message: string) => string;
     image: (message: string) => string;
-    textTooLong: (count: number) => string;
+    textTooLong: (count: Num) => string;
   };
   progress: {
     opening: string;
@@ -28,42 +32,20 @@ export interface EditMessages {
     another: string;
   };
   modes: {
-    editText: {
-      title: string;
-      label: string;
-      tag: string;
-    };
-    pen: {
-      title: string;
-      label: string;
-    };
-    text: {
-      title: string;
-      label: string;
-    };
-    highlight: {
-      title: string;
-      label: string;
-    };
-    whiteout: {
-      title: string;
-      label: string;
-    };
-    rect: {
-      title: string;
-      label: string;
-    };
-    image: {
-      title: string;
-      label: string;
-    };
+    editText: { title: string; label: string; tag: string };
+    pen: { title: string; label: string };
+    text: { title: string; label: string };
+    highlight: { title: string; label: string };
+    whiteout: { title: string; label: string };
+    rect: { title: string; label: string };
+    image: { title: string; label: string };
   };
   image: {
     add: string;
     remove: string;
   };
   textFrames: {
-    editableCount: (count: number) => string;
+    editableCount: (count: Num) => string;
     editableHint: string;
     noneEditable: string;
     noneEditableHint: string;
@@ -72,11 +54,11 @@ export interface EditMessages {
     hide: string;
     show: string;
     modifiedBefore: string;
-    modifiedAfter: (count: number) => string;
+    modifiedAfter: (count: Num) => string;
     restoreTitle: string;
     restore: string;
     clickToEdit: (text: string) => string;
-    shrunk: (percent: number) => string;
+    shrunk: (percent: Num) => string;
     tooLong: string;
   };
   textPlaceholder: string;
@@ -94,238 +76,209 @@ export interface EditMessages {
   pageTree: {
     label: string;
     heading: string;
-    count: (count: number) => string;
-    open: (page: number) => string;
-    preview: (page: number) => string;
-    page: (page: number) => string;
+    count: (count: Num) => string;
+    open: (page: Num) => string;
+    preview: (page: Num) => string;
+    page: (page: Num) => string;
   };
   documentPanel: string;
   viewer: {
     label: string;
     previous: string;
     next: string;
-    counter: (page: number, total: number) => string;
+    counter: (page: Num, total: Num) => string;
   };
   chooseOther: string;
   save: string;
 }
 
 export const vi: EditMessages = {
-  sampleText: '',
-  dropzoneTitle: '',
+  sampleText: 'Văn bản mẫu',
+  dropzoneTitle: 'Chọn tệp PDF cần chỉnh sửa, ký tên hoặc che nội dung',
   errors: {
     notPdf: 'Vui lòng chọn một file định dạng .PDF!',
     loadCancelled: 'Đã hủy đọc file PDF.',
-    load: (message: string) => `Lỗi nạp file PDF: ${message}`,
+    load: (message) => `Lỗi nạp file PDF: ${message}`,
     saveCancelled: 'Đã hủy xuất PDF đã chỉnh sửa.',
-    save: (message: string) => `Lỗi xuất tệp PDF: ${message}`,
-    image: (message: string) => `Không đọc được ảnh: ${message}`,
-    textTooLong: (count: number) => `${count} đoạn chữ đã sửa dài hơn chỗ trống và sẽ đè lên nội dung bên cạnh. Hãy rút gọn trước khi lưu.`,
+    save: (message) => `Lỗi xuất tệp PDF: ${message}`,
+    image: (message) => `Không đọc được ảnh: ${message}`,
+    textTooLong: (count) =>
+      `${count} đoạn chữ đã sửa dài hơn chỗ trống và sẽ đè lên nội dung bên cạnh. Hãy rút gọn trước khi lưu.`,
   },
   progress: {
-    opening: '',
-    applying: '',
-    rendering: '',
-    done: '',
-    title: '',
-    wait: '',
-    hint: '',
+    opening: 'Đang mở tệp tin PDF...',
+    applying: 'Đang áp dụng chữ ký, văn bản và các khối nội dung đã sửa...',
+    rendering: 'Đang kết xuất tệp PDF hoàn thiện...',
+    done: 'Hoàn tất xuất file PDF!',
+    title: 'Đang kết xuất tài liệu PDF của bạn...',
+    wait: 'Vui lòng chờ trong giây lát...',
+    hint: 'Hệ thống đang nhúng các lớp chỉnh sửa vector chuẩn xác vào tệp PDF gốc.',
   },
   result: {
-    title: '',
-    subtext: '',
-    download: (size: string) => `Tải về tệp tin (${size})`,
-    another: '',
+    title: 'Chỉnh sửa PDF thành công!',
+    subtext: 'Toàn bộ văn bản, hình vẽ và che chắn đã được lưu nguyên vẹn vào tệp PDF mới.',
+    download: (size) => `Tải về tệp tin (${size})`,
+    another: 'Chỉnh sửa tệp khác',
   },
   modes: {
     editText: {
-      title: '',
-      label: '',
-      tag: '',
+      title: 'Chỉnh sửa trực tiếp nội dung văn bản hiện hữu trong PDF',
+      label: 'Chỉnh sửa văn bản',
+      tag: 'Trực tiếp',
     },
-    pen: {
-      title: '',
-      label: '',
-    },
-    text: {
-      title: '',
-      label: '',
-    },
-    highlight: {
-      title: '',
-      label: '',
-    },
-    whiteout: {
-      title: '',
-      label: '',
-    },
-    rect: {
-      title: '',
-      label: '',
-    },
-    image: {
-      title: '',
-      label: '',
-    },
+    pen: { title: 'Bút vẽ tự do / Chữ ký', label: 'Ký tên / Bút' },
+    text: { title: 'Thêm văn bản mới vào vị trí bất kỳ', label: 'Thêm Chữ' },
+    highlight: { title: 'Tô sáng dạ quang', label: 'Dạ quang' },
+    whiteout: { title: 'Tẩy trắng / Che nội dung mật', label: 'Che trắng' },
+    rect: { title: 'Khung chữ nhật viền', label: 'Khung viền' },
+    image: { title: 'Chèn hình ảnh vào trang', label: 'Hình ảnh' },
   },
   image: {
-    add: '',
-    remove: '',
+    add: 'Thêm ảnh',
+    remove: 'Xóa ảnh',
   },
   textFrames: {
-    editableCount: (count: number) => `💡 ${count} đoạn sửa được`,
-    editableHint: '',
-    noneEditable: '',
-    noneEditableHint: '',
-    hideTitle: '',
-    showTitle: '',
-    hide: '',
-    show: '',
-    modifiedBefore: '',
-    modifiedAfter: (_count: number) => `đoạn văn bản`,
-    restoreTitle: '',
-    restore: '',
-    clickToEdit: (text: string) => `Nhấp để sửa: "${text}"`,
-    shrunk: (percent: number) => `Chữ được thu nhỏ còn ${percent}% để vừa chỗ trống`,
+    editableCount: (count) => `💡 ${count} đoạn sửa được`,
+    editableHint: 'Nhấp vào khung quanh một đoạn chữ để sửa nó',
+    noneEditable: '💡 Không có chữ sửa được',
+    noneEditableHint: 'Trang này không có lớp chữ sửa được. Nếu đây là trang scan, hãy dùng công cụ PDF OCR.',
+    hideTitle: 'Ẩn khung các đoạn sửa được',
+    showTitle: 'Hiện khung các đoạn sửa được',
+    hide: 'Ẩn khung',
+    show: 'Hiện khung',
+    modifiedBefore: 'Đã sửa',
+    modifiedAfter: (_count) => 'đoạn văn bản',
+    restoreTitle: 'Khôi phục lại nội dung gốc trang này',
+    restore: 'Khôi phục trang',
+    clickToEdit: (text) => `Nhấp để sửa: "${text}"`,
+    shrunk: (percent) => `Chữ được thu nhỏ còn ${percent}% để vừa chỗ trống`,
     tooLong: 'Chữ dài hơn chỗ trống, sẽ đè lên nội dung bên cạnh. Hãy rút gọn.',
   },
-  textPlaceholder: '',
+  textPlaceholder: 'Nhập nội dung chữ...',
   stroke: {
-    thin: '',
-    medium: '',
-    thick: '',
+    thin: 'Nét mảnh (2px)',
+    medium: 'Nét vừa (4px)',
+    thick: 'Nét đậm (8px)',
   },
   history: {
-    undoTitle: '',
-    undo: '',
-    clearTitle: '',
-    clear: '',
+    undoTitle: 'Hoàn tác nét vẽ cuối',
+    undo: 'Hoàn tác',
+    clearTitle: 'Xóa mọi nét vẽ trên trang này',
+    clear: 'Xóa nét vẽ',
   },
   pageTree: {
-    label: '',
-    heading: '',
-    count: (count: number) => `${count} trang`,
-    open: (page: number) => `Mở trang ${page}`,
-    preview: (page: number) => `Xem trước trang ${page}`,
-    page: (page: number) => `Trang ${page}`,
+    label: 'Danh sách trang PDF',
+    heading: 'Các trang',
+    count: (count) => `${count} trang`,
+    open: (page) => `Mở trang ${page}`,
+    preview: (page) => `Xem trước trang ${page}`,
+    page: (page) => `Trang ${page}`,
   },
-  documentPanel: '',
+  documentPanel: 'Các trang PDF đang chỉnh sửa',
   viewer: {
-    label: '',
-    previous: '',
-    next: '',
-    counter: (page: number, total: number) => `Trang ${page} trên ${total}`,
+    label: 'Chuyển trang và thu phóng',
+    previous: 'Trang trước',
+    next: 'Trang sau',
+    counter: (page, total) => `Trang ${page} trên ${total}`,
   },
-  chooseOther: '',
-  save: '',
+  chooseOther: 'Chọn file khác',
+  save: 'Lưu & Xuất PDF đã chỉnh sửa',
 };
 
 export const en: EditMessages = {
-  sampleText: '',
-  dropzoneTitle: '',
+  sampleText: 'Sample text',
+  dropzoneTitle: 'Choose the PDF to edit, sign or cover up',
   errors: {
     notPdf: 'Please choose a .PDF file!',
     loadCancelled: 'Reading the PDF was cancelled.',
-    load: (message: string) => `Could not load the PDF: ${message}`,
+    load: (message) => `Could not load the PDF: ${message}`,
     saveCancelled: 'Exporting the edited PDF was cancelled.',
-    save: (message: string) => `Could not export the PDF: ${message}`,
-    image: (message: string) => `Could not read the image: ${message}`,
-    textTooLong: (_count: number) => `TODO`,
+    save: (message) => `Could not export the PDF: ${message}`,
+    image: (message) => `Could not read the image: ${message}`,
+    textTooLong: (count) =>
+      count === 1
+        ? 'An edited text run is longer than its free space and would run over what is next to it. Shorten it before saving.'
+        : `${count} edited text runs are longer than their free space and would run over what is next to them. Shorten them before saving.`,
   },
   progress: {
-    opening: '',
-    applying: '',
-    rendering: '',
-    done: '',
-    title: '',
-    wait: '',
-    hint: '',
+    opening: 'Opening the PDF...',
+    applying: 'Applying your signatures, text and edited blocks...',
+    rendering: 'Writing the finished PDF...',
+    done: 'PDF export complete!',
+    title: 'Writing your PDF...',
+    wait: 'Please wait a moment...',
+    hint: 'Your edits are being embedded into the original PDF as vector layers.',
   },
   result: {
-    title: '',
-    subtext: '',
-    download: (size: string) => `Download (${size})`,
-    another: '',
+    title: 'PDF edited!',
+    subtext: 'All text, drawings and cover-ups have been saved into the new PDF.',
+    download: (size) => `Download (${size})`,
+    another: 'Edit another file',
   },
   modes: {
     editText: {
-      title: '',
-      label: '',
-      tag: '',
+      title: 'Edit the text already in the PDF, in place',
+      label: 'Edit text',
+      tag: 'In place',
     },
-    pen: {
-      title: '',
-      label: '',
-    },
-    text: {
-      title: '',
-      label: '',
-    },
-    highlight: {
-      title: '',
-      label: '',
-    },
+    pen: { title: 'Freehand pen / signature', label: 'Sign / Pen' },
+    text: { title: 'Add new text anywhere', label: 'Add text' },
+    highlight: { title: 'Highlighter', label: 'Highlight' },
     whiteout: {
-      title: '',
-      label: '',
+      title: 'White-out: cover content with a white box (the text underneath stays in the file)',
+      label: 'White-out',
     },
-    rect: {
-      title: '',
-      label: '',
-    },
-    image: {
-      title: '',
-      label: '',
-    },
+    rect: { title: 'Rectangle outline', label: 'Rectangle' },
+    image: { title: 'Insert a picture on the page', label: 'Image' },
   },
   image: {
-    add: '',
-    remove: '',
+    add: 'Add image',
+    remove: 'Delete image',
   },
   textFrames: {
-    editableCount: (count: number) => `💡 ${countPhrase(count, 'editable run')}`,
-    editableHint: '',
-    noneEditable: '',
-    noneEditableHint: '',
-    hideTitle: '',
-    showTitle: '',
-    hide: '',
-    show: '',
-    modifiedBefore: '',
-    modifiedAfter: (_count: number) => `TODO`,
-    restoreTitle: '',
-    restore: '',
-    clickToEdit: (text: string) => `Click to edit: "${text}"`,
-    shrunk: (percent: number) => `Text shrunk to ${percent}% to fit the free space`,
+    editableCount: (count) => `💡 ${countPhrase(count, 'editable run')}`,
+    editableHint: 'Click the frame around a piece of text to edit it',
+    noneEditable: '💡 No editable text',
+    noneEditableHint: 'This page has no editable text layer. If it is a scan, use the PDF OCR tool.',
+    hideTitle: 'Hide the frames around editable text',
+    showTitle: 'Show the frames around editable text',
+    hide: 'Hide frames',
+    show: 'Show frames',
+    modifiedBefore: 'Edited',
+    modifiedAfter: (count) => (count === 1 ? 'text run' : 'text runs'),
+    restoreTitle: 'Restore the original text on this page',
+    restore: 'Restore page',
+    clickToEdit: (text) => `Click to edit: "${text}"`,
+    shrunk: (percent) => `Text shrunk to ${percent}% to fit the free space`,
     tooLong: 'The text is longer than the free space and will run over what is next to it. Shorten it.',
   },
-  textPlaceholder: '',
+  textPlaceholder: 'Type your text...',
   stroke: {
-    thin: '',
-    medium: '',
-    thick: '',
+    thin: 'Thin (2px)',
+    medium: 'Medium (4px)',
+    thick: 'Thick (8px)',
   },
   history: {
-    undoTitle: '',
-    undo: '',
-    clearTitle: '',
-    clear: '',
+    undoTitle: 'Undo the last mark',
+    undo: 'Undo',
+    clearTitle: 'Clear every mark on this page',
+    clear: 'Clear marks',
   },
   pageTree: {
-    label: '',
-    heading: '',
-    count: (count: number) => `${pages(count)}`,
-    open: (page: number) => `Open page ${page}`,
-    preview: (page: number) => `Preview of page ${page}`,
-    page: (page: number) => `Page ${page}`,
+    label: 'PDF pages',
+    heading: 'Pages',
+    count: (count) => pages(count),
+    open: (page) => `Open page ${page}`,
+    preview: (page) => `Preview of page ${page}`,
+    page: (page) => `Page ${page}`,
   },
-  documentPanel: '',
+  documentPanel: 'PDF pages being edited',
   viewer: {
-    label: '',
-    previous: '',
-    next: '',
-    counter: (page: number, total: number) => `Page ${page} of ${total}`,
+    label: 'Page navigation and zoom',
+    previous: 'Previous page',
+    next: 'Next page',
+    counter: (page, total) => `Page ${page} of ${total}`,
   },
-  chooseOther: '',
-  save: '',
+  chooseOther: 'Choose another file',
+  save: 'Save & export edited PDF',
 };
