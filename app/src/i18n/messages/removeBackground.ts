@@ -1,6 +1,10 @@
+// Texts of the background-removal screen.
+
+type Num = number;
+
 export interface RemoveBackgroundMessages {
   dropzoneTitle: string;
-  downloadingModel: (done: number, total: number) => string;
+  downloadingModel: (done: Num, total: Num) => string;
   preparing: string;
   removing: string;
   processingTitle: string;
@@ -19,41 +23,41 @@ export interface RemoveBackgroundMessages {
 }
 
 export const vi: RemoveBackgroundMessages = {
-  dropzoneTitle: '',
-  downloadingModel: (done: number, total: number) => `Đang tải mô hình tách nền (chỉ lần đầu): ${done}/${total} MB`,
-  preparing: '',
-  removing: '',
-  processingTitle: '',
-  resultTitle: '',
-  download: '',
-  another: '',
+  dropzoneTitle: 'Chọn ảnh cần xóa phông nền',
+  downloadingModel: (done, total) => `Đang tải mô hình tách nền (chỉ lần đầu): ${done}/${total} MB`,
+  preparing: 'Đang chuẩn bị mô hình…',
+  removing: 'Đang tách nền…',
+  processingTitle: 'Đang xóa phông nền',
+  resultTitle: 'Đã xóa phông nền',
+  download: 'Tải ảnh PNG',
+  another: 'Chọn ảnh khác',
   cancelled: 'Đã hủy.',
   errors: {
     oneImage: 'Mỗi lần chỉ xóa phông nền cho một ảnh.',
     notImage: 'Chỉ nhận ảnh JPG, PNG hoặc WebP.',
-    unreadable: (name: string) => `Không đọc được ảnh "${name}".`,
-    modelDownload: (message: string) => `Không tải được mô hình tách nền: ${message}`,
+    unreadable: (name) => `Không đọc được ảnh "${name}".`,
+    modelDownload: (message) => `Không tải được mô hình tách nền: ${message}`,
     modelCorrupt: 'Mô hình tải về bị hỏng. Hãy thử lại.',
-    remove: (message: string) => `Không tách được nền: ${message}`,
+    remove: (message) => `Không tách được nền: ${message}`,
   },
 };
 
 export const en: RemoveBackgroundMessages = {
-  dropzoneTitle: '',
-  downloadingModel: (done: number, total: number) => `Downloading the background model (first time only): ${done}/${total} MB`,
-  preparing: '',
-  removing: '',
-  processingTitle: '',
-  resultTitle: '',
-  download: '',
-  another: '',
+  dropzoneTitle: 'Choose the image to remove the background from',
+  downloadingModel: (done, total) => `Downloading the background model (first time only): ${done}/${total} MB`,
+  preparing: 'Preparing the model…',
+  removing: 'Removing the background…',
+  processingTitle: 'Removing the background',
+  resultTitle: 'Background removed',
+  download: 'Download PNG',
+  another: 'Choose another image',
   cancelled: 'Cancelled.',
   errors: {
     oneImage: 'Remove the background from one image at a time.',
     notImage: 'Only JPG, PNG and WebP images are accepted.',
-    unreadable: (name: string) => `Could not read the image "${name}".`,
-    modelDownload: (message: string) => `Could not download the background model: ${message}`,
+    unreadable: (name) => `Could not read the image "${name}".`,
+    modelDownload: (message) => `Could not download the background model: ${message}`,
     modelCorrupt: 'The downloaded model is damaged. Please try again.',
-    remove: (message: string) => `Could not remove the background: ${message}`,
+    remove: (message) => `Could not remove the background: ${message}`,
   },
 };
