@@ -24,21 +24,21 @@ export interface CommonMessages {
 }
 
 export const vi: CommonMessages = {
-  cancelProcessing: '',
+  cancelProcessing: 'Hủy xử lý',
   cancelled: 'Tác vụ đã bị hủy.',
   invalidConcurrency: 'Concurrency phải là số nguyên lớn hơn 0.',
   thumbnail: {
     error: 'Không thể tạo xem trước',
-    image: '',
+    image: 'Ảnh',
     page: (page: number) => `Trang ${page}`,
   },
   zoom: {
-    out: '',
-    in: '',
-    fitWidth: '',
-    fitWidthHint: '',
-    fitPage: '',
-    fitPageHint: '',
+    out: 'Thu nhỏ',
+    in: 'Phóng to',
+    fitWidth: 'Vừa chiều rộng',
+    fitWidthHint: 'Trang rộng bằng khung, tối đa 150% để chữ không quá lớn; cuộn dọc để xem hết',
+    fitPage: 'Vừa trang',
+    fitPageHint: 'Thấy trọn trang, không phải cuộn',
   },
   imageGrid: {
     sizeRange: 'Lưới chỉ từ 1 đến 10 hàng và 1 đến 10 cột.',
@@ -49,21 +49,21 @@ export const vi: CommonMessages = {
 };
 
 export const en: CommonMessages = {
-  cancelProcessing: '',
+  cancelProcessing: 'Cancel',
   cancelled: 'The task was cancelled.',
   invalidConcurrency: 'Concurrency must be a whole number greater than 0.',
   thumbnail: {
     error: 'Preview unavailable',
-    image: '',
+    image: 'Image',
     page: (page: number) => `Page ${page}`,
   },
   zoom: {
-    out: '',
-    in: '',
-    fitWidth: '',
-    fitWidthHint: '',
-    fitPage: '',
-    fitPageHint: '',
+    out: 'Zoom out',
+    in: 'Zoom in',
+    fitWidth: 'Fit width',
+    fitWidthHint: 'Page as wide as the frame, at most 150% so text is not oversized; scroll down to see it all',
+    fitPage: 'Fit page',
+    fitPageHint: 'See the whole page without scrolling',
   },
   imageGrid: {
     sizeRange: 'The grid can only have 1 to 10 rows and 1 to 10 columns.',

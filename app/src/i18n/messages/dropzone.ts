@@ -1,4 +1,4 @@
-import { files } from '../countPhrase';
+import { countPhrase, files } from '../countPhrase';
 
 export interface DropzoneMessages {
   defaultTitle: string;
@@ -24,14 +24,14 @@ export interface DropzoneMessages {
 }
 
 export const vi: DropzoneMessages = {
-  defaultTitle: '',
+  defaultTitle: 'Kéo và thả file vào đây',
   addFiles: (formats: string) => `Thêm tệp ${formats}`,
-  dropHere: '',
-  chooseFiles: '',
-  supportedFormats: '',
+  dropHere: 'Thả tệp vào đây',
+  chooseFiles: 'Chọn tệp',
+  supportedFormats: 'Các định dạng hỗ trợ:',
   moreFormats: (count: number) => `+${count} định dạng`,
-  chooseOnPhone: '',
-  largeFile: (_count: number, _size: string) => `TODO`,
+  chooseOnPhone: 'Chọn tệp trên điện thoại',
+  largeFile: (count: number, size: string) => `${count} tệp lớn (${size}) có thể cần thêm thời gian xử lý.`,
   validation: {
     oversized: (count: number, limit: string) => `Đã bỏ qua ${count} tệp lớn hơn giới hạn ${limit}.`,
     totalTooLarge: (limit: string) => `Tổng dung lượng tệp vượt giới hạn ${limit} cho một lần chọn.`,
@@ -47,14 +47,14 @@ export const vi: DropzoneMessages = {
 };
 
 export const en: DropzoneMessages = {
-  defaultTitle: '',
+  defaultTitle: 'Drag and drop files here',
   addFiles: (formats: string) => `Add ${formats} files`,
-  dropHere: '',
-  chooseFiles: '',
-  supportedFormats: '',
+  dropHere: 'Drop files here',
+  chooseFiles: 'Choose files',
+  supportedFormats: 'Supported formats:',
   moreFormats: (count: number) => `+${count} formats`,
-  chooseOnPhone: '',
-  largeFile: (_count: number, _size: string) => `TODO`,
+  chooseOnPhone: 'Choose files on your phone',
+  largeFile: (count: number, size: string) => `${countPhrase(count, 'large file')} (${size}) may take longer to process.`,
   validation: {
     oversized: (count: number, limit: string) => `Skipped ${files(count)} larger than the ${limit} limit.`,
     totalTooLarge: (limit: string) => `The selected files exceed the ${limit} total limit for one selection.`,

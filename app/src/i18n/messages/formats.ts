@@ -8,16 +8,16 @@ export interface FormatsMessages {
 
 export const vi: FormatsMessages = {
   families: {
-    image: '',
-    text: '',
+    image: 'hình ảnh',
+    text: 'văn bản',
   },
-  and: '',
+  and: 'và',
 };
 
 export const en: FormatsMessages = {
   families: {
-    image: '',
-    text: '',
+    image: 'images',
+    text: 'text',
   },
-  and: '',
+  and: 'and',
 };

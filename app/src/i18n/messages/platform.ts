@@ -8,16 +8,16 @@ export interface PlatformMessages {
 
 export const vi: PlatformMessages = {
   saveFailed: (message: string) => `Không lưu được tệp. ${message}`,
-  savedTo: (_place: string) => `TODO`,
-  storageDenied: '',
-  shareFailed: (_message: string) => `TODO`,
-  printFailed: (_message: string) => `TODO`,
+  savedTo: (place: string) => `Đã lưu vào ${place}`,
+  storageDenied: 'Không được phép ghi vào bộ nhớ. Hãy cấp quyền truy cập rồi thử lại.',
+  shareFailed: (message: string) => `Không chia sẻ được tệp. ${message}`,
+  printFailed: (message: string) => `Không in được tệp. ${message}`,
 };
 
 export const en: PlatformMessages = {
   saveFailed: (message: string) => `The file could not be saved. ${message}`,
-  savedTo: (_place: string) => `TODO`,
-  storageDenied: '',
-  shareFailed: (_message: string) => `TODO`,
-  printFailed: (_message: string) => `TODO`,
+  savedTo: (place: string) => `Saved to ${place}`,
+  storageDenied: 'Permission to write to storage was denied. Allow access and try again.',
+  shareFailed: (message: string) => `The file could not be shared. ${message}`,
+  printFailed: (message: string) => `The file could not be printed. ${message}`,
 };

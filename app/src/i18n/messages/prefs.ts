@@ -13,29 +13,29 @@ export interface PrefsMessages {
 }
 
 export const vi: PrefsMessages = {
-  language: '',
+  language: 'Ngôn ngữ',
   theme: {
     label: (theme: string) => `Giao diện: ${theme}`,
-    system: '',
-    light: '',
-    dark: '',
+    system: 'Theo hệ thống',
+    light: 'Sáng',
+    dark: 'Tối',
   },
   document: {
-    title: '',
-    description: '',
+    title: 'Zarvo PDF • Công cụ xử lý PDF trực tuyến thông minh',
+    description: 'Zarvo PDF - Nền tảng xử lý tài liệu PDF: Ghép PDF, Sắp xếp/Xoay/Xóa trang, Chuyển đổi định dạng PDF sang Word, Ảnh, Excel và ngược lại.',
   },
 };
 
 export const en: PrefsMessages = {
-  language: '',
+  language: 'Language',
   theme: {
     label: (theme: string) => `Theme: ${theme}`,
-    system: '',
-    light: '',
-    dark: '',
+    system: 'System',
+    light: 'Light',
+    dark: 'Dark',
   },
   document: {
-    title: '',
-    description: '',
+    title: 'Zarvo PDF • Smart online PDF tools',
+    description: 'Zarvo PDF - PDF tools in your browser: merge PDFs, reorder/rotate/delete pages, convert PDF to Word, images, Excel and back.',
   },
 };
