@@ -3,10 +3,10 @@
 // Each fixture is named after what it shows. Re-running is cheap: files that
 // exist are kept unless FORCE=1.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PDFDocument, StandardFonts, degrees, rgb } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFNumber, StandardFonts, degrees, rgb } from 'pdf-lib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const OUT = path.resolve(here, '../tests/fixtures/generated');
@@ -43,7 +43,91 @@ const fixtures = {
   },
   'not-a-pdf.pdf': async () => new TextEncoder().encode('This is plain text with a .pdf name.\n'),
   'empty.pdf': async () => new Uint8Array(0),
+  // text extraction: "Hello" on page 1, nothing on page 2
+  'hello-then-empty-page.pdf': async () => {
+    const doc = await PDFDocument.create();
+    const font = await doc.embedFont(StandardFonts.Helvetica);
+    doc.addPage(A4).drawText('Hello', { x: 72, y: 720, size: 28, font });
+    doc.addPage(A4);
+    return doc.save();
+  },
+  'five-pages.pdf': () => textPdf(5, (i) => `Page ${i} of five`),
+  // table extraction: rows from item positions (4 pt tolerance), cells by x,
+  // quotes doubled, a blank item ignored, an empty second page
+  'table-grid.pdf': async () => {
+    const doc = await PDFDocument.create();
+    const font = await doc.embedFont(StandardFonts.Helvetica);
+    const page = doc.addPage(A4);
+    const cell = (text, x, y) => page.drawText(text, { x, y, size: 11, font });
+    cell('Name', 72, 700);
+    cell('Qty', 200, 700);
+    cell('Note', 300, 700);
+    cell('Apple', 72, 680.4);
+    cell('3', 200, 683.6);
+    cell('Say "hi"', 300, 681);
+    cell('12', 200, 650);
+    cell('Pear', 72, 650);
+    cell('   ', 300, 650);
+    cell('x', 72, 620);
+    cell('y', 72, 615.4);
+    doc.addPage(A4);
+    return doc.save();
+  },
+  // page size: a 200 x 100 box turned by 90 degrees with a user unit of 2
+  'rotate-90-user-unit-2.pdf': async () => {
+    const doc = await PDFDocument.create();
+    const page = doc.addPage([200, 100]);
+    page.setRotation(degrees(90));
+    page.node.set(PDFName.of('UserUnit'), PDFNumber.of(2));
+    return doc.save();
+  },
+  // a page far larger than any canvas (1,440,000 points square through its
+  // user unit), black on its left half
+  'huge-page.pdf': async () => {
+    const doc = await PDFDocument.create();
+    const page = doc.addPage([14400, 14400]);
+    page.node.set(PDFName.of('UserUnit'), PDFNumber.of(100));
+    page.drawRectangle({ x: 0, y: 0, width: 7200, height: 14400, color: rgb(0, 0, 0) });
+    return doc.save();
+  },
+  // Japanese text in a CID font that is not embedded: needs the predefined
+  // character maps to be read
+  'cjk-non-embedded-font.pdf': async () =>
+    rawPdf([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>',
+      { dict: '<<', stream: Buffer.from('BT /F1 24 Tf 20 40 Td <65E5672C8A9E> Tj ET') },
+      '<< /Type /Font /Subtype /Type0 /BaseFont /HeiseiMin-W3 /Encoding /UniJIS-UCS2-H /DescendantFonts [6 0 R] >>',
+      '<< /Type /Font /Subtype /CIDFontType0 /BaseFont /HeiseiMin-W3 /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 7 0 R /DW 1000 >>',
+      '<< /Type /FontDescriptor /FontName /HeiseiMin-W3 /Flags 6 /FontBBox [0 -141 1000 859] /ItalicAngle 0 /Ascent 859 /Descent -141 /CapHeight 709 /StemV 69 >>',
+    ]),
 };
+
+/** A PDF from raw object texts (object i + 1 is entry i; a stream is {dict, stream}). */
+function rawPdf(objects) {
+  const parts = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
+  let size = parts[0].length;
+  const offsets = [];
+  objects.forEach((obj, i) => {
+    offsets.push(size);
+    const body =
+      typeof obj === 'string'
+        ? Buffer.from(`${i + 1} 0 obj\n${obj}\nendobj\n`, 'latin1')
+        : Buffer.concat([
+            Buffer.from(`${i + 1} 0 obj\n${obj.dict} /Length ${obj.stream.length} >>\nstream\n`, 'latin1'),
+            obj.stream,
+            Buffer.from('\nendstream\nendobj\n', 'latin1'),
+          ]);
+    parts.push(body);
+    size += body.length;
+  });
+  const xref = [`xref\n0 ${objects.length + 1}\n`, '0000000000 65535 f \n'];
+  for (const o of offsets) xref.push(`${String(o).padStart(10, '0')} 00000 n \n`);
+  xref.push(`trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${size}\n%%EOF\n`);
+  parts.push(Buffer.from(xref.join(''), 'latin1'));
+  return new Uint8Array(Buffer.concat(parts));
+}
 
 for (const [name, make] of Object.entries(fixtures)) {
   const file = path.join(OUT, name);
@@ -76,5 +160,23 @@ derived('diagram.png', (f) =>
   run('convert', ['-size', '200x100', 'xc:none', '-fill', '#dc2626', '-draw', 'rectangle 20,20 180,80', f]),
 );
 derived('photo.webp', (f) => run('convert', ['-size', '160x120', 'gradient:#10b981-#1e3a8a', f]));
+
+// A JPEG 2000 picture (decoded by the PDF library's WebAssembly decoder)
+// filling a 200 x 200 page: red at the top, blue at the bottom.
+derived('jpx-image.pdf', (f) => {
+  const jp2 = path.join(OUT, 'jpx-image.jp2');
+  run('convert', ['-size', '64x64', 'gradient:red-blue', jp2]);
+  const stream = readFileSync(jp2);
+  writeFileSync(
+    f,
+    rawPdf([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>',
+      { dict: '<<', stream: Buffer.from('q 200 0 0 200 0 0 cm /Im1 Do Q') },
+      { dict: '<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /Filter /JPXDecode', stream },
+    ]),
+  );
+});
 
 console.log(`fixtures: ${OUT}`);

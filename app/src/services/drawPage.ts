@@ -1,0 +1,96 @@
+// The drawing sequence shared by every page rendering: page handle, canvas
+// sized from the viewport and painted white, the library's render with
+// cancellation, and release of what was opened when it fails.
+import type { PageViewport, PDFPageProxy } from 'pdfjs-dist';
+import { throwIfAborted } from '../frame/cancellation';
+import type { OpenedPdfDocument } from './pdfDocument';
+
+// Canvas limits safe in both WebKit and Chromium: a larger canvas fails to
+// allocate or stays blank, so such a page is drawn at a lower scale instead.
+export const MAX_CANVAS_SIDE = 16_384;
+export const MAX_CANVAS_AREA = 16_777_216;
+
+/**
+ * The largest scale, at most `scale`, at which a page of the given size (at
+ * scale 1) fits on a canvas within the limits.
+ */
+export function fittingScale(width: number, height: number, scale: number): number {
+  let fitted = scale;
+  const side = Math.max(width, height) * fitted;
+  if (side > MAX_CANVAS_SIDE) fitted *= MAX_CANVAS_SIDE / side;
+  const area = width * fitted * height * fitted;
+  if (area > MAX_CANVAS_AREA) fitted *= Math.sqrt(MAX_CANVAS_AREA / area) * (1 - 1e-9);
+  return fitted;
+}
+
+/** Frees a canvas's pixel memory at once instead of at garbage collection. */
+export function releaseCanvas(canvas: HTMLCanvasElement): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
+export interface DrawnPage {
+  page: PDFPageProxy;
+  canvas: HTMLCanvasElement;
+  context: CanvasRenderingContext2D;
+  /** The viewport the page was drawn with (its scale may be lower than asked when the page is too large). */
+  viewport: PageViewport;
+}
+
+export interface DrawOptions {
+  /** One-shot renderings free the page's drawing data when they fail. */
+  oneShot: boolean;
+  /** The pixels will be read back (hint for the context). */
+  willReadFrequently?: boolean;
+}
+
+/**
+ * Draws page `pageNumber` (1-based) onto a new white canvas at `scale`. On
+ * failure the canvas is released (and the page freed for one-shot
+ * renderings); a cancellation wins over the library's error.
+ */
+export async function drawPage(
+  document: OpenedPdfDocument,
+  pageNumber: number,
+  scale: number,
+  signal: AbortSignal | undefined,
+  options: DrawOptions,
+): Promise<DrawnPage> {
+  throwIfAborted(signal);
+  const page = await document.getPage(pageNumber);
+  throwIfAborted(signal);
+
+  const base = page.getViewport({ scale: 1 });
+  const viewport = page.getViewport({ scale: fittingScale(base.width, base.height, scale) });
+  const canvas = window.document.createElement('canvas');
+  const context = canvas.getContext('2d', { willReadFrequently: options.willReadFrequently ?? false });
+  if (!context) {
+    if (options.oneShot) page.cleanup();
+    throw new Error('Could not create canvas context');
+  }
+  canvas.width = Math.max(1, Math.floor(viewport.width));
+  canvas.height = Math.max(1, Math.floor(viewport.height));
+  context.fillStyle = '#ffffff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+
+  const task = page.render({ canvasContext: context, canvas, viewport });
+  const onAbort = () => task.cancel();
+  signal?.addEventListener('abort', onAbort, { once: true });
+  try {
+    await task.promise;
+    throwIfAborted(signal);
+    return { page, canvas, context, viewport };
+  } catch (error) {
+    releaseCanvas(canvas);
+    if (options.oneShot) page.cleanup();
+    throwIfAborted(signal);
+    throw error;
+  } finally {
+    signal?.removeEventListener('abort', onAbort);
+  }
+}
+
+/** Encodes a canvas; resolves with null when the encoder produces nothing. */
+export function encodeCanvas(canvas: HTMLCanvasElement, type: string, quality?: number): Promise<Blob | null> {
+  return new Promise((resolve) => canvas.toBlob(resolve, type, quality));
+}

@@ -1,0 +1,103 @@
+// The road into the PDF rendering library: opening a document from a file or
+// from bytes, and releasing it again. Everything that renders, measures or
+// reads text works on a document opened here.
+import { getDocument, GlobalWorkerOptions, type PDFDocumentProxy } from 'pdfjs-dist';
+import { currentMessages } from '../i18n/language';
+import { throwIfAborted } from '../frame/cancellation';
+
+// Served from the page's root (copied there at build time).
+const WORKER_URL = '/pdf.worker.min.mjs';
+const CMAP_URL = '/cmaps/';
+const STANDARD_FONT_DATA_URL = '/standard_fonts/';
+const WASM_URL = '/pdfjs-wasm/';
+
+// Set once, before any document is opened.
+GlobalWorkerOptions.workerSrc = WORKER_URL;
+
+/** A document loaded by the rendering library; release it with `destroyDocument`. */
+export type OpenedPdfDocument = PDFDocumentProxy;
+
+/** What `openDocument` reads: a file (read whole) or its bytes. */
+export type PdfSource = Blob | ArrayBuffer | ArrayBufferView;
+
+/**
+ * A new byte array holding a copy of the buffer. The library takes over the
+ * bytes it is given (they move to its worker), so callers keep theirs by
+ * handing over a copy.
+ */
+export function copyBytes(buffer: ArrayBuffer | ArrayBufferView): Uint8Array<ArrayBuffer> {
+  const view =
+    buffer instanceof ArrayBuffer
+      ? new Uint8Array(buffer)
+      : new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.byteLength);
+  const copy = new Uint8Array(view.byteLength);
+  copy.set(view);
+  return copy;
+}
+
+async function readSource(source: PdfSource): Promise<ArrayBuffer | ArrayBufferView> {
+  if (source instanceof Blob) return source.arrayBuffer();
+  return source;
+}
+
+/**
+ * The failure shown for a file the library cannot open (damaged, not a PDF,
+ * empty, or protected by a password, which is never asked for here): a
+ * catalogue text ready to show, keeping the library's error name (for example
+ * "PasswordException" or "InvalidPDFException") and the library's error as
+ * its cause.
+ */
+function openFailure(cause: unknown): Error {
+  const error = new Error(currentMessages().convert.errors.openFailed, { cause });
+  if (cause instanceof Error && cause.name) error.name = cause.name;
+  return error;
+}
+
+/**
+ * Opens a PDF from a file or bytes. The caller's bytes stay usable. A
+ * cancellation ends with the cancellation error and leaves nothing open; a
+ * file that cannot be opened ends with a catalogue text, also leaving
+ * nothing open.
+ */
+export async function openDocument(source: PdfSource, signal?: AbortSignal): Promise<OpenedPdfDocument> {
+  throwIfAborted(signal);
+  const bytes = await readSource(source);
+  throwIfAborted(signal);
+
+  const loadingTask = getDocument({
+    data: copyBytes(bytes),
+    cMapUrl: CMAP_URL,
+    cMapPacked: true,
+    standardFontDataUrl: STANDARD_FONT_DATA_URL,
+    wasmUrl: WASM_URL,
+    // The page's content security policy forbids evaluating strings.
+    isEvalSupported: false,
+  });
+  const onAbort = () => {
+    void loadingTask.destroy();
+  };
+  signal?.addEventListener('abort', onAbort, { once: true });
+  try {
+    let document: OpenedPdfDocument;
+    try {
+      document = await loadingTask.promise;
+    } catch (error) {
+      // A failed loading still holds its worker: end it.
+      await loadingTask.destroy().catch(() => undefined);
+      throwIfAborted(signal);
+      throw openFailure(error);
+    }
+    if (signal?.aborted) {
+      await loadingTask.destroy().catch(() => undefined);
+      throwIfAborted(signal);
+    }
+    return document;
+  } finally {
+    signal?.removeEventListener('abort', onAbort);
+  }
+}
+
+/** Releases a document: destroys its loading task, which ends it in the library's worker. */
+export async function destroyDocument(document: OpenedPdfDocument): Promise<void> {
+  await document.loadingTask.destroy();
+}
