@@ -1,0 +1,167 @@
+// The page's only road to the native shell.
+//
+// Commands are POSTed to `{base}{encodeURIComponent(command)}`, where `base`
+// is `window.__ZARVO_IPC__.base` (set by the shell's document-start script,
+// or by a test before the page loads). JSON arguments travel as
+// application/json; byte payloads travel as the raw body
+// (application/octet-stream) with their metadata in percent-encoded request
+// headers. The shell answers 200 with JSON or with raw bytes, or a non-2xx
+// status whose body is a JSON string: the rejection text.
+//
+// The shell reaches back into the page through callbacks registered here:
+// `transformCallback(fn, once)` gives a numeric id that is sent inside
+// command arguments, and the shell calls `window.__ZARVO_IPC__.run(id, payload)`.
+// Events and channels are both built on such callbacks.
+
+/** JSON arguments of a command: a plain object of named values. */
+export type CommandArgs = Record<string, unknown>;
+
+/** Raw payload of a command: the request body as it stands. */
+export type RawPayload = Uint8Array | ArrayBuffer;
+
+export interface InvokeOptions {
+  /** Request headers sent with the call; values must already be percent-encoded. */
+  headers?: Record<string, string>;
+}
+
+/** The three operations the platform object uses. */
+export interface Bridge {
+  /**
+   * Calls a shell command. Settles with the command's answer: a JSON value,
+   * or an ArrayBuffer for a raw answer. Rejects with the command's error
+   * value (normally its error text) as it stands.
+   */
+  invoke<T = unknown>(command: string, args?: CommandArgs | RawPayload, options?: InvokeOptions): Promise<T>;
+  /** Registers a page function the shell may call; answers its id. */
+  transformCallback(fn: (payload: unknown) => void, once?: boolean): number;
+  /** Forgets a callback: later calls of its id are ignored. */
+  unregisterCallback(id: number): void;
+}
+
+/** What the shell's document-start script (or a test) puts on `window`. */
+export interface IpcGlobal {
+  base?: string;
+  /** Label of the page's window, when the shell tells it. */
+  label?: string;
+  transformCallback?: (fn: (payload: unknown) => void, once?: boolean) => number;
+  run?: (id: number, payload: unknown) => void;
+}
+
+interface IpcHolder {
+  __ZARVO_IPC__?: IpcGlobal;
+}
+
+/** The IPC object on the page's global, created when missing. */
+export function ipcGlobal(): IpcGlobal {
+  const holder = globalThis as unknown as IpcHolder;
+  if (!holder.__ZARVO_IPC__ || typeof holder.__ZARVO_IPC__ !== 'object') holder.__ZARVO_IPC__ = {};
+  return holder.__ZARVO_IPC__;
+}
+
+function isRawPayload(value: unknown): value is RawPayload {
+  return value instanceof Uint8Array || value instanceof ArrayBuffer;
+}
+
+/** Reads a failed answer's body: the JSON string when there is one. */
+async function rejectionValue(response: Response, command: string): Promise<unknown> {
+  let text = '';
+  try {
+    text = await response.text();
+  } catch {
+    text = '';
+  }
+  if (text) {
+    try {
+      return JSON.parse(text) as unknown;
+    } catch {
+      return text;
+    }
+  }
+  return `Command ${command} failed with status ${response.status}`;
+}
+
+/** Sends one command over the wire; see the file comment for the shapes. */
+export async function invoke<T = unknown>(
+  command: string,
+  args?: CommandArgs | RawPayload,
+  options: InvokeOptions = {},
+): Promise<T> {
+  const base = ipcGlobal().base;
+  if (typeof base !== 'string' || base === '') {
+    throw new Error('the native shell is not available');
+  }
+  const headers: Record<string, string> = { ...options.headers };
+  let body: BodyInit;
+  if (isRawPayload(args)) {
+    headers['content-type'] = 'application/octet-stream';
+    body = args instanceof Uint8Array ? (args as Uint8Array<ArrayBuffer>) : args;
+  } else {
+    headers['content-type'] = 'application/json';
+    body = JSON.stringify(args ?? {});
+  }
+  const response = await fetch(base + encodeURIComponent(command), { method: 'POST', headers, body });
+  if (!response.ok) throw await rejectionValue(response, command);
+  const type = response.headers.get('content-type') ?? '';
+  if (type.toLowerCase().startsWith('application/octet-stream')) {
+    return (await response.arrayBuffer()) as T;
+  }
+  const text = await response.text();
+  return (text === '' ? null : JSON.parse(text)) as T;
+}
+
+interface RegisteredCallback {
+  fn: (payload: unknown) => void;
+  once: boolean;
+}
+
+const callbacks = new Map<number, RegisteredCallback>();
+let lastCallbackId = 0;
+
+/** Registers `fn` for the shell; a `once` callback is forgotten after its first call. */
+export function transformCallback(fn: (payload: unknown) => void, once = false): number {
+  lastCallbackId += 1;
+  callbacks.set(lastCallbackId, { fn, once });
+  return lastCallbackId;
+}
+
+export function unregisterCallback(id: number): void {
+  callbacks.delete(id);
+}
+
+/** Called by the shell: hands `payload` to the callback `id`, if it is still registered. */
+export function runCallback(id: number, payload: unknown): void {
+  const entry = callbacks.get(id);
+  if (!entry) return;
+  if (entry.once) callbacks.delete(id);
+  try {
+    entry.fn(payload);
+  } catch (error) {
+    console.error('Zarvo PDF: a shell callback failed', error);
+  }
+}
+
+function installCallbacks(): void {
+  const ipc = ipcGlobal();
+  ipc.transformCallback = transformCallback;
+  ipc.run = runCallback;
+}
+
+installCallbacks();
+
+/** The bridge over the real wire. */
+export const wireBridge: Bridge = { invoke, transformCallback, unregisterCallback };
+
+/**
+ * An ordered stream of messages from the shell, passed to a command as an
+ * argument: on the wire it is the id of a callback the shell calls once per
+ * message, in order.
+ */
+export interface Channel {
+  readonly id: number;
+  close(): void;
+}
+
+export function openChannel(bridge: Bridge, onMessage: (message: unknown) => void): Channel {
+  const id = bridge.transformCallback(onMessage, false);
+  return { id, close: () => bridge.unregisterCallback(id) };
+}

@@ -1,0 +1,152 @@
+// Files that the operating system opened with the program. The shell queues
+// their paths and raises `files-opened`; the page takes the queue 400 ms
+// after the last event of a burst, reads each file and hands the files to
+// its subscribers (or keeps them until the first subscriber comes).
+import type { Bridge } from './bridge';
+import { listen } from './events';
+
+/** Quiet time after the last `files-opened` before the queue is taken. */
+export const INCOMING_DEBOUNCE_MS = 400;
+
+export const FILES_OPENED_EVENT = 'files-opened';
+
+const MEDIA_TYPES: Record<string, string> = {
+  pdf: 'application/pdf',
+  png: 'image/png',
+  jpg: 'image/jpeg',
+  jpeg: 'image/jpeg',
+  webp: 'image/webp',
+};
+
+/** The last piece of a path, split at every "\" and "/". */
+export function fileNameOfPath(path: string): string {
+  const pieces = path.split(/[\\/]/);
+  return pieces[pieces.length - 1];
+}
+
+/** Media type of an opened file by its name's extension; "" when unknown. */
+export function mediaTypeOfName(name: string): string {
+  const dot = name.lastIndexOf('.');
+  if (dot < 0) return '';
+  return MEDIA_TYPES[name.slice(dot + 1).toLowerCase()] ?? '';
+}
+
+export interface IncomingFiles {
+  onIncomingFiles(callback: (files: File[]) => void): () => void;
+  onIncomingPending(callback: (pending: boolean) => void): () => void;
+}
+
+export function createIncomingFiles(bridge: Bridge): IncomingFiles {
+  const subscribers = new Set<(files: File[]) => void>();
+  const pendingListeners = new Set<(pending: boolean) => void>();
+  let queue: File[] = [];
+  let started = false;
+  let initialTake: Promise<File[]> | null = null;
+  let pending = false;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+
+  const setPending = (value: boolean) => {
+    if (value === pending) return;
+    pending = value;
+    for (const listener of [...pendingListeners]) listener(value);
+  };
+
+  const takeOpenedFiles = async (): Promise<string[]> => {
+    const answer = await bridge.invoke<unknown>('take_opened_files');
+    if (!Array.isArray(answer)) throw new Error('take_opened_files answered something other than a list');
+    return answer.map(String);
+  };
+
+  // Reads every path at once; a file whose read fails is left out.
+  const readFiles = async (paths: string[]): Promise<File[]> => {
+    const reads = await Promise.allSettled(
+      paths.map((path) => bridge.invoke<ArrayBuffer>('read_opened_file', { path })),
+    );
+    const files: File[] = [];
+    reads.forEach((read, index) => {
+      if (read.status !== 'fulfilled' || !(read.value instanceof ArrayBuffer)) return;
+      const name = fileNameOfPath(paths[index]);
+      files.push(new File([read.value], name, { type: mediaTypeOfName(name) }));
+    });
+    return files;
+  };
+
+  const deliver = (files: File[]) => {
+    if (files.length === 0) return;
+    if (subscribers.size === 0) {
+      queue.push(...files);
+      return;
+    }
+    for (const subscriber of [...subscribers]) subscriber([...files]);
+  };
+
+  const take = async () => {
+    try {
+      const paths = await takeOpenedFiles();
+      // The initial take goes out once, with the first take that uses it.
+      const held = initialTake;
+      initialTake = null;
+      const [first, fresh] = await Promise.all([held ?? Promise.resolve([]), readFiles(paths)]);
+      deliver([...first, ...fresh]);
+    } catch (error) {
+      console.error('Zarvo PDF: could not take the opened files', error);
+    } finally {
+      setPending(false);
+    }
+  };
+
+  const schedule = () => {
+    if (timer !== null) clearTimeout(timer);
+    timer = setTimeout(() => {
+      timer = null;
+      void take();
+    }, INCOMING_DEBOUNCE_MS);
+  };
+
+  const start = () => {
+    started = true;
+    setPending(true);
+    initialTake = takeOpenedFiles().then(
+      (paths) => {
+        if (paths.length === 0) setPending(false);
+        return readFiles(paths);
+      },
+      () => {
+        setPending(false);
+        return [];
+      },
+    );
+    // Never unlistened: the intake runs for the page's life. The first take
+    // is scheduled once the listen is in place or has failed.
+    const handlerId = bridge.transformCallback(() => schedule(), false);
+    listen(bridge, FILES_OPENED_EVENT, { kind: 'Any' }, handlerId).then(
+      () => schedule(),
+      () => {
+        bridge.unregisterCallback(handlerId);
+        schedule();
+      },
+    );
+  };
+
+  return {
+    onIncomingFiles(callback) {
+      subscribers.add(callback);
+      if (queue.length > 0) {
+        const files = queue;
+        queue = [];
+        callback(files);
+      }
+      if (!started) start();
+      return () => {
+        subscribers.delete(callback);
+      };
+    },
+    onIncomingPending(callback) {
+      pendingListeners.add(callback);
+      callback(pending);
+      return () => {
+        pendingListeners.delete(callback);
+      };
+    },
+  };
+}

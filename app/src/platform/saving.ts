@@ -1,0 +1,55 @@
+// Saving through the native save dialog. Every failure ends in the native
+// message box, so callers only look at the outcome.
+import { currentMessages } from '../i18n/language';
+import type { Bridge } from './bridge';
+
+export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
+
+export const PRODUCT_NAME = 'Zarvo PDF';
+
+/** Characters a file name may not hold on every desktop the program serves. */
+const FORBIDDEN_NAME_CHARACTERS = /[<>:"/\\|?*]/g;
+
+/** Replaces each forbidden character by "_"; control characters stay. */
+export function cleanSaveName(name: string): string {
+  return name.replace(FORBIDDEN_NAME_CHARACTERS, '_');
+}
+
+/** A failure as text: a rejection text as it stands, an exception as "Type: message". */
+export function failureText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return `${error.name}: ${error.message}`;
+  if (error && typeof error === 'object') {
+    const { name, message } = error as { name?: unknown; message?: unknown };
+    if (typeof message === 'string') return typeof name === 'string' ? `${name}: ${message}` : message;
+  }
+  return String(error);
+}
+
+/** Shows the native error box for a failed save and waits until it is closed. */
+async function showSaveFailure(bridge: Bridge, error: unknown): Promise<void> {
+  try {
+    const message = currentMessages().platform.saveFailed(failureText(error));
+    await bridge.invoke('plugin:dialog|message', { message, title: PRODUCT_NAME, kind: 'error' });
+  } catch (dialogError) {
+    console.error('Zarvo PDF: could not show the save failure', dialogError);
+  }
+}
+
+export function createSaveFile(bridge: Bridge): (blob: Blob, name: string) => Promise<SaveOutcome> {
+  return async (blob, name) => {
+    try {
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      // Throws URIError on an unpaired surrogate, before the shell is called.
+      const encodedName = encodeURIComponent(name);
+      const answer = await bridge.invoke<unknown>('save_file', bytes, {
+        headers: { 'x-file-name': encodedName },
+      });
+      if (answer === 'saved' || answer === 'cancelled') return answer;
+      throw new Error(`save_file answered ${JSON.stringify(answer)}`);
+    } catch (error) {
+      await showSaveFailure(bridge, error);
+      return 'failed';
+    }
+  };
+}
