@@ -12,6 +12,7 @@ import {
   toolWithLocalizedTitles,
   type ToolCategory,
 } from '../../../src/catalog/toolCatalog';
+import { MessageCatalog } from '../../../src/i18n/language';
 import { en as toolsEn, vi as toolsVi } from '../../../src/i18n/messages/tools';
 
 const alwaysHidden = ['pdf-to-odt', 'pdf-to-ods', 'pdf-to-odp', 'publisher-to-pdf', 'doc-to-pdf', 'ppt-to-pdf', 'pub-to-pdf'];
@@ -167,6 +168,14 @@ describe('tool titles in both languages', () => {
       expect(copy).not.toBe(record);
       expect('badge' in toolsEn[record.id]).toBe(record.id === 'pdf-a');
     }
+  });
+
+  it('reads the titles from either tree of the message catalogue', () => {
+    expect(MessageCatalog.vi.tools).toBe(toolsVi);
+    expect(MessageCatalog.en.tools).toBe(toolsEn);
+    const reader = toolRecordOf('view-pdf')!;
+    expect(toolWithLocalizedTitles(reader, MessageCatalog.en).shortTitle).toBe('PDF Reader');
+    expect(toolWithLocalizedTitles(reader, MessageCatalog.vi)).toEqual(reader);
   });
 
   it.each([
