@@ -1,0 +1,102 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { invoke, ipcGlobal, openChannel, transformCallback, wireBridge } from '../../../src/platform/bridge';
+
+interface Sent {
+  url: string;
+  headers: Record<string, string>;
+  body: unknown;
+}
+
+function fakeFetch(answer: () => Response) {
+  const sent: Sent[] = [];
+  vi.stubGlobal('fetch', async (url: string, init: RequestInit) => {
+    sent.push({ url, headers: init.headers as Record<string, string>, body: init.body });
+    return answer();
+  });
+  return sent;
+}
+
+const json = (value: unknown, status = 200) =>
+  new Response(JSON.stringify(value), { status, headers: { 'content-type': 'application/json' } });
+
+describe('the wire', () => {
+  beforeEach(() => {
+    ipcGlobal().base = 'ipc://localhost/';
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it('posts JSON arguments to the base followed by the encoded command name', async () => {
+    const sent = fakeFetch(() => json('full'));
+    expect(await invoke('plugin:window|set_title', { label: 'main', value: 'Ảnh' })).toBe('full');
+    expect(sent).toEqual([
+      {
+        url: 'ipc://localhost/plugin%3Awindow%7Cset_title',
+        headers: { 'content-type': 'application/json' },
+        body: '{"label":"main","value":"Ảnh"}',
+      },
+    ]);
+    await invoke('take_opened_files');
+    expect(sent[1].body).toBe('{}');
+  });
+
+  it('sends bytes as the raw body with their headers and receives bytes as an ArrayBuffer', async () => {
+    const sent = fakeFetch(
+      () => new Response(new Uint8Array([9, 8, 7]), { headers: { 'content-type': 'application/octet-stream' } }),
+    );
+    const bytes = new Uint8Array([0, 255, 10]);
+    const answer = await invoke<ArrayBuffer>('save_file', bytes, { headers: { 'x-file-name': 'a%20b.pdf' } });
+    expect(new Uint8Array(answer)).toEqual(new Uint8Array([9, 8, 7]));
+    expect(sent[0].headers).toEqual({ 'x-file-name': 'a%20b.pdf', 'content-type': 'application/octet-stream' });
+    expect(sent[0].body).toBe(bytes);
+  });
+
+  it.each([
+    ['a JSON string', () => json('only files opened with Zarvo PDF can be read', 400), 'only files opened with Zarvo PDF can be read'],
+    ['plain text', () => new Response('Internal error', { status: 500 }), 'Internal error'],
+    ['nothing', () => new Response(null, { status: 403 }), 'Command desktop_edition failed with status 403'],
+  ])('a failure answer with %s rejects with its text', async (_what, answer, text) => {
+    fakeFetch(answer);
+    await expect(invoke('desktop_edition')).rejects.toBe(text);
+  });
+
+  it('rejects without a shell to talk to', async () => {
+    delete ipcGlobal().base;
+    const sent = fakeFetch(() => json(null));
+    await expect(invoke('desktop_edition')).rejects.toThrow('the native shell is not available');
+    expect(sent).toHaveLength(0);
+  });
+});
+
+describe('callbacks', () => {
+  it('the shell runs registered callbacks by id; a once callback runs once, unknown ids are ignored', () => {
+    const ipc = ipcGlobal();
+    const seen: unknown[] = [];
+    const once = transformCallback((p) => seen.push(['once', p]), true);
+    const many = ipc.transformCallback!((p) => seen.push(['many', p]));
+    ipc.run!(once, 1);
+    ipc.run!(once, 2);
+    ipc.run!(many, 3);
+    ipc.run!(many, 4);
+    ipc.run!(123456, 5);
+    expect(seen).toEqual([['once', 1], ['many', 3], ['many', 4]]);
+  });
+
+  it('a channel hears its messages in order until closed; a throwing callback is logged', () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const seen: unknown[] = [];
+    const channel = openChannel(wireBridge, (m) => {
+      if (m === 'bad') throw new Error('boom');
+      seen.push(m);
+    });
+    const run = ipcGlobal().run!;
+    run(channel.id, 'a');
+    run(channel.id, 'bad');
+    run(channel.id, 'b');
+    channel.close();
+    run(channel.id, 'c');
+    expect(seen).toEqual(['a', 'b']);
+    expect(error).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,176 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createIncomingFiles, fileNameOfPath, mediaTypeOfName } from '../../../src/platform/incomingFiles';
+import { RecordingBridge } from './recordingBridge';
+
+const bytesOf = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer;
+
+/** A shell with files on disk and a queue of opened paths. */
+function shell(disk: Record<string, string>, queued: string[] = []) {
+  let queue = [...queued];
+  const bridge = new RecordingBridge({
+    take_opened_files: () => {
+      const out = queue;
+      queue = [];
+      return out;
+    },
+    read_opened_file: (args) => {
+      const { path } = args as { path: string };
+      return path in disk ? bytesOf(disk[path]) : Promise.reject(`No such file or directory (os error 2)`);
+    },
+  });
+  const open = (...paths: string[]) => {
+    queue.push(...paths);
+    bridge.emit('files-opened', paths);
+  };
+  return { bridge, open, incoming: createIncomingFiles(bridge) };
+}
+
+async function names(files: File[]): Promise<string[]> {
+  return Promise.all(files.map(async (f) => `${f.name}|${f.type}|${await f.text()}`));
+}
+
+describe('incoming files', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('three files-opened events 100 ms apart lead to one take, 400 ms after the last', async () => {
+    const { bridge, open, incoming } = shell({ '/d/a.pdf': 'A', '/d/b.pdf': 'B', '/d/c.png': 'C' });
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    const takesAtStart = bridge.callsOf('take_opened_files').length; // initial + first scheduled
+    expect(takesAtStart).toBe(2);
+
+    open('/d/a.pdf');
+    await vi.advanceTimersByTimeAsync(100);
+    open('/d/b.pdf');
+    await vi.advanceTimersByTimeAsync(100);
+    open('/d/c.png');
+    await vi.advanceTimersByTimeAsync(399);
+    expect(bridge.callsOf('take_opened_files')).toHaveLength(takesAtStart);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(bridge.callsOf('take_opened_files')).toHaveLength(takesAtStart + 1);
+    expect(received).toHaveBeenCalledTimes(1);
+    expect(await names(received.mock.calls[0][0])).toEqual([
+      'a.pdf|application/pdf|A',
+      'b.pdf|application/pdf|B',
+      'c.png|image/png|C',
+    ]);
+    expect(bridge.callsOf('read_opened_file').map((c) => c.args)).toEqual([
+      { path: '/d/a.pdf' },
+      { path: '/d/b.pdf' },
+      { path: '/d/c.png' },
+    ]);
+  });
+
+  it('command-line files reach the first subscriber in order, not before 400 ms; pending stays true until then', async () => {
+    const { incoming } = shell({ '/x/one.pdf': '1', '/x/two.pdf': '2' }, ['/x/one.pdf', '/x/two.pdf']);
+    const pending: boolean[] = [];
+    incoming.onIncomingPending((p) => pending.push(p));
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(399);
+    expect(received).not.toHaveBeenCalled();
+    expect(pending).toEqual([false, true]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(received).toHaveBeenCalledTimes(1);
+    expect((received.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['one.pdf', 'two.pdf']);
+    expect(pending).toEqual([false, true, false]);
+  });
+
+  it('with nothing opened, pending falls as soon as the first take comes back empty and nothing is delivered', async () => {
+    const { bridge, incoming } = shell({});
+    const pending: boolean[] = [];
+    incoming.onIncomingPending((p) => pending.push(p));
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(pending).toEqual([false, true, false]);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(bridge.callsOf('take_opened_files')).toHaveLength(2);
+    expect(pending).toEqual([false, true, false]);
+    expect(received).not.toHaveBeenCalled();
+  });
+
+  it('a file that cannot be read is left out; the others keep their order', async () => {
+    const { open, incoming } = shell({ '/d/1.pdf': '1', '/d/3.pdf': '3' });
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/1.pdf', '/d/2.pdf', '/d/3.pdf');
+    await vi.advanceTimersByTimeAsync(400);
+    expect((received.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['1.pdf', '3.pdf']);
+  });
+
+  it('queues files while nobody listens and hands the whole queue to the next subscriber only', async () => {
+    const { open, incoming } = shell({ '/d/a.pdf': 'A', '/d/b.pdf': 'B' });
+    const first = vi.fn();
+    const unsubscribe = incoming.onIncomingFiles(first);
+    await vi.advanceTimersByTimeAsync(400);
+    unsubscribe();
+    open('/d/a.pdf');
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/b.pdf');
+    await vi.advanceTimersByTimeAsync(400);
+    expect(first).not.toHaveBeenCalled();
+    const second = vi.fn();
+    incoming.onIncomingFiles(second);
+    expect((second.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['a.pdf', 'b.pdf']);
+    const third = vi.fn();
+    incoming.onIncomingFiles(third);
+    expect(third).not.toHaveBeenCalled();
+  });
+
+  it('every subscriber receives every delivery', async () => {
+    const { open, incoming } = shell({ '/d/a.pdf': 'A' });
+    const one = vi.fn();
+    const two = vi.fn();
+    incoming.onIncomingFiles(one);
+    incoming.onIncomingFiles(two);
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/a.pdf');
+    await vi.advanceTimersByTimeAsync(400);
+    expect(one).toHaveBeenCalledTimes(1);
+    expect(two).toHaveBeenCalledTimes(1);
+  });
+
+  it('a failed take is logged, delivers nothing and still ends pending', async () => {
+    const { bridge, incoming } = shell({});
+    bridge.handlers.take_opened_files = () => Promise.reject('the bridge went away');
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const pending: boolean[] = [];
+    incoming.onIncomingPending((p) => pending.push(p));
+    incoming.onIncomingFiles(() => undefined);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(pending).toEqual([false, true, false]);
+    expect(error).toHaveBeenCalledWith('Zarvo PDF: could not take the opened files', 'the bridge went away');
+  });
+
+  it('a failed listen still schedules the first take', async () => {
+    const { bridge, incoming } = shell({ '/a.pdf': 'A' }, ['/a.pdf']);
+    bridge.handlers['plugin:event|listen'] = () => Promise.reject('not allowed');
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(received).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('names and media types of opened files', () => {
+  it.each([
+    ['C:\\Docs\\Scan.JPG', 'Scan.JPG', 'image/jpeg'],
+    ['C:/Docs/notes', 'notes', ''],
+    ['/home/u/.pdf', '.pdf', 'application/pdf'],
+    ['/home/u/photo.jpeg', 'photo.jpeg', 'image/jpeg'],
+    ['/home/u/pic.WebP', 'pic.WebP', 'image/webp'],
+    ['/home/u/report.final.docx', 'report.final.docx', ''],
+    ['/home/u/a\\b.png', 'b.png', 'image/png'],
+  ])('%s gives %s of type %j', (path, name, type) => {
+    expect(fileNameOfPath(path)).toBe(name);
+    expect(mediaTypeOfName(name)).toBe(type);
+  });
+});

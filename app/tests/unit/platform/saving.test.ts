@@ -1,0 +1,87 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { setLanguage } from '../../../src/i18n/language';
+import { platform, saveBlob, saveBytes } from '../../../src/platform/platform';
+import { cleanSaveName, createSaveFile, failureText } from '../../../src/platform/saving';
+import { RecordingBridge } from './recordingBridge';
+
+describe('saveBlob and saveBytes', () => {
+  it.each([
+    ['a/b:c?.pdf', 'a_b_c_.pdf'],
+    ['<x>|"y"\\*.png', '_x___y___.png'],
+    ['Báo cáo 2024.pdf', 'Báo cáo 2024.pdf'],
+    ['tab\there\u0001.txt', 'tab\there\u0001.txt'],
+  ])('saveBlob(%j) saves as %j', async (name, saved) => {
+    const saveFile = vi.spyOn(platform(), 'saveFile').mockResolvedValue('saved');
+    const blob = new Blob(['x']);
+    expect(await saveBlob(blob, name)).toBe('saved');
+    expect(saveFile).toHaveBeenCalledWith(blob, saved);
+    expect(cleanSaveName(name)).toBe(saved);
+  });
+
+  it('saveBytes wraps the bytes in a PDF blob unless told another type', async () => {
+    const saveFile = vi.spyOn(platform(), 'saveFile').mockResolvedValue('cancelled');
+    expect(await saveBytes(new Uint8Array([37, 80, 68, 70]), 'x:y.pdf')).toBe('cancelled');
+    const [blob, name] = saveFile.mock.calls[0];
+    expect(name).toBe('x_y.pdf');
+    expect(blob.type).toBe('application/pdf');
+    expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([37, 80, 68, 70]));
+    await saveBytes(new Uint8Array([1]), 'a.txt', 'text/plain');
+    expect(saveFile.mock.calls[1][0].type).toBe('text/plain');
+  });
+});
+
+describe('saveFile failures', () => {
+  afterEach(() => setLanguage('en', { persist: false }));
+
+  const dialogOf = (bridge: RecordingBridge) => bridge.callsOf('plugin:dialog|message').map((c) => c.args);
+
+  it.each([
+    ['en', 'Permission denied (os error 13)', 'The file could not be saved. Permission denied (os error 13)'],
+    ['vi', 'not a bare file name: ".."', 'Không lưu được tệp. not a bare file name: ".."'],
+  ] as const)('in %s a rejected save shows the native message box, then answers "failed"', async (lang, rejection, message) => {
+    setLanguage(lang, { persist: false });
+    let closeBox: (v: unknown) => void = () => undefined;
+    const bridge = new RecordingBridge({
+      save_file: () => Promise.reject(rejection),
+      'plugin:dialog|message': () => new Promise((resolve) => (closeBox = resolve)),
+    });
+    let outcome: string | undefined;
+    void createSaveFile(bridge)(new Blob(['x']), 'a.pdf').then((o) => (outcome = o));
+    await vi.waitFor(() => expect(dialogOf(bridge)).toHaveLength(1));
+    expect(dialogOf(bridge)).toEqual([{ message, title: 'Zarvo PDF', kind: 'error' }]);
+    expect(outcome).toBeUndefined();
+    closeBox('Ok');
+    await vi.waitFor(() => expect(outcome).toBe('failed'));
+  });
+
+  it('a name with an unpaired surrogate fails before the shell is asked to save', async () => {
+    setLanguage('en', { persist: false });
+    const bridge = new RecordingBridge({ save_file: () => 'saved', 'plugin:dialog|message': () => 'Ok' });
+    expect(await createSaveFile(bridge)(new Blob(['x']), 'bad\uD800.pdf')).toBe('failed');
+    expect(bridge.callsOf('save_file')).toHaveLength(0);
+    expect(dialogOf(bridge)).toEqual([
+      { message: 'The file could not be saved. URIError: URI malformed', title: 'Zarvo PDF', kind: 'error' },
+    ]);
+  });
+
+  it('a failing message box still answers "failed"; a cancelled dialog answers "cancelled" without a box', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const failing = new RecordingBridge({
+      save_file: () => Promise.reject('disk full'),
+      'plugin:dialog|message': () => Promise.reject('no dialog'),
+    });
+    expect(await createSaveFile(failing)(new Blob(['x']), 'a.pdf')).toBe('failed');
+    const cancelled = new RecordingBridge({ save_file: () => 'cancelled' });
+    expect(await createSaveFile(cancelled)(new Blob(['x']), 'a.pdf')).toBe('cancelled');
+    expect(cancelled.callsOf('plugin:dialog|message')).toHaveLength(0);
+  });
+
+  it.each([
+    ['a rejection text', 'failed to write whole buffer', 'failed to write whole buffer'],
+    ['an exception', new TypeError('Failed to fetch'), 'TypeError: Failed to fetch'],
+    ['a DOM exception', new DOMException('The blob could not be read.', 'NotReadableError'), 'NotReadableError: The blob could not be read.'],
+    ['another value', 42, '42'],
+  ])('%s is shown as %j', (_what, error, text) => {
+    expect(failureText(error)).toBe(text);
+  });
+});
