@@ -89,7 +89,11 @@ export async function printPdf(blob: Blob): Promise<void> {
 
   document.head.append(style);
   document.body.append(container);
-  await Promise.all(pictures.map((picture) => picture.decode().catch(() => undefined)));
+  await Promise.all(
+    pictures.map((picture) =>
+      typeof picture.decode === 'function' ? picture.decode().catch(() => undefined) : undefined,
+    ),
+  );
   if (done) return;
 
   window.addEventListener('afterprint', cleanup, { once: true });
