@@ -30,7 +30,7 @@ export const vi: CommonMessages = {
   thumbnail: {
     error: 'Không thể tạo xem trước',
     image: 'Ảnh',
-    page: (page: number) => `Trang ${page}`,
+    page: (page) => `Trang ${page}`,
   },
   zoom: {
     out: 'Thu nhỏ',
@@ -43,8 +43,8 @@ export const vi: CommonMessages = {
   imageGrid: {
     sizeRange: 'Lưới chỉ từ 1 đến 10 hàng và 1 đến 10 cột.',
     tooFew: 'Chọn ít nhất 2 hàng hoặc 2 cột để chia ảnh.',
-    tooShort: (height: number, rows: number) => `Ảnh chỉ cao ${height}px, không chia được thành ${rows} hàng.`,
-    tooNarrow: (width: number, cols: number) => `Ảnh chỉ rộng ${width}px, không chia được thành ${cols} cột.`,
+    tooShort: (height, rows) => `Ảnh chỉ cao ${height}px, không chia được thành ${rows} hàng.`,
+    tooNarrow: (width, cols) => `Ảnh chỉ rộng ${width}px, không chia được thành ${cols} cột.`,
   },
 };
 
@@ -55,7 +55,7 @@ export const en: CommonMessages = {
   thumbnail: {
     error: 'Preview unavailable',
     image: 'Image',
-    page: (page: number) => `Page ${page}`,
+    page: (page) => `Page ${page}`,
   },
   zoom: {
     out: 'Zoom out',
@@ -68,7 +68,7 @@ export const en: CommonMessages = {
   imageGrid: {
     sizeRange: 'The grid can only have 1 to 10 rows and 1 to 10 columns.',
     tooFew: 'Choose at least 2 rows or 2 columns to cut the image.',
-    tooShort: (height: number, rows: number) => `The image is only ${height}px tall and cannot be cut into ${rows} rows.`,
-    tooNarrow: (width: number, cols: number) => `The image is only ${width}px wide and cannot be cut into ${cols} columns.`,
+    tooShort: (height, rows) => `The image is only ${height}px tall and cannot be cut into ${rows} rows.`,
+    tooNarrow: (width, cols) => `The image is only ${width}px wide and cannot be cut into ${cols} columns.`,
   },
 };

@@ -67,7 +67,7 @@ export const vi: CropMessages = {
   },
   toolbar: {
     otherFile: 'File khác',
-    page: (page: number, total: number) => `Trang ${page}/${total}`,
+    page: (page, total) => `Trang ${page}/${total}`,
     prev: 'Trang trước',
     next: 'Trang sau',
     resetCrop: 'Đặt lại vùng cắt',
@@ -80,7 +80,7 @@ export const vi: CropMessages = {
     currentPage: 'Trang hiện tại',
     allPages: 'Tất cả trang',
     cropButton: 'Cắt PDF',
-    cropAll: (count: number) => `Cắt ${count} trang`,
+    cropAll: (count) => `Cắt ${count} trang`,
   },
   sidebar: {
     optionsHeading: 'Tùy chọn cắt',
@@ -100,7 +100,7 @@ export const vi: CropMessages = {
     heading: 'Các trang',
     deletePage: 'Xóa trang này',
     cannotDeleteLast: 'Phải giữ lại ít nhất 1 trang',
-    pageBadge: (page: number) => `Trang ${page}`,
+    pageBadge: (page) => `Trang ${page}`,
   },
 };
 
@@ -120,7 +120,7 @@ export const en: CropMessages = {
   },
   toolbar: {
     otherFile: 'Other file',
-    page: (page: number, total: number) => `Page ${page}/${total}`,
+    page: (page, total) => `Page ${page}/${total}`,
     prev: 'Previous page',
     next: 'Next page',
     resetCrop: 'Reset crop area',
@@ -133,7 +133,7 @@ export const en: CropMessages = {
     currentPage: 'Current page',
     allPages: 'All pages',
     cropButton: 'Crop PDF',
-    cropAll: (count: number) => `Crop ${count} pages`,
+    cropAll: (count) => `Crop ${count} pages`,
   },
   sidebar: {
     optionsHeading: 'Crop options',
@@ -153,6 +153,6 @@ export const en: CropMessages = {
     heading: 'Pages',
     deletePage: 'Delete this page',
     cannotDeleteLast: 'At least one page must remain',
-    pageBadge: (page: number) => `Page ${page}`,
+    pageBadge: (page) => `Page ${page}`,
   },
 };

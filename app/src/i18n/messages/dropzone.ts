@@ -25,16 +25,16 @@ export interface DropzoneMessages {
 
 export const vi: DropzoneMessages = {
   defaultTitle: 'Kéo và thả file vào đây',
-  addFiles: (formats: string) => `Thêm tệp ${formats}`,
+  addFiles: (formats) => `Thêm tệp ${formats}`,
   dropHere: 'Thả tệp vào đây',
   chooseFiles: 'Chọn tệp',
   supportedFormats: 'Các định dạng hỗ trợ:',
-  moreFormats: (count: number) => `+${count} định dạng`,
+  moreFormats: (count) => `+${count} định dạng`,
   chooseOnPhone: 'Chọn tệp trên điện thoại',
-  largeFile: (count: number, size: string) => `${count} tệp lớn (${size}) có thể cần thêm thời gian xử lý.`,
+  largeFile: (count, size) => `${count} tệp lớn (${size}) có thể cần thêm thời gian xử lý.`,
   validation: {
-    oversized: (count: number, limit: string) => `Đã bỏ qua ${count} tệp lớn hơn giới hạn ${limit}.`,
-    totalTooLarge: (limit: string) => `Tổng dung lượng tệp vượt giới hạn ${limit} cho một lần chọn.`,
+    oversized: (count, limit) => `Đã bỏ qua ${count} tệp lớn hơn giới hạn ${limit}.`,
+    totalTooLarge: (limit) => `Tổng dung lượng tệp vượt giới hạn ${limit} cho một lần chọn.`,
     singleFileOnly: 'Công cụ này chỉ nhận một tệp trong mỗi lần chọn.',
   },
   dropped: {
@@ -48,16 +48,16 @@ export const vi: DropzoneMessages = {
 
 export const en: DropzoneMessages = {
   defaultTitle: 'Drag and drop files here',
-  addFiles: (formats: string) => `Add ${formats} files`,
+  addFiles: (formats) => `Add ${formats} files`,
   dropHere: 'Drop files here',
   chooseFiles: 'Choose files',
   supportedFormats: 'Supported formats:',
-  moreFormats: (count: number) => `+${count} formats`,
+  moreFormats: (count) => `+${count} formats`,
   chooseOnPhone: 'Choose files on your phone',
-  largeFile: (count: number, size: string) => `${countPhrase(count, 'large file')} (${size}) may take longer to process.`,
+  largeFile: (count, size) => `${countPhrase(count, 'large file')} (${size}) may take longer to process.`,
   validation: {
-    oversized: (count: number, limit: string) => `Skipped ${files(count)} larger than the ${limit} limit.`,
-    totalTooLarge: (limit: string) => `The selected files exceed the ${limit} total limit for one selection.`,
+    oversized: (count, limit) => `Skipped ${files(count)} larger than the ${limit} limit.`,
+    totalTooLarge: (limit) => `The selected files exceed the ${limit} total limit for one selection.`,
     singleFileOnly: 'This tool takes only one file per selection.',
   },
   dropped: {

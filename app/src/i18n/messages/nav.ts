@@ -121,7 +121,7 @@ export const vi: NavMessages = {
     'pdf-markdown': 'PDF ↔ Markdown',
   },
   pdfToExcelCsv: 'PDF sang Excel/CSV',
-  missingTool: (id: string) => `Không tìm thấy metadata cho công cụ "${id}".`,
+  missingTool: (id) => `Không tìm thấy metadata cho công cụ "${id}".`,
 };
 
 export const en: NavMessages = {
@@ -184,5 +184,5 @@ export const en: NavMessages = {
     'pdf-markdown': 'PDF ↔ Markdown',
   },
   pdfToExcelCsv: 'PDF to Excel/CSV',
-  missingTool: (id: string) => `No metadata found for the tool "${id}".`,
+  missingTool: (id) => `No metadata found for the tool "${id}".`,
 };

@@ -11,7 +11,7 @@ export interface PagesMessages {
 }
 
 export const vi: PagesMessages = {
-  page: (page: number) => `Trang ${page}`,
+  page: (page) => `Trang ${page}`,
   rotateLeft: 'Xoay ngược chiều (-90°)',
   rotateRight: 'Xoay xuôi chiều (+90°)',
   deletePage: 'Xóa trang này',
@@ -23,7 +23,7 @@ export const vi: PagesMessages = {
 };
 
 export const en: PagesMessages = {
-  page: (page: number) => `Page ${page}`,
+  page: (page) => `Page ${page}`,
   rotateLeft: 'Rotate counter-clockwise (-90°)',
   rotateRight: 'Rotate clockwise (+90°)',
   deletePage: 'Delete this page',

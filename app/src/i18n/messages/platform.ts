@@ -7,17 +7,17 @@ export interface PlatformMessages {
 }
 
 export const vi: PlatformMessages = {
-  saveFailed: (message: string) => `Không lưu được tệp. ${message}`,
-  savedTo: (place: string) => `Đã lưu vào ${place}`,
+  saveFailed: (message) => `Không lưu được tệp. ${message}`,
+  savedTo: (place) => `Đã lưu vào ${place}`,
   storageDenied: 'Không được phép ghi vào bộ nhớ. Hãy cấp quyền truy cập rồi thử lại.',
-  shareFailed: (message: string) => `Không chia sẻ được tệp. ${message}`,
-  printFailed: (message: string) => `Không in được tệp. ${message}`,
+  shareFailed: (message) => `Không chia sẻ được tệp. ${message}`,
+  printFailed: (message) => `Không in được tệp. ${message}`,
 };
 
 export const en: PlatformMessages = {
-  saveFailed: (message: string) => `The file could not be saved. ${message}`,
-  savedTo: (place: string) => `Saved to ${place}`,
+  saveFailed: (message) => `The file could not be saved. ${message}`,
+  savedTo: (place) => `Saved to ${place}`,
   storageDenied: 'Permission to write to storage was denied. Allow access and try again.',
-  shareFailed: (message: string) => `The file could not be shared. ${message}`,
-  printFailed: (message: string) => `The file could not be printed. ${message}`,
+  shareFailed: (message) => `The file could not be shared. ${message}`,
+  printFailed: (message) => `The file could not be printed. ${message}`,
 };

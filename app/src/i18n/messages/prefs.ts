@@ -15,7 +15,7 @@ export interface PrefsMessages {
 export const vi: PrefsMessages = {
   language: 'Ngôn ngữ',
   theme: {
-    label: (theme: string) => `Giao diện: ${theme}`,
+    label: (theme) => `Giao diện: ${theme}`,
     system: 'Theo hệ thống',
     light: 'Sáng',
     dark: 'Tối',
@@ -29,7 +29,7 @@ export const vi: PrefsMessages = {
 export const en: PrefsMessages = {
   language: 'Language',
   theme: {
-    label: (theme: string) => `Theme: ${theme}`,
+    label: (theme) => `Theme: ${theme}`,
     system: 'System',
     light: 'Light',
     dark: 'Dark',

@@ -15,12 +15,12 @@ export interface UpdateMessages {
 
 export const vi: UpdateMessages = {
   region: 'Cập nhật Zarvo PDF',
-  available: (version: string) => `Có bản mới ${version}`,
+  available: (version) => `Có bản mới ${version}`,
   install: 'Cập nhật',
   downloadPortable: 'Tải bản mới',
   later: 'Để sau',
-  downloading: (percent?: number) => (percent == null ? 'Đang tải bản cập nhật…' : `Đang tải bản cập nhật… ${percent}%`),
-  ready: (version: string) => `Bản ${version} đã tải xong`,
+  downloading: (percent?) => (percent == null ? 'Đang tải bản cập nhật…' : `Đang tải bản cập nhật… ${percent}%`),
+  ready: (version) => `Bản ${version} đã tải xong`,
   restart: 'Khởi động lại',
   restarting: 'Đang cài bản cập nhật…',
   failed: 'Không cập nhật được. Hãy thử lại sau.',
@@ -30,12 +30,12 @@ export const vi: UpdateMessages = {
 
 export const en: UpdateMessages = {
   region: 'Zarvo PDF update',
-  available: (version: string) => `Version ${version} is available`,
+  available: (version) => `Version ${version} is available`,
   install: 'Update',
   downloadPortable: 'Download',
   later: 'Later',
-  downloading: (percent?: number) => (percent == null ? 'Downloading the update…' : `Downloading the update… ${percent}%`),
-  ready: (version: string) => `Version ${version} is ready`,
+  downloading: (percent?) => (percent == null ? 'Downloading the update…' : `Downloading the update… ${percent}%`),
+  ready: (version) => `Version ${version} is ready`,
   restart: 'Restart',
   restarting: 'Installing the update…',
   failed: 'The update failed. Try again later.',
