@@ -64,8 +64,12 @@ export class FakeShell {
   pending: string[] = [];
   /** Saved files from save_file: name and bytes. */
   saved: { name: string; bytes: Buffer }[] = [];
-  /** Event listeners registered by the page: event name -> handler ids. */
-  listeners = new Map<string, Set<number>>();
+  /**
+   * Event listeners registered by the page ("plugin:event|listen" with
+   * {event, target, handler}): event name -> event id -> the page's handler
+   * callback id and target.
+   */
+  listeners = new Map<string, Map<number, { handler: number; target: unknown }>>();
   private nextEventId = 1;
 
   constructor() {
@@ -100,11 +104,12 @@ export class FakeShell {
         return { ok: 'saved' };
       },
       'plugin:event|listen': (call) => {
-        const { event, handler } = call.args as { event: string; handler: number };
-        let set = this.listeners.get(event);
-        if (!set) this.listeners.set(event, (set = new Set()));
-        set.add(handler);
-        return { ok: handler };
+        const { event, target, handler } = call.args as { event: string; target: unknown; handler: number };
+        let byId = this.listeners.get(event);
+        if (!byId) this.listeners.set(event, (byId = new Map()));
+        const eventId = this.nextEventId++;
+        byId.set(eventId, { handler, target });
+        return { ok: eventId };
       },
       'plugin:event|unlisten': (call) => {
         const { event, eventId } = call.args as { event: string; eventId: number };
@@ -124,9 +129,8 @@ export class FakeShell {
 
   /** Delivers an event to every page listener, as the shell would. */
   async emit(page: Page, event: string, payload: unknown): Promise<void> {
-    const ids = [...(this.listeners.get(event) ?? [])];
-    const id = this.nextEventId++;
-    for (const handler of ids) {
+    const listeners = [...(this.listeners.get(event) ?? new Map()).entries()];
+    for (const [id, { handler }] of listeners) {
       await page.evaluate(
         ([h, msg]) => {
           const ipc = (window as unknown as { __ZARVO_IPC__: { run: (id: number, p: unknown) => void } }).__ZARVO_IPC__;

@@ -1,0 +1,167 @@
+// The platform object over the real wire: headless Chromium runs the page's
+// modules from a Vite development server whose /ipc/ requests go to the fake
+// shell of the harness.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { createServer, type ViteDevServer } from 'vite';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { APP_DIR, FakeShell, launchBrowser, type BrowserSession } from '../harness';
+
+let server: ViteDevServer;
+let session: BrowserSession;
+let page: Page;
+const shell = new FakeShell();
+
+beforeAll(async () => {
+  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
+  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  server = await createServer({
+    root: APP_DIR,
+    configFile: false,
+    logLevel: 'error',
+    clearScreen: false,
+    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
+    optimizeDeps: { entries: [], include: ['pdfjs-dist'] },
+    plugins: [
+      {
+        name: 'fake-shell',
+        configureServer(dev) {
+          dev.middlewares.use('/ipc/', (req, res) => {
+            const command = decodeURIComponent((req.url ?? '/').slice(1).split('?')[0]);
+            shell.handle(req, res, command).catch((e) => {
+              res.writeHead(500, { 'content-type': 'application/json' });
+              res.end(JSON.stringify(String(e)));
+            });
+          });
+        },
+      },
+    ],
+  });
+  await server.listen();
+  const address = server.httpServer?.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  session = await launchBrowser();
+  const context = await session.browser.newContext({ locale: 'en-US' });
+  await context.addInitScript(() => {
+    localStorage.setItem('zarvo-lang', 'en');
+    (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
+  });
+  page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  // A string, so that the test runner leaves the page's import() alone.
+  await page.evaluate(
+    `import('/src/platform/platform.ts').then((m) => Object.assign(window, { platformModule: m, resizes: 0 }))`,
+  );
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+beforeEach(() => {
+  shell.reset();
+});
+
+type PlatformModule = typeof import('../../../src/platform/platform');
+declare const platformModule: PlatformModule;
+declare let resizes: number;
+
+describe('platform object over the wire', () => {
+  it('saveBlob sends the bytes as a raw body, byte-exact, with the cleaned name in x-file-name', async () => {
+    const outcome = await page.evaluate(async () => {
+      const bytes = new Uint8Array(256 * 4);
+      for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 7) % 256;
+      return platformModule.saveBlob(new Blob([bytes]), 'Báo cáo: 50%/ảnh.bin');
+    });
+    expect(outcome).toBe('saved');
+    const [call] = shell.callsOf('save_file');
+    expect(call.headers['content-type']).toBe('application/octet-stream');
+    expect(call.headers['x-file-name']).toBe('B%C3%A1o%20c%C3%A1o_%2050%25_%E1%BA%A3nh.bin');
+    const expected = Buffer.alloc(256 * 4);
+    for (let i = 0; i < expected.length; i += 1) expected[i] = (i * 7) % 256;
+    expect(shell.saved).toEqual([{ name: 'Báo cáo_ 50%_ảnh.bin', bytes: expected }]);
+  });
+
+  it('a rejected save shows the error box with the shell text and answers "failed"', async () => {
+    shell.handlers.save_file = () => ({ reject: 'No space left on device (os error 28)', status: 400 });
+    const outcome = await page.evaluate(() => platformModule.saveBytes(new Uint8Array([1]), 'a.pdf'));
+    expect(outcome).toBe('failed');
+    expect(shell.callsOf('plugin:dialog|message').map((c) => c.args)).toEqual([
+      { message: 'The file could not be saved. No space left on device (os error 28)', title: 'Zarvo PDF', kind: 'error' },
+    ]);
+  });
+
+  it('an emitted event reaches a listener, and not after it unlistened', async () => {
+    await page.evaluate(() => {
+      const off = platformModule.platform().window.onResized(() => {
+        resizes += 1;
+      });
+      Object.assign(window, { off });
+    });
+    await expect.poll(() => shell.callsOf('plugin:event|listen').length).toBe(1);
+    expect(shell.callsOf('plugin:event|listen')[0].args).toEqual({
+      event: 'zarvo://resize',
+      target: { kind: 'Window', label: 'main' },
+      handler: expect.any(Number),
+    });
+    await shell.emit(page, 'zarvo://resize', { width: 1000, height: 700 });
+    expect(await page.evaluate(() => resizes)).toBe(1);
+
+    // The page stops listening; even a shell that still delivers is not heard.
+    const listeners = new Map(shell.listeners);
+    await page.evaluate(() => (window as unknown as { off: () => void }).off());
+    await expect.poll(() => shell.callsOf('plugin:event|unlisten').length).toBe(1);
+    const eventId = shell.callsOf('plugin:event|listen').length && (shell.callsOf('plugin:event|unlisten')[0].args as { eventId: number }).eventId;
+    expect(shell.callsOf('plugin:event|unlisten')[0].args).toEqual({ event: 'zarvo://resize', eventId });
+    expect(shell.listeners.get('zarvo://resize')?.size).toBe(0);
+    await shell.emit(page, 'zarvo://resize', { width: 1100, height: 700 });
+    shell.listeners = listeners;
+    await shell.emit(page, 'zarvo://resize', { width: 1200, height: 700 });
+    expect(await page.evaluate(() => resizes)).toBe(1);
+  });
+
+  it('opened files arrive as files named after their paths, with their bytes', async () => {
+    const pdf = readFileSync(path.join(APP_DIR, 'tests/fixtures/generated/a.pdf'));
+    shell.openedFiles.set('/home/u/Docs/a.pdf', pdf);
+    shell.openedFiles.set('/home/u/Docs/photo.JPG', new Uint8Array([0xff, 0xd8, 0xff]));
+    shell.pending = ['/home/u/Docs/a.pdf', '/home/u/missing.pdf', '/home/u/Docs/photo.JPG'];
+    const received = await page.evaluate(
+      () =>
+        new Promise<{ name: string; type: string; size: number }[]>((resolve) => {
+          platformModule.platform().onIncomingFiles((files) =>
+            resolve(files.map((f) => ({ name: f.name, type: f.type, size: f.size }))),
+          );
+        }),
+    );
+    expect(received).toEqual([
+      { name: 'a.pdf', type: 'application/pdf', size: pdf.length },
+      { name: 'photo.JPG', type: 'image/jpeg', size: 3 },
+    ]);
+  });
+
+  it('print lays out one printed sheet per page of the document', async () => {
+    const printed = await page.evaluate(async () => {
+      let calls = 0;
+      window.print = () => {
+        calls += 1;
+      };
+      const bytes = await (await fetch('/tests/fixtures/generated/b.pdf')).arrayBuffer();
+      await platformModule.platform().print(new Blob([bytes], { type: 'application/pdf' }));
+      return { calls, images: document.querySelectorAll('.zarvo-print-pages img').length };
+    });
+    expect(printed).toEqual({ calls: 1, images: 3 });
+    const dir = mkdtempSync(path.join(tmpdir(), 'zarvo-print-'));
+    const file = path.join(dir, 'printed.pdf');
+    writeFileSync(file, await page.pdf({ format: 'A4' }));
+    expect(execFileSync('pdfinfo', [file]).toString()).toMatch(/Pages:\s+3\n/);
+    // One page image per printed sheet, in page order.
+    const images = execFileSync('pdfimages', ['-list', file]).toString().trim().split('\n').slice(2);
+    expect(images.map((line) => Number(line.trim().split(/\s+/)[0]))).toEqual([1, 2, 3]);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    expect(await page.evaluate(() => document.querySelectorAll('.zarvo-print-pages').length)).toBe(0);
+  });
+});
