@@ -1,7 +1,8 @@
 // Printing a PDF. The web view cannot print a PDF blob from a frame, so the
 // pages are rendered to images in a container that only print media shows,
 // and the page itself is printed. The container goes away after printing,
-// or after 30 s when the web view never reports the end.
+// or after 30 s when the web view never reports the end (and the page has its
+// focus back from the print dialog).
 
 export const PRINT_CONTAINER_CLASS = 'zarvo-print-pages';
 export const PRINT_CLEANUP_MS = 30_000;
@@ -96,8 +97,18 @@ export async function printPdf(blob: Blob): Promise<void> {
   );
   if (done) return;
 
+  // Without an "afterprint" the pages go after 30 s, but not while the page
+  // has lost its focus to the print dialog: removing them then would print
+  // the application instead of the document.
+  const onTimeout = () => {
+    if (typeof document.hasFocus === 'function' && !document.hasFocus()) {
+      timer = setTimeout(onTimeout, PRINT_CLEANUP_MS);
+      return;
+    }
+    cleanup();
+  };
   window.addEventListener('afterprint', cleanup, { once: true });
-  timer = setTimeout(cleanup, PRINT_CLEANUP_MS);
+  timer = setTimeout(onTimeout, PRINT_CLEANUP_MS);
   try {
     window.print();
   } catch (error) {

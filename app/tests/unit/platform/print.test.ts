@@ -35,6 +35,7 @@ describe('print', () => {
     renderPageImage.mockClear();
   });
   afterEach(() => {
+    window.dispatchEvent(new Event('afterprint'));
     vi.useRealTimers();
     document.body.innerHTML = '';
   });
@@ -57,6 +58,7 @@ describe('print', () => {
 
   it('cleans up after 30 s when the web view never reports the end of printing', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
     await printPdf(new Blob(['%PDF-1.7']));
     expect(container()).not.toBeNull();
     vi.advanceTimersByTime(PRINT_CLEANUP_MS - 1);
@@ -64,6 +66,25 @@ describe('print', () => {
     vi.advanceTimersByTime(1);
     expect(container()).toBeNull();
     expect(revoked).toHaveLength(3);
+  });
+
+  it('keeps the pages while the print dialog holds the focus, then cleans up at the next 30 s mark', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const focus = vi.spyOn(document, 'hasFocus').mockReturnValue(false);
+    await printPdf(new Blob(['%PDF-1.7']));
+    vi.advanceTimersByTime(PRINT_CLEANUP_MS * 2);
+    expect(container()).not.toBeNull();
+    focus.mockReturnValue(true);
+    vi.advanceTimersByTime(PRINT_CLEANUP_MS);
+    expect(container()).toBeNull();
+  });
+
+  it('a second print replaces the pages of the first', async () => {
+    await printPdf(new Blob(['%PDF-1.7']));
+    await printPdf(new Blob(['%PDF-1.7']));
+    expect(document.querySelectorAll(`.${PRINT_CONTAINER_CLASS}`)).toHaveLength(1);
+    expect(revoked).toEqual(urls.slice(0, 3));
+    expect(printed).toBe(2);
   });
 
   it('a document that cannot be opened prints nothing and reports only to the console', async () => {
