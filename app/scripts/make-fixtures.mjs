@@ -51,6 +51,18 @@ const fixtures = {
     doc.addPage(A4);
     return doc.save();
   },
+  // rendering compared with other renderers: filled shapes, strokes and text
+  'shapes-and-text.pdf': async () => {
+    const doc = await PDFDocument.create();
+    const font = await doc.embedFont(StandardFonts.Helvetica);
+    const page = doc.addPage(A4);
+    page.drawRectangle({ x: 60, y: 560, width: 220, height: 200, color: rgb(0.86, 0.15, 0.15) });
+    page.drawRectangle({ x: 320, y: 560, width: 200, height: 200, color: rgb(0.1, 0.4, 0.85), borderColor: rgb(0, 0, 0), borderWidth: 6 });
+    page.drawEllipse({ x: 300, y: 380, xScale: 160, yScale: 90, color: rgb(0.1, 0.7, 0.3) });
+    page.drawLine({ start: { x: 60, y: 240 }, end: { x: 530, y: 120 }, thickness: 8, color: rgb(0.2, 0.2, 0.2) });
+    page.drawText('Rendering check', { x: 72, y: 790, size: 30, font });
+    return doc.save();
+  },
   'five-pages.pdf': () => textPdf(5, (i) => `Page ${i} of five`),
   // table extraction: rows from item positions (4 pt tolerance), cells by x,
   // quotes doubled, a blank item ignored, an empty second page

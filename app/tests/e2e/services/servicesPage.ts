@@ -1,0 +1,83 @@
+// Runs page-side services in headless Chromium: a Vite development server
+// over app/ (modules served from source, public/ at the root) with the
+// page's content security policy, and a blank page on that origin from
+// which a test imports modules ("/src/services/...").
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { createServer, type ViteDevServer } from 'vite';
+import { APP_DIR, launchBrowser, type BrowserSession } from '../harness';
+
+export const CSP = [
+  "default-src 'self'",
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "worker-src 'self' blob:",
+  "connect-src 'self' blob: data:",
+  "img-src 'self' blob: data:",
+  "style-src 'self' 'unsafe-inline'",
+  "font-src 'self' data:",
+  "object-src 'none'",
+].join('; ');
+
+export interface ServicesPage {
+  page: Page;
+  /** Console errors and warnings, page errors. */
+  messages: string[];
+  /** Workers the page started, with how many were terminated. */
+  workers(): Promise<{ started: string[]; terminated: number }>;
+  close(): Promise<void>;
+}
+
+export async function openServicesPage(): Promise<ServicesPage> {
+  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
+  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  const server: ViteDevServer = await createServer({
+    root: APP_DIR,
+    configFile: false,
+    logLevel: 'error',
+    clearScreen: false,
+    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, headers: { 'Content-Security-Policy': CSP } },
+    optimizeDeps: { entries: [], include: ['pdfjs-dist'] },
+  });
+  await server.listen();
+  const address = server.httpServer?.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  const session: BrowserSession = await launchBrowser();
+  const context = await session.browser.newContext({ locale: 'en-US' });
+  await context.addInitScript(() => {
+    localStorage.setItem('zarvo-lang', 'en');
+    const record = { started: [] as string[], terminated: 0 };
+    (window as unknown as { __workers: typeof record }).__workers = record;
+    const Native = window.Worker;
+    class CountedWorker extends Native {
+      constructor(url: string | URL, options?: WorkerOptions) {
+        super(url, options);
+        record.started.push(String(url));
+      }
+      terminate(): void {
+        record.terminated++;
+        super.terminate();
+      }
+    }
+    window.Worker = CountedWorker;
+  });
+  const page = await context.newPage();
+  const messages: string[] = [];
+  page.on('pageerror', (e) => messages.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') messages.push(m.text());
+  });
+  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  return {
+    page,
+    messages,
+    workers: () => page.evaluate(() => (window as unknown as { __workers: { started: string[]; terminated: number } }).__workers),
+    close: async () => {
+      await session.close();
+      await server.close();
+    },
+  };
+}
+
+export const FIXTURES_URL = '/tests/fixtures/generated/';
+export const GENERATED_DIR = path.join(APP_DIR, 'tests/fixtures/generated');
