@@ -1,0 +1,340 @@
+// New PDFs made of the pages of existing ones: merging, assembling a page
+// list with rotation, watermark and page numbers, extracting, splitting into
+// a ZIP archive of parts, and cropping. Pages are copied, never re-rendered.
+import { PDFDocument, PDFPage, degrees, rgb, type PDFFont } from 'pdf-lib';
+import { currentMessages } from '../i18n/language';
+import { throwIfAborted } from '../frame/cancellation';
+import { embedBaseFonts } from './fontRegistry';
+import { loadPdfForWriting, readSourceBytes, type PdfSource } from './pdfLoad';
+import { splitPartName } from './pageRanges';
+import { ZipArchiveWriter } from './zipArchiveWriter';
+
+/** Progress as (1-based current step, number of steps). */
+export type CountProgress = (current: number, total: number) => void;
+/** Progress as (percent 0-100, message). */
+export type PercentProgress = (percent: number, message: string) => void;
+
+/** One page of a page list. */
+export interface PageItem {
+  id: string;
+  /** 0-based page in its source document. */
+  originalIndex: number;
+  /** Degrees added to the page's own rotation: 0, 90, 180 or 270. */
+  rotation: number;
+  /** Index of the source document; 0 when absent. */
+  sourceIndex?: number;
+}
+
+export interface WatermarkSettings {
+  enabled: boolean;
+  text: string;
+  opacity: number;
+  fontSize: number;
+  /** "#rrggbb"; anything else draws in grey. */
+  color: string;
+  /** Degrees, counter-clockwise positive. */
+  angle: number;
+}
+
+export type PageNumberPosition = 'bottom-center' | 'bottom-right' | 'top-right';
+export type PageNumberFormat = 'Page X of Y' | 'X / Y' | 'Page X';
+
+export interface PageNumberSettings {
+  enabled: boolean;
+  position: PageNumberPosition;
+  format: PageNumberFormat;
+  fontSize: number;
+}
+
+/** A part of a split: bare 1-based page numbers or numbers with a rotation. */
+export type SplitGroup = ReadonlyArray<number | { pageNumber: number; rotation?: number }>;
+
+/** A rectangle in PDF points in the page's own space (y upward). */
+export interface CropRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+const PDF_TYPE = 'application/pdf';
+
+/** Copies the given pages of `source` into `target`; a page listed more than
+ *  once is copied once per listing. Shared resources are copied once per
+ *  round of distinct pages, not once per page. */
+async function copyPageList(target: PDFDocument, source: PDFDocument, indexes: readonly number[]): Promise<PDFPage[]> {
+  const result: PDFPage[] = new Array(indexes.length);
+  let pending = indexes.map((index, position) => ({ index, position }));
+  while (pending.length > 0) {
+    const seen = new Set<number>();
+    const round: typeof pending = [];
+    const later: typeof pending = [];
+    for (const entry of pending) {
+      if (seen.has(entry.index)) later.push(entry);
+      else {
+        seen.add(entry.index);
+        round.push(entry);
+      }
+    }
+    const copies = await target.copyPages(
+      source,
+      round.map((entry) => entry.index),
+    );
+    round.forEach((entry, k) => (result[entry.position] = copies[k]));
+    pending = later;
+  }
+  return result;
+}
+
+function rotatePage(page: PDFPage, added: number): void {
+  // The remainder keeps the sign of the sum (an own -90 stays -90).
+  const total = (page.getRotation().angle + (added || 0)) % 360;
+  page.setRotation(degrees(total));
+}
+
+/** The visible box of a page: its crop box limited to its media box. */
+function visibleBox(page: PDFPage): { x: number; y: number; width: number; height: number } {
+  const media = page.getMediaBox();
+  const crop = page.getCropBox();
+  const x0 = Math.max(media.x, Math.min(crop.x, crop.x + crop.width));
+  const y0 = Math.max(media.y, Math.min(crop.y, crop.y + crop.height));
+  const x1 = Math.min(media.x + media.width, Math.max(crop.x, crop.x + crop.width));
+  const y1 = Math.min(media.y + media.height, Math.max(crop.y, crop.y + crop.height));
+  if (x1 <= x0 || y1 <= y0) return media;
+  return { x: x0, y: y0, width: x1 - x0, height: y1 - y0 };
+}
+
+function channel(hex: string): number {
+  const value = Number.parseInt(hex, 16);
+  return Number.isNaN(value) ? 0.6 : value / 255;
+}
+
+function drawWatermark(page: PDFPage, settings: WatermarkSettings, font: PDFFont): void {
+  const box = visibleBox(page);
+  const size = settings.fontSize || 48;
+  const text = settings.text;
+  const textWidth = font.widthOfTextAtSize(text, size);
+  const textHeight = font.heightAtSize(size);
+  const hex = (settings.color ?? '').replace('#', '');
+  const opacity = Math.min(1, Math.max(0.05, settings.opacity || 0.25));
+  page.drawText(text, {
+    x: box.x + box.width / 2 - textWidth / 2,
+    y: box.y + box.height / 2 - textHeight / 2,
+    size,
+    font,
+    color: rgb(channel(hex.slice(0, 2)), channel(hex.slice(2, 4)), channel(hex.slice(4, 6))),
+    opacity,
+    rotate: degrees(settings.angle ?? -45),
+  });
+}
+
+function pageNumberText(format: string, n: number, total: number): string {
+  const m = currentMessages().services.pageNumber;
+  if (format === 'X / Y') return `${n} / ${total}`;
+  if (format === 'Page X') return m.single(n);
+  return m.ofTotal(n, total);
+}
+
+function drawPageNumber(page: PDFPage, settings: PageNumberSettings, font: PDFFont, n: number, total: number): void {
+  const box = visibleBox(page);
+  const text = pageNumberText(settings.format, n, total);
+  const size = settings.fontSize || 10;
+  const textWidth = font.widthOfTextAtSize(text, size);
+  let x = box.width / 2 - textWidth / 2;
+  let y = 25;
+  if (settings.position === 'bottom-right') x = box.width - textWidth - 30;
+  else if (settings.position === 'top-right') {
+    x = box.width - textWidth - 30;
+    y = box.height - 30;
+  }
+  page.drawText(text, { x: box.x + x, y: box.y + y, size, font, color: rgb(0.3, 0.3, 0.3) });
+}
+
+async function saveChecked(doc: PDFDocument, signal?: AbortSignal): Promise<Uint8Array> {
+  throwIfAborted(signal);
+  const bytes = await doc.save();
+  throwIfAborted(signal);
+  return bytes;
+}
+
+function stemOf(source: PdfSource): string {
+  const name = source instanceof Blob && 'name' in source ? (source as File).name : '';
+  return name.replace(/\.pdf$/i, '');
+}
+
+/** Every page of every file, in order, in one new PDF. */
+export async function mergeFiles(
+  files: readonly PdfSource[],
+  onProgress?: CountProgress,
+  signal?: AbortSignal,
+): Promise<Uint8Array> {
+  throwIfAborted(signal);
+  const out = await PDFDocument.create();
+  for (let k = 0; k < files.length; k++) {
+    throwIfAborted(signal);
+    onProgress?.(k + 1, files.length);
+    const source = await loadPdfForWriting(await readSourceBytes(files[k], signal));
+    throwIfAborted(signal);
+    const pages = await out.copyPages(source, source.getPageIndices());
+    for (const page of pages) {
+      throwIfAborted(signal);
+      out.addPage(page);
+    }
+  }
+  return saveChecked(out, signal);
+}
+
+/** A new PDF with one page per item that has a source: the item's page,
+ *  turned by its rotation, with the watermark and page number when these
+ *  are enabled. Items without a source are skipped but keep their place in
+ *  the numbering. */
+export async function assemblePages(
+  sources: readonly PdfSource[],
+  items: readonly PageItem[],
+  pageNumbers?: PageNumberSettings | null,
+  watermark?: WatermarkSettings | null,
+  signal?: AbortSignal,
+): Promise<Uint8Array> {
+  throwIfAborted(signal);
+  const docs: PDFDocument[] = [];
+  for (const source of sources) {
+    throwIfAborted(signal);
+    docs.push(await loadPdfForWriting(await readSourceBytes(source, signal)));
+  }
+  const out = await PDFDocument.create();
+  let bold: PDFFont | null = null;
+  if (pageNumbers?.enabled || watermark?.enabled) bold = (await embedBaseFonts(out)).bold;
+  throwIfAborted(signal);
+
+  // Copy each source's pages in one pass so shared resources stay shared.
+  const copied: (PDFPage | null)[] = items.map(() => null);
+  for (let s = 0; s < docs.length; s++) {
+    const positions = items.flatMap((item, i) => ((item.sourceIndex ?? 0) === s ? [i] : []));
+    if (positions.length === 0) continue;
+    const pages = await copyPageList(
+      out,
+      docs[s],
+      positions.map((i) => items[i].originalIndex),
+    );
+    positions.forEach((i, k) => (copied[i] = pages[k]));
+  }
+
+  const drawWatermarkText = !!(watermark?.enabled && watermark.text?.trim() && bold);
+  for (let i = 0; i < items.length; i++) {
+    throwIfAborted(signal);
+    const page = copied[i];
+    if (!page) continue;
+    rotatePage(page, items[i].rotation);
+    if (drawWatermarkText) drawWatermark(page, watermark!, bold!);
+    if (pageNumbers?.enabled && bold) drawPageNumber(page, pageNumbers, bold, i + 1, items.length);
+    out.addPage(page);
+  }
+  return saveChecked(out, signal);
+}
+
+/** `assemblePages` with a single source. */
+export function assembleSingle(
+  bytes: PdfSource,
+  items: readonly PageItem[],
+  pageNumbers?: PageNumberSettings | null,
+  watermark?: WatermarkSettings | null,
+  signal?: AbortSignal,
+): Promise<Uint8Array> {
+  return assemblePages([bytes], items, pageNumbers, watermark, signal);
+}
+
+/** The listed pages that exist (1-based; each once, ascending), unchanged. */
+export async function extractPages(file: PdfSource, pageNumbers: readonly number[], signal?: AbortSignal): Promise<File> {
+  const source = await loadPdfForWriting(await readSourceBytes(file, signal));
+  throwIfAborted(signal);
+  const count = source.getPageCount();
+  const wanted = [...new Set(pageNumbers)].filter((n) => Number.isInteger(n) && n >= 1 && n <= count).sort((a, b) => a - b);
+  if (wanted.length === 0) throw new Error(currentMessages().services.split.noValidPage);
+  const out = await PDFDocument.create();
+  const pages = await out.copyPages(
+    source,
+    wanted.map((n) => n - 1),
+  );
+  for (const page of pages) {
+    throwIfAborted(signal);
+    out.addPage(page);
+  }
+  const bytes = await saveChecked(out, signal);
+  return new File([bytes as Uint8Array<ArrayBuffer>], `${stemOf(file) || 'document'}.pdf`, { type: PDF_TYPE });
+}
+
+/** A ZIP archive (entries stored) with one PDF per group of pages. */
+export async function splitToZip(
+  file: PdfSource,
+  groups: readonly SplitGroup[],
+  onProgress?: PercentProgress,
+  signal?: AbortSignal,
+): Promise<File> {
+  const source = await loadPdfForWriting(await readSourceBytes(file, signal));
+  const count = source.getPageCount();
+  const parts = groups
+    .map((group) =>
+      group
+        .map((entry) => (typeof entry === 'number' ? { pageNumber: entry, rotation: 0 } : { pageNumber: entry.pageNumber, rotation: entry.rotation ?? 0 }))
+        .filter((entry) => Number.isInteger(entry.pageNumber) && entry.pageNumber >= 1 && entry.pageNumber <= count),
+    )
+    .filter((group) => group.length > 0);
+  if (parts.length < 2) throw new Error(currentMessages().services.split.noCutPoint);
+
+  const stem = stemOf(file);
+  onProgress?.(10, currentMessages().services.split.startGroups(parts.length));
+  const zip = new ZipArchiveWriter();
+  for (let k = 0; k < parts.length; k++) {
+    throwIfAborted(signal);
+    const part = await PDFDocument.create();
+    const pages = await copyPageList(
+      part,
+      source,
+      parts[k].map((entry) => entry.pageNumber - 1),
+    );
+    for (let e = 0; e < pages.length; e++) {
+      throwIfAborted(signal);
+      rotatePage(pages[e], parts[k][e].rotation);
+      part.addPage(pages[e]);
+    }
+    const bytes = await part.save();
+    throwIfAborted(signal);
+    const numbers = parts[k].map((entry) => entry.pageNumber);
+    zip.file(splitPartName(stem, k, numbers, parts.length), bytes);
+    onProgress?.(
+      10 + Math.round(((k + 1) / parts.length) * 75),
+      currentMessages().services.split.groupDone(k + 1, parts.length, parts[k].length),
+    );
+  }
+  throwIfAborted(signal);
+  onProgress?.(90, currentMessages().services.split.zippingGroups);
+  const archive = await zip.generate({ compression: 'STORE' });
+  throwIfAborted(signal);
+  return new File([archive], `${stem || 'document'}.zip`, { type: 'application/zip' });
+}
+
+/** Sets the crop box of the listed pages (0-based) to `rect`, then removes
+ *  the pages to remove (never the last one left). */
+export async function cropPages(
+  file: PdfSource,
+  rect: CropRect,
+  pageIndexes: readonly number[],
+  signal?: AbortSignal,
+  removeIndexes?: readonly number[],
+): Promise<Uint8Array> {
+  const doc = await loadPdfForWriting(await readSourceBytes(file, signal));
+  throwIfAborted(signal);
+  const count = doc.getPageCount();
+  for (const index of new Set(pageIndexes)) {
+    if (!Number.isInteger(index) || index < 0 || index >= count) continue;
+    doc.getPage(index).setCropBox(rect.x, rect.y, rect.width, rect.height);
+  }
+  if (removeIndexes) {
+    const doomed = [...new Set(removeIndexes)].filter((i) => Number.isInteger(i) && i >= 0 && i < count).sort((a, b) => b - a);
+    for (const index of doomed) {
+      if (doc.getPageCount() <= 1) break;
+      doc.removePage(index);
+    }
+  }
+  return saveChecked(doc, signal);
+}

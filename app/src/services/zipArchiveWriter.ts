@@ -1,0 +1,56 @@
+// ZIP archives assembled in the page (page pictures, SVG pages, split parts,
+// e-books): entries are kept in the order added, names are written in UTF-8
+// and each entry is dated when it was added.
+import { zipSync, type Zippable } from 'fflate';
+
+export type ZipCompression = 'STORE' | 'DEFLATE';
+
+export interface ZipGenerateOptions {
+  /** "STORE" (the default) keeps entries uncompressed. */
+  compression?: ZipCompression;
+  /** Deflate level 1-9 for "DEFLATE"; 6 when not given. */
+  level?: number;
+  /** Media type of the produced blob; "application/zip" by default. */
+  type?: string;
+}
+
+interface Entry {
+  data: Uint8Array;
+  mtime: Date;
+}
+
+export class ZipArchiveWriter {
+  private readonly entries = new Map<string, Entry>();
+
+  /** Adds an entry; a later entry under the same name replaces the earlier. */
+  file(name: string, data: Uint8Array | ArrayBuffer | string): this {
+    const bytes =
+      typeof data === 'string' ? new TextEncoder().encode(data) : data instanceof Uint8Array ? data : new Uint8Array(data);
+    this.entries.delete(name);
+    this.entries.set(name, { data: bytes, mtime: new Date() });
+    return this;
+  }
+
+  get size(): number {
+    return this.entries.size;
+  }
+
+  /** The archive's bytes. */
+  toBytes(options: ZipGenerateOptions = {}): Uint8Array {
+    const level = options.compression === 'DEFLATE' ? clampLevel(options.level ?? 6) : 0;
+    const zippable: Zippable = {};
+    for (const [name, entry] of this.entries) {
+      zippable[name] = [entry.data, { level, mtime: entry.mtime }];
+    }
+    return zipSync(zippable);
+  }
+
+  /** The archive as a blob. */
+  async generate(options: ZipGenerateOptions = {}): Promise<Blob> {
+    return new Blob([this.toBytes(options) as Uint8Array<ArrayBuffer>], { type: options.type ?? 'application/zip' });
+  }
+}
+
+function clampLevel(level: number): 0 | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 {
+  return Math.min(9, Math.max(1, Math.round(level))) as 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9;
+}

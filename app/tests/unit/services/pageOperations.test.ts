@@ -1,0 +1,256 @@
+import { execFileSync } from 'node:child_process';
+import { PDFDocument } from 'pdf-lib';
+import { unzipSync } from 'fflate';
+import { beforeAll, describe, expect, it } from 'vitest';
+import {
+  assemblePages,
+  assembleSingle,
+  cropPages,
+  extractPages,
+  mergeFiles,
+  splitToZip,
+  type PageItem,
+  type PageNumberSettings,
+  type WatermarkSettings,
+} from '../../../src/services/pageOperations';
+import { setLanguage } from '../../../src/i18n/language';
+import { checkPdf, fixtureBytes, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch, GENERATED } from './writtenPdf';
+
+beforeAll(async () => {
+  await serveAppAssets();
+  setLanguage('en');
+});
+
+const item = (originalIndex: number, rotation = 0, sourceIndex?: number): PageItem => ({
+  id: `p${originalIndex}-${sourceIndex ?? 0}`,
+  originalIndex,
+  rotation,
+  sourceIndex,
+});
+
+const numbers = (format: PageNumberSettings['format'], position: PageNumberSettings['position'] = 'bottom-center'): PageNumberSettings => ({
+  enabled: true,
+  position,
+  format,
+  fontSize: 10,
+});
+
+const stamp = (overrides: Partial<WatermarkSettings> = {}): WatermarkSettings => ({
+  enabled: true,
+  text: 'BẢN SAO',
+  opacity: 0.25,
+  fontSize: 42,
+  color: 'var(--n-500)',
+  angle: -45,
+  ...overrides,
+});
+
+/** Text of each page, by pdftotext, white space runs made one space. */
+function pageTexts(file: string, pages: number): string[] {
+  return Array.from({ length: pages }, (_, i) => pdfText(file, '-raw', '-f', String(i + 1), '-l', String(i + 1)).replace(/\s+/g, ' ').trim());
+}
+
+describe('mergeFiles', () => {
+  it('puts every page of every file in order and reports each file', async () => {
+    const progress: [number, number][] = [];
+    const bytes = await mergeFiles([fixtureFile('a.pdf'), fixtureFile('b.pdf')], (k, n) => progress.push([k, n]));
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(5);
+    expect(pageTexts(file, 5)).toEqual(['a1', 'a2', 'b1', 'b2', 'b3']);
+    expect(progress).toEqual([
+      [1, 2],
+      [2, 2],
+    ]);
+  });
+
+  it('gives one blank A4 page for an empty list', async () => {
+    const { file, pages } = checkPdf(await mergeFiles([]));
+    expect(pages).toBe(1);
+    expect(pageBoxes(file)[0].media).toEqual([0, 0, 595.28, 841.89]);
+  });
+
+  it('decrypts an owner-password-only source into readable pages', async () => {
+    const source = `${GENERATED}/owner-password-only.pdf`;
+    const bytes = await mergeFiles([fixtureFile('owner-password-only.pdf'), fixtureFile('c.pdf')]);
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(4);
+    expect(pdfText(file, '-l', '3')).toBe(pdfText(source));
+    expect(pdfText(source)).toMatch(/b1[\s\S]*b2[\s\S]*b3/);
+    expect(await PDFDocument.load(bytes).then((d) => d.isEncrypted)).toBe(false);
+  });
+
+  it.each([
+    ['user-password.pdf', /Could not read the PDF/],
+    ['damaged.pdf', /./],
+    ['not-a-pdf.pdf', /No PDF header/],
+    ['empty.pdf', /No PDF header/],
+  ])('fails on %s and returns nothing', async (name, message) => {
+    await expect(mergeFiles([fixtureFile('a.pdf'), fixtureFile(name)])).rejects.toThrow(message);
+  });
+
+  it('stops with the cancellation error', async () => {
+    const controller = new AbortController();
+    const run = mergeFiles([fixtureFile('a.pdf'), fixtureFile('b.pdf')], (k) => k === 2 && controller.abort(), controller.signal);
+    await expect(run).rejects.toMatchObject({ name: 'AbortError' });
+  });
+});
+
+describe('assemblePages', () => {
+  it('numbers pages by position, skipping items without a source ("X / Y")', async () => {
+    const bytes = await assembleSingle(fixtureBytes('b.pdf'), [item(0), item(1, 0, 4), item(2)], numbers('X / Y'));
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(2);
+    expect(pageTexts(file, 2)).toEqual(['b1 1 / 3', 'b3 3 / 3']);
+  });
+
+  it.each([
+    ['Page X of Y', 'en', 'Page 2 / 3'],
+    ['Page X of Y', 'vi', 'Trang 2 / 3'],
+    ['Page X', 'en', 'Page 2'],
+    ['X / Y', 'vi', '2 / 3'],
+  ] as const)('format %s in %s', async (format, lang, expected) => {
+    setLanguage(lang);
+    try {
+      const bytes = await assembleSingle(fixtureBytes('b.pdf'), [item(0), item(1), item(2)], numbers(format, 'top-right'));
+      const { file } = checkPdf(bytes);
+      expect(pageTexts(file, 3)[1]).toContain(expected);
+    } finally {
+      setLanguage('en');
+    }
+  });
+
+  it('adds the item rotation to the page own rotation, modulo 360', async () => {
+    // rotated-90.pdf: one page with its own rotation of 90.
+    const bytes = await assemblePages(
+      [fixtureBytes('rotated-90.pdf'), fixtureBytes('a.pdf')],
+      [item(0, 270), item(0, 90), item(1, 180, 1), item(0, 0, 1)],
+    );
+    const { file } = checkPdf(bytes);
+    expect(pageBoxes(file).map((p) => p.rot)).toEqual([0, 180, 180, 0]);
+  });
+
+  it('copies a page listed twice as two pages and shares resources', async () => {
+    const bytes = await assembleSingle(fixtureBytes('a.pdf'), [item(1), item(0), item(1)]);
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(3);
+    expect(pageTexts(file, 3)).toEqual(['a2', 'a1', 'a2']);
+  });
+
+  it('draws the watermark and the page number on the visible box of a shifted page', async () => {
+    // Media box from (1000, 2000), 400 x 300; visible: its lower-left 200 x 100.
+    const src = await PDFDocument.create();
+    const page = src.addPage([400, 300]);
+    page.setMediaBox(1000, 2000, 400, 300);
+    page.setCropBox(1000, 2000, 200, 100);
+    const bytes = await assembleSingle(
+      await src.save(),
+      [item(0)],
+      numbers('X / Y', 'bottom-right'),
+      stamp({ text: 'WM', angle: 0, color: '#ff0000', fontSize: 20 }),
+    );
+    const { file } = checkPdf(bytes);
+    const words = [...pdfText(file, '-bbox').matchAll(/xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map(
+      (m) => ({ text: m[5], box: m.slice(1, 5).map(Number) }),
+    );
+    // pdftotext measures from the top-left corner of the media box.
+    const wm = words.find((w) => w.text === 'WM')!;
+    expect((wm.box[0] + wm.box[2]) / 2).toBeCloseTo(100, 0);
+    expect((wm.box[1] + wm.box[3]) / 2).toBeGreaterThan(235);
+    expect((wm.box[1] + wm.box[3]) / 2).toBeLessThan(265);
+    const last = words.at(-1)!;
+    expect(last.text).toBe('1');
+    expect(last.box[2]).toBeCloseTo(170, 0);
+    expect(last.box[3]).toBeGreaterThan(270);
+    expect(last.box[3]).toBeLessThan(280);
+  });
+
+  it('writes the watermark text exactly, Vietnamese included, in an embedded subset', async () => {
+    const bytes = await assembleSingle(fixtureBytes('c.pdf'), [item(0)], undefined, stamp({ angle: 0 }));
+    const { file } = checkPdf(bytes);
+    expect(pdfText(file)).toContain('BẢN SAO');
+  });
+
+  it('draws nothing for a blank watermark text and embeds no font when both are off', async () => {
+    const blank = await assembleSingle(fixtureBytes('c.pdf'), [item(0)], undefined, stamp({ text: '   ' }));
+    const off = await assembleSingle(fixtureBytes('c.pdf'), [item(0)], { ...numbers('X / Y'), enabled: false }, { ...stamp(), enabled: false });
+    expect(pdfText(checkPdf(blank).file).trim()).toBe(pdfText(`${GENERATED}/c.pdf`).trim());
+    expect(new TextDecoder('latin1').decode(off)).not.toContain('NotoSans');
+  });
+});
+
+describe('extractPages', () => {
+  it('keeps the valid pages once, ascending', async () => {
+    const out = await extractPages(fixtureFile('twenty.pdf'), [3, 1, 3, 0, 99]);
+    expect(out.type).toBe('application/pdf');
+    const { file, pages } = checkPdf(new Uint8Array(await out.arrayBuffer()));
+    expect(pages).toBe(2);
+    expect(pageTexts(file, 2)).toEqual(['Alpha page 1', 'Alpha page 3']);
+  });
+
+  it('refuses a list without a valid page', async () => {
+    await expect(extractPages(fixtureFile('a.pdf'), [0, 3, 1.5])).rejects.toThrow('Select at least 1 valid page to extract.');
+  });
+});
+
+describe('splitToZip', () => {
+  it('stores one part per group, named after the stem and its pages', async () => {
+    const progress: [number, string][] = [];
+    const zip = await splitToZip(
+      fixtureFile('twenty.pdf'),
+      [[1, 2, 3], [4, { pageNumber: 6, rotation: 90 }, 7], [8, 9, 10, 99], [0]],
+      (p, m) => progress.push([p, m]),
+    );
+    expect(zip.type).toBe('application/zip');
+    const bytes = new Uint8Array(await zip.arrayBuffer());
+    const zipFile = writeScratch(bytes, '.zip');
+    const listing = execList(zipFile);
+    expect(listing).toMatch(/twenty_phan_01_trang_1-3\.pdf/);
+    expect(listing).toMatch(/twenty_phan_02_trang_4_6-7\.pdf/);
+    expect(listing).toMatch(/twenty_phan_03_trang_8-10\.pdf/);
+    expect(listing.match(/ Stored /g)).toHaveLength(3);
+    expect(listing).not.toMatch(/Defl/);
+    const entries = unzipSync(bytes);
+    expect(Object.keys(entries)).toHaveLength(3);
+    const second = checkPdf(entries['twenty_phan_02_trang_4_6-7.pdf']);
+    expect(pageTexts(second.file, 3)).toEqual(['Alpha page 4', 'Alpha page 6', 'Alpha page 7']);
+    expect(pageBoxes(second.file).map((p) => p.rot)).toEqual([0, 90, 0]);
+    expect(progress).toEqual([
+      [10, 'Creating 3 PDF files...'],
+      [35, 'Created file 1/3 (3 pages)...'],
+      [60, 'Created file 2/3 (3 pages)...'],
+      [85, 'Created file 3/3 (3 pages)...'],
+      [90, 'Packing the PDF files into a .ZIP...'],
+    ]);
+  });
+
+  it('refuses fewer than two non-empty groups', async () => {
+    await expect(splitToZip(fixtureFile('a.pdf'), [[1, 2], [5]])).rejects.toThrow(
+      'Set at least 1 split point to split into several PDF files.',
+    );
+  });
+});
+
+describe('cropPages', () => {
+  it('sets the crop box of the listed pages only and keeps the media box', async () => {
+    const bytes = await cropPages(fixtureFile('b.pdf'), { x: 10, y: 20, width: 300, height: 400 }, [0, 2, 7]);
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(3);
+    const boxes = pageBoxes(file);
+    expect(boxes[0].crop).toEqual([10, 20, 310, 420]);
+    expect(boxes[1].crop).toEqual(boxes[1].media);
+    expect(boxes[2].crop).toEqual([10, 20, 310, 420]);
+    expect(boxes[0].media).toEqual(pageBoxes(`${GENERATED}/b.pdf`)[0].media);
+  });
+
+  it('removes the listed pages but never the last one', async () => {
+    const some = checkPdf(await cropPages(fixtureFile('b.pdf'), { x: 0, y: 0, width: 100, height: 100 }, [], undefined, [1, 1, 9]));
+    expect(pageTexts(some.file, some.pages)).toEqual(['b1', 'b3']);
+    const all = checkPdf(await cropPages(fixtureFile('b.pdf'), { x: 0, y: 0, width: 100, height: 100 }, [], undefined, [0, 1, 2]));
+    expect(pageTexts(all.file, all.pages)).toEqual(['b1']);
+  });
+});
+
+function execList(zipFile: string): string {
+  // unzip -v lists the method of each entry: "Stored" for uncompressed.
+  return execFileSync('unzip', ['-v', zipFile], { encoding: 'utf8' });
+}

@@ -1,0 +1,78 @@
+// Checks of PDFs written by the services with independent tools (qpdf,
+// poppler), and the served files those services fetch, read from disk.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { vi } from 'vitest';
+import { setQpdfWasmLocation } from '../../../src/services/qpdf';
+
+const APP = path.resolve(import.meta.dirname, '../../..');
+export const GENERATED = path.join(APP, 'tests/fixtures/generated');
+const PUBLIC = path.join(APP, 'public');
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'zarvo-pdf-write-'));
+let counter = 0;
+
+export function fixtureBytes(name: string): Uint8Array {
+  return new Uint8Array(readFileSync(path.join(GENERATED, name)));
+}
+
+export function fixtureFile(name: string, type = 'application/pdf'): File {
+  return new File([readFileSync(path.join(GENERATED, name))], name, { type });
+}
+
+/** Writes bytes to a scratch file and returns its path. */
+export function writeScratch(bytes: Uint8Array, ext = '.pdf'): string {
+  const file = path.join(scratch, `out-${++counter}${ext}`);
+  writeFileSync(file, bytes);
+  return file;
+}
+
+function run(cmd: string, args: string[]): string {
+  return execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+/** Runs `qpdf --check` (throws on any error or warning), then returns the
+ *  page count that pdfinfo reports. */
+export function checkPdf(bytesOrPath: Uint8Array | string): { file: string; pages: number } {
+  const file = typeof bytesOrPath === 'string' ? bytesOrPath : writeScratch(bytesOrPath);
+  run('qpdf', ['--check', file]);
+  const info = run('pdfinfo', [file]);
+  const pages = Number(/^Pages:\s+(\d+)/m.exec(info)?.[1]);
+  return { file, pages };
+}
+
+export function pdfText(file: string, ...args: string[]): string {
+  return run('pdftotext', [...args, file, '-']);
+}
+
+/** Page boxes per page as pdfinfo reports them ([x0, y0, x1, y1]). */
+export function pageBoxes(file: string): { media: number[]; crop: number[]; rot: number }[] {
+  const info = run('pdfinfo', ['-f', '1', '-l', '9999', '-box', file]);
+  const pages: { media: number[]; crop: number[]; rot: number }[] = [];
+  for (const line of info.split('\n')) {
+    const m = /^Page\s+(\d+)\s+(MediaBox|CropBox|rot):\s+(.*)$/.exec(line);
+    if (!m) continue;
+    const page = (pages[Number(m[1]) - 1] ??= { media: [], crop: [], rot: 0 });
+    if (m[2] === 'rot') page.rot = Number(m[3]);
+    else (m[2] === 'MediaBox' ? page.media : page.crop).push(...m[3].trim().split(/\s+/).map(Number));
+  }
+  return pages;
+}
+
+/** Serves /assets/ and /qpdf/ from app/public (filled by the build step
+ *  that copies them), as the page would fetch them. */
+export async function serveAppAssets(): Promise<void> {
+  const step = await import(pathToFileURL(path.join(APP, 'scripts/public/20-fonts.mjs')).href);
+  await step.default({ appDir: APP, publicDir: PUBLIC, nodeModules: path.join(APP, 'node_modules') });
+  setQpdfWasmLocation(path.join(PUBLIC, 'qpdf/qpdf.wasm'));
+  vi.stubGlobal('fetch', async (input: string | URL) => {
+    const url = String(input);
+    try {
+      return new Response(readFileSync(path.join(PUBLIC, url)), { status: 200 });
+    } catch {
+      return new Response('not found', { status: 404 });
+    }
+  });
+}
