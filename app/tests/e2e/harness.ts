@@ -119,6 +119,12 @@ export class FakeShell {
       'plugin:updater|check': () => ({ ok: null }),
       'plugin:dialog|message': () => ({ ok: 'Ok' }),
       'plugin:window|is_maximized': () => ({ ok: false }),
+      'plugin:window|minimize': () => ({ ok: null }),
+      'plugin:window|toggle_maximize': () => ({ ok: null }),
+      'plugin:window|close': () => ({ ok: null }),
+      'plugin:window|start_dragging': () => ({ ok: null }),
+      'plugin:window|set_title': () => ({ ok: null }),
+      'plugin:window|destroy': () => ({ ok: null }),
     };
   }
 
