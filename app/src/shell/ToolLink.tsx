@@ -1,0 +1,85 @@
+// The one navigation control of the application: a real link to a place's
+// address whose plain left clicks move inside the page instead of loading it.
+import type { MouseEvent, ReactNode } from 'react';
+import type { ToolId } from '../catalog/toolCatalog';
+
+/** A place of the application: a catalogue tool, the overview or the All tools page. */
+export type RouteId = ToolId | 'overview' | 'all-tools';
+
+/** The address under which the page serves its places. */
+export const BASE_PATH = '/';
+
+/** The address of a place under `base` ("/" for the overview, else base + id). */
+export function pathOf(id: string, base: string = BASE_PATH): string {
+  const root = base === '' ? '/' : base.endsWith('/') ? base : `${base}/`;
+  return id === 'overview' ? root : `${root}${id}`;
+}
+
+interface ClickLike {
+  button: number;
+  metaKey: boolean;
+  ctrlKey: boolean;
+  shiftKey: boolean;
+  altKey: boolean;
+  defaultPrevented: boolean;
+}
+
+/** True for a primary-button click with no modifier whose default nothing has prevented yet. */
+export function isPlainLeftClick(event: ClickLike): boolean {
+  return (
+    event.button === 0 &&
+    !event.metaKey &&
+    !event.ctrlKey &&
+    !event.shiftKey &&
+    !event.altKey &&
+    !event.defaultPrevented
+  );
+}
+
+export interface ToolLinkProps {
+  tool: RouteId;
+  onSelect: (tool: RouteId) => void;
+  className?: string;
+  title?: string;
+  role?: string;
+  ariaLabel?: string;
+  tabIndex?: number;
+  ariaHidden?: boolean;
+  /** Called before `onSelect` when a plain click is taken over (e.g. to close a menu). */
+  onNavigate?: () => void;
+  children?: ReactNode;
+}
+
+export function ToolLink({
+  tool,
+  onSelect,
+  className,
+  title,
+  role,
+  ariaLabel,
+  tabIndex,
+  ariaHidden,
+  onNavigate,
+  children,
+}: ToolLinkProps) {
+  const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
+    if (!isPlainLeftClick(event)) return;
+    event.preventDefault();
+    onNavigate?.();
+    onSelect(tool);
+  };
+  return (
+    <a
+      href={pathOf(tool)}
+      className={className}
+      title={title}
+      role={role}
+      aria-label={ariaLabel}
+      tabIndex={tabIndex}
+      aria-hidden={ariaHidden}
+      onClick={onClick}
+    >
+      {children}
+    </a>
+  );
+}

@@ -1,0 +1,71 @@
+// The mapping between the page's address and its places: `/` is the
+// overview, `/<tool id>` a tool, `/all-tools` the All tools page. Older
+// addresses named the tool in the query (`/?tool=merge`); they still work and
+// are rewritten to the tool's own path.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { isToolHidden, isToolId, readerOnly } from '../catalog/toolCatalog';
+import { BASE_PATH, pathOf, type RouteId } from '../shell/ToolLink';
+
+export interface RouteResolution {
+  tool: RouteId;
+  canonicalPath: string;
+  /** True when the address should be rewritten to `canonicalPath`. */
+  shouldReplace: boolean;
+}
+
+export const LEGACY_TOOL_KEY = 'tool';
+
+/** Whether a place can be shown: a visible catalogue tool, or All tools outside reader-only mode. */
+export function isRoutable(id: string): id is RouteId {
+  if (id === 'all-tools') return !readerOnly();
+  return isToolId(id) && !isToolHidden(id);
+}
+
+export function resolveRoute(pathname: string, search: string, base: string = BASE_PATH): RouteResolution {
+  const root = base.endsWith('/') ? base : `${base}/`;
+  const legacy = new URLSearchParams(search).get(LEGACY_TOOL_KEY);
+  const segment = pathname.startsWith(root) ? pathname.slice(root.length).replace(/\/+$/, '') : null;
+
+  let tool: RouteId = 'overview';
+  if (segment) {
+    if (isRoutable(segment)) tool = segment;
+  } else if (segment === '' && legacy !== null && isRoutable(legacy)) {
+    tool = legacy;
+  }
+  const canonicalPath = pathOf(tool, root);
+  return { tool, canonicalPath, shouldReplace: pathname !== canonicalPath || legacy !== null };
+}
+
+function resolveLocation(): RouteResolution {
+  return resolveRoute(window.location.pathname, window.location.search);
+}
+
+/**
+ * The current place and the operation that selects another. Selecting pushes
+ * one history entry with the place's path (none when the path is already
+ * the address); Back and Forward resolve the new address.
+ */
+export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
+  const initial = useRef<RouteResolution | null>(null);
+  const [route, setRoute] = useState<RouteId>(() => {
+    initial.current = resolveLocation();
+    return initial.current.tool;
+  });
+
+  useEffect(() => {
+    const first = initial.current;
+    if (first?.shouldReplace) window.history.replaceState(window.history.state, '', first.canonicalPath);
+    initial.current = null;
+    const onPopState = () => setRoute(resolveLocation().tool);
+    window.addEventListener('popstate', onPopState);
+    return () => window.removeEventListener('popstate', onPopState);
+  }, []);
+
+  const select = useCallback((id: RouteId) => {
+    const path = pathOf(id);
+    if (path !== window.location.pathname) window.history.pushState(null, '', path);
+    setRoute(id);
+  }, []);
+
+  return [route, select] as const;
+}
