@@ -77,7 +77,13 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       queue.push(...files);
       return;
     }
-    for (const subscriber of [...subscribers]) subscriber([...files]);
+    for (const subscriber of [...subscribers]) {
+      try {
+        subscriber([...files]);
+      } catch (error) {
+        console.error('Zarvo PDF: an opened-files subscriber failed', error);
+      }
+    }
   };
 
   const take = async () => {

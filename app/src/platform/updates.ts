@@ -77,8 +77,8 @@ export function availableUpdate(
       if (!(await confirm())) return 'declined';
       const updater = await loadUpdater();
       await updater.install(bridge, record.rid, bytesRid);
-      const process = await loadProcess();
-      await process.restart(bridge);
+      const processOps = await loadProcess();
+      await processOps.restart(bridge);
       return new Promise<never>(() => undefined);
     },
   };
