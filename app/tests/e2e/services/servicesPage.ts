@@ -3,6 +3,8 @@
 // page's content security policy, and a blank page on that origin from
 // which a test imports modules ("/src/services/...").
 import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
@@ -31,8 +33,11 @@ export interface ServicesPage {
 export async function openServicesPage(): Promise<ServicesPage> {
   execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
   execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  // A private dependency cache: test files run side by side.
+  const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-vite-'));
   const server: ViteDevServer = await createServer({
     root: APP_DIR,
+    cacheDir,
     configFile: false,
     logLevel: 'error',
     clearScreen: false,
@@ -75,6 +80,7 @@ export async function openServicesPage(): Promise<ServicesPage> {
     close: async () => {
       await session.close();
       await server.close();
+      rmSync(cacheDir, { recursive: true, force: true });
     },
   };
 }
