@@ -1,0 +1,49 @@
+# The native pieces that need no GTK or WebKit: the Linux layer for the
+# installation questions, the opened-files record, the single-instance
+# hand-over, the file commands and the updater; then the glue that turns them
+# into the shell's commands and extensions (plain C++ against the shell's
+# headers), and their tests.
+
+set(ZARVO_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(zarvo_core STATIC
+  ${ZARVO_CORE_DIR}/src/platform/os_error.cpp
+  ${ZARVO_CORE_DIR}/src/platform/executable.cpp
+  ${ZARVO_CORE_DIR}/src/platform/installation_hives.cpp
+  ${ZARVO_CORE_DIR}/src/platform/installation.cpp
+  ${ZARVO_CORE_DIR}/src/platform/default_app.cpp
+  ${ZARVO_CORE_DIR}/src/platform/open_uri.cpp
+  ${ZARVO_CORE_DIR}/src/opened_files.cpp
+  ${ZARVO_CORE_DIR}/src/single_instance/handover_message.cpp
+  ${ZARVO_CORE_DIR}/src/single_instance/instance_lock.cpp
+  ${ZARVO_CORE_DIR}/src/commands/command_table.cpp
+  ${ZARVO_CORE_DIR}/src/commands/file_name.cpp
+  ${ZARVO_CORE_DIR}/src/commands/file_io.cpp
+  ${ZARVO_CORE_DIR}/src/updater/version.cpp
+  ${ZARVO_CORE_DIR}/src/updater/minisign.cpp
+  ${ZARVO_CORE_DIR}/src/updater/http_fetch.cpp
+  ${ZARVO_CORE_DIR}/src/updater/updater.cpp
+)
+target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src)
+target_link_libraries(zarvo_core PUBLIC
+  PkgConfig::GLIB PkgConfig::SOUP PkgConfig::SODIUM nlohmann_json::nlohmann_json Threads::Threads)
+target_compile_features(zarvo_core PUBLIC cxx_std_20)
+
+# Tests run from the build tree; they create what they need in temporary folders.
+add_executable(zarvo_core_tests
+  ${ZARVO_CORE_DIR}/tests/core/opened_files_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/installation_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/default_app_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/file_name_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/file_io_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/command_table_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/handover_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/version_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/minisign_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/updater_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/temp_dir.cpp
+  ${ZARVO_CORE_DIR}/tests/core/main.cpp
+  ${ZARVO_CORE_DIR}/tests/core/minisign_keys.cpp
+)
+target_link_libraries(zarvo_core_tests PRIVATE zarvo_core GTest::gtest)
+gtest_discover_tests(zarvo_core_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 LABELS core)

@@ -1,0 +1,134 @@
+#include "commands/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/os_error.hpp"
+
+namespace zarvo {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+mode_t current_umask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The file that a save to `target` really replaces: a link is followed to the
+// file it names (which may not exist yet); anything else stands as given.
+std::string replaced_path(const std::string& target) {
+  struct stat link_info {};
+  if (lstat(target.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) return target;
+  if (char* resolved = realpath(target.c_str(), nullptr); resolved != nullptr) {
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+  }
+  // A dangling link: write where it points.
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
+  if (n <= 0) return target;
+  std::string pointee(buffer, static_cast<std::size_t>(n));
+  if (pointee.front() == '/') return pointee;
+  const auto slash = target.rfind('/');
+  return slash == std::string::npos ? pointee : target.substr(0, slash + 1) + pointee;
+}
+
+Outcome<Done> write_all(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error_text());
+    }
+    if (n == 0) return fail("failed to write whole buffer");
+    written += static_cast<std::size_t>(n);
+  }
+  return Done{};
+}
+
+}  // namespace
+
+Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
+  const std::string path = replaced_path(target);
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  mode_t mode = 0666 & ~current_umask();
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
+    if (S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
+  }
+
+  std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
+  FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) return fail(last_os_error_text());
+
+  auto discard = [&temporary](std::string text) {
+    unlink(temporary.c_str());
+    return fail(std::move(text));
+  };
+  if (auto done = write_all(fd.get(), bytes); !done) return discard(done.error());
+  if (fchmod(fd.get(), mode) != 0) return discard(last_os_error_text());
+  if (fsync(fd.get()) != 0) return discard(last_os_error_text());
+  if (close(fd.release()) != 0) return discard(last_os_error_text());
+  if (rename(temporary.c_str(), path.c_str()) != 0) return discard(last_os_error_text());
+  return Done{};
+}
+
+Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path) {
+  // Non-blocking open so that a FIFO put in the file's place cannot hang us.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fail(last_os_error_text());
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
+  if (S_ISDIR(info.st_mode)) return fail(os_error_text(EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail(os_error_text(EINVAL));
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+  // Sized from the file's length, then read to the end (it may have grown).
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
+    const ssize_t n = read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error_text());
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace zarvo

@@ -1,0 +1,26 @@
+// Writing and reading whole files for the file commands.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/outcome.hpp"
+
+namespace zarvo {
+
+// Writes `bytes` to `target` through a temporary file in the same folder that
+// then replaces the target, so a failed write never destroys the file being
+// replaced. An existing target keeps its mode; a new file gets 0666 less the
+// umask. A link as target is followed: the file it names is replaced and the
+// link stays. Errors are os error texts ("... (os error N)"), or
+// "failed to write whole buffer" when a write takes no byte.
+Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);
+
+// Reads a whole regular file. A path that is not a regular file (checked on
+// the opened descriptor, so a swap after any earlier test is caught) fails
+// like the system would: a directory with EISDIR's text, anything else with
+// EINVAL's.
+Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path);
+
+}  // namespace zarvo

@@ -1,0 +1,45 @@
+#include "platform/open_uri.hpp"
+
+#include <gio/gio.h>
+
+namespace zarvo {
+namespace {
+
+// The result numbers of the classic shell-open call, by failure kind.
+constexpr int kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
+constexpr int kAccessDenied = 5;   // SE_ERR_ACCESSDENIED
+constexpr int kNoAssociation = 31; // SE_ERR_NOASSOC
+constexpr int kOutOfResources = 0;
+
+int shell_open_code(const GError* error) {
+  if (error == nullptr) return kOutOfResources;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_NOT_FOUND: return kFileNotFound;
+      case G_IO_ERROR_PERMISSION_DENIED: return kAccessDenied;
+      case G_IO_ERROR_NOT_SUPPORTED:
+      case G_IO_ERROR_FAILED: return kNoAssociation;
+      default: return kOutOfResources;
+    }
+  }
+  return kNoAssociation;
+}
+
+}  // namespace
+
+std::string shell_open_failure(const std::string& target, const GError* error) {
+  return "Windows could not open " + target + " (" + std::to_string(shell_open_code(error)) + ")";
+}
+
+Outcome<Done> shell_open(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return Done{};
+  std::string text = shell_open_failure(uri, error);
+  if (error != nullptr) {
+    g_warning("opening %s failed: %s", uri.c_str(), error->message);
+    g_error_free(error);
+  }
+  return fail(text);
+}
+
+}  // namespace zarvo

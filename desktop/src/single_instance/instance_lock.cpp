@@ -1,0 +1,227 @@
+#include "single_instance/instance_lock.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zarvo::single_instance {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A peer must send its message within this time once connected.
+constexpr int kReadTimeoutMs = 5000;
+constexpr std::uint8_t kAck = 1;
+
+bool trusted_directory(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+bool same_user_peer(int fd) {
+  struct ucred credentials {};
+  socklen_t length = sizeof credentials;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+         credentials.uid == getuid();
+}
+
+bool fill_address(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool wait_ready(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int n = poll(&entry, 1, static_cast<int>(left));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+bool read_exact(int fd, std::uint8_t* data, std::size_t length, Clock::time_point deadline) {
+  std::size_t done = 0;
+  while (done < length) {
+    if (!wait_ready(fd, POLLIN, deadline)) return false;
+    const ssize_t n = read(fd, data + done, length - done);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool write_exact(int fd, const std::uint8_t* data, std::size_t length, Clock::time_point deadline) {
+  std::size_t done = 0;
+  while (done < length) {
+    if (!wait_ready(fd, POLLOUT, deadline)) return false;
+    const ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int listen_on(const std::string& path) {
+  sockaddr_un address{};
+  if (!fill_address(path, address)) return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  // We hold the lock, so a socket file left here belongs to a dead instance.
+  unlink(path.c_str());
+  const mode_t old_mask = umask(077);
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  umask(old_mask);
+  if (!bound || listen(fd, 8) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One attempt to hand this launch over. True once acknowledged.
+bool try_hand_over(const InstancePaths& paths, const std::vector<std::uint8_t>& message,
+                   Clock::time_point deadline) {
+  sockaddr_un address{};
+  if (!fill_address(paths.socket, address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool done = false;
+  int rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  if (rc != 0 && (errno == EINPROGRESS || errno == EAGAIN)) {
+    if (wait_ready(fd, POLLOUT, deadline)) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      rc = (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) ? 0 : -1;
+    }
+  }
+  if (rc == 0 && same_user_peer(fd) && write_exact(fd, message.data(), message.size(), deadline)) {
+    std::uint8_t ack = 0;
+    done = read_exact(fd, &ack, 1, deadline) && ack == kAck;
+  }
+  close(fd);
+  return done;
+}
+
+}  // namespace
+
+std::optional<InstancePaths> instance_paths(const std::string& identifier) {
+  std::string directory;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/' && trusted_directory(runtime)) {
+    directory = runtime;
+  } else {
+    directory = "/tmp/" + identifier + "-" + std::to_string(getuid());
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    // Someone else's folder, a link, or one others may write into: not ours.
+    if (!trusted_directory(directory)) return std::nullopt;
+  }
+  return InstancePaths{directory, directory + "/" + identifier + "-sim.lock",
+                       directory + "/" + identifier + "-sim.sock"};
+}
+
+InstanceServer::InstanceServer(InstancePaths paths, int lock_fd, int listen_fd,
+                               HandoverHandler handler)
+    : paths_(std::move(paths)),
+      lock_fd_(lock_fd),
+      listen_fd_(listen_fd),
+      wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      handler_(std::move(handler)) {
+  thread_ = std::thread([this] { serve(); });
+}
+
+InstanceServer::~InstanceServer() {
+  const std::uint64_t one = 1;
+  if (wake_fd_ >= 0) (void)!write(wake_fd_, &one, sizeof one);
+  if (thread_.joinable()) thread_.join();
+  unlink(paths_.socket.c_str());
+  close(listen_fd_);
+  if (wake_fd_ >= 0) close(wake_fd_);
+  close(lock_fd_);  // releases the lock
+}
+
+void InstanceServer::serve() {
+  for (;;) {
+    pollfd entries[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    const int n = poll(entries, wake_fd_ >= 0 ? 2 : 1, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (wake_fd_ >= 0 && (entries[1].revents & POLLIN) != 0) return;
+    if ((entries[0].revents & POLLIN) == 0) continue;
+    const int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) continue;
+    if (same_user_peer(connection)) serve_one(connection);
+    close(connection);
+  }
+}
+
+void InstanceServer::serve_one(int connection) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+  std::uint8_t header[kHeaderBytes];
+  if (!read_exact(connection, header, sizeof header, deadline)) return;
+  const auto length = decode_header(header);
+  if (!length) return;
+  std::vector<std::uint8_t> payload(*length);
+  if (!read_exact(connection, payload.data(), payload.size(), deadline)) return;
+  const auto handover = decode_payload(payload);
+  if (!handover) return;
+  if (handler_) handler_(*handover);
+  const std::uint8_t ack = kAck;
+  write_exact(connection, &ack, 1, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs));
+}
+
+Claim claim_instance(const std::string& identifier, const Handover& self, HandoverHandler handler,
+                     std::chrono::milliseconds wait) {
+  const auto paths = instance_paths(identifier);
+  if (!paths) return {};
+  const int lock_fd = open(paths->lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd < 0) return {};
+
+  const auto deadline = Clock::now() + wait;
+  const auto message = encode_handover(self);
+  for (;;) {
+    if (flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {
+      const int listen_fd = listen_on(paths->socket);
+      if (listen_fd < 0) {
+        close(lock_fd);
+        return {};
+      }
+      Claim claim;
+      claim.role = Role::first;
+      claim.server.reset(new InstanceServer(*paths, lock_fd, listen_fd, std::move(handler)));
+      return claim;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (try_hand_over(*paths, message, deadline)) {
+      close(lock_fd);
+      return Claim{Role::handed_over, nullptr};
+    }
+    if (Clock::now() >= deadline) break;
+    // The running instance may still be starting (not listening yet).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  close(lock_fd);
+  return {};
+}
+
+}  // namespace zarvo::single_instance

@@ -1,0 +1,127 @@
+#include "updater/http_fetch.hpp"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+
+namespace zarvo::updater {
+namespace {
+
+constexpr int kMaxRedirects = 5;
+constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+constexpr guint kTimeoutSeconds = 60;
+
+template <class T>
+struct GObjectDeleter {
+  void operator()(T* object) const {
+    if (object != nullptr) g_object_unref(object);
+  }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct UriDeleter {
+  void operator()(GUri* uri) const {
+    if (uri != nullptr) g_uri_unref(uri);
+  }
+};
+using UriPtr = std::unique_ptr<GUri, UriDeleter>;
+
+std::string take_error(GError* error) {
+  std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+  if (error != nullptr) g_error_free(error);
+  return text;
+}
+
+bool loopback_host(const char* host) {
+  if (host == nullptr) return false;
+  std::string h(host);
+  if (h == "localhost") return true;
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  GInetAddress* address = g_inet_address_new_from_string(h.c_str());
+  if (address == nullptr) return false;
+  const bool loopback = g_inet_address_get_is_loopback(address);
+  g_object_unref(address);
+  return loopback;
+}
+
+bool uri_allowed(GUri* uri, bool allow_loopback_http) {
+  const char* scheme = g_uri_get_scheme(uri);
+  if (scheme == nullptr || g_uri_get_host(uri) == nullptr) return false;
+  if (g_ascii_strcasecmp(scheme, "https") == 0) return true;
+  return allow_loopback_http && g_ascii_strcasecmp(scheme, "http") == 0 &&
+         loopback_host(g_uri_get_host(uri));
+}
+
+}  // namespace
+
+bool fetch_allowed(const std::string& url, bool allow_loopback_http) {
+  UriPtr uri(g_uri_parse(url.c_str(), kUriFlags, nullptr));
+  return uri && uri_allowed(uri.get(), allow_loopback_http);
+}
+
+Outcome<std::string> fetch(const std::string& url, const FetchOptions& options) {
+  UriPtr uri(g_uri_parse(url.c_str(), kUriFlags, nullptr));
+  if (!uri) return fail("not a valid address: " + url);
+  GObjectPtr<SoupSession> session(soup_session_new_with_options(
+      "timeout", kTimeoutSeconds, "idle-timeout", kTimeoutSeconds, nullptr));
+
+  for (int redirects = 0;; ++redirects) {
+    char* shown_text = g_uri_to_string(uri.get());
+    const std::string shown(shown_text);
+    g_free(shown_text);
+    if (!uri_allowed(uri.get(), options.allow_loopback_http)) {
+      return fail("updates are only fetched over HTTPS: " + shown);
+    }
+    GObjectPtr<SoupMessage> message(soup_message_new_from_uri("GET", uri.get()));
+    soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+    GError* error = nullptr;
+    GObjectPtr<GInputStream> body(soup_session_send(session.get(), message.get(), nullptr, &error));
+    if (!body) return fail("could not fetch " + shown + ": " + take_error(error));
+
+    const guint status = soup_message_get_status(message.get());
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
+    if (SOUP_STATUS_IS_REDIRECTION(status)) {
+      const char* location = soup_message_headers_get_one(headers, "Location");
+      if (location == nullptr || redirects >= kMaxRedirects) {
+        return fail("could not fetch " + shown + ": too many or broken redirects");
+      }
+      UriPtr next(g_uri_parse_relative(uri.get(), location, kUriFlags, nullptr));
+      if (!next) return fail("could not fetch " + shown + ": broken redirect");
+      uri = std::move(next);
+      continue;
+    }
+    if (!SOUP_STATUS_IS_SUCCESSFUL(status)) {
+      return fail("could not fetch " + shown + ": HTTP status " + std::to_string(status));
+    }
+
+    std::optional<std::uint64_t> announced;
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+      announced = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+    }
+    if (announced && *announced > options.max_bytes) {
+      return fail("the download from " + shown + " is larger than allowed");
+    }
+    if (options.on_started) options.on_started(announced);
+
+    std::string bytes;
+    if (announced) bytes.reserve(static_cast<std::size_t>(*announced));
+    char chunk[64 * 1024];
+    for (;;) {
+      const gssize n = g_input_stream_read(body.get(), chunk, sizeof chunk, nullptr, &error);
+      if (n < 0) return fail("the download from " + shown + " failed: " + take_error(error));
+      if (n == 0) break;
+      if (bytes.size() + static_cast<std::size_t>(n) > options.max_bytes) {
+        return fail("the download from " + shown + " is larger than allowed");
+      }
+      bytes.append(chunk, static_cast<std::size_t>(n));
+      if (options.on_chunk) options.on_chunk(static_cast<std::size_t>(n));
+    }
+    if (announced && bytes.size() != *announced) {
+      return fail("the download from " + shown + " ended early");
+    }
+    return bytes;
+  }
+}
+
+}  // namespace zarvo::updater

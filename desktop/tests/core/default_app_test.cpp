@@ -1,0 +1,103 @@
+#include "platform/default_app.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "temp_dir.hpp"
+
+namespace zarvo {
+namespace {
+
+using testing::TempDir;
+using testing::write_text;
+
+constexpr const char* kOurId = "app.example.viewer.desktop";
+
+// A private set of XDG folders with two installed applications: ours and
+// another viewer. GIO reads the environment once per process, so every
+// question is asked in a child process.
+class DefaultPdfApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"config", "data", "data/applications", "system", "bin"}) {
+      mkdir((dir / sub).c_str(), 0755);
+    }
+    exe = dir / "bin/zarvo-pdf";
+    other_exe = dir / "bin/other-viewer";
+    for (const auto& path : {exe, other_exe}) {
+      write_text(path, "#!/bin/sh\n");
+      chmod(path.c_str(), 0755);
+    }
+    symlink(exe.c_str(), (dir / "bin/zarvo-link").c_str());
+    install(kOurId, exe);
+    install("other.desktop", other_exe);
+    install("linked.desktop", dir / "bin/zarvo-link");
+  }
+
+  void install(const std::string& id, const std::string& executable) {
+    write_text(dir / ("data/applications/" + id),
+               "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + executable +
+                   " %F\nMimeType=application/pdf;\n");
+  }
+
+  void set_default(const std::string& id) {
+    write_text(dir / "config/mimeapps.list", "[Default Applications]\napplication/pdf=" + id + "\n");
+  }
+
+  // Asks in a fresh process with the private XDG folders; the answer is its exit code.
+  int ask(const std::vector<std::string>& question) {
+    return testing::ask_fresh_process(
+        question, {"XDG_CONFIG_HOME=" + dir / "config", "XDG_DATA_HOME=" + dir / "data",
+                   "XDG_DATA_DIRS=" + dir / "system", "XDG_CONFIG_DIRS=" + dir / "system"});
+  }
+
+  TempDir dir;
+  std::string exe, other_exe;
+};
+
+struct DefaultCase {
+  const char* name;
+  const char* default_id;  // "" for no mimeapps.list at all
+  bool answer;
+};
+
+class DefaultPdfAppTable : public DefaultPdfApp, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(DefaultPdfAppTable, ComparesTheDefaultWithThisProgram) {
+  if (GetParam().default_id[0] != '\0') set_default(GetParam().default_id);
+  EXPECT_EQ(ask({"is-default", exe, kOurId}), GetParam().answer ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultPdfAppTable,
+    ::testing::Values(DefaultCase{"ours", kOurId, true},
+                      DefaultCase{"another_viewer", "other.desktop", false},
+                      DefaultCase{"same_executable_through_a_link", "linked.desktop", true},
+                      DefaultCase{"unknown_entry", "gone.desktop", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DefaultPdfApp, NoApplicationForPdfAnswersFalse) {
+  remove((dir / ("data/applications/" + std::string(kOurId))).c_str());
+  remove((dir / "data/applications/other.desktop").c_str());
+  remove((dir / "data/applications/linked.desktop").c_str());
+  EXPECT_EQ(ask({"is-default", exe, kOurId}), 0);
+}
+
+TEST_F(DefaultPdfApp, MakingOurEntryTheDefault) {
+  set_default("other.desktop");
+  EXPECT_EQ(ask({"is-default", exe, kOurId}), 0);
+  EXPECT_EQ(ask({"make-default", kOurId, "target", ""}), 0);
+  EXPECT_EQ(ask({"is-default", exe, kOurId}), 1);
+  EXPECT_NE(testing::read_text(dir / "config/mimeapps.list").find(kOurId), std::string::npos);
+}
+
+TEST_F(DefaultPdfApp, MakingAMissingEntryTheDefaultFailsInTheDocumentedForm) {
+  EXPECT_EQ(ask({"make-default", "not-installed.desktop", "the-target",
+                 "Windows could not open the-target (31)"}),
+            3);
+}
+
+}  // namespace
+}  // namespace zarvo

@@ -1,0 +1,136 @@
+#include "commands/file_io.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "temp_dir.hpp"
+
+namespace zarvo {
+namespace {
+
+using testing::in_child;
+using testing::read_text;
+using testing::TempDir;
+using testing::write_text;
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+std::size_t entries_in(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
+}
+
+TEST(WriteFileReplacing, NewFileGetsTheBytesAndTheUsualMode) {
+  TempDir dir;
+  const std::string bytes("a\0b\xff", 4);
+  ASSERT_TRUE(write_file_replacing(dir / "new.pdf", bytes));
+  EXPECT_EQ(read_text(dir / "new.pdf"), bytes);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(mode_of(dir / "new.pdf"), 0666 & ~mask);
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(WriteFileReplacing, EmptyBodyMakesAnEmptyFile) {
+  TempDir dir;
+  ASSERT_TRUE(write_file_replacing(dir / "empty.pdf", ""));
+  EXPECT_EQ(read_text(dir / "empty.pdf"), "");
+}
+
+TEST(WriteFileReplacing, ReplacedFileKeepsItsMode) {
+  TempDir dir;
+  write_text(dir / "old.pdf", "old content that is longer");
+  chmod((dir / "old.pdf").c_str(), 0640);
+  ASSERT_TRUE(write_file_replacing(dir / "old.pdf", "new"));
+  EXPECT_EQ(read_text(dir / "old.pdf"), "new");
+  EXPECT_EQ(mode_of(dir / "old.pdf"), 0640u);
+}
+
+TEST(WriteFileReplacing, LinkStaysAndItsFileIsReplaced) {
+  TempDir dir;
+  write_text(dir / "real.pdf", "old");
+  symlink("real.pdf", (dir / "link.pdf").c_str());
+  ASSERT_TRUE(write_file_replacing(dir / "link.pdf", "new"));
+  struct stat info {};
+  lstat((dir / "link.pdf").c_str(), &info);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(read_text(dir / "real.pdf"), "new");
+}
+
+TEST(WriteFileReplacing, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  TempDir dir;
+  write_text(dir / "keep.pdf", "the old file");
+  // A file-size limit makes the write fail part-way, as a full disk would.
+  const int code = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto outcome = write_file_replacing(dir / "keep.pdf", std::string(64 * 1024, 'x'));
+    return !outcome && outcome.error() == "File too large (os error 27)" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_text(dir / "keep.pdf"), "the old file");
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(WriteFileReplacing, DirectoryTargetFails) {
+  TempDir dir;
+  mkdir((dir / "folder").c_str(), 0755);
+  const auto outcome = write_file_replacing(dir / "folder", "x");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "Is a directory (os error 21)");
+}
+
+TEST(WriteFileReplacing, ReadOnlyFolderFailsWithTheSystemText) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TempDir dir;
+  mkdir((dir / "locked").c_str(), 0555);
+  const auto outcome = write_file_replacing(dir / "locked/a.pdf", "x");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "Permission denied (os error 13)");
+}
+
+TEST(ReadRegularFile, ReadsTheCurrentContentEachTime) {
+  TempDir dir;
+  write_text(dir / "a.pdf", "first");
+  const auto first = read_regular_file(dir / "a.pdf");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::string(first->begin(), first->end()), "first");
+  write_text(dir / "a.pdf", std::string(200 * 1024, 'z'));
+  EXPECT_EQ(read_regular_file(dir / "a.pdf")->size(), 200u * 1024);
+}
+
+struct ReadFailure {
+  const char* name;
+  const char* error;
+};
+
+class ReadRegularFileFailure : public ::testing::TestWithParam<ReadFailure> {};
+
+TEST_P(ReadRegularFileFailure, AnswersTheSystemText) {
+  TempDir dir;
+  mkdir((dir / "folder").c_str(), 0755);
+  mkfifo((dir / "fifo").c_str(), 0644);
+  const auto outcome = read_regular_file(dir / GetParam().name);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadRegularFileFailure,
+    ::testing::Values(ReadFailure{"missing", "No such file or directory (os error 2)"},
+                      ReadFailure{"folder", "Is a directory (os error 21)"},
+                      ReadFailure{"fifo", "Invalid argument (os error 22)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarvo

@@ -1,0 +1,122 @@
+#include "opened_files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "temp_dir.hpp"
+
+namespace zarvo {
+namespace {
+
+using testing::TempDir;
+using testing::write_text;
+
+// A folder holding one of everything the intake meets.
+class OpenedFilesFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_text(dir / "a.pdf", "%PDF-1.7");
+    write_text(dir / "-x.pdf", "%PDF-1.7");
+    write_text(dir / "c|d.pdf", "%PDF-1.7");
+    mkdir((dir / "folder").c_str(), 0755);
+    mkfifo((dir / "pipe.pdf").c_str(), 0644);
+    symlink((dir / "missing.pdf").c_str(), (dir / "broken.pdf").c_str());
+    symlink((dir / "a.pdf").c_str(), (dir / "link.pdf").c_str());
+  }
+  TempDir dir;
+};
+
+struct IntakeCase {
+  const char* name;
+  std::vector<std::string> arguments;  // relative to the folder unless absolute
+  std::vector<std::string> pending;    // names in the folder
+};
+
+class AddFromArgs : public OpenedFilesFolder, public ::testing::WithParamInterface<IntakeCase> {};
+
+TEST_P(AddFromArgs, QueuesRegularFilesOnly) {
+  const IntakeCase& c = GetParam();
+  OpenedFiles files;
+  const std::size_t count = files.add_from_args(c.arguments, dir.path());
+  std::vector<std::string> expected;
+  for (const auto& name : c.pending) expected.push_back(dir / name);
+  EXPECT_EQ(files.pending(), expected);
+  EXPECT_EQ(count, expected.size());
+  for (const auto& path : expected) EXPECT_TRUE(files.is_allowed(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddFromArgs,
+    ::testing::Values(
+        IntakeCase{"plain_file", {"a.pdf"}, {"a.pdf"}},
+        IntakeCase{"dash_skipped_even_when_the_file_exists", {"-x.pdf", "a.pdf"}, {"a.pdf"}},
+        IntakeCase{"flags_around_files", {"-f", "a.pdf", "--automation"}, {"a.pdf"}},
+        IntakeCase{"directory", {"folder"}, {}},
+        IntakeCase{"empty_argument_joins_to_the_base_folder", {""}, {}},
+        IntakeCase{"missing_file", {"missing.pdf"}, {}},
+        IntakeCase{"broken_link", {"broken.pdf"}, {}},
+        IntakeCase{"fifo", {"pipe.pdf"}, {}},
+        IntakeCase{"link_kept_under_its_own_path", {"link.pdf"}, {"link.pdf"}},
+        IntakeCase{"bar_in_name", {"c|d.pdf"}, {"c|d.pdf"}},
+        IntakeCase{"same_file_twice", {"a.pdf", "a.pdf"}, {"a.pdf", "a.pdf"}},
+        IntakeCase{"not_utf8", {std::string("\xff.pdf")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenedFilesFolder, SameFileTwiceIsAllowedOnce) {
+  OpenedFiles files;
+  EXPECT_EQ(files.add_from_args({"a.pdf", "a.pdf"}, dir.path()), 2u);
+  EXPECT_EQ(files.pending().size(), 2u);
+  EXPECT_EQ(files.allowed().size(), 1u);
+}
+
+TEST_F(OpenedFilesFolder, AbsoluteArgumentReplacesTheBase) {
+  OpenedFiles files;
+  EXPECT_EQ(files.add_from_args({dir / "a.pdf"}, "/nonexistent/base"), 1u);
+  EXPECT_EQ(files.pending().front(), dir / "a.pdf");
+}
+
+TEST_F(OpenedFilesFolder, EmptyBaseResolvesAgainstTheCurrentFolder) {
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  OpenedFiles files;
+  const std::size_t count = files.add_from_args({"a.pdf"}, "");
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(files.pending().front(), "a.pdf");
+}
+
+TEST_F(OpenedFilesFolder, TakingEmptiesPendingButKeepsAllowed) {
+  OpenedFiles files;
+  files.add_from_args({"a.pdf"}, dir.path());
+  EXPECT_EQ(files.take_pending(), std::vector<std::string>{dir / "a.pdf"});
+  EXPECT_TRUE(files.take_pending().empty());
+  EXPECT_TRUE(files.is_allowed(dir / "a.pdf"));
+  // Exact text only: another spelling of the same file is not allowed.
+  EXPECT_FALSE(files.is_allowed(dir.path() + "//a.pdf"));
+  EXPECT_FALSE(files.is_allowed(dir / "A.pdf"));
+}
+
+struct JoinCase {
+  const char* base;
+  const char* argument;
+  const char* joined;
+};
+
+class JoinToBase : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinToBase, FollowsThePathJoinRule) {
+  EXPECT_EQ(join_to_base(GetParam().base, GetParam().argument), GetParam().joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinToBase,
+                         ::testing::Values(JoinCase{"/docs", "a.pdf", "/docs/a.pdf"},
+                                           JoinCase{"/docs/", "a.pdf", "/docs/a.pdf"},
+                                           JoinCase{"/docs", "/x/a.pdf", "/x/a.pdf"},
+                                           JoinCase{"", "a.pdf", "a.pdf"},
+                                           JoinCase{"/docs", "", "/docs/"},
+                                           JoinCase{"/docs", "../a.pdf", "/docs/../a.pdf"}));
+
+}  // namespace
+}  // namespace zarvo
