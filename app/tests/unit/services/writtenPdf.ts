@@ -67,12 +67,12 @@ export async function serveAppAssets(): Promise<void> {
   const step = await import(pathToFileURL(path.join(APP, 'scripts/public/20-fonts.mjs')).href);
   await step.default({ appDir: APP, publicDir: PUBLIC, nodeModules: path.join(APP, 'node_modules') });
   setQpdfWasmLocation(path.join(PUBLIC, 'qpdf/qpdf.wasm'));
-  vi.stubGlobal('fetch', async (input: string | URL) => {
+  vi.stubGlobal('fetch', vi.fn(async (input: string | URL | Request) => {
     const url = String(input);
     try {
       return new Response(readFileSync(path.join(PUBLIC, url)), { status: 200 });
     } catch {
       return new Response('not found', { status: 404 });
     }
-  });
+  }));
 }
