@@ -34,7 +34,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
   return (
     <div className="paper-grid" ref={bindContainer}>
       {pages.map((item, position) => {
-        const document = documents[item.sourceIndex ?? 0];
+        const source = documents[item.sourceIndex ?? 0];
         const side = dropSide(position);
         const classes = ['paper-page-item'];
         if (draggingIndex === position) classes.push('is-dragging');
@@ -44,9 +44,9 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
         return (
           <div key={item.id} className={classes.join(' ')} data-reorder-index={position} {...itemHandlers}>
             <div className="paper-sheet" title={m.pages.dragHint}>
-              {document && (
+              {source && (
                 <LazyPdfThumbnail
-                  pdfDocument={document}
+                  pdfDocument={source}
                   pageNumber={item.originalIndex + 1}
                   scale={THUMBNAIL_SCALE}
                   alt={label}
