@@ -7,3 +7,108 @@ add_library(zarvo_shell_api INTERFACE)
 target_include_directories(zarvo_shell_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(zarvo_shell_api INTERFACE nlohmann_json::nlohmann_json)
 target_compile_features(zarvo_shell_api INTERFACE cxx_std_20)
+
+# ---- the asset table generator and the generated table ----
+add_executable(zarvo_asset_table_generator
+  tools/asset_table_generator.cpp
+  src/assets/asset_table.cpp)
+target_link_libraries(zarvo_asset_table_generator PRIVATE zarvo_shell_api PkgConfig::BROTLI PkgConfig::SODIUM Threads::Threads)
+
+# zarvo_generate_asset_table(<out-var> <out-dir> <root>[=<prefix>]...): generates
+# <out-dir>/asset_table.cpp (+ zarvo_assets.bin, pulled in with .incbin) from
+# the folders; re-runs when a file in them changes.
+function(zarvo_generate_asset_table out_var out_dir)
+  set(deps)
+  foreach(spec IN LISTS ARGN)
+    string(REGEX REPLACE "=.*$" "" root "${spec}")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${root}/*")
+    list(APPEND deps ${files})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out_dir}/asset_table.cpp ${out_dir}/zarvo_assets.bin
+    COMMAND zarvo_asset_table_generator ${out_dir} ${ARGN}
+    DEPENDS zarvo_asset_table_generator ${deps}
+    COMMENT "Generating the asset table in ${out_dir}"
+    VERBATIM)
+  set_source_files_properties(${out_dir}/asset_table.cpp PROPERTIES
+    OBJECT_DEPENDS ${out_dir}/zarvo_assets.bin
+    COMPILE_OPTIONS "-Wa,-I${out_dir}")
+  set(${out_var} ${out_dir}/asset_table.cpp PARENT_SCOPE)
+endfunction()
+
+set(_zarvo_roots "${ZARVO_APP_DIST}")
+if(ZARVO_TEST_HOOKS)
+  # Test builds also carry a module worker and a WebAssembly module for the
+  # end-to-end test, under /__test__/.
+  list(APPEND _zarvo_roots "${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/e2e_assets=/__test__")
+endif()
+if(NOT EXISTS "${ZARVO_APP_DIST}/index.html")
+  message(WARNING "ZARVO_APP_DIST (${ZARVO_APP_DIST}) holds no index.html: build the front end first")
+endif()
+zarvo_generate_asset_table(ZARVO_ASSET_TABLE_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated ${_zarvo_roots})
+
+# ---- the shell without GTK: configuration, asset serving, the bridge's parsing ----
+add_library(zarvo_shell_base STATIC
+  src/app_context.cpp
+  src/assets/asset_table.cpp
+  src/assets/asset_server.cpp
+  src/shell/event_listeners.cpp
+  src/shell/ipc_request.cpp
+  src/shell/worker_pool.cpp
+  src/shell/extensions.cpp
+  src/shell/test_hooks.cpp)
+target_link_libraries(zarvo_shell_base PUBLIC zarvo_shell_api PkgConfig::BROTLI Threads::Threads)
+if(ZARVO_TEST_HOOKS)
+  target_compile_definitions(zarvo_shell_base PUBLIC ZARVO_TEST_HOOKS=1)
+endif()
+
+# ---- the shell on GTK/WebKit, start-up and the program ----
+add_library(zarvo_shell STATIC
+  src/shell/runtime.cpp
+  src/main_window.cpp
+  src/lib.cpp)
+target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
+if(TARGET zarvo_core)
+  target_link_libraries(zarvo_shell PUBLIC zarvo_core)
+  target_compile_definitions(zarvo_shell PRIVATE ZARVO_WITH_CORE=1)
+endif()
+
+add_executable(zarvo-pdf src/main.cpp ${ZARVO_ASSET_TABLE_CPP})
+target_link_libraries(zarvo-pdf PRIVATE zarvo_shell)
+
+# ---- tests ----
+zarvo_generate_asset_table(ZARVO_TEST_ASSET_TABLE_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated-test
+  "${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
+add_executable(zarvo_shell_tests
+  tests/shell/app_context_test.cpp
+  tests/shell/asset_server_test.cpp
+  tests/shell/capability_test.cpp
+  tests/shell/ipc_request_test.cpp
+  tests/shell/event_listeners_test.cpp
+  tests/shell/asset_table_generator_test.cpp
+  tests/shell/lib_test.cpp
+  ${ZARVO_TEST_ASSET_TABLE_CPP})
+target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell GTest::gtest_main)
+target_compile_definitions(zarvo_shell_tests PRIVATE
+  ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
+  ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
+gtest_discover_tests(zarvo_shell_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
+# The tests that need a display run under Xvfb as one entry.
+find_program(ZARVO_XVFB_RUN xvfb-run)
+if(ZARVO_XVFB_RUN)
+  add_test(NAME shell_display_tests
+    COMMAND ${ZARVO_XVFB_RUN} -a $<TARGET_FILE:zarvo_shell_tests> --gtest_filter=*Display*)
+  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 60)
+endif()
+
+# The real program under Xvfb, driven through WebKitWebDriver.
+find_program(ZARVO_WEBDRIVER WebKitWebDriver)
+find_package(Python3 COMPONENTS Interpreter)
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB_RUN AND Python3_FOUND
+   AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py)
+  add_test(NAME shell_webdriver_smoke
+    COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
+  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 120)
+endif()

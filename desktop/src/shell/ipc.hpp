@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,5 +109,43 @@ struct Invoke {
   InvokeRequest request;
   Responder responder;
 };
+
+}  // namespace zarvo::shell
+
+namespace zarvo::shell {
+
+// The JSON reader's description of a value's type in a mismatch text.
+inline std::string json_type_description(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case nlohmann::json::value_t::number_integer: return "integer `" + v.dump() + "`";
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case nlohmann::json::value_t::string: return "string " + v.dump();
+    case nlohmann::json::value_t::array: return "sequence";
+    case nlohmann::json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+// Reads the required string argument `key`. Nothing on success (`out` set),
+// else the shell's argument error:
+// "invalid args `key` for command `cmd`: <reason>".
+inline std::optional<std::string> string_argument(const InvokeRequest& request, const std::string& key,
+                                                  std::string& out) {
+  auto error = [&](const std::string& reason) {
+    return "invalid args `" + key + "` for command `" + request.command + "`: " + reason;
+  };
+  if (request.raw)
+    return error("command " + request.command + " expected a value for key " + key +
+                 " but the IPC call used a bytes payload");
+  if (!request.args.is_object() || !request.args.contains(key))
+    return error("command " + request.command + " missing required key " + key);
+  const auto& v = request.args.at(key);
+  if (!v.is_string()) return error("invalid type: " + json_type_description(v) + ", expected a string");
+  out = v.get<std::string>();
+  return std::nullopt;
+}
 
 }  // namespace zarvo::shell

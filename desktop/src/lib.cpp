@@ -1,0 +1,94 @@
+#include "lib.hpp"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "assets/asset_table.hpp"
+#include "main_window.hpp"
+#include "opened_files.hpp"
+#include "shell/extensions.hpp"
+#include "shell/runtime.hpp"
+#include "shell/shell.hpp"
+
+namespace zarvo {
+
+namespace {
+
+struct ContextJob {
+  std::unique_ptr<AppContext> result;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->result = app_context(assets::embedded_asset_table());
+  } catch (const std::exception& e) {
+    shell::fatal_error(std::string("the generated application context failed during its creation: ") + e.what());
+  }
+  return nullptr;
+}
+
+std::vector<std::string> command_line_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    out.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<AppContext> build_context_on_large_stack(std::size_t stack_bytes) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int err = pthread_attr_setstacksize(&attr, stack_bytes);
+  ContextJob job;
+  pthread_t thread;
+  if (err == 0) err = pthread_create(&thread, &attr, build_context, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0)
+    shell::fatal_error("unable to create thread with 8MiB stack: " + std::string(std::strerror(err)) +
+                       " (os error " + std::to_string(err) + ")");
+  pthread_setname_np(thread, "app-context");
+  pthread_join(thread, nullptr);
+  return std::move(job.result);
+}
+
+std::optional<std::string> setup_app(shell::AppHandle& app) {
+  std::error_code ec;
+  std::string base = std::filesystem::current_path(ec).string();
+  if (ec) base.clear();
+  auto args = command_line_arguments();
+  if (!args.empty()) args.erase(args.begin());
+  {
+    auto& opened = app.state<OpenedFilesState>();
+    std::lock_guard lock(opened.mutex);
+    opened.files.add_from_args(args, base);
+  }
+  if (auto error = create_main_window(app)) return error;
+  return std::nullopt;
+}
+
+void run_app() {
+  shell::Builder builder;
+  builder.plugin(shell::dialog_extension())
+      .plugin(shell::process_extension())
+      .manage(std::make_shared<OpenedFilesState>())
+      .setup(setup_app);
+  builder.run(build_context_on_large_stack());
+}
+
+}  // namespace zarvo

@@ -1,0 +1,27 @@
+// Start-up of the program.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_context.hpp"
+#include "shell/app_handle.hpp"
+
+namespace zarvo {
+
+// Configures the shell (single instance, dialogs, self-update, process, the
+// opened files, the setup step, the command handler), builds the
+// configuration on a thread with an 8 MiB stack and runs the event loop. Does
+// not return.
+[[noreturn]] void run_app();
+
+// The setup step: queues the command line's files, then creates the main window.
+std::optional<std::string> setup_app(shell::AppHandle& app);
+
+// Runs app_context on a new thread with an 8 MiB stack and waits for it.
+// Fatal (exit 101) when the thread cannot be started or the build fails.
+std::unique_ptr<AppContext> build_context_on_large_stack(std::size_t stack_bytes = std::size_t{8} << 20);
+
+}  // namespace zarvo

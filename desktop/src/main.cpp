@@ -1,0 +1,10 @@
+#include "lib.hpp"
+
+namespace {
+void app_main() { zarvo::run_app(); }
+}  // namespace
+
+int main() {
+  app_main();
+  return 0;
+}

@@ -1,0 +1,24 @@
+// The running shell on GTK 3 and WebKitGTK: windows with one web view each,
+// the zarvo:// and ipc:// schemes, events, dialogs and the worker pool.
+// Internal to the shell; commands see it through AppHandle.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app_context.hpp"
+#include "shell/app_handle.hpp"
+
+namespace zarvo::shell {
+
+// Creates a window with its web view from `settings`, loading settings.url
+// from the page's scheme. `browser_args` are the web view's feature switches
+// ("+Name"/"-Name" separated by blanks); nothing keeps the defaults.
+// UI thread only; returns the error text on failure.
+std::optional<std::string> create_webview_window(AppHandle& app, const WindowSettings& settings,
+                                                 const std::optional<std::string>& browser_args);
+
+// Writes `text` to the standard error stream and ends the process with 101.
+[[noreturn]] void fatal_error(const std::string& text);
+
+}  // namespace zarvo::shell

@@ -1,0 +1,109 @@
+#include "shell/test_hooks.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+namespace zarvo::shell::test_hooks {
+
+namespace {
+
+#ifdef ZARVO_TEST_HOOKS
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+void log_dialog(const nlohmann::json& line) {
+  const char* path = env("ZARVO_TEST_DIALOG_LOG");
+  if (!path) return;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::ofstream out(path, std::ios::app);
+  out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+std::string trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+#endif
+
+}  // namespace
+
+bool enabled() {
+#ifdef ZARVO_TEST_HOOKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialogOptions& options) {
+#ifdef ZARVO_TEST_HOOKS
+  const char* answer = env("ZARVO_TEST_SAVE_ANSWER");
+  if (!answer) return std::nullopt;
+  nlohmann::json filters = nlohmann::json::array();
+  for (const auto& f : options.filters) filters.push_back({{"label", f.label}, {"extensions", f.extensions}});
+  log_dialog({{"dialog", "save"},
+              {"owner", options.owner_label},
+              {"suggestedName", options.suggested_name},
+              {"filters", filters},
+              {"defaultExtension", options.default_extension}});
+  std::string value = answer;
+  if (value[0] == '@') {
+    std::ifstream in(value.substr(1));
+    value = trim(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  if (value.empty() || value == "cancel") return std::optional<std::filesystem::path>();
+  return std::optional<std::filesystem::path>(value);
+#else
+  (void)options;
+  return std::nullopt;
+#endif
+}
+
+std::optional<bool> message_answer(const MessageDialogOptions& options) {
+#ifdef ZARVO_TEST_HOOKS
+  const char* answer = env("ZARVO_TEST_MESSAGE_ANSWER");
+  if (!answer && !env("ZARVO_TEST_DIALOG_LOG")) return std::nullopt;
+  static const char* const kKinds[] = {"info", "warning", "error"};
+  static const char* const kButtons[] = {"Ok", "OkCancel", "YesNo"};
+  log_dialog({{"dialog", "message"},
+              {"owner", options.owner_label},
+              {"title", options.title},
+              {"message", options.message},
+              {"kind", kKinds[static_cast<int>(options.kind)]},
+              {"buttons", kButtons[static_cast<int>(options.buttons)]}});
+  return !(answer && (std::string(answer) == "no" || std::string(answer) == "cancel"));
+#else
+  (void)options;
+  return std::nullopt;
+#endif
+}
+
+std::optional<std::string> print_to_file() {
+#ifdef ZARVO_TEST_HOOKS
+  if (const char* p = env("ZARVO_TEST_PRINT_TO_FILE")) return std::string(p);
+#endif
+  return std::nullopt;
+}
+
+bool automation_requested() {
+#ifdef ZARVO_TEST_HOOKS
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all(std::istreambuf_iterator<char>(in), {});
+  size_t start = all.find('\0');  // skip the program path
+  while (start != std::string::npos && start + 1 < all.size()) {
+    size_t end = all.find('\0', start + 1);
+    if (all.substr(start + 1, end - start - 1) == "--automation") return true;
+    start = end;
+  }
+#endif
+  return false;
+}
+
+}  // namespace zarvo::shell::test_hooks

@@ -1,0 +1,26 @@
+// Hooks compiled into test builds only (ZARVO_TEST_HOOKS): they let tests answer
+// dialogs, read what a dialog showed and let a WebDriver drive the program.
+//   ZARVO_TEST_SAVE_ANSWER   "cancel", a path, or "@<file>" holding one of those
+//                            (read at every dialog)
+//   ZARVO_TEST_MESSAGE_ANSWER "yes" (default) or "no": how a message box is closed
+//   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown
+//   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
+//   --automation             on the command line: allow WebDriver automation
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "shell/app_handle.hpp"
+
+namespace zarvo::shell::test_hooks {
+
+bool enabled();
+// Set: the hook answers; the inner value is the chosen path or nothing (cancel).
+std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialogOptions& options);
+std::optional<bool> message_answer(const MessageDialogOptions& options);
+std::optional<std::string> print_to_file();
+bool automation_requested();
+
+}  // namespace zarvo::shell::test_hooks

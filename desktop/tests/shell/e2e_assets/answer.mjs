@@ -1,0 +1,1 @@
+export const answer = (n) => n * 2;

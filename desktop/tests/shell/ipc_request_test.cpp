@@ -1,0 +1,131 @@
+#include "shell/ipc_request.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace zarvo::shell {
+namespace {
+
+IpcHttpRequest http(std::string uri, std::vector<std::pair<std::string, std::string>> headers, std::string body) {
+  return IpcHttpRequest{std::move(uri), std::move(headers), Bytes(body.begin(), body.end()), "main"};
+}
+
+TEST(IpcRequestTest, JsonCall) {
+  auto r = make_invoke_request(http("ipc://localhost/plugin%3Awindow%7Cset_title",
+                                    {{"Origin", "zarvo://localhost"},
+                                     {"Content-Type", "application/json; charset=UTF-8"},
+                                     {"X-Thing", "first"},
+                                     {"x-thing", "second"}},
+                                    R"({"label":"main","value":"Tiêu đề"})"));
+  auto& req = std::get<InvokeRequest>(r);
+  EXPECT_EQ(req.command, "plugin:window|set_title");
+  EXPECT_EQ(req.window_label, "main");
+  EXPECT_EQ(req.origin, "zarvo://localhost");
+  EXPECT_EQ(req.content_type, "application/json");
+  EXPECT_EQ(*req.header("x-thing"), "first");
+  EXPECT_FALSE(req.raw);
+  EXPECT_EQ(req.args["value"], "Tiêu đề");
+}
+
+TEST(IpcRequestTest, RawCallKeepsBytesAndHeaders) {
+  std::string body("\x00\x01\xff%PDF", 7);
+  auto r = make_invoke_request(http("ipc://localhost/save_file?x#y",
+                                    {{"Content-Type", "application/octet-stream"}, {"X-File-Name", "a%20b.pdf"}}, body));
+  auto& req = std::get<InvokeRequest>(r);
+  EXPECT_EQ(req.command, "save_file");
+  EXPECT_TRUE(req.raw);
+  EXPECT_EQ(std::string(req.body.begin(), req.body.end()), body);
+  EXPECT_EQ(*req.header("x-file-name"), "a%20b.pdf");
+  EXPECT_EQ(req.header("X-File-Name"), nullptr);  // look-ups use lower-case names
+}
+
+TEST(IpcRequestTest, EmptyBodyIsAnEmptyArgumentObject) {
+  auto r = make_invoke_request(http("ipc://localhost/take_opened_files", {}, ""));
+  auto& req = std::get<InvokeRequest>(r);
+  EXPECT_FALSE(req.raw);
+  EXPECT_TRUE(req.args.is_object() && req.args.empty());
+}
+
+TEST(IpcRequestTest, RejectsMalformedCalls) {
+  struct Case {
+    const char* uri;
+    const char* type;
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ipc://localhost/desktop_edition", "application/json", "{not json",
+       "invalid JSON arguments for command desktop_edition: the request body is not JSON"},
+      {"ipc://localhost/", "application/json", "{}", "the IPC call names no command"},
+      {"http://localhost/save_file", "application/json", "{}", "unexpected IPC address: http://localhost/save_file"},
+  };
+  for (const auto& c : cases) {
+    auto r = make_invoke_request(http(c.uri, {{"Content-Type", c.type}}, c.body));
+    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.uri;
+    EXPECT_EQ(std::get<std::string>(r), c.error);
+  }
+}
+
+TEST(IpcRequestTest, Answers) {
+  auto ok = ipc_http_answer(InvokeReply::json({"a", "b"}));
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.content_type, "application/json");
+  EXPECT_EQ(std::string(ok.body.begin(), ok.body.end()), R"(["a","b"])");
+  auto bytes = ipc_http_answer(InvokeReply::raw({1, 2, 3}));
+  EXPECT_EQ(bytes.status, 200);
+  EXPECT_EQ(bytes.content_type, "application/octet-stream");
+  EXPECT_EQ(bytes.body, (Bytes{1, 2, 3}));
+  auto err = ipc_http_answer(InvokeReply::reject("Command \"x\" not found"));
+  EXPECT_EQ(err.status, 400);
+  EXPECT_EQ(err.content_type, "application/json");
+  EXPECT_EQ(std::string(err.body.begin(), err.body.end()), R"("Command \"x\" not found")");
+}
+
+TEST(IpcRequestTest, StringArgumentTexts) {
+  InvokeRequest req;
+  req.command = "read_opened_file";
+  std::string out;
+  req.args = {{"path", "/tmp/a.pdf"}};
+  EXPECT_FALSE(string_argument(req, "path", out));
+  EXPECT_EQ(out, "/tmp/a.pdf");
+  req.args = {{"other", 1}};
+  EXPECT_EQ(*string_argument(req, "path", out),
+            "invalid args `path` for command `read_opened_file`: command read_opened_file missing required key path");
+  req.args = {{"path", 5}};
+  EXPECT_EQ(*string_argument(req, "path", out),
+            "invalid args `path` for command `read_opened_file`: invalid type: integer `5`, expected a string");
+  req.raw = true;
+  EXPECT_EQ(*string_argument(req, "path", out),
+            "invalid args `path` for command `read_opened_file`: command read_opened_file expected a value for key "
+            "path but the IPC call used a bytes payload");
+}
+
+TEST(ResponderTest, AnswersOnceAndNeverLeavesTheCallHanging) {
+  std::vector<InvokeReply> got;
+  {
+    Responder r([&](InvokeReply reply) { got.push_back(std::move(reply)); });
+    Responder copy = r;
+    std::thread t([copy] { copy.resolve("saved"); });
+    t.join();
+    r.reject("late");
+    EXPECT_TRUE(r.answered());
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].value, "saved");
+  got.clear();
+  { Responder dropped([&](InvokeReply reply) { got.push_back(std::move(reply)); }); }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, InvokeReply::Kind::Error);
+}
+
+TEST(IpcRequestTest, SplitsPluginCommands) {
+  std::string plugin, name;
+  EXPECT_TRUE(split_plugin_command("plugin:event|listen", plugin, name));
+  EXPECT_EQ(plugin, "event");
+  EXPECT_EQ(name, "listen");
+  EXPECT_FALSE(split_plugin_command("save_file", plugin, name));
+}
+
+}  // namespace
+}  // namespace zarvo::shell

@@ -1,0 +1,82 @@
+#include "lib.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "shell/runtime.hpp"
+#include "shell/shell.hpp"
+
+namespace zarvo {
+namespace {
+
+class RejectingExtension final : public shell::Extension {
+ public:
+  std::string name() const override { return "updater"; }
+  void initialize(shell::AppHandle&, const nlohmann::json& settings) override {
+    if (!settings.is_object()) throw std::runtime_error("updater settings are missing");
+    throw std::runtime_error("the updater rejects endpoint " + settings["endpoints"][0].get<std::string>());
+  }
+};
+
+TEST(StartupDeathTest, FatalErrorWritesItsTextAndEndsWith101) {
+  EXPECT_EXIT(shell::fatal_error("something broke"), ::testing::ExitedWithCode(101), "^something broke\n$");
+}
+
+TEST(StartupDeathTest, ContextThreadThatCannotStartIsFatal) {
+  // A stack no system can give stands for a thread that cannot be started.
+  EXPECT_EXIT(build_context_on_large_stack(std::size_t{1} << 62), ::testing::ExitedWithCode(101),
+              "unable to create thread with 8MiB stack: .* \\(os error [0-9]+\\)");
+}
+
+TEST(StartupDeathTest, ContextIsBuiltOnTheLargeStackThread) {
+  auto ctx = build_context_on_large_stack();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->product_name, "Zarvo PDF");
+}
+
+TEST(StartupDeathTest, RejectedExtensionSettingsStopStartUp) {
+  EXPECT_EXIT(
+      {
+        shell::Builder builder;
+        builder.plugin(std::make_unique<RejectingExtension>());
+        builder.run(app_context(assets::embedded_asset_table()));
+      },
+      ::testing::ExitedWithCode(101),
+      "^error while running Zarvo PDF: the updater rejects endpoint https://[^ ]+/pdf/latest.json\n$");
+}
+
+// Needs a display (run under xvfb-run by its own CTest entry).
+TEST(StartupDisplayDeathTest, FailingSetupIsFatal) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  EXPECT_EXIT(
+      {
+        shell::Builder builder;
+        builder.setup([](shell::AppHandle&) -> std::optional<std::string> { return "the window could not be built"; });
+        builder.run(app_context(assets::embedded_asset_table()));
+      },
+      ::testing::ExitedWithCode(101),
+      "^Failed to setup app: error encountered during setup hook: the window could not be built\n$");
+}
+
+TEST(StartupDisplayDeathTest, ClosingTheLastWindowEndsWithZero) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  EXPECT_EXIT(
+      {
+        shell::Builder builder;
+        builder.setup([](shell::AppHandle& app) -> std::optional<std::string> {
+          WindowSettings s;
+          s.title = "closing";
+          if (auto e = shell::create_webview_window(app, s, std::nullopt)) return e;
+          auto w = app.window("main");
+          app.post_ui([w] { w->close(); });  // no page listens: the window goes
+          return std::nullopt;
+        });
+        builder.run(app_context(assets::embedded_asset_table()));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zarvo
