@@ -1,0 +1,52 @@
+import { useCallback, type CSSProperties } from 'react';
+import { LoaderCircle } from 'lucide-react';
+import { useI18n } from '../i18n/useI18n';
+import { decodeImage, drawAndEncode, imageMimeOrFail, WHITE, type ImageFile } from './imageCodec';
+import { useLazyThumbnail } from './useLazyThumbnail';
+
+export interface ImageThumbnailProps {
+  file: ImageFile & { readonly lastModified?: number };
+  /** Width the picture is decoded at, in pixels. */
+  maxEdge: number;
+  alt: string;
+  wrapperClassName?: string;
+  imageStyle?: CSSProperties;
+}
+
+const THUMBNAIL_QUALITY = 0.8;
+
+/** A small JPEG of the image, made when its place comes near the visible area. */
+export async function imageThumbnailBlob(file: ImageFile, maxEdge: number, signal: AbortSignal): Promise<Blob> {
+  imageMimeOrFail(file.name);
+  const bitmap = await decodeImage(file, signal, maxEdge);
+  try {
+    return await drawAndEncode(
+      bitmap,
+      { width: bitmap.width, height: bitmap.height, background: WHITE },
+      'image/jpeg',
+      THUMBNAIL_QUALITY,
+      signal,
+    );
+  } finally {
+    bitmap.close();
+  }
+}
+
+export function ImageThumbnail({ file, maxEdge, alt, wrapperClassName, imageStyle }: ImageThumbnailProps) {
+  const { m } = useI18n();
+  const loader = useCallback((signal: AbortSignal) => imageThumbnailBlob(file, maxEdge, signal), [file, maxEdge]);
+  const key = `${file.name}:${file.size}:${file.lastModified ?? 0}:${maxEdge}`;
+  const { containerRef, thumbnailUrl, status } = useLazyThumbnail(key, loader);
+  return (
+    <div ref={containerRef} className={wrapperClassName} aria-busy={status === 'loading' ? true : undefined}>
+      {status === 'loaded' && thumbnailUrl !== null ? (
+        <img src={thumbnailUrl} alt={alt} style={imageStyle} />
+      ) : (
+        <div className={status === 'error' ? 'pdf-thumbnail-placeholder error' : 'pdf-thumbnail-placeholder'}>
+          {status === 'loading' && <LoaderCircle size={22} className="spinner" aria-hidden="true" />}
+          <span>{status === 'error' ? m.common.thumbnail.error : m.common.thumbnail.image}</span>
+        </div>
+      )}
+    </div>
+  );
+}

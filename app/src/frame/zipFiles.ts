@@ -1,0 +1,26 @@
+import { uniqueNames } from '../catalog/fileTypes';
+import { ZipArchiveWriter } from '../services/zipArchiveWriter';
+import { throwIfAborted } from './cancellation';
+
+export interface ZipEntry {
+  name: string;
+  blob: Blob;
+}
+
+/**
+ * A ZIP archive of the blobs in order, stored without compression (the
+ * entries are already compressed pictures); names equal but for letter case
+ * are numbered " (2)", " (3)", … before the extension.
+ */
+export async function zipFiles(entries: readonly ZipEntry[], signal?: AbortSignal): Promise<Blob> {
+  throwIfAborted(signal);
+  const names = uniqueNames(entries.map((entry) => entry.name));
+  const writer = new ZipArchiveWriter();
+  for (const [index, entry] of entries.entries()) {
+    writer.file(names[index], new Uint8Array(await entry.blob.arrayBuffer()));
+    throwIfAborted(signal);
+  }
+  const archive = await writer.generate({ compression: 'STORE' });
+  throwIfAborted(signal);
+  return archive;
+}
