@@ -16,8 +16,11 @@ export interface FontStyle {
 
 /** Every layout, embedding and measurement uses the engine's default
  *  features with glyph composition/decomposition switched off, so that
- *  precomposed letters (Vietnamese among them) keep their own glyphs. */
-export const LAYOUT_FEATURES = Object.freeze({ ccmp: false });
+ *  precomposed letters (Vietnamese among them) keep their own glyphs. A new
+ *  record each time: the engine adds its defaults to the record it is given. */
+export function layoutFeatures(): { ccmp: boolean } {
+  return { ccmp: false };
+}
 
 const FONT_DIR = '/assets/';
 export const BASE_FONT_FILES = { regular: 'NotoSans-Regular.ttf', bold: 'NotoSans-Bold.ttf' } as const;
@@ -93,7 +96,7 @@ export async function embedBaseFonts(doc: PDFDocument): Promise<{ regular: PDFFo
 function embedSubset(doc: PDFDocument, engine: LayoutEngine, bytes: Uint8Array): Promise<PDFFont> {
   const tag = Array.from({ length: 6 }, () => String.fromCharCode(65 + Math.floor(Math.random() * 26))).join('');
   const name = engine.create(bytes).postscriptName || 'Font';
-  return doc.embedFont(bytes, { subset: true, features: LAYOUT_FEATURES, customName: `${tag}+${name}` });
+  return doc.embedFont(bytes, { subset: true, features: layoutFeatures(), customName: `${tag}+${name}` });
 }
 
 /** The edit font of `style` embedded into `doc`, at most once per document
@@ -163,7 +166,7 @@ function createMeasurer(engine: LayoutEngine): TextMeasurer {
       if (!font) return null;
       if (text === '') return 0;
       let width = 0;
-      for (const glyph of font.layout(text, LAYOUT_FEATURES).glyphs) width += glyph.advanceWidth;
+      for (const glyph of font.layout(text, layoutFeatures()).glyphs) width += glyph.advanceWidth;
       return width / font.unitsPerEm;
     },
   };

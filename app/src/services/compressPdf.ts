@@ -1,0 +1,97 @@
+// Makes a PDF smaller by drawing every page into a JPEG picture and
+// building a new PDF of those pictures (text, links and forms are not kept).
+import { PDFDocument } from 'pdf-lib';
+import { currentMessages } from '../i18n/language';
+import { isAbortError, throwIfAborted } from '../frame/cancellation';
+import { destroyDocument, openDocument } from './pdfDocument';
+import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
+import type { PercentProgress } from './pageOperations';
+
+export type CompressionLevel = 'low' | 'medium' | 'high';
+
+export interface PdfCompressionResult {
+  blob: Blob;
+  originalSize: number;
+  newSize: number;
+  /** Negative when the file grew. */
+  savedPercent: number;
+}
+
+const LEVELS: Record<CompressionLevel, { scale: number; quality: number }> = {
+  low: { scale: 1.8, quality: 0.85 },
+  medium: { scale: 1.45, quality: 0.72 },
+  high: { scale: 1.2, quality: 0.6 },
+};
+
+/** Draws page `k` and returns it as JPEG bytes with the page's size in
+ *  points (rotation and user unit applied). A page too large for a canvas
+ *  is drawn at a lower scale. */
+async function pagePicture(
+  document: Awaited<ReturnType<typeof openDocument>>,
+  k: number,
+  scale: number,
+  quality: number,
+  signal?: AbortSignal,
+): Promise<{ jpeg: Uint8Array; width: number; height: number }> {
+  const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true });
+  try {
+    const { width, height } = page.getViewport({ scale: 1 });
+    const blob = await encodeCanvas(canvas, 'image/jpeg', quality);
+    throwIfAborted(signal);
+    if (!blob) throw new Error(currentMessages().services.image.pageReadFailed);
+    const jpeg = new Uint8Array(await blob.arrayBuffer());
+    throwIfAborted(signal);
+    return { jpeg, width, height };
+  } finally {
+    page.cleanup();
+    releaseCanvas(canvas);
+  }
+}
+
+/** Re-renders every page as a JPEG picture at the level's scale and
+ *  quality. Every page is kept: a page that cannot be drawn fails the whole
+ *  run with a message naming it. */
+export async function compressPdf(
+  file: Blob,
+  level: CompressionLevel = 'medium',
+  onProgress?: PercentProgress,
+  signal?: AbortSignal,
+): Promise<PdfCompressionResult> {
+  throwIfAborted(signal);
+  const originalSize = file.size;
+  const key: CompressionLevel = level in LEVELS ? level : 'medium';
+  const { scale, quality } = LEVELS[key];
+  const document = await openDocument(file, signal);
+  try {
+    const total = document.numPages;
+    onProgress?.(15, currentMessages().services.compress.preparing(total, key));
+    const out = await PDFDocument.create();
+    for (let k = 1; k <= total; k++) {
+      throwIfAborted(signal);
+      let picture: Awaited<ReturnType<typeof pagePicture>>;
+      try {
+        picture = await pagePicture(document, k, scale, quality, signal);
+      } catch (error) {
+        if (isAbortError(error) || signal?.aborted) throw error;
+        const reason = error instanceof Error ? error.message : String(error);
+        throw new Error(`${currentMessages().services.document.page(k)}: ${reason}`, { cause: error });
+      }
+      const image = await out.embedJpg(picture.jpeg);
+      const page = out.addPage([picture.width, picture.height]);
+      page.drawImage(image, { x: 0, y: 0, width: picture.width, height: picture.height });
+      onProgress?.(15 + Math.round((k / total) * 75), currentMessages().services.compress.page(k, total));
+    }
+    throwIfAborted(signal);
+    onProgress?.(95, currentMessages().services.compress.packing);
+    const bytes = await out.save({ useObjectStreams: true });
+    throwIfAborted(signal);
+    return {
+      blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
+      originalSize,
+      newSize: bytes.length,
+      savedPercent: Math.round(((originalSize - bytes.length) / originalSize) * 100),
+    };
+  } finally {
+    await destroyDocument(document).catch(() => undefined);
+  }
+}
