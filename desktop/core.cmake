@@ -23,11 +23,19 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/updater/minisign.cpp
   ${ZARVO_CORE_DIR}/src/updater/http_fetch.cpp
   ${ZARVO_CORE_DIR}/src/updater/updater.cpp
+  # Commands and extensions for the shell (plain C++ against its headers).
+  ${ZARVO_CORE_DIR}/src/commands/dispatch_command.cpp
+  ${ZARVO_CORE_DIR}/src/single_instance/single_instance_extension.cpp
+  ${ZARVO_CORE_DIR}/src/updater/updater_extension.cpp
 )
 target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src)
 target_link_libraries(zarvo_core PUBLIC
   PkgConfig::GLIB PkgConfig::SOUP PkgConfig::SODIUM nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_features(zarvo_core PUBLIC cxx_std_20)
+if(ZARVO_TEST_HOOKS)
+  # Test builds: the updater may also be pointed at a loopback server.
+  target_compile_definitions(zarvo_core PRIVATE ZARVO_TEST_HOOKS=1)
+endif()
 
 # Tests run from the build tree; they create what they need in temporary folders.
 add_executable(zarvo_core_tests
@@ -43,7 +51,13 @@ add_executable(zarvo_core_tests
   ${ZARVO_CORE_DIR}/tests/core/updater_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/temp_dir.cpp
   ${ZARVO_CORE_DIR}/tests/core/main.cpp
+  ${ZARVO_CORE_DIR}/tests/core/dispatch_command_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/single_instance_extension_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/updater_extension_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/minisign_keys.cpp
 )
 target_link_libraries(zarvo_core_tests PRIVATE zarvo_core GTest::gtest)
+if(ZARVO_TEST_HOOKS)
+  target_compile_definitions(zarvo_core_tests PRIVATE ZARVO_TEST_HOOKS=1)
+endif()
 gtest_discover_tests(zarvo_core_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 LABELS core)

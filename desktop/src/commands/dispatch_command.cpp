@@ -1,0 +1,135 @@
+#include "commands/dispatch_command.hpp"
+
+#include <mutex>
+#include <string_view>
+
+#include "app_context.hpp"
+#include "commands/command_table.hpp"
+#include "commands/file_io.hpp"
+#include "commands/file_name.hpp"
+#include "opened_files.hpp"
+#include "platform/default_app.hpp"
+#include "platform/executable.hpp"
+#include "platform/installation.hpp"
+#include "platform/open_uri.hpp"
+
+namespace zarvo {
+namespace {
+
+CallArguments arguments_of(const shell::InvokeRequest& request) {
+  CallArguments arguments;
+  arguments.raw_body = request.raw;
+  if (!request.raw) arguments.json = request.args;
+  return arguments;
+}
+
+HivePaths hives_of(const shell::AppHandle& app) {
+  return HivePaths::for_identifier(app.context().identifier);
+}
+
+void answer(const shell::Responder& responder, const Outcome<Done>& outcome) {
+  if (outcome) responder.resolve(nullptr);
+  else responder.reject(outcome.error());
+}
+
+void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& call) {
+  const shell::Responder& responder = call.responder;
+  switch (command) {
+    case Command::take_opened_files: {
+      auto& state = app.state<OpenedFilesState>();
+      std::vector<std::string> taken;
+      {
+        std::lock_guard lock(state.mutex);
+        taken = state.files.take_pending();
+      }
+      responder.resolve(taken);
+      return;
+    }
+    case Command::desktop_edition:
+    case Command::desktop_features:
+    case Command::is_default_pdf_app: {
+      const auto executable = current_exe_path();
+      if (!executable) return responder.reject(executable.error());
+      if (command == Command::desktop_edition) {
+        return responder.resolve(desktop_edition_for(*executable));
+      }
+      if (command == Command::desktop_features) {
+        return responder.resolve(desktop_features_for(*executable, hives_of(app)));
+      }
+      return responder.resolve(
+          is_default_pdf_app(*executable, desktop_entry_id(app.context().identifier)));
+    }
+    case Command::open_default_apps_settings:
+      // The system's default-application setting for PDF files is what the
+      // user asked to change: our entry becomes the default handler.
+      return answer(responder, make_default_pdf_app(desktop_entry_id(app.context().identifier),
+                                                    default_apps_settings_uri(hives_of(app))));
+    case Command::open_releases_page:
+      return answer(responder, shell_open(releases_page_url()));
+    case Command::save_file:
+    case Command::read_opened_file:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string releases_page_url() { return std::string(kDownloadOrigin) + "/download"; }
+
+std::string desktop_entry_id(const std::string& identifier) { return identifier + ".desktop"; }
+
+bool dispatch_command(shell::AppHandle& app, shell::Invoke& call) {
+  const auto command = find_command(call.request.command);
+  if (!command) return false;
+  if (*command == Command::save_file || *command == Command::read_opened_file) {
+    auto task = [&app, command = *command, moved = std::move(call)]() mutable {
+      if (command == Command::save_file) run_save_file(app, std::move(moved));
+      else run_read_opened_file(app, std::move(moved));
+    };
+    app.spawn(std::move(task));
+    return true;
+  }
+  run_inline(app, *command, call);
+  return true;
+}
+
+void run_save_file(shell::AppHandle& app, shell::Invoke call) {
+  const auto& request = call.request;
+  if (!request.raw) return call.responder.reject("save_file expects the file's bytes as a raw body");
+  HeaderList headers(request.headers.begin(), request.headers.end());
+  const auto name = request_header_text(headers, "x-file-name");
+  if (!name) return call.responder.reject(name.error());
+  if (const auto error = bare_name_error(*name)) return call.responder.reject(*error);
+
+  shell::SaveDialogOptions options;
+  options.owner_label = request.window_label;
+  options.suggested_name = *name;
+  if (const auto type = save_file_type(*name)) {
+    options.filters.push_back({type->label, {type->pattern}});
+    options.default_extension = type->pattern;
+  }
+  const auto chosen = app.save_dialog(options);
+  if (!chosen) return call.responder.resolve("cancelled");
+  const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
+                               request.body.size());
+  const auto written = write_file_replacing(chosen->string(), bytes);
+  if (!written) return call.responder.reject(written.error());
+  call.responder.resolve("saved");
+}
+
+void run_read_opened_file(shell::AppHandle& app, shell::Invoke call) {
+  const auto path = string_argument("read_opened_file", "path", arguments_of(call.request));
+  if (!path) return call.responder.reject(path.error());
+  bool allowed = false;
+  {
+    auto& state = app.state<OpenedFilesState>();
+    std::lock_guard lock(state.mutex);
+    allowed = state.files.is_allowed(*path);
+  }
+  if (!allowed) return call.responder.reject("only files opened with Zarvo PDF can be read");
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return call.responder.reject(bytes.error());
+  call.responder.resolve_bytes(std::move(*bytes));
+}
+
+}  // namespace zarvo

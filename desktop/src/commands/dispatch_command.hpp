@@ -1,0 +1,30 @@
+// The application's command handler: the eight commands the page calls
+// (save_file, read_opened_file, take_opened_files, desktop_edition,
+// desktop_features, is_default_pdf_app, open_default_apps_settings,
+// open_releases_page). Install it with Builder::invoke_handler; it reads the
+// managed state OpenedFilesState.
+#pragma once
+
+#include <string>
+
+#include "shell/app_handle.hpp"
+#include "shell/ipc.hpp"
+
+namespace zarvo {
+
+// Runs on the UI thread. Answers false (leaving the call untouched) for a name
+// that is none of the eight. save_file and read_opened_file move the call to
+// the worker pool and answer there; the six others answer before returning.
+bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
+
+// The task bodies, exposed for tests; each answers through the call's responder.
+void run_save_file(shell::AppHandle& app, shell::Invoke call);
+void run_read_opened_file(shell::AppHandle& app, shell::Invoke call);
+
+// The address of the download page.
+std::string releases_page_url();
+
+// The .desktop entry an installation registers: the identifier + ".desktop".
+std::string desktop_entry_id(const std::string& identifier);
+
+}  // namespace zarvo

@@ -1,0 +1,180 @@
+#include "commands/dispatch_command.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fake_app.hpp"
+#include "temp_dir.hpp"
+
+namespace zarvo {
+namespace {
+
+using shell::InvokeReply;
+using testing::FakeApp;
+using testing::json_call;
+using testing::raw_call;
+using testing::read_text;
+using testing::TempDir;
+using testing::write_text;
+
+InvokeReply dispatch(FakeApp& app, shell::InvokeRequest request, bool* handled = nullptr) {
+  return testing::invoke([&app](shell::Invoke& call) { return dispatch_command(app, call); },
+                         std::move(request), handled);
+}
+
+std::string text_of(const InvokeReply& reply) {
+  if (reply.kind == InvokeReply::Kind::Error) return "error: " + reply.error;
+  if (reply.kind == InvokeReply::Kind::Bytes) return std::string(reply.bytes.begin(), reply.bytes.end());
+  return reply.value.dump();
+}
+
+TEST(DispatchCommand, UnknownNamesAreLeftToTheShell) {
+  FakeApp app;
+  for (const char* name : {"Take_opened_files", "take_opened_files ", "save", ""}) {
+    bool handled = true;
+    dispatch(app, json_call(name), &handled);
+    EXPECT_FALSE(handled) << name;
+  }
+}
+
+TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
+  TempDir dir;
+  write_text(dir / "a.pdf", "x");
+  FakeApp app;
+  app.opened->files.add_from_args({"a.pdf", "a.pdf"}, dir.path());
+  EXPECT_EQ(dispatch(app, json_call("take_opened_files")).value,
+            nlohmann::json::array({dir / "a.pdf", dir / "a.pdf"}));
+  EXPECT_EQ(dispatch(app, json_call("take_opened_files", {{"ignored", 1}})).value,
+            nlohmann::json::array());
+}
+
+TEST(DispatchCommand, InstallationQuestionsAnswerForThisExecutable) {
+  FakeApp app;
+  // The test program has no uninstall marker beside it: a portable copy.
+  EXPECT_EQ(dispatch(app, json_call("desktop_edition")).value, "portable");
+  EXPECT_EQ(dispatch(app, json_call("desktop_features")).value, "full");
+  EXPECT_TRUE(dispatch(app, json_call("is_default_pdf_app")).value.is_boolean());
+}
+
+class ReadOpenedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_text(dir / "a.pdf", "%PDF-1.7 bytes");
+    write_text(dir / "never-opened.pdf", "secret");
+    app.opened->files.add_from_args({"a.pdf"}, dir.path());
+  }
+  TempDir dir;
+  FakeApp app;
+};
+
+TEST_F(ReadOpenedFile, AnswersTheBytesOfAnOpenedFileEachTimeAfresh) {
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "%PDF-1.7 bytes");
+  dispatch(app, json_call("take_opened_files"));
+  write_text(dir / "a.pdf", "changed");
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "changed");
+}
+
+TEST_F(ReadOpenedFile, RefusesEverythingElse) {
+  const std::string refused = "error: only files opened with Zarvo PDF can be read";
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "never-opened.pdf"}}))),
+            refused);
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "A.pdf"}}))), refused);
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir.path() + "//a.pdf"}}))),
+            refused);
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", 3}}))),
+            "error: invalid args `path` for command `read_opened_file`: invalid type: integer `3`, "
+            "expected a string");
+  EXPECT_EQ(text_of(dispatch(app, raw_call("read_opened_file", "x", {}))),
+            "error: invalid args `path` for command `read_opened_file`: command read_opened_file "
+            "expected a value for key path but the IPC call used a bytes payload");
+}
+
+TEST_F(ReadOpenedFile, DeletedOrReplacedFileFailsWithTheSystemText) {
+  remove((dir / "a.pdf").c_str());
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "error: No such file or directory (os error 2)");
+  mkfifo((dir / "a.pdf").c_str(), 0644);
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "error: Invalid argument (os error 22)");
+}
+
+class SaveFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeApp app;
+};
+
+TEST_F(SaveFile, WritesTheBodyWhereTheDialogSays) {
+  app.dialog_answer = dir / "chosen.pdf";
+  const std::string body("%PDF\0\xff", 6);
+  EXPECT_EQ(dispatch(app, raw_call("save_file", body, {{"x-file-name", "Report%20final.pdf"}})).value,
+            "saved");
+  EXPECT_EQ(read_text(dir / "chosen.pdf"), body);
+  ASSERT_EQ(app.dialogs.size(), 1u);
+  const auto& options = app.dialogs[0];
+  EXPECT_EQ(options.owner_label, "main");
+  EXPECT_EQ(options.suggested_name, "Report final.pdf");
+  ASSERT_EQ(options.filters.size(), 1u);
+  EXPECT_EQ(options.filters[0].label, "PDF");
+  EXPECT_EQ(options.filters[0].extensions, std::vector<std::string>{"pdf"});
+  EXPECT_EQ(options.default_extension, "pdf");
+}
+
+TEST_F(SaveFile, NameWithoutExtensionOffersAllFiles) {
+  app.dialog_answer = dir / "notes";
+  EXPECT_EQ(dispatch(app, raw_call("save_file", "", {{"x-file-name", ".pdf"}})).value, "saved");
+  EXPECT_TRUE(app.dialogs.at(0).filters.empty());
+  EXPECT_EQ(app.dialogs.at(0).default_extension, "");
+  EXPECT_EQ(read_text(dir / "notes"), "");
+}
+
+TEST_F(SaveFile, CancelWritesNothing) {
+  EXPECT_EQ(dispatch(app, raw_call("save_file", "bytes", {{"x-file-name", "a.pdf"}})).value,
+            "cancelled");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+struct SaveRefusal {
+  const char* name;
+  bool raw;
+  std::map<std::string, std::string> headers;
+  const char* error;
+};
+
+class SaveFileRefusal : public ::testing::TestWithParam<SaveRefusal> {};
+
+TEST_P(SaveFileRefusal, ShowsNoDialogAndWritesNothing) {
+  FakeApp app;
+  TempDir dir;
+  app.dialog_answer = dir / "out.pdf";
+  auto request = raw_call("save_file", "bytes", GetParam().headers);
+  if (!GetParam().raw) {
+    request.raw = false;
+    request.args = nlohmann::json::object();
+  }
+  EXPECT_EQ(text_of(dispatch(app, request)), std::string("error: ") + GetParam().error);
+  EXPECT_TRUE(app.dialogs.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFileRefusal,
+    ::testing::Values(
+        SaveRefusal{"json_payload_before_header", false, {}, "save_file expects the file's bytes as a raw body"},
+        SaveRefusal{"missing_header", true, {}, "missing x-file-name header"},
+        SaveRefusal{"separator", true, {{"x-file-name", "a%2Fb.pdf"}}, "not a bare file name: \"a/b.pdf\""},
+        SaveRefusal{"dot_dot", true, {{"x-file-name", ".."}}, "not a bare file name: \"..\""},
+        SaveRefusal{"bad_utf8", true, {{"x-file-name", "%FF.pdf"}}, "invalid utf-8 sequence of 1 bytes from index 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, FailedWriteIsReportedAndKeepsTheOldFile) {
+  mkdir((dir / "folder.pdf").c_str(), 0755);
+  app.dialog_answer = dir / "folder.pdf";
+  EXPECT_EQ(text_of(dispatch(app, raw_call("save_file", "x", {{"x-file-name", "a.pdf"}}))),
+            "error: Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace zarvo

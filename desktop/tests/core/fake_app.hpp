@@ -1,0 +1,121 @@
+// An application handle for command tests: records what commands do to the
+// shell and answers the save dialog from a script. Work sent to the worker
+// pool or the UI thread runs at once, on the calling thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "app_context.hpp"
+#include "opened_files.hpp"
+#include "shell/app_handle.hpp"
+
+namespace zarvo::testing {
+
+struct FakeWindow : shell::Window {
+  std::vector<std::string> calls;
+  std::string label() const override { return "main"; }
+  void show() override { calls.push_back("show"); }
+  void unminimize() override { calls.push_back("unminimize"); }
+  void set_focus() override { calls.push_back("set_focus"); }
+  void minimize() override {}
+  void toggle_maximize() override {}
+  bool is_maximized() const override { return false; }
+  void set_title(const std::string&) override {}
+  void close() override {}
+  void destroy() override {}
+  void start_dragging() override {}
+};
+
+class FakeApp : public shell::AppHandle {
+ public:
+  FakeApp() : context_(table_) {
+    context_.identifier = "app.test.fake";
+    context_.version = "0.3.14";
+  }
+
+  AppContext& mutable_context() { return context_; }
+  const AppContext& context() const override { return context_; }
+  std::filesystem::path executable_path() const override { return executable; }
+
+  void emit(const std::string& event, const nlohmann::json& payload) override {
+    std::lock_guard lock(mutex);
+    emitted.push_back({{"event", event}, {"payload", payload}});
+  }
+  void emit_to(const std::string&, const std::string& event, const nlohmann::json& payload) override {
+    emit(event, payload);
+  }
+  void run_callback(const std::string&, std::uint64_t id, const nlohmann::json& payload) override {
+    std::lock_guard lock(mutex);
+    callbacks[id].push_back(payload);
+  }
+  std::shared_ptr<shell::Window> window(const std::string& label) override {
+    return label == "main" ? main_window : nullptr;
+  }
+  void post_ui(std::function<void()> fn) override { fn(); }
+  void spawn(std::function<void()> fn) override { fn(); }
+  std::optional<std::filesystem::path> save_dialog(const shell::SaveDialogOptions& options) override {
+    dialogs.push_back(options);
+    return dialog_answer;
+  }
+  void message_dialog(const shell::MessageDialogOptions&, std::function<void(bool)> done) override {
+    done(true);
+  }
+  void exit(int) override {}
+  std::string restart() override { return "restart is not available in tests"; }
+  std::shared_ptr<void> state_of(std::type_index type) const override {
+    return type == std::type_index(typeid(OpenedFilesState)) ? opened : nullptr;
+  }
+
+  std::mutex mutex;
+  std::vector<nlohmann::json> emitted;
+  std::map<std::uint64_t, std::vector<nlohmann::json>> callbacks;
+  std::vector<shell::SaveDialogOptions> dialogs;
+  std::optional<std::filesystem::path> dialog_answer;
+  std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
+  std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();
+  std::string executable = "/nonexistent/zarvo-pdf";
+
+ private:
+  assets::AssetTable table_{};
+  AppContext context_;
+};
+
+// Runs one call through `handler` and answers what the page would receive.
+template <class Handler>
+shell::InvokeReply invoke(Handler&& handler, shell::InvokeRequest request, bool* handled = nullptr) {
+  auto reply = std::make_shared<std::optional<shell::InvokeReply>>();
+  shell::Invoke call{std::move(request), shell::Responder([reply](shell::InvokeReply r) { *reply = std::move(r); })};
+  const bool taken = handler(call);
+  if (handled) *handled = taken;
+  call = shell::Invoke{};
+  if (!*reply) return shell::InvokeReply::reject("<no answer>");
+  return **reply;
+}
+
+inline shell::InvokeRequest json_call(std::string command, nlohmann::json args = nlohmann::json::object()) {
+  shell::InvokeRequest request;
+  request.command = std::move(command);
+  request.window_label = "main";
+  request.webview_label = "main";
+  request.origin = "zarvo://localhost";
+  request.content_type = "application/json";
+  request.args = std::move(args);
+  return request;
+}
+
+inline shell::InvokeRequest raw_call(std::string command, std::string body,
+                                     std::map<std::string, std::string> headers) {
+  auto request = json_call(std::move(command));
+  request.raw = true;
+  request.content_type = "application/octet-stream";
+  request.body.assign(body.begin(), body.end());
+  request.headers = std::move(headers);
+  request.args = nullptr;
+  return request;
+}
+
+}  // namespace zarvo::testing
