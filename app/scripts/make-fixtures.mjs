@@ -191,4 +191,65 @@ derived('jpx-image.pdf', (f) => {
   );
 });
 
+// Image operations: a JPEG stored 60 x 20 with an EXIF orientation of 6
+// (shown turned a quarter clockwise, 20 x 60), a 1001 x 10 strip for tile
+// sizes, and a tiny PNG whose header declares 30000 x 30000 pixels.
+{
+  const { deflateSync } = await import('node:zlib');
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc32 = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const pngChunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(8 + data.length + 4);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), 8 + data.length);
+    return out;
+  };
+  derived('declares-30000x30000-pixels.png', (f) => {
+    const ihdr = Buffer.alloc(13);
+    ihdr.writeUInt32BE(30000, 0);
+    ihdr.writeUInt32BE(30000, 4);
+    ihdr.set([8, 6, 0, 0, 0], 8); // 8-bit RGBA
+    writeFileSync(
+      f,
+      Buffer.concat([
+        Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+        pngChunk('IHDR', ihdr),
+        pngChunk('IDAT', deflateSync(Buffer.alloc(4096))),
+        pngChunk('IEND', Buffer.alloc(0)),
+      ]),
+    );
+  });
+  derived('strip-1001x10.png', (f) => run('convert', ['-size', '1001x10', 'gradient:red-blue', '-rotate', '90', '-resize', '1001x10!', f]));
+  derived('exif-orientation-6.jpg', (f) => {
+    const plain = `${f}.plain.jpg`;
+    // Left third red, the rest blue: after the turn, red is on top.
+    run('convert', ['-size', '60x20', 'xc:blue', '-fill', 'red', '-draw', 'rectangle 0,0 19,19', '-quality', '95', plain]);
+    const jpeg = readFileSync(plain);
+    // APP1 "Exif": a big-endian TIFF header and IFD0 with one entry, Orientation (0x0112) = 6.
+    const tiff = Buffer.from([
+      0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08,
+      0x00, 0x01,
+      0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00,
+    ]);
+    const payload = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+    const app1 = Buffer.alloc(4);
+    app1.writeUInt16BE(0xffe1, 0);
+    app1.writeUInt16BE(payload.length + 2, 2);
+    // Any APP0/APP1 the encoder wrote stays after ours; readers take the first Exif segment.
+    writeFileSync(f, Buffer.concat([jpeg.subarray(0, 2), app1, payload, jpeg.subarray(2)]));
+    execFileSync('rm', ['-f', plain]);
+  });
+}
+
 console.log(`fixtures: ${OUT}`);
