@@ -564,6 +564,11 @@ class Runtime final : public AppHandle {
         if (!handled) call.responder.reject(not_found);
         return;
       }
+      if (test_hooks::enabled() && req.command == "__zarvo_test_echo") {
+        // Test builds: answers the raw body unchanged.
+        call.responder.resolve_bytes(std::move(call.request.body));
+        return;
+      }
       if (!parts_->handler || !parts_->handler(*this, call)) call.responder.reject(not_found);
     } catch (const std::exception& e) {
       call.responder.reject(e.what());

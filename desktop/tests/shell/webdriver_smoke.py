@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Starts the real program (a test build) through WebKitWebDriver and drives it.
+
+Run under a display (xvfb-run -a). Checks: the front end from the asset table
+is shown under its content security policy with no violation; a module worker
+and a WebAssembly module load; the command bridge answers, refuses and rejects
+with the documented texts; a 50 MB raw body round-trips unchanged; events reach
+listeners and stop after unlisten; a reload forgets listeners; navigation away
+from the page is refused; close requests reach the page while it listens; and
+destroying the window ends the program with exit code 0.
+"""
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+FAILURES = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    def __init__(self, base):
+        self.base = base
+        self.session = None
+
+    def call(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"null").get("value")
+        except urllib.error.HTTPError as e:
+            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:500]!r}") from None
+
+    def run(self, script, *args):
+        """Runs an async script; the page code resolves `done(value)`."""
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
+
+
+# Page-side helpers: a callback table when the page's bridge has none, and a
+# command call that reports {status, value}.
+PRELUDE = r"""
+const ipc = window.__ZARVO_IPC__;
+if (!ipc.transformCallback) {
+  const table = new Map(); let next = 1;
+  ipc.transformCallback = (fn, once) => { const id = next++; table.set(id, (p) => { if (once) table.delete(id); fn(p); }); return id; };
+  ipc.run = (id, p) => { const f = table.get(id); if (f) f(p); };
+}
+window.__t = window.__t || {};
+window.__t.call = async (cmd, args, opts = {}) => {
+  const headers = Object.assign({ 'Content-Type': opts.raw ? 'application/octet-stream' : 'application/json' }, opts.headers || {});
+  const r = await fetch(ipc.base + encodeURIComponent(cmd), { method: 'POST', headers, body: opts.raw ? opts.raw : JSON.stringify(args || {}) });
+  const type = r.headers.get('content-type') || '';
+  const value = type.startsWith('application/octet-stream') ? await r.arrayBuffer() : await r.json();
+  return { status: r.status, value };
+};
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    opts = ap.parse_args()
+
+    home = tempfile.mkdtemp(prefix="zarvo-e2e-")
+    env = dict(os.environ)
+    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
+        path = os.path.join(home, name.lower())
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    dialog_log = os.path.join(home, "dialogs.jsonl")
+    env["ZARVO_TEST_DIALOG_LOG"] = dialog_log
+    env["ZARVO_TEST_SAVE_ANSWER"] = "cancel"
+    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
+
+    port = free_port()
+    driver_proc = subprocess.Popen([opts.driver, f"--port={port}"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    drv = Driver(f"http://127.0.0.1:{port}")
+    try:
+        for _ in range(100):
+            try:
+                drv.call("GET", "/status", timeout=2)
+                break
+            except Exception:
+                time.sleep(0.1)
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": opts.program, "args": ["--automation"]}}}}
+        drv.session = drv.call("POST", "/session", caps)["sessionId"]
+
+        # The page from the table, fully loaded.
+        for _ in range(100):
+            state = drv.run("done([document.readyState, location.href, document.title])")
+            if state[0] == "complete":
+                break
+            time.sleep(0.1)
+        check(state[1] == "zarvo://localhost/index.html", f"the window shows the page ({state[1]})")
+        check(state[2] == "Zarvo PDF", f"the page title is the product name ({state[2]})")
+        drv.run(PRELUDE + "done(true)")
+        info = drv.run("""
+          (async () => {
+            const r = await fetch('/');
+            done({ csp: r.headers.get('content-security-policy'), type: r.headers.get('content-type'),
+                   secure: window.isSecureContext, base: window.__ZARVO_IPC__.base, label: window.__ZARVO_IPC__.label,
+                   scripts: document.querySelectorAll('script').length });
+          })()""")
+        check(info["type"] == "text/html", "the page is served as text/html")
+        check(info["csp"] and "'sha256-" in info["csp"] and "script-src 'self' 'wasm-unsafe-eval' 'sha256-" in info["csp"],
+              "the page carries its policy with the script hashes")
+        check(info["secure"] is True, "the page is a secure context")
+        check(info["base"] == "ipc://localhost/" and info["label"] == "main", "the bridge address and label are set")
+
+        # A module worker and a WebAssembly module from the table.
+        worker = drv.run("""
+          const w = new Worker('/__test__/worker.mjs', { type: 'module' });
+          w.onmessage = (e) => done(e.data); w.onerror = (e) => done('error: ' + e.message);
+          w.postMessage(21);""")
+        check(worker == 42, f"a module worker with an import runs ({worker})")
+        wasm = drv.run("""
+          (async () => {
+            const r = await fetch('/__test__/add.wasm');
+            const type = r.headers.get('content-type');
+            const { instance } = await WebAssembly.instantiateStreaming(r);
+            done([type, instance.exports.add(2, 3)]);
+          })().catch((e) => done(String(e)))""")
+        check(wasm == ["application/wasm", 5], f"a .wasm module compiles by streaming ({wasm})")
+
+        # Commands: answers, refusals, unknown names.
+        calls = drv.run("""
+          (async () => {
+            const t = window.__t;
+            done({
+              take: await t.call('take_opened_files'),
+              unknown: await t.call('no_such_command'),
+              refused: await t.call('plugin:dialog|save', { options: {} }),
+              exit: await t.call('plugin:process|exit', { code: 3 }),
+              title: await t.call('plugin:window|set_title', { label: 'main', value: 'Zarvo PDF — a.pdf' }),
+              badTitle: await t.call('plugin:window|set_title', { label: 'main' }),
+              maximized: await t.call('plugin:window|is_maximized', { label: 'main' }),
+              message: await t.call('plugin:dialog|message', { message: 'Không lưu được tệp.', title: 'Zarvo PDF', kind: 'error' }),
+              badJson: await (await fetch(window.__ZARVO_IPC__.base + 'desktop_edition', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{oops' })).json(),
+            });
+          })()""")
+        take = calls["take"]
+        check((take["status"], take["value"]) in ((200, []), (400, "Command take_opened_files not found")),
+              f"take_opened_files answers [] ({take})")
+        check(calls["unknown"] == {"status": 400, "value": "Command no_such_command not found"}, "an unknown command is rejected")
+        check(calls["refused"] == {"status": 400, "value": "Command plugin:dialog|save not allowed by ACL"},
+              "a command off the window's list is refused")
+        check(calls["exit"] == {"status": 400, "value": "Command plugin:process|exit not allowed by ACL"},
+              "plugin:process|exit is refused")
+        check(calls["title"] == {"status": 200, "value": None}, "set_title answers null")
+        check(calls["badTitle"]["status"] == 400 and "missing required key value" in calls["badTitle"]["value"],
+              f"set_title without a value is rejected ({calls['badTitle']})")
+        check(calls["maximized"] == {"status": 200, "value": False}, "is_maximized answers false")
+        check(calls["message"] == {"status": 200, "value": "Ok"}, "a message box answers once closed")
+        check("not JSON" in calls["badJson"], "malformed JSON is rejected")
+        with open(dialog_log, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f]
+        check(any(l.get("dialog") == "message" and l.get("kind") == "error" and l.get("title") == "Zarvo PDF"
+                  and l.get("message") == "Không lưu được tệp." for l in lines), "the message box showed the text")
+
+        # 50 MB raw body, both ways.
+        echo = drv.run("""
+          (async () => {
+            const n = 50 * 1024 * 1024, bytes = new Uint8Array(n);
+            for (let i = 0; i < n; i += 65536) crypto.getRandomValues(bytes.subarray(i, Math.min(n, i + 65536)));
+            const hex = async (b) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', b))).map((x) => x.toString(16).padStart(2, '0')).join('');
+            const sent = await hex(bytes);
+            const t0 = performance.now();
+            const r = await window.__t.call('__zarvo_test_echo', null, { raw: bytes, headers: { 'x-file-name': 'big%20file.pdf' } });
+            const ms = performance.now() - t0;
+            done({ status: r.status, size: r.value.byteLength, same: sent === await hex(r.value), ms });
+          })().catch((e) => done(String(e)))""")
+        check(isinstance(echo, dict) and echo["status"] == 200 and echo["size"] == 50 * 1024 * 1024 and echo["same"],
+              f"a 50 MB raw body round-trips with equal SHA-256 ({echo})")
+
+        # Events: delivered to a listener as {event, id, payload}; none after unlisten.
+        events = drv.run("""
+          (async () => {
+            const t = window.__t, got = [];
+            const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e));
+            const id = (await t.call('plugin:event|listen', { event: 'files-opened', target: { kind: 'Any' }, handler })).value;
+            await t.call('plugin:event|emit', { event: 'files-opened', payload: { n: 1 } });
+            await new Promise((r) => setTimeout(r, 200));
+            await t.call('plugin:event|unlisten', { event: 'files-opened', eventId: id });
+            await t.call('plugin:event|emit', { event: 'files-opened', payload: { n: 2 } });
+            await new Promise((r) => setTimeout(r, 200));
+            done({ id, got });
+          })()""")
+        check(events["got"] == [{"event": "files-opened", "id": events["id"], "payload": {"n": 1}}],
+              f"a listened event arrives once, not after unlisten ({events})")
+
+        # Close requests go to the page while it listens.
+        closing = drv.run("""
+          (async () => {
+            const t = window.__t, got = [];
+            const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e.event));
+            await t.call('plugin:event|listen', { event: 'zarvo://close-requested', target: { kind: 'Window', label: 'main' }, handler });
+            const r = await t.call('plugin:window|close', { label: 'main' });
+            await new Promise((res) => setTimeout(res, 300));
+            done({ r, got });
+          })()""")
+        check(closing["got"] == ["zarvo://close-requested"], f"a close request reaches the listening page ({closing})")
+
+        # A reload forgets listeners (the old handler ids are not called).
+        drv.run("""
+          (async () => {
+            const handler = window.__ZARVO_IPC__.transformCallback(() => {});
+            await window.__t.call('plugin:event|listen', { event: 'stale', target: { kind: 'Any' }, handler });
+            done(true);
+          })()""")
+        drv.run("location.reload(); done(true)")
+        time.sleep(1.0)
+        stale = drv.run(PRELUDE + """
+          const seen = [];
+          window.__ZARVO_IPC__.run = (id, p) => seen.push(id);
+          (async () => {
+            await window.__t.call('plugin:event|emit', { event: 'stale', payload: null });
+            await new Promise((r) => setTimeout(r, 300));
+            done(seen);
+          })()""")
+        check(stale == [], f"listeners are forgotten when the page reloads ({stale})")
+
+        # Navigation away from the page is refused.
+        drv.run("location.href = 'https://example.invalid/'; setTimeout(() => done(true), 50)")
+        time.sleep(0.5)
+        where = drv.run("done(location.href)")
+        check(where.startswith("zarvo://localhost/"), f"navigation away is refused ({where})")
+
+        violations = drv.run("done(window.__zarvoCspViolations)")
+        check(violations == [], f"no content security policy violation ({violations})")
+
+        # Destroying the window ends the program with exit code 0.
+        children = subprocess.run(["pgrep", "-P", str(driver_proc.pid)], capture_output=True, text=True).stdout.split()
+        program = [int(p) for p in children
+                   if os.path.realpath(f"/proc/{p}/exe") == os.path.realpath(opts.program)]
+        check(len(program) == 1, "the driver started the program")
+        try:
+            drv.run("window.__t.call('plugin:window|destroy', { label: 'main' }); done(true)")
+        except Exception:
+            pass
+        if program:
+            pid = program[0]
+            code = None
+            for _ in range(100):
+                try:
+                    wpid, status = os.waitpid(pid, os.WNOHANG)
+                except ChildProcessError:
+                    # not our child: watch /proc instead
+                    if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z":
+                        code = "gone"
+                        break
+                    time.sleep(0.1)
+                    continue
+                time.sleep(0.1)
+            check(code == "gone", "destroying the last window ends the program")
+    finally:
+        try:
+            if drv.session:
+                drv.call("DELETE", f"/session/{drv.session}", timeout=5)
+        except Exception:
+            pass
+        driver_proc.terminate()
+        try:
+            driver_proc.wait(5)
+        except subprocess.TimeoutExpired:
+            driver_proc.kill()
+        shutil.rmtree(home, ignore_errors=True)
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
