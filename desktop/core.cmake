@@ -61,3 +61,9 @@ if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_core_tests PRIVATE ZARVO_TEST_HOOKS=1)
 endif()
 gtest_discover_tests(zarvo_core_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 LABELS core)
+
+# The per-user install and uninstall scripts, run against a private home.
+add_test(NAME packaging_install_uninstall
+  COMMAND bash ${ZARVO_CORE_DIR}/tests/core/packaging_test.sh $<TARGET_FILE:zarvo_core_tests>
+          ${ZARVO_CORE_DIR}/../packaging/linux)
+set_tests_properties(packaging_install_uninstall PROPERTIES TIMEOUT 60 LABELS core)

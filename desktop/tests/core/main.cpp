@@ -7,11 +7,19 @@
 #include <string>
 
 #include "platform/default_app.hpp"
+#include "platform/installation.hpp"
 
 namespace {
 
 int ask(int argc, char** argv) {
   const std::string question = argv[2];
+  if (question == "edition" && argc == 4) {
+    return zarvo::desktop_edition_for(argv[3]) == "installed" ? 1 : 0;
+  }
+  if (question == "features" && argc == 5) {
+    const auto hives = zarvo::HivePaths::for_identifier(argv[4]);
+    return zarvo::desktop_features_for(argv[3], hives) == "reader" ? 1 : 0;
+  }
   if (question == "is-default" && argc == 5) {
     return zarvo::is_default_pdf_app(argv[3], argv[4]) ? 1 : 0;
   }
