@@ -68,10 +68,7 @@ add_library(zarvo_shell STATIC
   src/main_window.cpp
   src/lib.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
-if(TARGET zarvo_core)
-  target_link_libraries(zarvo_shell PUBLIC zarvo_core)
-  target_compile_definitions(zarvo_shell PRIVATE ZARVO_WITH_CORE=1)
-endif()
+target_link_libraries(zarvo_shell PUBLIC zarvo_core)
 
 add_executable(zarvo-pdf src/main.cpp ${ZARVO_ASSET_TABLE_CPP})
 target_link_libraries(zarvo-pdf PRIVATE zarvo_shell)

@@ -11,11 +11,14 @@
 #include <iterator>
 
 #include "assets/asset_table.hpp"
+#include "commands/dispatch_command.hpp"
 #include "main_window.hpp"
 #include "opened_files.hpp"
 #include "shell/extensions.hpp"
 #include "shell/runtime.hpp"
 #include "shell/shell.hpp"
+#include "single_instance/single_instance_extension.hpp"
+#include "updater/updater_extension.hpp"
 
 namespace zarvo {
 
@@ -84,10 +87,13 @@ std::optional<std::string> setup_app(shell::AppHandle& app) {
 
 void run_app() {
   shell::Builder builder;
-  builder.plugin(shell::dialog_extension())
+  builder.plugin(single_instance_extension())
+      .plugin(shell::dialog_extension())
+      .plugin(updater_extension())
       .plugin(shell::process_extension())
       .manage(std::make_shared<OpenedFilesState>())
-      .setup(setup_app);
+      .setup(setup_app)
+      .invoke_handler(dispatch_command);
   builder.run(build_context_on_large_stack());
 }
 

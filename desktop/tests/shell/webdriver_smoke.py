@@ -91,7 +91,11 @@ def main():
         env[name] = path
     dialog_log = os.path.join(home, "dialogs.jsonl")
     env["ZARVO_TEST_DIALOG_LOG"] = dialog_log
-    env["ZARVO_TEST_SAVE_ANSWER"] = "cancel"
+    saved_path = os.path.join(home, "saved.pdf")
+    env["ZARVO_TEST_SAVE_ANSWER"] = saved_path
+    opened_path = os.path.join(home, "opened file.pdf")
+    with open(opened_path, "wb") as f:
+        f.write(b"%PDF-1.4 opened\n")
     env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
 
     port = free_port()
@@ -106,7 +110,7 @@ def main():
             except Exception:
                 time.sleep(0.1)
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": opts.program, "args": ["--automation"]}}}}
+            "binary": opts.program, "args": ["--automation", "-ignored", opened_path]}}}}
         drv.session = drv.call("POST", "/session", caps)["sessionId"]
 
         # The page from the table, fully loaded.
@@ -152,6 +156,9 @@ def main():
             const t = window.__t;
             done({
               take: await t.call('take_opened_files'),
+              again: await t.call('take_opened_files'),
+              read: await t.call('read_opened_file', { path: arguments[0] }),
+              save: await t.call('save_file', null, { raw: new TextEncoder().encode('%PDF-saved'), headers: { 'x-file-name': encodeURIComponent('Báo cáo.pdf') } }),
               unknown: await t.call('no_such_command'),
               refused: await t.call('plugin:dialog|save', { options: {} }),
               exit: await t.call('plugin:process|exit', { code: 3 }),
@@ -161,10 +168,13 @@ def main():
               message: await t.call('plugin:dialog|message', { message: 'Không lưu được tệp.', title: 'Zarvo PDF', kind: 'error' }),
               badJson: await (await fetch(window.__ZARVO_IPC__.base + 'desktop_edition', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{oops' })).json(),
             });
-          })()""")
-        take = calls["take"]
-        check((take["status"], take["value"]) in ((200, []), (400, "Command take_opened_files not found")),
-              f"take_opened_files answers [] ({take})")
+          })()""", opened_path)
+        check(calls["again"] == {"status": 200, "value": []}, "a second take answers []")
+        check(calls["read"]["status"] == 200, f"read_opened_file answers the file ({calls['read']['status']})")
+        check(calls["save"] == {"status": 200, "value": "saved"}, f"save_file saves ({calls['save']})")
+        check(os.path.exists(saved_path) and open(saved_path, "rb").read() == b"%PDF-saved", "the saved file holds the bytes")
+        check(calls["take"] == {"status": 200, "value": [opened_path]},
+              f"the command line's file is queued before the window exists ({calls['take']})")
         check(calls["unknown"] == {"status": 400, "value": "Command no_such_command not found"}, "an unknown command is rejected")
         check(calls["refused"] == {"status": 400, "value": "Command plugin:dialog|save not allowed by ACL"},
               "a command off the window's list is refused")
@@ -178,6 +188,8 @@ def main():
         check("not JSON" in calls["badJson"], "malformed JSON is rejected")
         with open(dialog_log, encoding="utf-8") as f:
             lines = [json.loads(line) for line in f]
+        check(any(l.get("dialog") == "save" and l.get("suggestedName") == "Báo cáo.pdf" for l in lines),
+              "the save dialog suggested the decoded name")
         check(any(l.get("dialog") == "message" and l.get("kind") == "error" and l.get("title") == "Zarvo PDF"
                   and l.get("message") == "Không lưu được tệp." for l in lines), "the message box showed the text")
 
