@@ -1,7 +1,7 @@
 // The road into the PDF rendering library: opening a document from a file or
 // from bytes, and releasing it again. Everything that renders, measures or
 // reads text works on a document opened here.
-import { getDocument, GlobalWorkerOptions, type PDFDocumentProxy } from 'pdfjs-dist';
+import { getDocument, GlobalWorkerOptions, PDFWorker, type PDFDocumentProxy } from 'pdfjs-dist';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../frame/cancellation';
 
@@ -13,6 +13,15 @@ const WASM_URL = '/pdfjs-wasm/';
 
 // Set once, before any document is opened.
 GlobalWorkerOptions.workerSrc = WORKER_URL;
+
+// One parsing worker serves every document of the page: starting a worker
+// costs far more than opening a document in a running one. Destroying a
+// document ends it in the worker and leaves the worker running.
+let sharedWorker: PDFWorker | null = null;
+function libraryWorker(): PDFWorker {
+  if (!sharedWorker || sharedWorker.destroyed) sharedWorker = new PDFWorker();
+  return sharedWorker;
+}
 
 /** A document loaded by the rendering library; release it with `destroyDocument`. */
 export type OpenedPdfDocument = PDFDocumentProxy;
@@ -70,25 +79,46 @@ export async function openDocument(source: PdfSource, signal?: AbortSignal): Pro
     cMapPacked: true,
     standardFontDataUrl: STANDARD_FONT_DATA_URL,
     wasmUrl: WASM_URL,
+    worker: libraryWorker(),
     // The page's content security policy forbids evaluating strings.
     isEvalSupported: false,
   });
-  const onAbort = () => {
-    void loadingTask.destroy();
+  // Ends the loading in the worker. The library can only end a document in
+  // a shared worker once the worker has answered the opening request, so the
+  // task is destroyed when its loading has settled; the caller does not wait.
+  const release = () => {
+    void loadingTask.promise
+      .then(
+        () => undefined,
+        () => undefined,
+      )
+      .then(() => loadingTask.destroy())
+      .catch(() => undefined);
   };
+  let onAbort = () => {};
+  const aborted = new Promise<never>((_, reject) => {
+    onAbort = () => {
+      release();
+      try {
+        throwIfAborted(signal);
+      } catch (error) {
+        reject(error);
+      }
+    };
+  });
+  aborted.catch(() => undefined);
   signal?.addEventListener('abort', onAbort, { once: true });
   try {
     let document: OpenedPdfDocument;
     try {
-      document = await loadingTask.promise;
+      document = await Promise.race([loadingTask.promise, aborted]);
     } catch (error) {
-      // A failed loading still holds its worker: end it.
-      await loadingTask.destroy().catch(() => undefined);
+      release();
       throwIfAborted(signal);
       throw openFailure(error);
     }
     if (signal?.aborted) {
-      await loadingTask.destroy().catch(() => undefined);
+      release();
       throwIfAborted(signal);
     }
     return document;

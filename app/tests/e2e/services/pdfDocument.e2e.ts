@@ -76,10 +76,12 @@ describe('openDocument / destroyDocument', () => {
       };
     });
     expect(result).toEqual({ before: result.before, after: result.before, pages: [2, 2], fingerprints: true, filePages: 2, fake: false });
+    // One real worker serves every document; each opened document was ended in it.
     const workers = await sp.workers();
-    expect(workers.started.length).toBeGreaterThanOrEqual(3);
-    expect(workers.started.every((u) => u.endsWith('/pdf.worker.min.mjs'))).toBe(true);
-    expect(workers.terminated).toBe(workers.started.length);
+    expect(workers.started).toEqual([expect.stringMatching(/\/pdf\.worker\.min\.mjs$/)]);
+    expect(workers.terminated).toBe(0);
+    expect(workers.actions.GetDocRequest).toBe(3);
+    expect(workers.actions.Terminate).toBe(3);
     expect(sp.messages.filter((m) => /fake worker|Content Security Policy/i.test(m))).toEqual([]);
   });
 
@@ -100,7 +102,8 @@ describe('openDocument / destroyDocument', () => {
     }, file);
     expect(result).toEqual({ opened: false, name, message: 'Could not read the PDF. It may be password-protected or damaged.' });
     const workers = await sp.workers();
-    expect(workers.terminated).toBe(workers.started.length);
+    expect(workers.started).toHaveLength(1);
+    expect(workers.actions.Terminate).toBe(workers.actions.GetDocRequest);
   });
 
   it('opens a file that has only an owner password', async () => {
@@ -137,8 +140,13 @@ describe('openDocument / destroyDocument', () => {
       return { earlyError, reads, lateError };
     });
     expect(result).toEqual({ earlyError: 'AbortError', reads: 0, lateError: 'AbortError' });
-    const workers = await sp.workers();
-    expect(workers.terminated).toBe(workers.started.length);
+    // The cancelled opening is ended in the worker as soon as the worker has answered.
+    await expect
+      .poll(async () => {
+        const { actions } = await sp.workers();
+        return actions.Terminate === actions.GetDocRequest;
+      })
+      .toBe(true);
   });
 });
 

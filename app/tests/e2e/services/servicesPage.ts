@@ -21,12 +21,18 @@ export const CSP = [
   "object-src 'none'",
 ].join('; ');
 
+export interface WorkerRecord {
+  started: string[];
+  terminated: number;
+  actions: Record<string, number>;
+}
+
 export interface ServicesPage {
   page: Page;
   /** Console errors and warnings, page errors. */
   messages: string[];
-  /** Workers the page started, with how many were terminated. */
-  workers(): Promise<{ started: string[]; terminated: number }>;
+  /** Workers the page started and ended, and the library's requests to them by action. */
+  workers(): Promise<WorkerRecord>;
   close(): Promise<void>;
 }
 
@@ -51,13 +57,20 @@ export async function openServicesPage(): Promise<ServicesPage> {
   const context = await session.browser.newContext({ locale: 'en-US' });
   await context.addInitScript(() => {
     localStorage.setItem('zarvo-lang', 'en');
-    const record = { started: [] as string[], terminated: 0 };
+    // Workers started and ended, and the documents the library asked its
+    // workers to open ("GetDocRequest") and to end ("Terminate").
+    const record = { started: [] as string[], terminated: 0, actions: {} as Record<string, number> };
     (window as unknown as { __workers: typeof record }).__workers = record;
     const Native = window.Worker;
     class CountedWorker extends Native {
       constructor(url: string | URL, options?: WorkerOptions) {
         super(url, options);
         record.started.push(String(url));
+      }
+      postMessage(message: unknown, transfer?: unknown): void {
+        const action = (message as { action?: unknown } | null)?.action;
+        if (typeof action === 'string') record.actions[action] = (record.actions[action] ?? 0) + 1;
+        super.postMessage(message, transfer as Transferable[]);
       }
       terminate(): void {
         record.terminated++;
@@ -76,7 +89,7 @@ export async function openServicesPage(): Promise<ServicesPage> {
   return {
     page,
     messages,
-    workers: () => page.evaluate(() => (window as unknown as { __workers: { started: string[]; terminated: number } }).__workers),
+    workers: () => page.evaluate(() => (window as unknown as { __workers: WorkerRecord }).__workers),
     close: async () => {
       await session.close();
       await server.close();
