@@ -1,7 +1,1 @@
-export function App() {
-  return (
-    <main className="zarvo-app">
-      <h1>Zarvo PDF</h1>
-    </main>
-  );
-}
+export { AppShell as App } from './shell/AppShell';

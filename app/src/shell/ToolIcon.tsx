@@ -105,13 +105,14 @@ const groups: readonly (readonly [ToolIconName, readonly string[]])[] = [
   ['layout-list', ['all-tools']],
 ];
 
-const iconByTool: ReadonlyMap<string, ToolIconName> = new Map(
+/** The icon of each tool id that has one of its own. */
+export const toolIconTable: ReadonlyMap<string, ToolIconName> = new Map(
   groups.flatMap(([icon, ids]) => ids.map((id) => [id, icon] as const)),
 );
 
 /** The icon name of a tool id ("file-text" for any id the table lacks). */
 export function toolIconName(id: string): ToolIconName {
-  return iconByTool.get(id) ?? 'file-text';
+  return toolIconTable.get(id) ?? 'file-text';
 }
 
 export interface ToolIconProps {

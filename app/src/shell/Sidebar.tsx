@@ -1,0 +1,70 @@
+// The sidebar beside every place but the reader: the brand, the Overview and
+// All tools entries and the preferences.
+import { House, PanelLeftClose, PanelLeftOpen, X } from 'lucide-react';
+import { isToolHidden } from '../catalog/toolCatalog';
+import { useI18n } from '../i18n/useI18n';
+import { BrandLogo } from './BrandLogo';
+import { LanguageSwitch } from './LanguageSwitch';
+import { ThemeSwitch } from './ThemeSwitch';
+import { ToolArt } from './ToolArt';
+import { ToolLink, type RouteId } from './ToolLink';
+
+export interface SidebarProps {
+  activeTool: RouteId;
+  onSelectTool: (id: RouteId) => void;
+  isOpenOnMobile: boolean;
+  onCloseMobile: () => void;
+  isCollapsed: boolean;
+  onToggleCollapse: () => void;
+}
+
+export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobile, isCollapsed, onToggleCollapse }: SidebarProps) {
+  const { m } = useI18n();
+  if (activeTool === 'view-pdf') return null;
+  const select = (id: RouteId) => {
+    onSelectTool(id);
+    onCloseMobile();
+  };
+  const itemClass = (id: RouteId) => (id === activeTool ? 'sidebar-nav-item active' : 'sidebar-nav-item');
+  return (
+    <aside className={isOpenOnMobile ? 'zarvo-sidebar is-open' : 'zarvo-sidebar'}>
+      <div className="sidebar-header-row">
+        <ToolLink tool="overview" onSelect={select} className="sidebar-brand" ariaLabel={m.nav.brandHome}>
+          <BrandLogo size={32} className="sidebar-logo" />
+          <span className="brand-text-block">
+            <span className="brand-name">Zarvo PDF</span>
+          </span>
+        </ToolLink>
+        <button type="button" className="sidebar-close-btn" aria-label={m.nav.closeMenu} onClick={onCloseMobile}>
+          <X size={18} aria-hidden="true" />
+        </button>
+        <button
+          type="button"
+          className="sidebar-collapse-btn"
+          title={m.nav.toggleSidebar}
+          aria-label={m.nav.toggleSidebar}
+          onClick={onToggleCollapse}
+        >
+          {isCollapsed ? <PanelLeftOpen size={17} aria-hidden="true" /> : <PanelLeftClose size={17} aria-hidden="true" />}
+        </button>
+      </div>
+      <nav className="sidebar-nav">
+        <ToolLink tool="overview" onSelect={select} className={itemClass('overview')} title={m.nav.overview}>
+          <House size={17} className="nav-item-icon" aria-hidden="true" />
+          <span className="nav-label">{m.nav.overview}</span>
+        </ToolLink>
+        {isToolHidden('merge') ? null : (
+          <ToolLink tool="all-tools" onSelect={select} className={itemClass('all-tools')} title={m.nav.allTools}>
+            <ToolArt id="all-tools" color="#475569" size={22} className="nav-item-icon sidebar-tool-art" />
+            <span className="nav-label">{m.nav.allTools}</span>
+          </ToolLink>
+        )}
+      </nav>
+      <div className="sidebar-prefs">
+        <ThemeSwitch />
+        <LanguageSwitch />
+      </div>
+      <div className="sidebar-bottom-info">Zarvo PDF 0.3.14</div>
+    </aside>
+  );
+}
