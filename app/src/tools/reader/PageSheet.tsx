@@ -1,0 +1,56 @@
+import { memo } from 'react';
+import type { PageSize } from '../../services/pageSize';
+import { sheetBox } from './pageGeometry';
+
+export interface PageSheetProps {
+  pageNumber: number;
+  size: PageSize;
+  scale: number;
+  rotation: number;
+  isCurrent: boolean;
+  sheetRef(element: HTMLElement | null): void;
+  canvasRef(element: HTMLCanvasElement | null): void;
+  textLayerRef(element: HTMLDivElement | null): void;
+}
+
+/**
+ * One page on the stage: its canvas and selectable text layer, turned by the
+ * view rotation inside a sheet whose box takes the turned size.
+ */
+export const PageSheet = memo(function PageSheet({
+  pageNumber,
+  size,
+  scale,
+  rotation,
+  isCurrent,
+  sheetRef,
+  canvasRef,
+  textLayerRef,
+}: PageSheetProps) {
+  const box = sheetBox(size, scale, rotation);
+  return (
+    <div
+      ref={sheetRef}
+      id={`quillo-page-${pageNumber}`}
+      className={isCurrent ? 'quillo-page-sheet is-current-page' : 'quillo-page-sheet'}
+      data-page-number={pageNumber}
+      style={{ width: `${box.boxWidth}px`, minHeight: `${box.boxHeight}px`, height: `${box.boxHeight}px` }}
+    >
+      <div
+        className="quillo-page-turn"
+        style={{
+          width: `${box.pageWidth}px`,
+          height: `${box.pageHeight}px`,
+          transform: `translate(-50%, -50%)${rotation ? ` rotate(${rotation}deg)` : ''}`,
+        }}
+      >
+        <canvas ref={canvasRef} className="quillo-page-canvas" />
+        <div
+          ref={textLayerRef}
+          className="textLayer"
+          style={{ width: `${box.pageWidth}px`, height: `${box.pageHeight}px` }}
+        />
+      </div>
+    </div>
+  );
+});

@@ -1,0 +1,221 @@
+// The reader screen: several PDFs open at once, one tab each, one shown.
+import { CircleAlert, LoaderCircle } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { FileDropzone } from '../../frame/FileDropzone';
+import { useHandoff } from '../../frame/useHandoff';
+import { setDocumentName } from '../../shell/documentName';
+import type { RouteId } from '../../shell/ToolLink';
+import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
+import { DocumentTabBar } from './DocumentTabBar';
+import { activeDocumentOf, cycleDocumentId } from './readerDocument';
+import { readerKeyAction, type ReaderKeyAction } from './readerKeyAction';
+import { ReaderStage } from './ReaderStage';
+import { ReaderStatusBar } from './ReaderStatusBar';
+import { usePageView } from './usePageView';
+import { useReaderDocuments } from './useReaderDocuments';
+
+export const READER_TOOL_ID = 'view-pdf';
+
+export interface PdfReaderToolProps {
+  onSelectTool: (id: RouteId) => void;
+}
+
+export function PdfReaderTool(_props: PdfReaderToolProps) {
+  const store = useReaderDocuments();
+  const [cursorMode] = useState<CursorMode>(INITIAL_CURSOR_MODE);
+  const fileInput = useRef<HTMLInputElement>(null);
+
+  // The document shown: the active id's, else the last one.
+  const activeId = activeDocumentOf(store.documents, store.activeDocumentId)?.id ?? null;
+  const hasActive = activeId !== null;
+
+  const view = usePageView({
+    documentId: activeId,
+    pdfDoc: store.pdfDoc,
+    pageCount: store.pageCount,
+    currentPage: store.currentPage,
+    scale: store.scale,
+    pageSizes: store.pageSizes,
+    goToPage: store.goToPage,
+    zoomFitWidth: store.zoomFitWidth,
+  });
+
+  const latest = useRef({ store, view });
+  latest.current = { store, view };
+
+  const openPicker = useCallback(() => fileInput.current?.click(), []);
+  const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
+    const files = event.target.files ? [...event.target.files] : [];
+    event.target.value = '';
+    if (files.length > 0) void store.loadFiles(files);
+  };
+  const openFiles = useCallback((files: File[]) => {
+    if (files.length > 0) void latest.current.store.loadFiles(files);
+  }, []);
+
+  useHandoff(READER_TOOL_ID, openFiles, { whileMounted: true });
+
+  // The title bar names the shown document, and nothing once the reader goes.
+  const activeName = store.file?.name ?? null;
+  useEffect(() => {
+    setDocumentName(activeName);
+  }, [activeName]);
+  useEffect(() => () => setDocumentName(null), []);
+
+  const previousPage = useCallback(() => {
+    const { store: s, view: v } = latest.current;
+    if (s.currentPage > 1) v.jumpToPage(s.currentPage - 1);
+  }, []);
+  const nextPage = useCallback(() => {
+    const { store: s, view: v } = latest.current;
+    if (s.currentPage < s.pageCount) v.jumpToPage(s.currentPage + 1);
+  }, []);
+
+  // One key handler for the screen, on the window.
+  useEffect(() => {
+    const perform = (action: ReaderKeyAction) => {
+      const { store: s, view: v } = latest.current;
+      switch (action) {
+        case 'print':
+          // The print dialog opens here once it exists; the web view never prints the page.
+          break;
+        case 'open':
+          openPicker();
+          break;
+        case 'close':
+          s.closeDocument();
+          break;
+        case 'nextDocument':
+        case 'previousDocument': {
+          const id = cycleDocumentId(s.documents, s.activeDocumentId, action === 'nextDocument' ? 1 : -1);
+          if (id !== null) s.selectDocument(id);
+          break;
+        }
+        case 'zoomIn':
+          s.zoomIn();
+          break;
+        case 'zoomOut':
+          s.zoomOut();
+          break;
+        case 'fitPage':
+          s.zoomFitPage();
+          break;
+        case 'rotateRight':
+          s.rotateRight();
+          break;
+        case 'rotateLeft':
+          s.rotateLeft();
+          break;
+        case 'nextPage':
+          nextPage();
+          break;
+        case 'previousPage':
+          previousPage();
+          break;
+        case 'firstPage':
+          v.jumpToPage(1);
+          break;
+        case 'lastPage':
+          v.jumpToPage(s.pageCount);
+          break;
+      }
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      const { store: s } = latest.current;
+      const hasActive = s.file !== null;
+      const action = readerKeyAction(event, {
+        hasActiveDocument: hasActive,
+        documentCount: s.documents.length,
+        pageCount: s.pageCount,
+      });
+      if (action === null) return;
+      event.preventDefault();
+      perform(action);
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [openPicker, nextPage, previousPage]);
+
+  // The mouse's back and forward buttons turn pages instead of navigating.
+  useEffect(() => {
+    if (!hasActive) return;
+    const onMouseDown = (event: MouseEvent) => {
+      if (event.button === 3 || event.button === 4) event.preventDefault();
+    };
+    const onMouseUp = (event: MouseEvent) => {
+      if (event.button !== 3 && event.button !== 4) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (event.button === 3) previousPage();
+      else nextPage();
+    };
+    window.addEventListener('mousedown', onMouseDown);
+    window.addEventListener('mouseup', onMouseUp);
+    return () => {
+      window.removeEventListener('mousedown', onMouseDown);
+      window.removeEventListener('mouseup', onMouseUp);
+    };
+  }, [hasActive, previousPage, nextPage]);
+
+  const tabs = useMemo(() => store.documents.map((doc) => ({ id: doc.id, name: doc.file.name })), [store.documents]);
+
+  return (
+    <div className="quillo-reader-app-container">
+      {/* The ribbon goes here. */}
+      <DocumentTabBar
+        documents={tabs}
+        activeId={activeId}
+        onSelect={store.selectDocument}
+        onClose={store.closeDocument}
+        onOpenMore={openPicker}
+      />
+      <input ref={fileInput} type="file" accept=".pdf" multiple hidden onChange={onPicked} />
+      <div className="quillo-reader-workspace">
+        {store.isLoading && (
+          <div className="quillo-reader-loading-overlay">
+            <LoaderCircle size={32} className="quillo-spinner" aria-hidden="true" />
+          </div>
+        )}
+        {store.error !== null && (
+          <div className="quillo-reader-error-overlay" role="alert">
+            <CircleAlert size={28} className="quillo-error-icon" aria-hidden="true" />
+            <p>{store.error}</p>
+          </div>
+        )}
+        {hasActive ? (
+          <div className="quillo-reader-content-split">
+            {/* The sidebar goes here. */}
+            <div className="quillo-reader-stage-frame">
+              <ReaderStage
+                view={view}
+                documentId={activeId}
+                cursorMode={cursorMode}
+                pageCount={store.pageCount}
+                currentPage={store.currentPage}
+                scale={store.scale}
+                rotation={store.rotation}
+                pageSizes={store.pageSizes}
+                onZoomIn={store.zoomIn}
+                onZoomOut={store.zoomOut}
+              />
+              <ReaderStatusBar
+                currentPage={store.currentPage}
+                pageCount={store.pageCount}
+                scale={store.scale}
+                onPreviousPage={previousPage}
+                onNextPage={nextPage}
+                onZoomOut={store.zoomOut}
+                onZoomIn={store.zoomIn}
+                onFitWidth={view.fitToWidth}
+              />
+            </div>
+          </div>
+        ) : (
+          <div className="quillo-reader-empty-dropzone">
+            <FileDropzone onFilesSelected={openFiles} accept=".pdf" multiple />
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,240 @@
+// The page view's engine: lazy rendering of the sheets near the visible
+// area through a two-slot queue (current page first), release of canvases
+// far from view, current-page tracking while the user scrolls, and jumps.
+import { useCallback, useEffect, useRef, type RefObject } from 'react';
+import { TaskQueue } from '../../frame/TaskQueue';
+import { fittingScale, releaseCanvas } from '../../services/drawPage';
+import type { OpenedPdfDocument } from '../../services/pdfDocument';
+import type { PageSize } from '../../services/pageSize';
+import { renderPageCanvas } from '../../services/renderPageCanvas';
+import { renderTextLayer } from '../../services/renderTextLayer';
+import { canvasPixelRatio } from './pageGeometry';
+import { mostVisiblePage } from './pageTracking';
+import { fitWidthZoom } from './readerZoom';
+
+/** Sheets this far above or below the visible area are rendered. */
+export const NEAR_MARGIN_PX = 1000;
+/** Sheets further than this from the visible area give their pixels back. */
+export const KEEP_MARGIN_PX = 3000;
+/** How long the tracker stays quiet after a jump. */
+export const JUMP_MUTE_MS = 600;
+const VISIBILITY_THRESHOLDS = [0, 0.25, 0.5, 0.75, 1];
+
+export interface PageViewInput {
+  /** Identity of the shown document (a new id starts over). */
+  documentId: string | null;
+  pdfDoc: OpenedPdfDocument | null;
+  pageCount: number;
+  currentPage: number;
+  scale: number;
+  pageSizes: readonly PageSize[];
+  goToPage(page: number): void;
+  zoomFitWidth(value?: number): void;
+}
+
+export interface PageView {
+  stageRef: RefObject<HTMLElement | null>;
+  sheetRef(page: number): (element: HTMLElement | null) => void;
+  canvasRef(page: number): (element: HTMLCanvasElement | null) => void;
+  textLayerRef(page: number): (element: HTMLDivElement | null) => void;
+  jumpToPage(page: number): void;
+  fitToWidth(): void;
+}
+
+function pageOf(element: Element): number {
+  return Number((element as HTMLElement).dataset.pageNumber);
+}
+
+/** A ref callback per page and kind, made once so that React keeps it. */
+function useElementTable<T extends HTMLElement>() {
+  const table = useRef(new Map<number, T>());
+  const callbacks = useRef(new Map<number, (element: T | null) => void>());
+  const refFor = useCallback((page: number) => {
+    let callback = callbacks.current.get(page);
+    if (!callback) {
+      callback = (element: T | null) => {
+        if (element) table.current.set(page, element);
+        else table.current.delete(page);
+      };
+      callbacks.current.set(page, callback);
+    }
+    return callback;
+  }, []);
+  return [table, refFor] as const;
+}
+
+export function usePageView(input: PageViewInput): PageView {
+  const stageRef = useRef<HTMLElement | null>(null);
+  const [sheets, sheetRef] = useElementTable<HTMLElement>();
+  const [canvases, canvasRef] = useElementTable<HTMLCanvasElement>();
+  const [textLayers, textLayerRef] = useElementTable<HTMLDivElement>();
+
+  const latest = useRef(input);
+  latest.current = input;
+
+  const queue = useRef<TaskQueue | null>(null);
+  if (queue.current === null) queue.current = new TaskQueue(2);
+  /** Pages whose canvas holds a picture of the current document at the current zoom. */
+  const drawn = useRef(new Set<number>());
+  /** Pages beyond the keep margin: not drawn, their pixels given back. */
+  const far = useRef(new Set<number>());
+  const drawnFor = useRef<{ doc: OpenedPdfDocument | null; scale: number }>({ doc: null, scale: 0 });
+  const muted = useRef(false);
+  const unmuteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const releaseSheet = useCallback(
+    (page: number, document: OpenedPdfDocument) => {
+      drawn.current.delete(page);
+      const canvas = canvases.current.get(page);
+      if (canvas && (canvas.width > 0 || canvas.height > 0)) releaseCanvas(canvas);
+      const layer = textLayers.current.get(page);
+      if (layer && layer.firstChild) layer.replaceChildren();
+      // The library keeps each page's drawing data until told otherwise.
+      document.getPage(page).then(
+        (proxy) => proxy.cleanup(),
+        () => undefined,
+      );
+    },
+    [canvases, textLayers],
+  );
+
+  const renderSheet = useCallback(
+    async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal) => {
+      if (!canvases.current.get(page) || far.current.has(page)) return;
+      const ratio = canvasPixelRatio(window.devicePixelRatio);
+      let picture: HTMLCanvasElement | null = null;
+      try {
+        const proxy = await document.getPage(page);
+        picture = await renderPageCanvas(document, page, scale, ratio, signal);
+        const canvas = canvases.current.get(page);
+        if (signal.aborted || !canvas || far.current.has(page)) return;
+        // A page too large for one canvas is drawn at a lower ratio; its CSS
+        // size stays that of the page at the zoom.
+        const base = proxy.getViewport({ scale: 1 });
+        const drawnRatio = fittingScale(base.width, base.height, scale * ratio) / scale;
+        canvas.width = picture.width;
+        canvas.height = picture.height;
+        canvas.style.width = `${picture.width / drawnRatio}px`;
+        canvas.style.height = `${picture.height / drawnRatio}px`;
+        canvas.getContext('2d')?.drawImage(picture, 0, 0);
+        drawn.current.add(page);
+        const layer = textLayers.current.get(page);
+        if (layer) renderTextLayer(document, page, scale, layer, signal).catch(() => undefined);
+      } catch {
+        // The sheet keeps the picture it had.
+      } finally {
+        if (picture) releaseCanvas(picture);
+      }
+    },
+    [canvases, textLayers],
+  );
+
+  // The render pass: again for every document, page count, zoom and current page.
+  const { documentId, pdfDoc, pageCount, currentPage, scale } = input;
+  useEffect(() => {
+    const controller = new AbortController();
+    const { signal } = controller;
+    if (drawnFor.current.doc !== pdfDoc || drawnFor.current.scale !== scale) {
+      drawn.current.clear();
+      far.current.clear();
+      drawnFor.current = { doc: pdfDoc, scale };
+    }
+    if (!pdfDoc || pageCount < 1) return () => controller.abort();
+
+    const render = (page: number) => renderSheet(page, pdfDoc, scale, signal);
+    if (!drawn.current.has(currentPage)) void render(currentPage);
+
+    const stage = stageRef.current;
+    if (typeof IntersectionObserver === 'undefined' || !stage) {
+      for (let page = 1; page <= pageCount; page++) {
+        if (page !== currentPage && !drawn.current.has(page)) void render(page);
+      }
+      return () => controller.abort();
+    }
+
+    const near = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const page = pageOf(entry.target);
+          if (!entry.isIntersecting || drawn.current.has(page)) continue;
+          queue.current!.enqueue(() => render(page), signal).catch(() => undefined);
+        }
+      },
+      { root: stage, rootMargin: `${NEAR_MARGIN_PX}px 0px`, threshold: 0 },
+    );
+    const keep = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const page = pageOf(entry.target);
+          if (entry.isIntersecting) far.current.delete(page);
+          else {
+            far.current.add(page);
+            releaseSheet(page, pdfDoc);
+          }
+        }
+      },
+      { root: stage, rootMargin: `${KEEP_MARGIN_PX}px 0px`, threshold: 0 },
+    );
+    const heights = new Map<number, number>();
+    const tracker = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          heights.set(pageOf(entry.target), entry.isIntersecting ? entry.intersectionRect.height : 0);
+        }
+        if (muted.current) return;
+        const best = mostVisiblePage(heights);
+        if (best !== null && best !== latest.current.currentPage) latest.current.goToPage(best);
+      },
+      { root: stage, threshold: VISIBILITY_THRESHOLDS },
+    );
+    const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
+    for (const element of observed) {
+      keep.observe(element);
+      near.observe(element);
+      tracker.observe(element);
+    }
+    return () => {
+      controller.abort();
+      near.disconnect();
+      keep.disconnect();
+      tracker.disconnect();
+    };
+  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets]);
+
+  useEffect(
+    () => () => {
+      if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
+    },
+    [],
+  );
+
+  const jumpToPage = useCallback(
+    (page: number) => {
+      const { pageCount: count, goToPage } = latest.current;
+      if (!Number.isInteger(page) || page < 1 || page > count) return;
+      muted.current = true;
+      goToPage(page);
+      sheets.current.get(page)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+      // One timer: a jump made while an earlier one is settling restarts it,
+      // so held keys never hand the page back to the tracker mid-scroll.
+      if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
+      unmuteTimer.current = setTimeout(() => {
+        unmuteTimer.current = null;
+        muted.current = false;
+      }, JUMP_MUTE_MS);
+    },
+    [sheets],
+  );
+
+  const fitToWidth = useCallback(() => {
+    const { pageSizes, zoomFitWidth } = latest.current;
+    const stage = stageRef.current;
+    if (!stage || pageSizes.length === 0) {
+      zoomFitWidth();
+      return;
+    }
+    zoomFitWidth(fitWidthZoom(stage.clientWidth, pageSizes[0].width));
+  }, []);
+
+  return { stageRef, sheetRef, canvasRef, textLayerRef, jumpToPage, fitToWidth };
+}

@@ -1,0 +1,324 @@
+// The reader's document store: the open documents in tab order, which one
+// is shown, and every change of their state. The store owns each opened
+// PDF and releases it exactly once: on closing, on a cancelled load, or
+// when the screen goes away.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { isAbortError } from '../../frame/cancellation';
+import { addRecentDocument } from '../../frame/recentDocuments';
+import { allPageSizes } from '../../services/allPageSizes';
+import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import { pageSize, type PageSize } from '../../services/pageSize';
+import { bookmarkTree, type OutlineEntry } from './bookmarkTree';
+import { loadErrorMessage } from './loadErrorMessage';
+import {
+  activeDocumentOf,
+  planClose,
+  planOpen,
+  type ReaderBookmark,
+  type ReaderDocument,
+  type Rotation,
+  type SearchHit,
+} from './readerDocument';
+import { zoomInFrom, zoomOutFrom, DEFAULT_FIT_WIDTH_ZOOM } from './readerZoom';
+
+export interface ReaderDocumentsState {
+  documents: ReaderDocument[];
+  activeDocumentId: string | null;
+  file: File | null;
+  pdfDoc: OpenedPdfDocument | null;
+  pageCount: number;
+  currentPage: number;
+  scale: number;
+  rotation: Rotation;
+  pageSizes: PageSize[];
+  bookmarks: ReaderBookmark[];
+  searchResults: SearchHit[];
+  searchMatchIndex: number;
+  isSidebarOpen: boolean;
+  isLoading: boolean;
+  error: string | null;
+}
+
+export interface ReaderDocuments extends ReaderDocumentsState {
+  loadFiles(files: readonly File[]): Promise<void>;
+  loadFile(file: File): Promise<void>;
+  selectDocument(id: string): void;
+  closeDocument(id?: string): void;
+  goToPage(page: number): void;
+  nextPage(): void;
+  prevPage(): void;
+  zoomIn(): void;
+  zoomOut(): void;
+  zoomFitWidth(value?: number): void;
+  zoomFitPage(): void;
+  setScale(value: number | ((scale: number) => number)): void;
+  rotateRight(): void;
+  rotateLeft(): void;
+  toggleSidebar(): void;
+}
+
+interface ListState {
+  documents: ReaderDocument[];
+  activeId: string | null;
+}
+
+const EMPTY: ListState = { documents: [], activeId: null };
+
+function sameSize(a: PageSize, b: PageSize): boolean {
+  return a.width === b.width && a.height === b.height;
+}
+
+function releaseQuietly(document: OpenedPdfDocument): void {
+  destroyDocument(document).catch(() => undefined);
+}
+
+export function useReaderDocuments(): ReaderDocuments {
+  const [list, setList] = useState<ListState>(EMPTY);
+  const [isSidebarOpen, setSidebarOpen] = useState(true);
+  // The latest list, read and written synchronously so that updates made in
+  // one task build on each other.
+  const listRef = useRef<ListState>(EMPTY);
+  const controllers = useRef(new Map<string, AbortController>());
+  const opened = useRef(new Map<string, OpenedPdfDocument>());
+
+  const commit = useCallback((next: ListState) => {
+    listRef.current = next;
+    setList(next);
+  }, []);
+
+  /** Changes one record; a record that is gone is left alone. */
+  const update = useCallback(
+    (id: string, change: Partial<ReaderDocument> | ((doc: ReaderDocument) => Partial<ReaderDocument> | null)) => {
+      const current = listRef.current;
+      const index = current.documents.findIndex((doc) => doc.id === id);
+      if (index < 0) return;
+      const doc = current.documents[index];
+      const patch = typeof change === 'function' ? change(doc) : change;
+      if (!patch) return;
+      const documents = [...current.documents];
+      documents[index] = { ...doc, ...patch };
+      commit({ ...current, documents });
+    },
+    [commit],
+  );
+
+  /** Changes the active record. */
+  const updateActive = useCallback(
+    (change: (doc: ReaderDocument) => Partial<ReaderDocument> | null) => {
+      const active = activeDocumentOf(listRef.current.documents, listRef.current.activeId);
+      if (active) update(active.id, change);
+    },
+    [update],
+  );
+
+  const loadDocument = useCallback(
+    async (id: string, file: File): Promise<void> => {
+      controllers.current.get(id)?.abort();
+      const controller = new AbortController();
+      controllers.current.set(id, controller);
+      const { signal } = controller;
+      try {
+        const document = await openDocument(file, signal);
+        if (signal.aborted) {
+          releaseQuietly(document);
+          return;
+        }
+        const previous = opened.current.get(id);
+        if (previous && previous !== document) releaseQuietly(previous);
+        opened.current.set(id, document);
+
+        const pageCount = document.numPages;
+        const first = await pageSize(document, 1);
+        if (signal.aborted) return;
+        update(id, {
+          pdfDoc: document,
+          pageCount,
+          currentPage: 1,
+          pageSizes: Array.from({ length: pageCount }, () => first),
+          isLoading: false,
+          error: null,
+        });
+
+        // Real sizes follow; they replace the first guess only when a page differs.
+        allPageSizes(document, signal).then(
+          (sizes) => {
+            if (signal.aborted || sizes.length !== pageCount) return;
+            if (sizes.every((size) => sameSize(size, first))) return;
+            update(id, { pageSizes: sizes });
+          },
+          () => undefined,
+        );
+
+        let bookmarks: ReaderBookmark[] = [];
+        try {
+          const outline = (await document.getOutline()) as OutlineEntry[] | null;
+          if (outline && outline.length > 0) bookmarks = await bookmarkTree(document, outline);
+        } catch {
+          bookmarks = [];
+        }
+        if (signal.aborted) return;
+        update(id, { bookmarks });
+
+        try {
+          addRecentDocument(file, pageCount);
+        } catch {
+          // The recent list is a convenience; storage failures do not matter here.
+        }
+      } catch (error) {
+        if (isAbortError(error) || signal.aborted) return;
+        update(id, { isLoading: false, error: loadErrorMessage(error) });
+      } finally {
+        if (controllers.current.get(id) === controller) controllers.current.delete(id);
+      }
+    },
+    [update],
+  );
+
+  const loadFiles = useCallback(
+    async (files: readonly File[]): Promise<void> => {
+      if (files.length === 0) return;
+      const current = listRef.current;
+      const plan = planOpen(current.documents, current.activeId, files);
+      commit({ documents: [...current.documents, ...plan.additions], activeId: plan.activeId });
+      await Promise.all(plan.additions.map((doc) => loadDocument(doc.id, doc.file)));
+    },
+    [commit, loadDocument],
+  );
+
+  const loadFile = useCallback((file: File) => loadFiles([file]), [loadFiles]);
+
+  const selectDocument = useCallback(
+    (id: string) => {
+      const current = listRef.current;
+      if (!current.documents.some((doc) => doc.id === id) || current.activeId === id) return;
+      commit({ ...current, activeId: id });
+    },
+    [commit],
+  );
+
+  const closeDocument = useCallback(
+    (id?: string) => {
+      const current = listRef.current;
+      const target = id ?? activeDocumentOf(current.documents, current.activeId)?.id ?? null;
+      if (target === null) return;
+      controllers.current.get(target)?.abort();
+      controllers.current.delete(target);
+      const document = opened.current.get(target);
+      if (document) {
+        opened.current.delete(target);
+        releaseQuietly(document);
+      }
+      const next = planClose(current.documents, current.activeId, target);
+      commit({ documents: next.documents, activeId: next.activeId });
+    },
+    [commit],
+  );
+
+  const goToPage = useCallback(
+    (page: number) =>
+      updateActive((doc) => (page >= 1 && page <= doc.pageCount && page !== doc.currentPage ? { currentPage: page } : null)),
+    [updateActive],
+  );
+  const nextPage = useCallback(
+    () => updateActive((doc) => (doc.currentPage < doc.pageCount ? { currentPage: doc.currentPage + 1 } : null)),
+    [updateActive],
+  );
+  const prevPage = useCallback(
+    () => updateActive((doc) => (doc.currentPage > 1 ? { currentPage: doc.currentPage - 1 } : null)),
+    [updateActive],
+  );
+  const setScale = useCallback(
+    (value: number | ((scale: number) => number)) =>
+      updateActive((doc) => {
+        const scale = typeof value === 'function' ? value(doc.scale) : value;
+        return scale === doc.scale ? null : { scale };
+      }),
+    [updateActive],
+  );
+  const zoomIn = useCallback(() => setScale(zoomInFrom), [setScale]);
+  const zoomOut = useCallback(() => setScale(zoomOutFrom), [setScale]);
+  const zoomFitWidth = useCallback(
+    (value?: number) => setScale(typeof value === 'number' && value > 0 ? value : DEFAULT_FIT_WIDTH_ZOOM),
+    [setScale],
+  );
+  const zoomFitPage = useCallback(() => setScale(1), [setScale]);
+  const rotateRight = useCallback(
+    () => updateActive((doc) => ({ rotation: ((doc.rotation + 90) % 360) as Rotation })),
+    [updateActive],
+  );
+  const rotateLeft = useCallback(
+    () => updateActive((doc) => ({ rotation: ((doc.rotation + 270) % 360) as Rotation })),
+    [updateActive],
+  );
+  const toggleSidebar = useCallback(() => setSidebarOpen((open) => !open), []);
+
+  // Leaving the screen aborts every load and releases every opened document.
+  useEffect(() => {
+    const loads = controllers.current;
+    const documents = opened.current;
+    return () => {
+      for (const controller of loads.values()) controller.abort();
+      loads.clear();
+      for (const document of documents.values()) releaseQuietly(document);
+      documents.clear();
+      listRef.current = EMPTY;
+    };
+  }, []);
+
+  const active = activeDocumentOf(list.documents, list.activeId);
+
+  return useMemo(
+    () => ({
+      documents: list.documents,
+      activeDocumentId: list.activeId,
+      file: active?.file ?? null,
+      pdfDoc: active?.pdfDoc ?? null,
+      pageCount: active?.pageCount ?? 0,
+      currentPage: active?.currentPage ?? 1,
+      scale: active?.scale ?? 1,
+      rotation: active?.rotation ?? 0,
+      pageSizes: active?.pageSizes ?? [],
+      bookmarks: active?.bookmarks ?? [],
+      searchResults: active?.searchResults ?? [],
+      searchMatchIndex: active?.searchMatchIndex ?? 0,
+      isSidebarOpen,
+      isLoading: active?.isLoading ?? false,
+      error: active?.error ?? null,
+      loadFiles,
+      loadFile,
+      selectDocument,
+      closeDocument,
+      goToPage,
+      nextPage,
+      prevPage,
+      zoomIn,
+      zoomOut,
+      zoomFitWidth,
+      zoomFitPage,
+      setScale,
+      rotateRight,
+      rotateLeft,
+      toggleSidebar,
+    }),
+    [
+      list,
+      active,
+      isSidebarOpen,
+      loadFiles,
+      loadFile,
+      selectDocument,
+      closeDocument,
+      goToPage,
+      nextPage,
+      prevPage,
+      zoomIn,
+      zoomOut,
+      zoomFitWidth,
+      zoomFitPage,
+      setScale,
+      rotateRight,
+      rotateLeft,
+      toggleSidebar,
+    ],
+  );
+}
