@@ -32,7 +32,7 @@ export type ConvertProps = BackProps & SelectProps & { toolId: ToolId };
 const placeholder = () => import('./ToolPlaceholder').then((m) => m.ToolPlaceholder);
 
 export const screenLoaders = {
-  reader: memoizedLoader<ComponentType<ReaderProps>>(placeholder),
+  reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(placeholder),
   split: memoizedLoader<ComponentType<SplitProps>>(placeholder),
   crop: memoizedLoader<ComponentType<CropProps>>(placeholder),
