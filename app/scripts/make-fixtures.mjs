@@ -82,6 +82,10 @@ const fixtures = {
     cell('   ', 300, 650);
     cell('x', 72, 620);
     cell('y', 72, 615.4);
+    // rows keyed 560 and 566 are open: 563 joins the first one created
+    cell('p', 72, 560);
+    cell('q', 72, 566);
+    cell('r', 200, 563);
     doc.addPage(A4);
     return doc.save();
   },

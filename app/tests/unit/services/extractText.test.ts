@@ -94,6 +94,8 @@ describe('extractTablesCsv', () => {
         '"Pear","12"',
         '"x"',
         '"y"',
+        '"q"',
+        '"p","r"',
         '',
         '--- TABLE PAGE 2 ---',
       ].join('\n'),
