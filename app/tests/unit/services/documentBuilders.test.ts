@@ -225,3 +225,15 @@ describe('csvToPdf', () => {
     expect(pdfText(file, '-raw').trim().split('\n')).toEqual(['Text document', 'The CSV file contains no data.']);
   });
 });
+
+describe('cancellation', () => {
+  it.each([
+    ['imagesToPdf', (s: AbortSignal) => imagesToPdf([fixtureFile('photo.jpg', 'image/jpeg')], 'a4', s)],
+    ['textToPdf', (s: AbortSignal) => textToPdf('a\nb', undefined, s)],
+    ['csvToPdf', (s: AbortSignal) => csvToPdf('a,b\n1,2', undefined, s)],
+  ])('%s ends with the cancellation error on an aborted signal', async (_name, run) => {
+    const controller = new AbortController();
+    controller.abort();
+    await expect(run(controller.signal)).rejects.toMatchObject({ name: 'AbortError' });
+  });
+});

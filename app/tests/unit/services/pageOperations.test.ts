@@ -254,3 +254,32 @@ function execList(zipFile: string): string {
   // unzip -v lists the method of each entry: "Stored" for uncompressed.
   return execFileSync('unzip', ['-v', zipFile], { encoding: 'utf8' });
 }
+
+describe('cancellation', () => {
+  const aborted = () => {
+    const controller = new AbortController();
+    controller.abort();
+    return controller.signal;
+  };
+
+  it.each([
+    ['mergeFiles', (s: AbortSignal) => mergeFiles([fixtureFile('a.pdf')], undefined, s)],
+    ['assemblePages', (s: AbortSignal) => assemblePages([fixtureBytes('a.pdf')], [item(0)], numbers('X / Y'), stamp(), s)],
+    ['extractPages', (s: AbortSignal) => extractPages(fixtureFile('a.pdf'), [1], s)],
+    ['splitToZip', (s: AbortSignal) => splitToZip(fixtureFile('a.pdf'), [[1], [2]], undefined, s)],
+    ['cropPages', (s: AbortSignal) => cropPages(fixtureFile('a.pdf'), { x: 0, y: 0, width: 9, height: 9 }, [0], s)],
+  ])('%s ends with the cancellation error on an aborted signal', async (_name, run) => {
+    await expect(run(aborted())).rejects.toMatchObject({ name: 'AbortError' });
+  });
+
+  it('stops a split between parts and returns nothing', async () => {
+    const controller = new AbortController();
+    const steps: number[] = [];
+    const run = splitToZip(fixtureFile('twenty.pdf'), [[1], [2], [3], [4]], (p) => {
+      steps.push(p);
+      if (steps.length === 2) controller.abort();
+    }, controller.signal);
+    await expect(run).rejects.toMatchObject({ name: 'AbortError' });
+    expect(steps).toEqual([10, 29]);
+  });
+});
