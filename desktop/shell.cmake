@@ -76,6 +76,7 @@ target_link_libraries(zarvo-pdf PRIVATE zarvo_shell)
 # ---- tests ----
 zarvo_generate_asset_table(ZARVO_TEST_ASSET_TABLE_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated-test
   "${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
+# Unit tests of the GTK-free parts, over a table generated from a small fixture.
 add_executable(zarvo_shell_tests
   tests/shell/app_context_test.cpp
   tests/shell/asset_server_test.cpp
@@ -83,18 +84,22 @@ add_executable(zarvo_shell_tests
   tests/shell/ipc_request_test.cpp
   tests/shell/event_listeners_test.cpp
   tests/shell/asset_table_generator_test.cpp
-  tests/shell/lib_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
-target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell GTest::gtest_main)
+target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
   ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
-gtest_discover_tests(zarvo_shell_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
-# The tests that need a display run under Xvfb as one entry.
+gtest_discover_tests(zarvo_shell_tests DISCOVERY_MODE PRE_TEST)
+
+# Start-up: the fatal paths as death tests (those that need a display run
+# under Xvfb as one entry).
+add_executable(zarvo_startup_tests tests/shell/lib_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
+target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
+gtest_discover_tests(zarvo_startup_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB_RUN xvfb-run)
 if(ZARVO_XVFB_RUN)
   add_test(NAME shell_display_tests
-    COMMAND ${ZARVO_XVFB_RUN} -a $<TARGET_FILE:zarvo_shell_tests> --gtest_filter=*Display*)
+    COMMAND ${ZARVO_XVFB_RUN} -a $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*)
   set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 60)
 endif()
 
