@@ -31,9 +31,13 @@ import { TitleBar } from './TitleBar';
 import { ToolLink, type RouteId } from './ToolLink';
 import { UpdateBanner } from './UpdateBanner';
 
-/** Draws a screen whose module is fetched on first use; suspends while it loads. */
-function LazyScreen<P extends object>({ load, props }: { load: () => Promise<ComponentType<P>>; props: P }) {
-  const Screen = use(load());
+/**
+ * Draws a screen whose module is fetched on first use; suspends while it
+ * loads. The shell starts the load and passes the pending module, so that a
+ * failed load reaches the error boundary instead of being started again.
+ */
+function LazyScreen<P extends object>({ module, props }: { module: Promise<ComponentType<P>>; props: P }) {
+  const Screen = use(module);
   return <Screen {...props} />;
 }
 
@@ -62,35 +66,35 @@ function screenOf(route: RouteId, actions: ScreenActions): { identity: string; e
     case 'all-tools':
       return { identity: route, element: <AllToolsPage onSelectTool={onSelectTool} /> };
     case 'view-pdf':
-      return { identity: route, element: <LazyScreen load={screenLoaders.reader} props={{ onSelectTool }} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.reader()} props={{ onSelectTool }} /> };
     case 'merge':
-      return { identity: route, element: <LazyScreen load={screenLoaders.merge} props={{ onBack }} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.merge()} props={{ onBack }} /> };
     case 'crop-pdf':
-      return { identity: route, element: <LazyScreen load={screenLoaders.crop} props={{ onBack, onSelectTool }} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.crop()} props={{ onBack, onSelectTool }} /> };
     case 'compress':
-      return { identity: route, element: <LazyScreen load={screenLoaders.compress} props={{ onBack }} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.compress()} props={{ onBack }} /> };
     case 'remove-background':
-      return { identity: route, element: <LazyScreen load={screenLoaders.removeBackground} props={{}} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.removeBackground()} props={{}} /> };
     case 'edit-pdf':
-      return { identity: route, element: <LazyScreen load={screenLoaders.edit} props={{ onBack }} /> };
+      return { identity: route, element: <LazyScreen module={screenLoaders.edit()} props={{ onBack }} /> };
   }
   if ((splitModes as readonly string[]).includes(route)) {
     const toolMode = route as SplitMode;
-    return { identity: route, element: <LazyScreen load={screenLoaders.split} props={{ toolMode, onBack }} /> };
+    return { identity: route, element: <LazyScreen module={screenLoaders.split()} props={{ toolMode, onBack }} /> };
   }
   if ((organizeModes as readonly string[]).includes(route)) {
     const toolMode = route as OrganizeMode;
-    return { identity: route, element: <LazyScreen load={screenLoaders.organize} props={{ toolMode, onBack }} /> };
+    return { identity: route, element: <LazyScreen module={screenLoaders.organize()} props={{ toolMode, onBack }} /> };
   }
   if ((securityToolIds as readonly string[]).includes(route)) {
     const toolId = route as SecurityToolId;
-    return { identity: route, element: <LazyScreen load={screenLoaders.security} props={{ toolId, onBack }} /> };
+    return { identity: route, element: <LazyScreen module={screenLoaders.security()} props={{ toolId, onBack }} /> };
   }
   if (isConversionTool(route)) {
     const toolId = route as ToolId;
     return {
       identity: `convert:${pairKey(toolId)}`,
-      element: <LazyScreen load={screenLoaders.convert} props={{ toolId, onSelectTool, onBack }} />,
+      element: <LazyScreen module={screenLoaders.convert()} props={{ toolId, onSelectTool, onBack }} />,
     };
   }
   return { identity: 'overview', element: null };

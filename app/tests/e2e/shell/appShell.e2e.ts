@@ -1,0 +1,207 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+
+let server: TestServer;
+let session: BrowserSession;
+
+beforeAll(async () => {
+  server = await startServer();
+  session = await launchBrowser();
+});
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+beforeEach(() => server.shell.reset());
+
+/** The place the shell shows: the top bar's heading, or "overview" on the home. */
+async function shownPlace(page: Page): Promise<string> {
+  await page.waitForSelector('.zarvo-app-shell .content-container > *');
+  return page.evaluate(() => {
+    if (document.querySelector('.app-home')) return 'overview';
+    return document.querySelector('.topbar-title')?.textContent ?? '';
+  });
+}
+
+describe('routes', () => {
+  it.each([
+    ['/index.html', '/', 'overview'],
+    ['/merge/', '/merge', 'Merge PDF'],
+    ['/?tool=merge', '/merge', 'Merge PDF'],
+    ['/Merge', '/', 'overview'],
+    ['/split?tool=merge', '/split', 'Split & Cut'],
+    ['/merge?x=1', '/merge?x=1', 'Merge PDF'],
+    ['/pdf-to-odt', '/', 'overview'],
+    ['/all-tools', '/all-tools', 'All tools'],
+  ])('%s shows the right place at %s', async (start, address, place) => {
+    const { context, page, errors } = await openApp(session, server, { path: start });
+    expect(await shownPlace(page)).toBe(place);
+    const url = new URL(page.url());
+    expect(url.pathname + url.search).toBe(address);
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  it('adds no history entry when the current place is selected again, and Back returns', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await shownPlace(page);
+    const start = await page.evaluate(() => history.length);
+    const allTools = page.locator('.sidebar-nav a[href="/all-tools"]');
+    await allTools.click();
+    await page.waitForURL('**/all-tools');
+    expect(await page.evaluate(() => history.length)).toBe(start + 1);
+    await allTools.click();
+    await allTools.click();
+    expect(await page.evaluate(() => history.length)).toBe(start + 1);
+    await page.goBack();
+    await page.waitForSelector('.app-home');
+    expect(new URL(page.url()).pathname).toBe('/');
+    await page.goForward();
+    expect(await shownPlace(page)).toBe('All tools');
+    await context.close();
+  });
+
+  it('moves between places without loading the page again', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await shownPlace(page);
+    await page.evaluate(() => ((window as unknown as { marker: number }).marker = 7));
+    await page.locator('.overview-tile[href="/compress"]').click();
+    expect(await shownPlace(page)).toBe('Compress');
+    await page.locator('.topbar-back-btn').click();
+    expect(await shownPlace(page)).toBe('overview');
+    expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(7);
+    await context.close();
+  });
+});
+
+describe('feature level', () => {
+  it.each([
+    [100, true],
+    [400, false],
+  ])('a "reader" answer after %i ms restricts the catalogue: %s', async (delay, restricted) => {
+    server.shell.handlers.desktop_features = () =>
+      new Promise((resolve) => setTimeout(() => resolve({ ok: 'reader' }), delay));
+    const { context, page } = await openApp(session, server, { path: '/merge' });
+    expect(await shownPlace(page)).toBe(restricted ? 'overview' : 'Merge PDF');
+    expect(new URL(page.url()).pathname).toBe(restricted ? '/' : '/merge');
+    expect(await page.locator('.sidebar-nav a[href="/all-tools"]').count()).toBe(restricted ? 0 : 1);
+    expect(await page.locator('.overview-tile').count()).toBe(0);
+    await context.close();
+  });
+
+  it('a failing question leaves the full catalogue', async () => {
+    server.shell.handlers.desktop_features = () => ({ reject: 'no such value' });
+    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    expect(await shownPlace(page)).toBe('All tools');
+    await context.close();
+  });
+
+  it('in reader-only mode the reader is still a place', async () => {
+    server.shell.handlers.desktop_features = () => ({ ok: 'reader' });
+    const { context, page } = await openApp(session, server, { path: '/view-pdf' });
+    await page.waitForSelector('.zarvo-app-shell.is-reader-mode .content-container > *');
+    expect(new URL(page.url()).pathname).toBe('/view-pdf');
+    expect(await page.locator('.zarvo-sidebar, .zarvo-topbar').count()).toBe(0);
+    await context.close();
+  });
+});
+
+describe('start-up', () => {
+  it('fetches no PDF library code', async () => {
+    const context = await session.browser.newContext();
+    await context.addInitScript((base) => {
+      (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
+    }, server.ipcBase);
+    const page = await context.newPage();
+    const fetched: string[] = [];
+    page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+    await page.goto(`${server.url}/`);
+    await page.waitForSelector('.app-home');
+    await page.waitForTimeout(800);
+    const scripts = fetched.filter((p) => /\.m?js$/.test(p));
+    expect(scripts.length).toBeGreaterThan(0);
+    expect(scripts.filter((p) => /pdf(Document|\.worker|js)|pdf-lib|render|qpdf/i.test(p))).toEqual([]);
+    await context.close();
+  });
+
+  it('opens a PDF opened with the program in the reader', async () => {
+    server.shell.pending = ['/home/user/report.pdf'];
+    server.shell.openedFiles.set('/home/user/report.pdf', new TextEncoder().encode('%PDF-1.4\n'));
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await page.waitForURL('**/view-pdf');
+    expect(await page.locator('.zarvo-app-shell.is-reader-mode').count()).toBe(1);
+    await context.close();
+  });
+
+  it('asks what to do with an opened document that several tools take', async () => {
+    server.shell.pending = ['/home/user/letter.docx'];
+    server.shell.openedFiles.set('/home/user/letter.docx', new Uint8Array([80, 75, 3, 4]));
+    const { context, page } = await openApp(session, server, { path: '/' });
+    const dialog = page.getByRole('dialog');
+    await dialog.waitFor();
+    expect(await dialog.locator('.incoming-file-name').textContent()).toBe('letter.docx');
+    expect(new URL(page.url()).pathname).toBe('/');
+    await context.close();
+  });
+});
+
+describe('window policy', () => {
+  it('keeps the web view from printing the page and shows the context menu only on fields and selections', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await shownPlace(page);
+    const outcome = await page.evaluate(() => {
+      const press = (init: KeyboardEventInit) => {
+        const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+        document.body.dispatchEvent(event);
+        return event.defaultPrevented;
+      };
+      const menu = (target: Element) => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        target.dispatchEvent(event);
+        return event.defaultPrevented;
+      };
+      const input = document.createElement('input');
+      document.body.append(input);
+      return {
+        ctrlP: press({ key: 'p', code: 'KeyP', ctrlKey: true }),
+        ctrlShiftP: press({ key: 'P', code: 'KeyP', ctrlKey: true, shiftKey: true }),
+        ctrlAltP: press({ key: 'p', code: 'KeyP', ctrlKey: true, altKey: true }),
+        f5: press({ key: 'F5', code: 'F5' }),
+        ctrlR: press({ key: 'r', code: 'KeyR', ctrlKey: true }),
+        menuOnHeading: menu(document.querySelector('.app-home-title')!),
+        menuOnInput: menu(input),
+      };
+    });
+    expect(outcome).toEqual({
+      ctrlP: true,
+      ctrlShiftP: true,
+      ctrlAltP: false,
+      f5: false,
+      ctrlR: false,
+      menuOnHeading: true,
+      menuOnInput: false,
+    });
+    await context.close();
+  });
+});
+
+describe('a screen whose module fails to load', () => {
+  it('is logged and the user is back on the overview; the next attempt loads it', async () => {
+    let refuse = true;
+    const { context, page, errors } = await openApp(session, server, { path: '/' });
+    await shownPlace(page);
+    await page.route('**/assets/ToolPlaceholder-*.js', (route) => (refuse ? route.abort() : route.continue()));
+    // The reader's early load may already have fetched the module: use a fresh page.
+    await page.reload();
+    await shownPlace(page);
+    await page.locator('.overview-tile[href="/merge"]').click();
+    await page.waitForFunction(() => location.pathname === '/' && document.querySelector('.app-home'));
+    expect(errors.some((e) => e.startsWith('Zarvo PDF: the screen of "merge" failed'))).toBe(true);
+    refuse = false;
+    await page.locator('.overview-tile[href="/merge"]').click();
+    expect(await shownPlace(page)).toBe('Merge PDF');
+    await page.waitForSelector('.tool-unavailable');
+    await context.close();
+  });
+});
