@@ -8,22 +8,12 @@ import { embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
 import { ZipArchiveWriter } from './zipArchiveWriter';
+import type { PageItem } from '../frame/pageItems';
+import type { CountProgress } from './pageMarkers';
 
-/** Progress as (1-based current step, number of steps). */
-export type CountProgress = (current: number, total: number) => void;
 /** Progress as (percent 0-100, message). */
 export type PercentProgress = (percent: number, message: string) => void;
-
-/** One page of a page list. */
-export interface PageItem {
-  id: string;
-  /** 0-based page in its source document. */
-  originalIndex: number;
-  /** Degrees added to the page's own rotation: 0, 90, 180 or 270. */
-  rotation: number;
-  /** Index of the source document; 0 when absent. */
-  sourceIndex?: number;
-}
+export type { CountProgress, PageItem };
 
 export interface WatermarkSettings {
   enabled: boolean;

@@ -6,18 +6,18 @@ import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../frame/cancellation';
 import { decryptPdf } from './qpdf';
+import type { PdfSource } from './pdfDocument';
 
-export type PdfSource = Blob | ArrayBuffer | Uint8Array;
+export type { PdfSource };
 
 /** The bytes of a file or buffer (a buffer is used as it is, not copied). */
 export async function readSourceBytes(source: PdfSource, signal?: AbortSignal): Promise<Uint8Array> {
   throwIfAborted(signal);
-  const bytes =
-    source instanceof Uint8Array
-      ? source
-      : source instanceof ArrayBuffer
-        ? new Uint8Array(source)
-        : new Uint8Array(await source.arrayBuffer());
+  let bytes: Uint8Array;
+  if (source instanceof Blob) bytes = new Uint8Array(await source.arrayBuffer());
+  else if (source instanceof Uint8Array) bytes = source;
+  else if (ArrayBuffer.isView(source)) bytes = new Uint8Array(source.buffer, source.byteOffset, source.byteLength);
+  else bytes = new Uint8Array(source);
   throwIfAborted(signal);
   return bytes;
 }
