@@ -76,6 +76,7 @@ export async function drawPage(
   const task = page.render({ canvasContext: context, canvas, viewport });
   const onAbort = () => task.cancel();
   signal?.addEventListener('abort', onAbort, { once: true });
+  if (signal?.aborted) task.cancel();
   try {
     await task.promise;
     throwIfAborted(signal);

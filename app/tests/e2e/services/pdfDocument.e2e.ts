@@ -336,10 +336,15 @@ describe('renderings', () => {
           const before = new AbortController();
           before.abort();
           const a = await svc[name](...args(before.signal)).then(() => 'done', (e: Error) => e.name);
+          // Abort once the page is being drawn: the first fill of the new canvas.
           const during = new AbortController();
-          const run = svc[name](...args(during.signal));
-          setTimeout(() => during.abort(), 0);
-          const b = await run.then(() => 'done', (e: Error) => e.name);
+          const fillRect = CanvasRenderingContext2D.prototype.fillRect;
+          CanvasRenderingContext2D.prototype.fillRect = function (...a: [number, number, number, number]) {
+            CanvasRenderingContext2D.prototype.fillRect = fillRect;
+            setTimeout(() => during.abort(), 0);
+            return fillRect.apply(this, a);
+          };
+          const b = await svc[name](...args(during.signal)).then(() => 'done', (e: Error) => e.name);
           const c = await svc[name](...args(new AbortController().signal)).then(() => 'done', (e: Error) => e.name);
           return [a, b, c];
         } finally {
