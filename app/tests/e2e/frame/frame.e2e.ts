@@ -118,6 +118,21 @@ describe('recent documents', () => {
     const reopened = await page.evaluate((id) => frameTest.reopen(id), newest.id);
     expect(reopened).toMatchObject({ selected: 'view-pdf', name: 'doc11.pdf', type: 'application/pdf' });
     expect(reopened?.bytes).toEqual(original);
+
+    // Reading another file of a listed name keeps only the later record and its copy.
+    const sameName = await page.evaluate(async () => {
+      const file = new File([await frameTest.makePdf(2, 'again')], 'doc5.pdf', { type: 'application/pdf' });
+      return frameTest.addRecentDocument(file, 2).map((record) => record.id);
+    });
+    expect(sameName).toHaveLength(10);
+    const idsNow = () => page.evaluate(async () => (await frameTest.recentBlobIds()).sort());
+    await expect.poll(idsNow, { timeout: 10_000 }).toEqual([...sameName].sort());
+    // Removing a record removes its copy; clearing removes every copy.
+    const remaining = await page.evaluate((id) => frameTest.removeRecentDocument(id).map((record) => record.id), sameName[0]);
+    await expect.poll(idsNow, { timeout: 10_000 }).toEqual([...remaining].sort());
+    await page.evaluate(() => frameTest.clearRecentDocuments());
+    await expect.poll(idsNow, { timeout: 10_000 }).toEqual([]);
+    expect(await page.evaluate(() => localStorage.getItem('zarvo_recent_documents_v1'))).toBeNull();
     expect(errors).toEqual([]);
     await close();
   });

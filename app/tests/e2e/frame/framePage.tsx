@@ -6,7 +6,13 @@ import { PDFDocument } from 'pdf-lib';
 import '../../../src/styles/index.css';
 import { FileDropzone } from '../../../src/frame/FileDropzone';
 import { LazyPdfThumbnail } from '../../../src/frame/LazyPdfThumbnail';
-import { addRecentDocument, loadRecentDocuments, pruneRecentCopies } from '../../../src/frame/recentDocuments';
+import {
+  addRecentDocument,
+  clearRecentDocuments,
+  loadRecentDocuments,
+  pruneRecentCopies,
+  removeRecentDocument,
+} from '../../../src/frame/recentDocuments';
 import { getRecentBlob, recentBlobIds, storeRecentBlob } from '../../../src/frame/recentFilesStore';
 import { reopenRecentDocument } from '../../../src/frame/reopenRecentDocument';
 import { takeHandoff } from '../../../src/frame/handoffRegistry';
@@ -99,6 +105,8 @@ const api = {
   renders,
   addRecentDocument,
   loadRecentDocuments,
+  removeRecentDocument,
+  clearRecentDocuments,
   pruneRecentCopies,
   storeRecentBlob,
   recentBlobIds,
