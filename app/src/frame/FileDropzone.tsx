@@ -65,61 +65,59 @@ export function FileDropzone({ onFilesSelected, accept = '.pdf', multiple = true
   };
 
   return (
-    <>
-      <div
-        className={dragActive ? 'dropzone-container drag-active' : 'dropzone-container'}
-        role="button"
-        tabIndex={0}
-        aria-label={dropzoneAccessibleName(shownTitle, accept, m)}
-        onClick={openPicker}
-        onKeyDown={onKeyDown}
-        onDragOver={onDragOver}
-        onDragEnter={onDragOver}
-        onDragLeave={onDragLeave}
-        onDrop={onDrop}
-      >
-        <div className="dropzone-inner">
-          {record && (
-            <ToolBadge color={record.color} size="lg" className="dropzone-badge">
-              <ToolIcon id={record.id} size={24} />
-            </ToolBadge>
-          )}
-          <p className="dropzone-title">{dragActive ? m.dropzone.dropHere : shownTitle}</p>
-          <span className="dropzone-action-btn" aria-hidden="true">
-            <FolderOpen size={18} />
-            {m.dropzone.chooseFiles}
-          </span>
-          {labels.length > 0 && (
-            <ul className="format-chip-list" aria-label={m.dropzone.supportedFormats}>
-              {shownLabels.map((label) => (
-                <li key={label} className="format-chip">
-                  {label}
-                </li>
-              ))}
-              {hiddenCount > 0 && (
-                <li>
-                  <button
-                    type="button"
-                    className="format-chip format-chip-more"
-                    aria-expanded={false}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      setChipsExpanded(true);
-                    }}
-                    onKeyDown={(event) => event.stopPropagation()}
-                  >
-                    {m.dropzone.moreFormats(hiddenCount)}
-                  </button>
-                </li>
-              )}
-            </ul>
-          )}
-          {message !== null && (
-            <p className="dropzone-validation-message" role="alert">
-              {message}
-            </p>
-          )}
-        </div>
+    <div
+      className={dragActive ? 'dropzone-container drag-active' : 'dropzone-container'}
+      role="button"
+      tabIndex={0}
+      aria-label={dropzoneAccessibleName(shownTitle, accept, m)}
+      onClick={openPicker}
+      onKeyDown={onKeyDown}
+      onDragOver={onDragOver}
+      onDragEnter={onDragOver}
+      onDragLeave={onDragLeave}
+      onDrop={onDrop}
+    >
+      <div className="dropzone-inner">
+        {record && (
+          <ToolBadge color={record.color} size="lg" className="dropzone-badge">
+            <ToolIcon id={record.id} size={24} />
+          </ToolBadge>
+        )}
+        <p className="dropzone-title">{dragActive ? m.dropzone.dropHere : shownTitle}</p>
+        <span className="dropzone-action-btn" aria-hidden="true">
+          <FolderOpen size={18} />
+          {m.dropzone.chooseFiles}
+        </span>
+        {labels.length > 0 && (
+          <ul className="format-chip-list" aria-label={m.dropzone.supportedFormats}>
+            {shownLabels.map((label) => (
+              <li key={label} className="format-chip">
+                {label}
+              </li>
+            ))}
+            {hiddenCount > 0 && (
+              <li>
+                <button
+                  type="button"
+                  className="format-chip format-chip-more"
+                  aria-expanded={false}
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    setChipsExpanded(true);
+                  }}
+                  onKeyDown={(event) => event.stopPropagation()}
+                >
+                  {m.dropzone.moreFormats(hiddenCount)}
+                </button>
+              </li>
+            )}
+          </ul>
+        )}
+        {message !== null && (
+          <p className="dropzone-validation-message" role="alert">
+            {message}
+          </p>
+        )}
       </div>
       <input
         ref={inputRef}
@@ -129,6 +127,8 @@ export function FileDropzone({ onFilesSelected, accept = '.pdf', multiple = true
         multiple={multiple}
         tabIndex={-1}
         aria-hidden="true"
+        // The picker's own click must not reach the zone and open it again.
+        onClick={(event) => event.stopPropagation()}
         onChange={(event) => {
           const input = event.currentTarget;
           const files = Array.from(input.files ?? []);
@@ -137,6 +137,6 @@ export function FileDropzone({ onFilesSelected, accept = '.pdf', multiple = true
           if (files.length > 0) select(files);
         }}
       />
-    </>
+    </div>
   );
 }

@@ -28,6 +28,8 @@ describe('FileDropzone', () => {
     expect(zone().getAttribute('aria-label')).toBe('Drag and drop files here. Add PDF files');
     expect(screen.getByRole('list', { name: 'Supported formats:' }).textContent).toBe('PDF');
     expect(container.querySelector('.dropzone-badge.tool-badge-lg')).not.toBeNull();
+    // One element, so that a tool card holding only the zone drops its own frame.
+    expect(container.childElementCount).toBe(1);
     expect(picker().accept).toBe('.pdf');
     expect(picker().multiple).toBe(true);
   });
