@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""Drives the real program (a test build) under a display, through WebKitWebDriver.
+
+Checks the road of an opened file between launches, saving through the save
+dialog, and the self-update:
+  1. `zarvo-pdf a.pdf -f` queues the absolute path of a.pdf before the window
+     exists (the page can read it; a take answers it or, when the page took
+     it first, nothing more).
+  2. A second launch from another folder with b.pdf and c|d.pdf exits 0 (how
+     fast is measured by bench/desktop/second_launch.sh), and the running instance's
+     next take answers both paths intact.
+  3. save_file through the dialog hook writes 5 MB exactly; cancel writes nothing.
+  4. The updater against a release server on 127.0.0.1: a package with a bad
+     signature is refused and the program file stays as it was; a good one is
+     downloaded with progress, installed over the program file, and the
+     restart runs the new build.
+  5. After `kill -9` of the running instance the next launch is the first again.
+Run: xvfb-run -a python3 opened_files_and_updates.py --program zarvo-pdf --driver WebKitWebDriver
+"""
+import argparse
+import base64
+import http.server
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+FAILURES = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    def __init__(self, program, args, env, cwd):
+        self.port = free_port()
+        self.proc = subprocess.Popen([DRIVER, f"--port={self.port}"], env=env, cwd=cwd,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{self.port}"
+        self.session = None
+        for _ in range(100):
+            try:
+                self.call("GET", "/status", timeout=2)
+                break
+            except Exception:
+                time.sleep(0.1)
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": program, "args": ["--automation"] + args}}}}
+        self.session = self.call("POST", "/session", caps)["sessionId"]
+        for _ in range(150):
+            if self.run("done(document.readyState)") == "complete":
+                break
+            time.sleep(0.1)
+        self.run(PRELUDE + "done(true)")
+
+    def call(self, method, path, body=None, timeout=120):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"null").get("value")
+        except urllib.error.HTTPError as e:
+            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:300]!r}") from None
+
+    def run(self, script, *args):
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
+
+    def program_pid(self):
+        """The program the driver started (a child of the driver)."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if int(fields[1]) == self.proc.pid:
+                    return int(entry)
+            except (OSError, ValueError, IndexError):
+                continue
+        return None
+
+    def close(self):
+        try:
+            if self.session:
+                self.call("DELETE", f"/session/{self.session}", timeout=5)
+        except Exception:
+            pass
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+PRELUDE = r"""
+const ipc = window.__ZARVO_IPC__;
+if (!ipc.transformCallback) {
+  const table = new Map(); let next = 1;
+  ipc.transformCallback = (fn, once) => { const id = next++; table.set(id, (p) => { if (once) table.delete(id); fn(p); }); return id; };
+  ipc.run = (id, p) => { const f = table.get(id); if (f) f(p); };
+}
+window.__t = window.__t || {};
+window.__t.call = async (cmd, args, opts = {}) => {
+  const headers = Object.assign({ 'Content-Type': opts.raw ? 'application/octet-stream' : 'application/json' }, opts.headers || {});
+  const r = await fetch(ipc.base + encodeURIComponent(cmd), { method: 'POST', headers, body: opts.raw ? opts.raw : JSON.stringify(args || {}) });
+  const type = r.headers.get('content-type') || '';
+  const value = type.startsWith('application/octet-stream') ? await r.arrayBuffer() : await r.json();
+  return { status: r.status, value };
+};
+// Bytes that both sides can make: xorshift32 from a seed.
+window.__t.bytes = (n, seed) => {
+  const out = new Uint8Array(n); let x = seed >>> 0;
+  for (let i = 0; i < n; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; out[i] = x & 0xff; }
+  return out;
+};
+"""
+
+
+def xorshift_bytes(n, seed):
+    out = bytearray(n)
+    x = seed & 0xFFFFFFFF
+    for i in range(n):
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        out[i] = x & 0xFF
+    return bytes(out)
+
+
+def wait_exit(proc, seconds):
+    try:
+        return proc.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def handover_and_save(program, env, work):
+    docs = os.path.join(work, "docs")
+    other = os.path.join(work, "other folder")
+    os.makedirs(docs)
+    os.makedirs(other)
+    for name, folder in (("a.pdf", docs), ("b.pdf", other), ("c|d.pdf", other)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"%PDF-1.4 " + name.encode() + b"\n")
+    a_path = os.path.join(docs, "a.pdf")
+
+    drv = Driver(program, ["a.pdf", "-f"], env, docs)
+    try:
+        first = drv.run("""
+          (async () => {
+            const t = window.__t;
+            done({ take: await t.call('take_opened_files'),
+                   read: await t.call('read_opened_file', { path: arguments[0] }),
+                   dash: await t.call('read_opened_file', { path: arguments[1] }) });
+          })()""", a_path, os.path.join(docs, "-f"))
+        check(first["take"]["value"] in ([a_path], []) and first["read"]["status"] == 200,
+              f"the command line's a.pdf is queued under its absolute path ({first['take']})")
+        check(first["dash"]["value"] == "only files opened with Zarvo PDF can be read",
+              "an argument beginning with '-' is not queued")
+
+        # Listen for files-opened and take at once (the page itself waits 400 ms).
+        drv.run("""
+          window.__t.taken = null;
+          const handler = window.__ZARVO_IPC__.transformCallback(async () => {
+            if (window.__t.taken === null) window.__t.taken = 'pending';
+            const r = await window.__t.call('take_opened_files');
+            if (window.__t.taken === 'pending') window.__t.taken = r.value;
+          }, false);
+          window.__t.call('plugin:event|listen', { event: 'files-opened', target: { kind: 'Any' }, handler })
+            .then((r) => done(r));""")
+        started = time.monotonic()
+        second = subprocess.Popen([program, "b.pdf", "c|d.pdf"], cwd=other, env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        code = wait_exit(second, 10)
+        elapsed = time.monotonic() - started
+        # Its speed is measured by bench/desktop/second_launch.sh; here only that it ends by handing over.
+        check(code == 0, f"a second launch hands over and exits 0 ({code}, {elapsed:.2f} s)")
+        taken = None
+        for _ in range(50):
+            taken = drv.run("done(window.__t.taken)")
+            if isinstance(taken, list):
+                break
+            time.sleep(0.1)
+        expected = [os.path.join(other, "b.pdf"), os.path.join(other, "c|d.pdf")]
+        check(taken == expected, f"the running instance's next take answers both paths intact ({taken})")
+        handles = drv.call("GET", f"/session/{drv.session}/window/handles")
+        check(len(handles) == 1, f"no second window ({len(handles)})")
+
+        # Saving through the dialog hook: 5 MB exactly, then a cancel.
+        answer_file = env["ZARVO_TEST_SAVE_ANSWER"][1:]
+        target = os.path.join(work, "saved", "five.bin")
+        os.makedirs(os.path.dirname(target))
+        with open(answer_file, "w") as f:
+            f.write(target)
+        size, seed = 5 * 1024 * 1024, 0x2545F491
+        saved = drv.run("""
+          (async () => done(await window.__t.call('save_file', null,
+            { raw: window.__t.bytes(arguments[0], arguments[1]), headers: { 'x-file-name': encodeURIComponent('five.bin') } })))()""",
+                        size, seed)
+        expected_path = os.path.join(work, "expected.bin")
+        with open(expected_path, "wb") as f:
+            f.write(xorshift_bytes(size, seed))
+        same = subprocess.run(["cmp", expected_path, target], capture_output=True).returncode == 0 if os.path.exists(target) else False
+        check(saved == {"status": 200, "value": "saved"} and same, f"save writes the exact 5 MB ({saved})")
+        with open(answer_file, "w") as f:
+            f.write("cancel")
+        before = sorted(os.listdir(os.path.dirname(target)))
+        cancelled = drv.run("""
+          (async () => done(await window.__t.call('save_file', null,
+            { raw: new Uint8Array([1, 2, 3]), headers: { 'x-file-name': 'other.bin' } })))()""")
+        check(cancelled == {"status": 200, "value": "cancelled"} and sorted(os.listdir(os.path.dirname(target))) == before,
+              f"cancel answers 'cancelled' and writes nothing ({cancelled})")
+
+        # kill -9 of the first instance: the next launch is the first again.
+        pid = drv.program_pid()
+        check(pid is not None, "the program's process is found")
+        if pid:
+            os.kill(pid, signal.SIGKILL)
+            time.sleep(0.3)
+            third = subprocess.Popen([program, "b.pdf"], cwd=other, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            code = wait_exit(third, 4)
+            check(code is None, f"after kill -9 the next launch runs as the first instance ({code})")
+            if code is None:
+                fourth = subprocess.Popen([program, "c|d.pdf"], cwd=other, env=env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                check(wait_exit(fourth, 10) == 0, "and a launch after it hands over to it")
+                third.terminate()
+                if wait_exit(third, 5) is None:
+                    third.kill()
+    finally:
+        drv.close()
+
+
+class ReleaseHandler(http.server.BaseHTTPRequestHandler):
+    routes = {}
+
+    def do_GET(self):
+        body = self.routes.get(self.path)
+        if body is None:
+            self.send_response(404)
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def updates(program, env, work):
+    folder = os.path.join(work, "installed")
+    os.makedirs(folder)
+    installed = os.path.join(folder, "zarvo-pdf")
+    shutil.copy2(program, installed)
+    original = open(installed, "rb").read()
+
+    keys = os.path.join(work, "keys")
+    os.makedirs(keys)
+    subprocess.run(["minisign", "-G", "-W", "-p", f"{keys}/k.pub", "-s", f"{keys}/k.key"], check=True,
+                   capture_output=True)
+    marker = os.path.join(work, "new-build-ran")
+    package = f"#!/bin/sh\necho \"$@\" > '{marker}'\n".encode()
+    with open(f"{keys}/package", "wb") as f:
+        f.write(package)
+    subprocess.run(["minisign", "-S", "-s", f"{keys}/k.key", "-m", f"{keys}/package", "-t", "zarvo e2e"],
+                   check=True, capture_output=True)
+    signature = base64.b64encode(open(f"{keys}/package.minisig", "rb").read()).decode()
+    pubkey = base64.b64encode(open(f"{keys}/k.pub", "rb").read()).decode()
+
+    machine = os.uname().machine
+    target = "linux-" + {"amd64": "x86_64", "arm64": "aarch64"}.get(machine, machine)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), ReleaseHandler)
+    port = server.server_address[1]
+    base = f"http://127.0.0.1:{port}"
+
+    def describe(package_path):
+        return json.dumps({"version": "0.3.15", "notes": "  Better.  ", "pub_date": "2026-12-13T00:00:00Z",
+                           "platforms": {target: {"url": base + package_path, "signature": signature}}}).encode()
+
+    altered = bytearray(package)
+    altered[-2] ^= 0x01
+    ReleaseHandler.routes = {"/bad/latest.json": describe("/bad/package"), "/bad/package": bytes(altered),
+                             "/pdf/latest.json": describe("/package"), "/package": package}
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    run_env = dict(env)
+    run_env["ZARVO_TEST_UPDATER_PUBKEY"] = pubkey
+    try:
+        # A bad signature: refused, the program file unchanged.
+        run_env["ZARVO_TEST_UPDATER_ENDPOINT"] = base + "/bad/latest.json"
+        drv = Driver(installed, [], run_env, work)
+        try:
+            bad = drv.run("""
+              (async () => {
+                const t = window.__t;
+                const found = await t.call('plugin:updater|check', {});
+                const onEvent = window.__ZARVO_IPC__.transformCallback(() => {}, false);
+                const got = await t.call('plugin:updater|download', { onEvent, rid: found.value.rid });
+                done({ found, got });
+              })()""")
+        finally:
+            drv.close()
+        check(bad["found"]["status"] == 200 and bad["found"]["value"]["version"] == "0.3.15",
+              f"check finds 0.3.15 ({bad['found']['status']})")
+        check(bad["got"]["status"] == 400 and "signature" in bad["got"]["value"],
+              f"a bad signature is refused ({bad['got']})")
+        check(open(installed, "rb").read() == original, "the program file is unchanged after a bad signature")
+
+        # A good package: download with progress, install, restart into it.
+        run_env["ZARVO_TEST_UPDATER_ENDPOINT"] = base + "/pdf/latest.json"
+        drv = Driver(installed, [], run_env, work)
+        try:
+            good = drv.run("""
+              (async () => {
+                const t = window.__t;
+                const found = await t.call('plugin:updater|check', {});
+                const events = [];
+                const onEvent = window.__ZARVO_IPC__.transformCallback((m) => events.push(m), false);
+                const got = await t.call('plugin:updater|download', { onEvent, rid: found.value.rid });
+                await new Promise((r) => setTimeout(r, 200));
+                const inst = await t.call('plugin:updater|install', { updateRid: found.value.rid, bytesRid: got.value });
+                done({ found, got, events, inst });
+                setTimeout(() => t.call('plugin:process|restart', {}), 100);
+              })()""")
+            events = good["events"]
+            progress = sum(e.get("data", {}).get("chunkLength", 0) for e in events if e.get("event") == "Progress")
+            check(good["found"]["value"]["body"] == "  Better.  " and good["found"]["value"]["currentVersion"] == "0.3.14",
+                  "the update record carries the notes and the current version")
+            check(events and events[0]["event"] == "Started" and events[0]["data"]["contentLength"] == len(package)
+                  and events[-1]["event"] == "Finished" and progress == len(package),
+                  f"download reports its progress ({events})")
+            check(good["inst"] == {"status": 200, "value": None}, f"install answers ({good['inst']})")
+            check(open(installed, "rb").read() == package, "the program file is the new build")
+            for _ in range(100):
+                if os.path.exists(marker):
+                    break
+                time.sleep(0.1)
+            check(os.path.exists(marker), "the restart runs the new build")
+        finally:
+            drv.close()
+    finally:
+        server.shutdown()
+
+
+def main():
+    global DRIVER
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    opts = ap.parse_args()
+    DRIVER = opts.driver
+    program = os.path.abspath(opts.program)
+
+    work = tempfile.mkdtemp(prefix="zarvo-core-e2e-")
+    env = dict(os.environ)
+    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
+        path = os.path.join(work, name.lower())
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    answer = os.path.join(work, "save-answer")
+    open(answer, "w").close()
+    env["ZARVO_TEST_SAVE_ANSWER"] = "@" + answer
+    env["ZARVO_TEST_DIALOG_LOG"] = os.path.join(work, "dialogs.jsonl")
+    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
+    try:
+        handover_and_save(program, env, work)
+        updates(program, env, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
