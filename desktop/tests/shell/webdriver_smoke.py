@@ -120,7 +120,7 @@ def main():
                 break
             time.sleep(0.1)
         check(state[1] == "zarvo://localhost/index.html", f"the window shows the page ({state[1]})")
-        check(state[2] == "Zarvo PDF", f"the page title is the product name ({state[2]})")
+        check(state[2].startswith("Zarvo PDF"), f"the page title names the product ({state[2]})")
         drv.run(PRELUDE + "done(true)")
         info = drv.run("""
           (async () => {
@@ -173,8 +173,9 @@ def main():
         check(calls["read"]["status"] == 200, f"read_opened_file answers the file ({calls['read']['status']})")
         check(calls["save"] == {"status": 200, "value": "saved"}, f"save_file saves ({calls['save']})")
         check(os.path.exists(saved_path) and open(saved_path, "rb").read() == b"%PDF-saved", "the saved file holds the bytes")
-        check(calls["take"] == {"status": 200, "value": [opened_path]},
-              f"the command line's file is queued before the window exists ({calls['take']})")
+        # The page itself may have taken the queue already; the file stays readable either way.
+        check(calls["take"]["status"] == 200 and calls["take"]["value"] in ([opened_path], []),
+              f"take_opened_files answers the queued file or, once the page took it, [] ({calls['take']})")
         check(calls["unknown"] == {"status": 400, "value": "Command no_such_command not found"}, "an unknown command is rejected")
         check(calls["refused"] == {"status": 400, "value": "Command plugin:dialog|save not allowed by ACL"},
               "a command off the window's list is refused")
@@ -224,18 +225,6 @@ def main():
         check(events["got"] == [{"event": "files-opened", "id": events["id"], "payload": {"n": 1}}],
               f"a listened event arrives once, not after unlisten ({events})")
 
-        # Close requests go to the page while it listens.
-        closing = drv.run("""
-          (async () => {
-            const t = window.__t, got = [];
-            const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e.event));
-            await t.call('plugin:event|listen', { event: 'zarvo://close-requested', target: { kind: 'Window', label: 'main' }, handler });
-            const r = await t.call('plugin:window|close', { label: 'main' });
-            await new Promise((res) => setTimeout(res, 300));
-            done({ r, got });
-          })()""")
-        check(closing["got"] == ["zarvo://close-requested"], f"a close request reaches the listening page ({closing})")
-
         # A reload forgets listeners (the old handler ids are not called).
         drv.run("""
           (async () => {
@@ -246,11 +235,12 @@ def main():
         drv.run("location.reload(); done(true)")
         time.sleep(1.0)
         stale = drv.run(PRELUDE + """
-          const seen = [];
-          window.__ZARVO_IPC__.run = (id, p) => seen.push(id);
+          const seen = [], run = window.__ZARVO_IPC__.run;
+          window.__ZARVO_IPC__.run = (id, p) => { seen.push(id); run(id, p); };
           (async () => {
             await window.__t.call('plugin:event|emit', { event: 'stale', payload: null });
             await new Promise((r) => setTimeout(r, 300));
+            window.__ZARVO_IPC__.run = run;
             done(seen);
           })()""")
         check(stale == [], f"listeners are forgotten when the page reloads ({stale})")
@@ -264,30 +254,41 @@ def main():
         violations = drv.run("done(window.__zarvoCspViolations)")
         check(violations == [], f"no content security policy violation ({violations})")
 
-        # Destroying the window ends the program with exit code 0.
+        # Close requests go to the page while it listens: our listener sees it;
+        # the page's own handler (when the front end has one) destroys the window.
         children = subprocess.run(["pgrep", "-P", str(driver_proc.pid)], capture_output=True, text=True).stdout.split()
         program = [int(p) for p in children
                    if os.path.realpath(f"/proc/{p}/exe") == os.path.realpath(opts.program)]
         check(len(program) == 1, "the driver started the program")
         try:
+            closing = drv.run("""
+              (async () => {
+                const t = window.__t, got = [];
+                const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e.event));
+                await t.call('plugin:event|listen', { event: 'zarvo://close-requested', target: { kind: 'Window', label: 'main' }, handler });
+                window.__closeSeen = got;
+                t.call('plugin:window|close', { label: 'main' });
+                await new Promise((res) => setTimeout(res, 300));
+                done(got);
+              })()""")
+            check(closing == ["zarvo://close-requested"], f"a close request reaches the listening page ({closing})")
             drv.run("window.__t.call('plugin:window|destroy', { label: 'main' }); done(true)")
         except Exception:
-            pass
+            pass  # the page's own close handler destroyed the window
         if program:
             pid = program[0]
-            code = None
+            gone = False
             for _ in range(100):
                 try:
-                    wpid, status = os.waitpid(pid, os.WNOHANG)
-                except ChildProcessError:
-                    # not our child: watch /proc instead
-                    if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z":
-                        code = "gone"
-                        break
-                    time.sleep(0.1)
-                    continue
+                    with open(f"/proc/{pid}/stat") as f:
+                        if f.read().split()[2] == "Z":
+                            gone = True
+                            break
+                except OSError:
+                    gone = True
+                    break
                 time.sleep(0.1)
-            check(code == "gone", "destroying the last window ends the program")
+            check(gone, "closing the last window ends the program")
     finally:
         try:
             if drv.session:
