@@ -75,11 +75,15 @@ find_program(ZARVO_CORE_XVFB_RUN xvfb-run)
 find_program(ZARVO_CORE_WEBDRIVER WebKitWebDriver)
 find_program(ZARVO_CORE_MINISIGN minisign)
 find_package(Python3 COMPONENTS Interpreter)
-if(ZARVO_TEST_HOOKS AND ZARVO_CORE_XVFB_RUN AND ZARVO_CORE_WEBDRIVER AND ZARVO_CORE_MINISIGN
-   AND Python3_FOUND AND EXISTS ${ZARVO_CORE_DIR}/shell.cmake)
-  add_test(NAME core_program_e2e
-    COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-            ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
-  set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 240 LABELS e2e)
-endif()
+# Registered once the whole folder is read, when the program's target exists.
+function(zarvo_core_add_program_e2e)
+  if(ZARVO_TEST_HOOKS AND TARGET zarvo-pdf AND ZARVO_CORE_XVFB_RUN AND ZARVO_CORE_WEBDRIVER
+     AND ZARVO_CORE_MINISIGN AND Python3_FOUND)
+    add_test(NAME core_program_e2e
+      COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+              ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
+              --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
+    set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 240 LABELS e2e)
+  endif()
+endfunction()
+cmake_language(DEFER CALL zarvo_core_add_program_e2e)

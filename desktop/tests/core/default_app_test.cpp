@@ -99,5 +99,11 @@ TEST_F(DefaultPdfApp, MakingAMissingEntryTheDefaultFailsInTheDocumentedForm) {
             3);
 }
 
+TEST_F(DefaultPdfApp, OpeningAnAddressWithoutAHandlerFailsInTheDocumentedForm) {
+  EXPECT_EQ(ask({"open-uri", "https://download.example/download",
+                 "Windows could not open https://download.example/download (31)"}),
+            3);
+}
+
 }  // namespace
 }  // namespace zarvo

@@ -8,6 +8,7 @@
 
 #include "platform/default_app.hpp"
 #include "platform/installation.hpp"
+#include "platform/open_uri.hpp"
 
 namespace {
 
@@ -19,6 +20,11 @@ int ask(int argc, char** argv) {
   if (question == "features" && argc == 5) {
     const auto hives = zarvo::HivePaths::for_identifier(argv[4]);
     return zarvo::desktop_features_for(argv[3], hives) == "reader" ? 1 : 0;
+  }
+  if (question == "open-uri" && argc == 5) {
+    const auto outcome = zarvo::shell_open(argv[3]);
+    if (outcome) return 0;
+    return outcome.error() == argv[4] ? 3 : 2;
   }
   if (question == "is-default" && argc == 5) {
     return zarvo::is_default_pdf_app(argv[3], argv[4]) ? 1 : 0;
