@@ -251,6 +251,40 @@ def main():
         where = drv.run("done(location.href)")
         check(where.startswith("zarvo://localhost/"), f"navigation away is refused ({where})")
 
+        # A second launch hands its file over and ends with 0; the page hears "files-opened".
+        second_path = os.path.join(home, "second.pdf")
+        with open(second_path, "wb") as f:
+            f.write(b"%PDF-1.4 second\n")
+        drv.run("""
+          const got = window.__secondSeen = [];
+          const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e));
+          window.__t.call('plugin:event|listen', { event: 'files-opened', target: { kind: 'Any' }, handler }).then(() => done(true));""")
+        second = subprocess.run([opts.program, "-x", "second.pdf"], cwd=home, env=env, timeout=20,
+                                capture_output=True)
+        check(second.returncode == 0, f"a second launch hands over and ends with 0 ({second.returncode}, {second.stderr[-300:]!r})")
+        time.sleep(0.5)
+        handed = drv.run("""
+          (async () => {
+            const r = await window.__t.call('read_opened_file', { path: arguments[0] });
+            done({ seen: window.__secondSeen.map((e) => e.event), read: r.status });
+          })()""", second_path)
+        check(handed["seen"] == ["files-opened"] and handed["read"] == 200,
+              f"the running instance queues the handed-over file and emits files-opened ({handed})")
+
+        # Resizing the window raises the resize event with the new size.
+        drv.run("""
+          const got = window.__resized = [];
+          const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e.payload));
+          window.__t.call('plugin:event|listen', { event: 'zarvo://resize', target: { kind: 'Window', label: 'main' }, handler }).then(() => done(true));""")
+        try:
+            drv.call("POST", f"/session/{drv.session}/window/rect", {"width": 1000, "height": 700})
+        except RuntimeError as e:
+            print("note: the driver could not resize the window:", e)
+        time.sleep(0.5)
+        resized = drv.run("done(window.__resized)")
+        check(len(resized) >= 1 and resized[-1]["width"] >= 900 and resized[-1]["height"] >= 600,
+              f"a resize reaches the listening page ({resized})")
+
         violations = drv.run("done(window.__zarvoCspViolations)")
         check(violations == [], f"no content security policy violation ({violations})")
 
