@@ -20,7 +20,7 @@ import { blockLinkNavigation, neutraliseLinkTargets } from './previewLinks';
 import { ResultNameField } from './ResultNameField';
 import { splitName } from './resultNames';
 import { useResultName } from './useResultNames';
-import { useTask } from './useTask';
+import { useResultExport, type ExportedResult, type PdfExporter } from './useResultExport';
 
 export interface ToolResultProps {
   /** The result file's bytes and media type. */
@@ -62,24 +62,29 @@ export const EXPORT_FORMATS: Readonly<Partial<Record<ToolId, string>>> = {
   'pdf-a': 'pdf-a',
 };
 
-interface ConversionResult {
-  blob: Blob;
-  filename: string;
-}
-
 interface ConverterModule {
-  convertFromPdf(
-    document: OpenedPdfDocument,
-    format: string,
-    baseName: string,
-    signal?: AbortSignal,
-  ): Promise<ConversionResult>;
+  convertFromPdf(document: OpenedPdfDocument, format: string, baseName: string, signal?: AbortSignal): Promise<ExportedResult>;
 }
 
 // The export menu offers conversions only once the conversion service is part
 // of the build; until then it lists nothing rather than targets that fail.
 const converterModules = import.meta.glob<ConverterModule>('../services/**/convertFromPdf.ts');
 const loadConverter: (() => Promise<ConverterModule>) | null = Object.values(converterModules)[0] ?? null;
+
+/** Opens the PDF, converts it and closes it again on every path. */
+const pdfExporter: PdfExporter | null = loadConverter
+  ? async (blob, format, baseName, signal) => {
+      const bytes = await blob.arrayBuffer();
+      const document = await openDocument(bytes, signal);
+      try {
+        throwIfAborted(signal);
+        const { convertFromPdf } = await loadConverter();
+        return await convertFromPdf(document, format, baseName, signal);
+      } finally {
+        await destroyDocument(document).catch(() => {});
+      }
+    }
+  : null;
 
 /** The first page of a PDF result as a picture, for as long as the result stays. */
 function usePdfPreview(blob: Blob, filename: string): string | null {
@@ -194,43 +199,15 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
 
   // The export runs as this screen's own task: leaving the screen, discarding,
   // starting over or a new result cancels it, so a late export never comes back.
-  const { startTask, cancelTask, finishTask } = useTask();
-  const [exporting, setExporting] = useState(false);
-  const exportingRef = useRef(false);
-  const [exportError, setExportError] = useState<string | null>(null);
-  const [menuOpen, setMenuOpen] = useState(false);
-  useEffect(() => cancelTask, [blob, filename, cancelTask]);
+  const exporter = useResultExport(pdfExporter, onReplaceResult, [blob, filename]);
 
-  const targets = isPdf && loadConverter ? pdfConversionTargets(filename).filter((t) => EXPORT_FORMATS[t.toolId]) : [];
+  const targets = isPdf && pdfExporter ? pdfConversionTargets(filename).filter((t) => EXPORT_FORMATS[t.toolId]) : [];
   const continueTools = onSelectTool ? toolsAcceptingExtension(filename) : [];
   const canShare = platform().canShare(blob, name.downloadName);
 
-  const exportTo = async (toolId: ToolId) => {
+  const exportTo = (toolId: ToolId) => {
     const format = EXPORT_FORMATS[toolId];
-    if (exportingRef.current || !format || !loadConverter) return;
-    const signal = startTask();
-    exportingRef.current = true;
-    setExporting(true);
-    setExportError(null);
-    setMenuOpen(false);
-    const baseName = splitName(name.downloadName).stem;
-    let document: OpenedPdfDocument | null = null;
-    try {
-      const bytes = await blob.arrayBuffer();
-      document = await openDocument(bytes, signal);
-      throwIfAborted(signal);
-      const { convertFromPdf } = await loadConverter();
-      const result = await convertFromPdf(document, format, baseName, signal);
-      throwIfAborted(signal);
-      onReplaceResult(result.blob, result.filename);
-    } catch (error) {
-      if (!isAbortError(error) && !signal.aborted) setExportError(error instanceof Error ? error.message : String(error));
-    } finally {
-      if (document) await destroyDocument(document).catch(() => {});
-      finishTask(signal);
-      exportingRef.current = false;
-      setExporting(false);
-    }
+    if (format) void exporter.exportTo(blob, format, splitName(name.downloadName).stem);
   };
 
   const handOn = (id: ToolId) => {
@@ -269,7 +246,7 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
             type="button"
             className="btn-secondary"
             onClick={() => {
-              cancelTask();
+              exporter.cancel();
               onDiscard();
             }}
           >
@@ -280,7 +257,7 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
             type="button"
             className="btn-secondary"
             onClick={() => {
-              cancelTask();
+              exporter.cancel();
               onReset();
             }}
           >
@@ -315,27 +292,27 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
             <button
               type="button"
               className="btn-secondary"
-              disabled={exporting}
-              aria-expanded={menuOpen}
-              onClick={() => setMenuOpen((open) => !open)}
+              disabled={exporter.exporting}
+              aria-expanded={exporter.menuOpen}
+              onClick={exporter.toggleMenu}
             >
-              {exporting ? m.result.exporting : m.result.exportAs}
+              {exporter.exporting ? m.result.exporting : m.result.exportAs}
             </button>
-            {menuOpen && (
+            {exporter.menuOpen && (
               <div className="result-export-menu">
                 {targets.map((target) => (
                   <button
                     key={target.toolId}
                     type="button"
                     className="result-export-item"
-                    onClick={() => void exportTo(target.toolId)}
+                    onClick={() => exportTo(target.toolId)}
                   >
                     {target.label}
                   </button>
                 ))}
               </div>
             )}
-            {exportError !== null && <ExportError message={exportError} />}
+            {exporter.error !== null && <ExportError message={exporter.error} />}
           </div>
         )}
 
