@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "main_window.hpp"
 #include "shell/runtime.hpp"
 #include "shell/shell.hpp"
 
@@ -45,6 +46,26 @@ TEST(StartupDeathTest, RejectedExtensionSettingsStopStartUp) {
       },
       ::testing::ExitedWithCode(101),
       "^error while running Zarvo PDF: the updater rejects endpoint https://[^ ]+/pdf/latest.json\n$");
+}
+
+TEST(MainWindowTest, BrowserArgumentsFromTheEnvironment) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, std::nullopt},
+      {"", std::string()},  // set but empty: no arguments at all
+      {"-WebGL", std::string("-WebGL")},
+      {"+WebGPU  -MediaSession", std::string("+WebGPU  -MediaSession")},
+      {"+Feature\xff", std::nullopt},  // not UTF-8: as if unset
+  };
+  for (const auto& c : cases) {
+    if (c.value) setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", c.value, 1);
+    else unsetenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+    EXPECT_EQ(browser_args_from_environment(), c.expected) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
 }
 
 // Needs a display (run under xvfb-run by its own CTest entry).
