@@ -72,6 +72,24 @@ Outcome<Done> write_all(int fd, std::string_view bytes) {
   return Done{};
 }
 
+// Makes a finished rename durable.
+void sync_folder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The plain way, for a file that may be written but not replaced (its folder
+// is closed to us): truncate it and write over it.
+Outcome<Done> write_in_place(const std::string& path, std::string_view bytes) {
+  FileDescriptor fd(open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) return fail(last_os_error_text());
+  if (auto done = write_all(fd.get(), bytes); !done) return done;
+  if (close(fd.release()) != 0) return fail(last_os_error_text());
+  return Done{};
+}
+
 }  // namespace
 
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
@@ -82,14 +100,21 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
 
   mode_t mode = 0666 & ~current_umask();
   struct stat existing {};
-  if (stat(path.c_str(), &existing) == 0) {
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists) {
     if (S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
     if (S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
   }
 
   std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
   FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) return fail(last_os_error_text());
+  if (fd.get() < 0) {
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && exists && S_ISREG(existing.st_mode)) {
+      return write_in_place(path, bytes);
+    }
+    return fail(os_error_text(error));
+  }
 
   auto discard = [&temporary](std::string text) {
     unlink(temporary.c_str());
@@ -100,6 +125,7 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
   if (fsync(fd.get()) != 0) return discard(last_os_error_text());
   if (close(fd.release()) != 0) return discard(last_os_error_text());
   if (rename(temporary.c_str(), path.c_str()) != 0) return discard(last_os_error_text());
+  sync_folder(folder);
   return Done{};
 }
 

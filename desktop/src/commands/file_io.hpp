@@ -13,7 +13,8 @@ namespace zarvo {
 // then replaces the target, so a failed write never destroys the file being
 // replaced. An existing target keeps its mode; a new file gets 0666 less the
 // umask. A link as target is followed: the file it names is replaced and the
-// link stays. Errors are os error texts ("... (os error N)"), or
+// link stays. A file whose folder refuses new files but which may itself be
+// written is written over in place. Errors are os error texts ("... (os error N)"), or
 // "failed to write whole buffer" when a write takes no byte.
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);
 

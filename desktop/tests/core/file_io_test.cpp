@@ -91,12 +91,36 @@ TEST(WriteFileReplacing, DirectoryTargetFails) {
 }
 
 TEST(WriteFileReplacing, ReadOnlyFolderFailsWithTheSystemText) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   TempDir dir;
+  chmod(dir.path().c_str(), 0755);
   mkdir((dir / "locked").c_str(), 0555);
-  const auto outcome = write_file_replacing(dir / "locked/a.pdf", "x");
-  ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error(), "Permission denied (os error 13)");
+  const int code = in_child([&] {
+    // The superuser ignores permissions: act as an ordinary user.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    const auto outcome = write_file_replacing(dir / "locked/a.pdf", "x");
+    return !outcome && outcome.error() == "Permission denied (os error 13)" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "locked/a.pdf"));
+}
+
+TEST(WriteFileReplacing, WritableFileInAClosedFolderIsWrittenInPlace) {
+  TempDir dir;
+  mkdir((dir / "closed").c_str(), 0755);
+  write_text(dir / "closed/shared.pdf", "old");
+  chmod((dir / "closed/shared.pdf").c_str(), 0666);
+  chmod((dir / "closed").c_str(), 0555);
+  chmod(dir.path().c_str(), 0755);
+  const int code = in_child([&] {
+    // The superuser ignores permissions: act as an ordinary user.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    auto outcome = write_file_replacing(dir / "closed/shared.pdf", "new");
+    if (!outcome) return 1;
+    auto refused = write_file_replacing(dir / "closed/other.pdf", "x");
+    return !refused && refused.error() == "Permission denied (os error 13)" ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_text(dir / "closed/shared.pdf"), "new");
 }
 
 TEST(ReadRegularFile, ReadsTheCurrentContentEachTime) {
