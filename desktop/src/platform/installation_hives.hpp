@@ -1,6 +1,6 @@
 // The installation "hives": two small INI files that hold what an installer
-// recorded about this copy, read the way the program's Windows design reads
-// its registry values (user first, then machine).
+// recorded about this copy, read like registry string values: the user's
+// hive first, then the machine's.
 //
 //   user:    ${XDG_CONFIG_HOME:-~/.config}/<identifier>/installation.ini
 //   machine: /etc/<identifier>/installation.ini
@@ -12,7 +12,7 @@
 //   Features=reader
 //
 // Every failure (missing file, unreadable or malformed file, missing group or
-// key, a value that does not fit the 512-byte buffer of the original design)
+// key, a value that does not fit a 512-byte UTF-16 value buffer)
 // counts as an absent value.
 #pragma once
 
@@ -34,7 +34,7 @@ struct HivePaths {
   const std::string& path_of(Hive hive) const { return hive == Hive::user ? user : machine; }
 };
 
-// Value buffer of the original design: 512 bytes of UTF-16, final NUL included.
+// The value buffer: 512 bytes of UTF-16, final NUL included (255 characters).
 inline constexpr std::size_t kHiveValueBufferBytes = 512;
 
 // The key and value names used by the installation commands.
