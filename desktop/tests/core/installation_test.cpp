@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "full"},
         FeaturesCase{"user_full_machine_reader", Marker::file, HiveContent::value("full"),
                      HiveContent::value("reader"), "installed", "full"},
+        FeaturesCase{"empty_user_value_still_decides", Marker::file, HiveContent::value(""),
+                     HiveContent::value("reader"), "installed", "full"},
         FeaturesCase{"nothing_trimmed", Marker::file, HiveContent::value("reader "),
                      HiveContent::absent(), "installed", "full"},
         FeaturesCase{"user_value_over_the_limit_counts_as_absent", Marker::file,
