@@ -21,10 +21,16 @@ export interface FramePageOptions {
   viewport?: { width: number; height: number };
 }
 
-export async function openFramePage(options: FramePageOptions = {}): Promise<FramePage> {
+export interface FrameServer {
+  /** Address of the blank page on the server's origin. */
+  blankPage: string;
+  close(): Promise<void>;
+}
+
+/** The Vite development server over app/, with the fake shell under /ipc/. */
+export async function startFrameServer(shell: FakeShell): Promise<FrameServer> {
   if (!process.env.PR_SKIP_PREP) execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
   execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
-  const shell = new FakeShell();
   const server: ViteDevServer = await createServer({
     root: APP_DIR,
     configFile: false,
@@ -50,6 +56,12 @@ export async function openFramePage(options: FramePageOptions = {}): Promise<Fra
   await server.listen();
   const address = server.httpServer?.address();
   const port = typeof address === 'object' && address ? address.port : 0;
+  return { blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`, close: () => server.close() };
+}
+
+export async function openFramePage(options: FramePageOptions = {}): Promise<FramePage> {
+  const shell = new FakeShell();
+  const server = await startFrameServer(shell);
   const session: BrowserSession = await launchBrowser();
   const context = await session.browser.newContext({
     locale: 'en-US',
@@ -66,7 +78,7 @@ export async function openFramePage(options: FramePageOptions = {}): Promise<Fra
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  await page.goto(server.blankPage);
   return {
     page,
     context,
