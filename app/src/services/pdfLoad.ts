@@ -2,6 +2,8 @@
 // encrypted source would have its streams copied still encrypted and come
 // out as unreadable pages. Such sources are decrypted with qpdf first, and
 // when that is impossible the operation fails instead of writing garbage.
+// A file that cannot be read fails with the catalogue's text, not with the
+// library's internal error.
 import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../frame/cancellation';
@@ -35,37 +37,46 @@ function mentionsEncryption(bytes: Uint8Array): boolean {
   return false;
 }
 
-function unreadableEncrypted(): Error {
-  return new Error(currentMessages().convert.errors.openFailed);
+/** Parses a document and reads its page tree, which a damaged file may lack
+ *  even when its objects parse. */
+async function parse(bytes: Uint8Array): Promise<PDFDocument> {
+  const doc = await PDFDocument.load(bytes, { ignoreEncryption: true });
+  doc.getPages();
+  return doc;
+}
+
+/** The "could not read the PDF" text, keeping the underlying error as the cause. */
+function unreadable(cause: unknown): Error {
+  return new Error(currentMessages().convert.errors.openFailed, { cause });
 }
 
 /** Loads a PDF for copying its pages into new documents. An encrypted file
- *  that opens without a password is decrypted first; one that cannot be
- *  decrypted fails with the "could not read the PDF" text. A file that is
- *  not encrypted and cannot be parsed fails with the library's error. */
+ *  that opens without a password is decrypted first. A file that cannot be
+ *  parsed, or is encrypted and cannot be decrypted, fails with the "could
+ *  not read the PDF" text (the underlying error as its cause). */
 export async function loadPdfForWriting(bytes: Uint8Array): Promise<PDFDocument> {
   let loaded: PDFDocument | null = null;
   let loadError: unknown = null;
   try {
-    loaded = await PDFDocument.load(bytes, { ignoreEncryption: true });
+    loaded = await parse(bytes);
   } catch (error) {
     loadError = error;
   }
   if (loaded && !loaded.isEncrypted) return loaded;
-  if (!loaded && !mentionsEncryption(bytes)) throw loadError;
+  if (!loaded && !mentionsEncryption(bytes)) throw unreadable(loadError);
 
   let plain: Uint8Array;
   try {
     plain = await decryptPdf(bytes);
-  } catch {
-    throw unreadableEncrypted();
+  } catch (error) {
+    throw unreadable(error);
   }
   let clear: PDFDocument;
   try {
-    clear = await PDFDocument.load(plain, { ignoreEncryption: true });
-  } catch {
-    throw unreadableEncrypted();
+    clear = await parse(plain);
+  } catch (error) {
+    throw unreadable(error);
   }
-  if (clear.isEncrypted) throw unreadableEncrypted();
+  if (clear.isEncrypted) throw unreadable(new Error('still encrypted after decryption'));
   return clear;
 }

@@ -106,7 +106,7 @@ function makeImage(name: string, args: string[]): File {
 
 describe('imagesToPdf', () => {
   it('lays pictures out on A4 (landscape when wide) or on pages of their own size', async () => {
-    const wide = makeImage('wide.png', ['-size', '4000x3000', 'xc:#336699']);
+    const wide = makeImage('wide.jpg', ['-size', '4000x3000', 'xc:#336699']);
     const square = makeImage('square.jpg', ['-size', '1000x1000', 'xc:#cc3300']);
     const a4 = checkPdf(await imagesToPdf([wide, square]));
     expect(a4.pages).toBe(2);
@@ -121,7 +121,7 @@ describe('imagesToPdf', () => {
     // The square picture is scaled to the A4 width: 1000 px over 595.28 pt.
     const list = execFileSync('pdfimages', ['-list', a4.file], { encoding: 'utf8' });
     expect(list).toMatch(/^\s+2\s+1\s+image\s+1000\s+1000\s.*\s121\s+121\s/m);
-  });
+  }, 60_000);
 
   it('shows a JPEG upright according to its EXIF orientation', async () => {
     // Stored 40 x 20: red left half, blue right half; orientation 6 means

@@ -79,13 +79,10 @@ describe('mergeFiles', () => {
     expect(await PDFDocument.load(bytes).then((d) => d.isEncrypted)).toBe(false);
   });
 
-  it.each([
-    ['user-password.pdf', /Could not read the PDF/],
-    ['damaged.pdf', /./],
-    ['not-a-pdf.pdf', /No PDF header/],
-    ['empty.pdf', /No PDF header/],
-  ])('fails on %s and returns nothing', async (name, message) => {
-    await expect(mergeFiles([fixtureFile('a.pdf'), fixtureFile(name)])).rejects.toThrow(message);
+  it.each(['user-password.pdf', 'damaged.pdf', 'not-a-pdf.pdf', 'empty.pdf'])('fails on %s with the catalogue text', async (name) => {
+    await expect(mergeFiles([fixtureFile('a.pdf'), fixtureFile(name)])).rejects.toThrow(
+      'Could not read the PDF. It may be password-protected or damaged.',
+    );
   });
 
   it('stops with the cancellation error', async () => {
