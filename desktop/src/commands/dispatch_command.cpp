@@ -81,7 +81,7 @@ std::string desktop_entry_id(const std::string& identifier) { return identifier 
 bool dispatch_command(shell::AppHandle& app, shell::Invoke& call) {
   const auto command = find_command(call.request.command);
   if (!command) return false;
-  if (*command == Command::save_file || *command == Command::read_opened_file) {
+  if (runs_as_task(*command)) {
     auto task = [&app, command = *command, moved = std::move(call)]() mutable {
       if (command == Command::save_file) run_save_file(app, std::move(moved));
       else run_read_opened_file(app, std::move(moved));

@@ -29,9 +29,4 @@ Outcome<std::string> current_exe_path() {
   }
 }
 
-const Outcome<std::string>& executable_path_at_start() {
-  static const Outcome<std::string> captured = current_exe_path();
-  return captured;
-}
-
 }  // namespace zarvo
