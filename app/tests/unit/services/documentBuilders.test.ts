@@ -168,6 +168,12 @@ describe('textToPdf', () => {
     const lines = ['Cộng hòa Xã hội Chủ nghĩa Việt Nam', 'Độc lập – Tự do – Hạnh phúc', 'Những ngày đẹp trời ở Huế, Đà Nẵng và Hội An.'];
     const { file } = checkPdf(await textToPdf(lines.join('\r\n'), 'Tiêu đề'));
     expect(pdfText(file, '-raw').trim().split('\n')).toEqual(['Tiêu đề', ...lines]);
+    // Both Noto Sans faces embedded as subsets with a Unicode map.
+    const fonts = execFileSync('pdffonts', [file], { encoding: 'utf8' }).split('\n').slice(2).filter(Boolean);
+    expect(fonts.map((line) => line.replace(/^[A-Z]{6}\+(\S+)\s.*\s(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+$/, '$1 $2 $3 $4')).sort()).toEqual([
+      'NotoSans-Bold yes yes yes',
+      'NotoSans-Regular yes yes yes',
+    ].sort());
   });
 
   it('expands tabs, breaks at a lone CR and breaks words wider than the line', async () => {
