@@ -65,6 +65,9 @@ Outcome<std::string> fetch(const std::string& url, const FetchOptions& options) 
   if (!uri) return fail("not a valid address: " + url);
   GObjectPtr<SoupSession> session(soup_session_new_with_options(
       "timeout", kTimeoutSeconds, "idle-timeout", kTimeoutSeconds, nullptr));
+  // The system's proxy serves the download host; the loopback interface (test
+  // servers) is reached directly.
+  if (loopback_host(g_uri_get_host(uri.get()))) soup_session_set_proxy_resolver(session.get(), nullptr);
 
   for (int redirects = 0;; ++redirects) {
     char* shown_text = g_uri_to_string(uri.get());

@@ -34,6 +34,8 @@ import urllib.error
 import urllib.request
 
 FAILURES = []
+# The driver listens on the loopback interface: never through a proxy.
+OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 def check(condition, what):
@@ -75,7 +77,7 @@ class Driver:
         req = urllib.request.Request(self.base + path, data=data, method=method,
                                      headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
+            with OPENER.open(req, timeout=timeout) as r:
                 return json.loads(r.read() or b"null").get("value")
         except urllib.error.HTTPError as e:
             raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:300]!r}") from None
