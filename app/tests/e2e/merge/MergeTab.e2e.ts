@@ -1,0 +1,260 @@
+// The merge screen in the built page: files in, reordered, merged in file
+// and page mode, saved through the shell; bad inputs skipped by name;
+// encrypted sources; cancellation; files opened with the program.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { PDFDocument, StandardFonts } from 'pdf-lib';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { APP_DIR, FIXTURES_DIR, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+
+const fixture = (name: string) => path.join(FIXTURES_DIR, 'generated', name);
+const DROPZONE_INPUT = '.dropzone-container input[type=file]';
+const HEADER_INPUT = '.manager-header input[type=file]';
+const ROW = '.file-list-row';
+
+let server: TestServer;
+let session: BrowserSession;
+let context: BrowserContext | null = null;
+let scratch: string;
+
+beforeAll(async () => {
+  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-merge-'));
+  // Large enough that a merge of a few copies is still running when cancelled.
+  const big = await PDFDocument.create();
+  const font = await big.embedFont(StandardFonts.Helvetica);
+  for (let i = 1; i <= 3000; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
+  writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
+  server = await startServer();
+  session = await launchBrowser();
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+afterEach(async () => {
+  await context?.close();
+  context = null;
+  server.shell.reset();
+});
+
+async function openMerge(): Promise<Page> {
+  const opened = await openApp(session, server, { path: '/merge', storage: { 'zarvo-lang': 'en' } });
+  context = opened.context;
+  await opened.page.waitForSelector('.dropzone-container');
+  return opened.page;
+}
+
+async function rowNames(page: Page): Promise<string[]> {
+  return page.$$eval(`${ROW} .file-name`, (nodes) => nodes.map((n) => n.textContent ?? ''));
+}
+
+async function waitForRows(page: Page, count: number) {
+  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [ROW, count] as const, { timeout: 15_000 });
+}
+
+/** Merges, downloads, and answers the saved file's name and its path on disk. */
+async function mergeAndSave(page: Page): Promise<{ name: string; file: string }> {
+  await page.click('.manager-footer .btn-primary');
+  await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+  await page.click('.success-action-buttons .btn-primary');
+  await expect.poll(() => server.shell.saved.length, { timeout: 10_000 }).toBe(1);
+  const saved = server.shell.saved[0];
+  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
+  writeFileSync(file, saved.bytes);
+  execFileSync('qpdf', ['--check', file]);
+  return { name: saved.name, file };
+}
+
+function pageTexts(file: string): string[] {
+  const text = execFileSync('pdftotext', ['-layout', file, '-']).toString('utf8');
+  return text
+    .split('\f')
+    .map((t) => t.trim())
+    .filter((t) => t !== '');
+}
+
+function pdfinfo(file: string, ...args: string[]): string {
+  return execFileSync('pdfinfo', [...args, file]).toString('utf8');
+}
+
+describe('files mode', () => {
+  it('puts c first by dragging its row, merges in list order and saves Zarvo_Merged_<ms>.pdf', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf')]);
+    await waitForRows(page, 3);
+    expect(await page.textContent('.header-summary')).toContain('Total: 6 pages');
+    expect(await page.textContent('.manager-footer .btn-primary')).toBe('Merge 3 PDF files');
+
+    const from = (await page.locator(`${ROW} >> nth=2`).boundingBox())!;
+    const to = (await page.locator(`${ROW} >> nth=0`).boundingBox())!;
+    await page.mouse.move(from.x + 60, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(to.x + 60, to.y + 4, { steps: 10 });
+    await page.mouse.up();
+    expect(await rowNames(page)).toEqual(['c.pdf', 'a.pdf', 'b.pdf']);
+
+    const before = Date.now();
+    const { name, file } = await mergeAndSave(page);
+    expect(name).toMatch(/^Zarvo_Merged_\d{13}\.pdf$/);
+    expect(Number(name.slice(13, 26))).toBeGreaterThanOrEqual(before);
+    expect(pageTexts(file)).toEqual(['c1', 'a1', 'a2', 'b1', 'b2', 'b3']);
+
+    // Starting again empties the list.
+    await page.click('.success-action-buttons .btn-secondary');
+    await page.waitForSelector('.dropzone-container');
+  });
+
+  it('moves rows with the buttons and removes them; the edited result name is the saved one', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf')]);
+    await waitForRows(page, 3);
+    await page.click(`${ROW} >> nth=0 >> button[aria-label="Move down"]`);
+    expect(await rowNames(page)).toEqual(['b.pdf', 'a.pdf', 'c.pdf']);
+    await page.click(`${ROW} >> nth=2 >> button[aria-label="Move up"]`);
+    expect(await rowNames(page)).toEqual(['b.pdf', 'c.pdf', 'a.pdf']);
+    await page.click(`${ROW} >> nth=2 >> button[aria-label="Remove from list"]`);
+    expect(await rowNames(page)).toEqual(['b.pdf', 'c.pdf']);
+    expect(await page.locator(`${ROW} >> nth=0 >> button[aria-label="Move up"]`).isDisabled()).toBe(true);
+
+    await page.click('.manager-footer .btn-primary');
+    await page.waitForSelector('.conversion-success-card');
+    await page.fill('.result-name-input', 'together');
+    expect(await page.textContent('.success-action-buttons .btn-primary')).toBe('Download PDF (together.pdf)');
+    await page.click('.success-action-buttons .btn-primary');
+    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['together.pdf']);
+    const file = path.join(scratch, 'together.pdf');
+    writeFileSync(file, server.shell.saved[0].bytes);
+    execFileSync('qpdf', ['--check', file]);
+    expect(pageTexts(file)).toEqual(['b1', 'b2', 'b3', 'c1']);
+  });
+});
+
+describe('page mode', () => {
+  it('turns page 2, deletes page 4 and drags page 1 after page 3 before merging', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf')]);
+    await waitForRows(page, 3);
+    await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 15_000 });
+    expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Pages');
+
+    const item = (n: number) => page.locator('.paper-page-item').nth(n);
+    await item(1).hover();
+    await item(1).locator('button[aria-label="Rotate clockwise (+90°)"]').click();
+    await item(3).hover();
+    await item(3).locator('button[aria-label="Delete this page"]').click();
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5);
+    // a1, a2 (turned), b1, b3, c1: drag a1 just past b1.
+    const from = (await item(0).boundingBox())!;
+    const to = (await item(2).boundingBox())!;
+    await page.mouse.move(from.x + from.width / 2, from.y + 40);
+    await page.mouse.down();
+    await page.mouse.move(to.x + to.width * 0.8, to.y + 40, { steps: 10 });
+    await page.mouse.up();
+
+    const { file } = await mergeAndSave(page);
+    expect(pdfinfo(file)).toMatch(/Pages:\s+5\n/);
+    const rotations = pdfinfo(file, '-f', '1', '-l', '5')
+      .split('\n')
+      .filter((line) => /^Page\s+\d+ rot:/.test(line))
+      .map((line) => Number(line.split('rot:')[1]));
+    expect(rotations).toEqual([90, 0, 0, 0, 0]);
+    expect(pageTexts(file)).toEqual(['a2', 'b1', 'a1', 'b3', 'c1']);
+  });
+
+  it('a file dropped on the card while the pages are shown returns to the file list, with the file in it', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf')]);
+    await waitForRows(page, 2);
+    await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5, null, { timeout: 15_000 });
+
+    const bytes = [...readFileSync(fixture('c.pdf'))];
+    await page.evaluate((data) => {
+      const card = document.querySelector('.merge-manager-card')!;
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(data)], 'c.pdf', { type: 'application/pdf' }));
+      card.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      card.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      card.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, bytes);
+    await waitForRows(page, 3);
+    expect(await page.locator('.paper-page-item').count()).toBe(0);
+    expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');
+    expect(await page.locator('.merge-drag-overlay').count()).toBe(0);
+
+    // Pages again: the new file's page is there.
+    await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 15_000 });
+  });
+});
+
+describe('inputs that are not plain PDFs', () => {
+  it('skips a damaged PDF, an unsupported file and a password-locked PDF by name, and turns a picture into a page', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [
+      fixture('a.pdf'),
+      fixture('damaged.pdf'),
+      fixture('photo.jpg'),
+      fixture('docx-with-link.docx'),
+      fixture('user-password.pdf'),
+    ]);
+    await waitForRows(page, 2);
+    expect(await rowNames(page)).toEqual(['a.pdf', 'photo.jpg']);
+    const alert = page.locator('.status-alert.error[role="status"]');
+    expect(await alert.textContent()).toBe(
+      'Skipped 3 files that could not be read or converted: damaged.pdf, docx-with-link.docx, user-password.pdf',
+    );
+    // The picture's row shows the picture's own size, not that of its PDF.
+    const photoSize = readFileSync(fixture('photo.jpg')).length;
+    expect(await page.textContent(`${ROW} >> nth=1 >> .file-meta`)).toContain(`${(photoSize / 1024).toFixed(1).replace(/\.0$/, '')} KB`);
+
+    const { file } = await mergeAndSave(page);
+    expect(pdfinfo(file)).toMatch(/Pages:\s+3\n/);
+    expect(pageTexts(file).slice(0, 2)).toEqual(['a1', 'a2']);
+  });
+
+  it('merges an owner-password-only PDF into readable, unencrypted pages', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('owner-password-only.pdf'), fixture('c.pdf')]);
+    await waitForRows(page, 2);
+    expect(await page.locator('.status-alert').count()).toBe(0);
+    const { file } = await mergeAndSave(page);
+    expect(pdfinfo(file)).toMatch(/Encrypted:\s+no/);
+    expect(pageTexts(file)).toEqual(['b1', 'b2', 'b3', 'c1']);
+  });
+});
+
+describe('cancelling and hand-over', () => {
+  it('cancelling a merge keeps the list and says so', async () => {
+    const page = await openMerge();
+    const long = path.join(scratch, 'long.pdf');
+    await page.setInputFiles(DROPZONE_INPUT, [long, long, long, long]);
+    await waitForRows(page, 4);
+    await page.click('.manager-footer .btn-primary');
+    await page.waitForSelector('.processing-hero-card[role="status"][aria-busy="true"]');
+    await page.click('.cancel-processing-btn');
+    await page.waitForSelector('.status-alert.error');
+    expect(await page.textContent('.status-alert.error')).toBe('PDF merge cancelled.');
+    expect(await page.locator(ROW).count()).toBe(4);
+    expect(await page.locator('.conversion-success-card').count()).toBe(0);
+    expect(server.shell.saved).toEqual([]);
+  });
+
+  it('several files opened with the program arrive in the merge list', async () => {
+    server.shell.openedFiles.set('/docs/a.pdf', readFileSync(fixture('a.pdf')));
+    server.shell.openedFiles.set('/docs/b.pdf', readFileSync(fixture('b.pdf')));
+    server.shell.pending = ['/docs/a.pdf', '/docs/b.pdf'];
+    const opened = await openApp(session, server, { path: '/', storage: { 'zarvo-lang': 'en' } });
+    context = opened.context;
+    await waitForRows(opened.page, 2);
+    expect(new URL(opened.page.url()).pathname).toBe('/merge');
+    expect(await rowNames(opened.page)).toEqual(['a.pdf', 'b.pdf']);
+  });
+});
