@@ -1,10 +1,12 @@
 // The sidebar beside every place but the reader: the brand, the Overview and
-// All tools entries and the preferences.
-import { House, PanelLeftClose, PanelLeftOpen, X } from 'lucide-react';
+// All tools entries, the tool groups with their flyouts, the preferences.
+import { ArrowLeftRight, FileCog, House, PanelLeftClose, PanelLeftOpen, Scissors, ShieldCheck, X } from 'lucide-react';
 import { isToolHidden } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
 import { BrandLogo } from './BrandLogo';
 import { LanguageSwitch } from './LanguageSwitch';
+import { SidebarFlyout } from './SidebarFlyout';
+import { convertItems, directLinks, pageToolItems, securityItems, visibleItems, type SidebarItem } from './sidebarItems';
 import { ThemeSwitch } from './ThemeSwitch';
 import { ToolArt } from './ToolArt';
 import { ToolLink, type RouteId } from './ToolLink';
@@ -26,6 +28,22 @@ export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobil
     onCloseMobile();
   };
   const itemClass = (id: RouteId) => (id === activeTool ? 'sidebar-nav-item active' : 'sidebar-nav-item');
+
+  const directLink = (item: SidebarItem) => {
+    const label = item.label(m);
+    return (
+      <ToolLink key={item.key} tool={item.toolId} onSelect={select} className={itemClass(item.toolId)} title={label}>
+        <ToolArt id={item.toolId} color={item.color} size={22} className="nav-item-icon sidebar-tool-art" />
+        <span className="nav-label">{label}</span>
+      </ToolLink>
+    );
+  };
+
+  const convert = visibleItems(convertItems);
+  const links = visibleItems(directLinks);
+  const pageTools = visibleItems(pageToolItems);
+  const security = visibleItems(securityItems);
+
   return (
     <aside className={isOpenOnMobile ? 'zarvo-sidebar is-open' : 'zarvo-sidebar'}>
       <div className="sidebar-header-row">
@@ -59,6 +77,50 @@ export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobil
             <span className="nav-label">{m.nav.allTools}</span>
           </ToolLink>
         )}
+        {convert.length > 0 ? (
+          <section className="nav-tree-section">
+            <div className="nav-group-title">{m.nav.groups.convert}</div>
+            <SidebarFlyout
+              label={m.nav.flyouts.convert}
+              icon={<ArrowLeftRight size={17} />}
+              menuTitle={m.nav.flyouts.convertMenu}
+              menuTitleIcon={<FileCog size={18} />}
+              items={convert}
+              activeTool={activeTool}
+              onSelectTool={select}
+            />
+          </section>
+        ) : null}
+        {links.length > 0 || pageTools.length > 0 ? (
+          <section className="nav-tree-section">
+            <div className="nav-group-title">{m.nav.groups.organize}</div>
+            {links.slice(0, 2).map(directLink)}
+            {pageTools.length > 0 ? (
+              <SidebarFlyout
+                label={m.nav.flyouts.pageTools}
+                icon={<Scissors size={17} />}
+                items={pageTools}
+                activeTool={activeTool}
+                onSelectTool={select}
+              />
+            ) : null}
+            {links.slice(2).map(directLink)}
+          </section>
+        ) : null}
+        {security.length > 0 ? (
+          <section className="nav-tree-section">
+            <div className="nav-group-title">{m.nav.groups.security}</div>
+            <SidebarFlyout
+              label={m.nav.flyouts.security}
+              icon={<ShieldCheck size={17} />}
+              menuTitle={m.nav.flyouts.securityMenu}
+              menuTitleIcon={<ShieldCheck size={18} />}
+              items={security}
+              activeTool={activeTool}
+              onSelectTool={select}
+            />
+          </section>
+        ) : null}
       </nav>
       <div className="sidebar-prefs">
         <ThemeSwitch />
