@@ -1,4 +1,58 @@
-/** The notice that offers to become the default PDF application; not drawn yet. */
+// The notice that invites the user of an installed copy to make the program
+// the default PDF application.
+import { FileCheckCorner, X } from 'lucide-react';
+import { useState } from 'react';
+import { useI18n } from '../i18n/useI18n';
+import { isPromptSuppressed, suppressPrompt } from './defaultAppPromptChoice';
+import { useDefaultAppStatus } from './useDefaultAppStatus';
+
 export function DefaultAppPrompt() {
-  return null;
+  const { m } = useI18n();
+  const { status, openSettings } = useDefaultAppStatus();
+  const [suppressed, setSuppressed] = useState(() => isPromptSuppressed());
+  const [dismissed, setDismissed] = useState(false);
+  const [settingsOpened, setSettingsOpened] = useState(false);
+
+  if (status !== 'not-default' || dismissed || suppressed) return null;
+
+  return (
+    <section className="update-banner default-app-prompt" role="status" aria-label={m.defaultApp.region}>
+      <FileCheckCorner size={18} className="update-banner-icon" aria-hidden="true" />
+      <div className="default-app-prompt-body">
+        <div className="update-banner-text">{m.defaultApp.question}</div>
+        <div className="default-app-prompt-hint">{settingsOpened ? m.defaultApp.howTo : m.defaultApp.hint}</div>
+      </div>
+      <button
+        type="button"
+        className="update-banner-dismiss"
+        title={m.defaultApp.later}
+        aria-label={m.defaultApp.later}
+        onClick={() => setDismissed(true)}
+      >
+        <X size={16} aria-hidden="true" />
+      </button>
+      <div className="default-app-prompt-actions">
+        <button
+          type="button"
+          className="update-banner-action"
+          onClick={() => {
+            setSettingsOpened(true);
+            openSettings();
+          }}
+        >
+          {settingsOpened ? m.defaultApp.openAgain : m.defaultApp.makeDefault}
+        </button>
+        <button
+          type="button"
+          className="default-app-prompt-never"
+          onClick={() => {
+            suppressPrompt();
+            setSuppressed(true);
+          }}
+        >
+          {m.defaultApp.never}
+        </button>
+      </div>
+    </section>
+  );
 }

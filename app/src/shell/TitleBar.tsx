@@ -1,4 +1,116 @@
-/** The window's own title bar with its buttons; not drawn yet. */
+// The window's own title bar (the window has no frame): brand and document
+// name, the dragging area, the make-default button and the window buttons.
+// It also keeps the native window title in step with the document name.
+import { Copy, FileCheckCorner, Minus, Square, X } from 'lucide-react';
+import { useEffect, useLayoutEffect, useState, useSyncExternalStore, type MouseEvent } from 'react';
+import { useI18n } from '../i18n/useI18n';
+import { platform, type Platform, type WindowControls } from '../platform/platform';
+import { BrandLogo } from './BrandLogo';
+import { currentDocumentName, subscribeDocumentName, windowTitleFor } from './documentName';
+import { useDefaultAppStatus } from './useDefaultAppStatus';
+
+/** Runs a window call, ignoring its failure. */
+function ignoreFailure(call: () => Promise<unknown>): void {
+  try {
+    call().catch(() => undefined);
+  } catch {
+    /* the call could not even start */
+  }
+}
+
 export function TitleBar() {
-  return null;
+  const controls = (platform() as Partial<Platform>).window;
+  return controls ? <WindowTitleBar controls={controls} /> : null;
+}
+
+function WindowTitleBar({ controls }: { controls: WindowControls }) {
+  const { m } = useI18n();
+  const documentName = useSyncExternalStore(subscribeDocumentName, currentDocumentName);
+  const [maximized, setMaximized] = useState(false);
+  const { status, openSettings } = useDefaultAppStatus();
+
+  useLayoutEffect(() => {
+    const root = document.documentElement;
+    root.classList.add('has-titlebar');
+    return () => root.classList.remove('has-titlebar');
+  }, []);
+
+  useEffect(() => {
+    let live = true;
+    const ask = () =>
+      ignoreFailure(() =>
+        controls.isMaximized().then((value) => {
+          if (live) setMaximized(value === true);
+        }),
+      );
+    ask();
+    const stop = controls.onResized(ask);
+    return () => {
+      live = false;
+      stop();
+    };
+  }, [controls]);
+
+  useEffect(() => {
+    ignoreFailure(() => controls.setTitle(windowTitleFor(documentName)));
+  }, [controls, documentName]);
+
+  // A press on the brand or the empty area moves the window; a double press maximises or restores it.
+  const onPressDown = (event: MouseEvent<HTMLElement>) => {
+    if (event.button !== 0) return;
+    if (event.detail === 2) ignoreFailure(() => controls.toggleMaximize());
+    else ignoreFailure(() => controls.startDragging());
+  };
+
+  return (
+    <header className="desktop-titlebar">
+      <div className="titlebar-brand" onMouseDown={onPressDown}>
+        <BrandLogo size={24} className="titlebar-logo" />
+        {documentName ? (
+          <span className="titlebar-name" title={documentName}>
+            <span className="titlebar-document">{documentName}</span>
+            <span className="titlebar-app">Zarvo PDF</span>
+          </span>
+        ) : (
+          <span className="titlebar-name">Zarvo PDF</span>
+        )}
+      </div>
+      <div className="titlebar-drag" onMouseDown={onPressDown} />
+      {status === 'not-default' ? (
+        <button type="button" className="titlebar-default-app" title={m.defaultApp.titleBarButton} onClick={openSettings}>
+          <FileCheckCorner size={14} aria-hidden="true" />
+          {m.defaultApp.makeDefault}
+        </button>
+      ) : null}
+      <div className="titlebar-controls">
+        <button
+          type="button"
+          className="titlebar-button"
+          title={m.app.minimize}
+          aria-label={m.app.minimize}
+          onClick={() => ignoreFailure(() => controls.minimize())}
+        >
+          <Minus size={15} aria-hidden="true" />
+        </button>
+        <button
+          type="button"
+          className="titlebar-button"
+          title={maximized ? m.app.restore : m.app.maximize}
+          aria-label={maximized ? m.app.restore : m.app.maximize}
+          onClick={() => ignoreFailure(() => controls.toggleMaximize())}
+        >
+          {maximized ? <Copy size={13} aria-hidden="true" /> : <Square size={13} aria-hidden="true" />}
+        </button>
+        <button
+          type="button"
+          className="titlebar-button titlebar-close"
+          title={m.app.close}
+          aria-label={m.app.close}
+          onClick={() => ignoreFailure(() => controls.close())}
+        >
+          <X size={16} aria-hidden="true" />
+        </button>
+      </div>
+    </header>
+  );
 }
