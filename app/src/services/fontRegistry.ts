@@ -41,6 +41,8 @@ let enginePromise: Promise<LayoutEngine> | null = null;
 const fontBytes = new Map<string, Promise<Uint8Array>>();
 const editFontsByDocument = new WeakMap<PDFDocument, Map<string, Promise<PDFFont>>>();
 let measurer: Promise<TextMeasurer> | null = null;
+// The downloaded bytes of a file are one array for the whole run.
+const postscriptNames = new WeakMap<Uint8Array, string>();
 
 function loadLayoutEngine(): Promise<LayoutEngine> {
   enginePromise ??= import('@pdf-lib/fontkit').then((m) => ((m as { default?: LayoutEngine }).default ?? m) as LayoutEngine);
@@ -95,7 +97,11 @@ export async function embedBaseFonts(doc: PDFDocument): Promise<{ regular: PDFFo
  *  "+", then the font's PostScript name. */
 function embedSubset(doc: PDFDocument, engine: LayoutEngine, bytes: Uint8Array): Promise<PDFFont> {
   const tag = Array.from({ length: 6 }, () => String.fromCharCode(65 + Math.floor(Math.random() * 26))).join('');
-  const name = engine.create(bytes).postscriptName || 'Font';
+  let name = postscriptNames.get(bytes);
+  if (name === undefined) {
+    name = engine.create(bytes).postscriptName || 'Font';
+    postscriptNames.set(bytes, name);
+  }
   return doc.embedFont(bytes, { subset: true, features: layoutFeatures(), customName: `${tag}+${name}` });
 }
 
