@@ -97,6 +97,15 @@ function List() {
   );
 }
 
-export function mountList(): void {
-  mount(<List />);
+/** The list, inside an area of the given height that scrolls it when given. */
+export function mountList(areaHeight?: number): void {
+  mount(
+    areaHeight === undefined ? (
+      <List />
+    ) : (
+      <div id="area" style={{ height: areaHeight, overflowY: 'auto' }}>
+        <List />
+      </div>
+    ),
+  );
 }

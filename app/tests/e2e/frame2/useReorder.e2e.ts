@@ -122,6 +122,23 @@ describe('mouse threshold and the release click', () => {
     expect((await record()).clicks).toEqual([1, 1]);
   });
 
+  it('holding a dragged item at the bottom edge of its scrolling area scrolls it', async () => {
+    await page.evaluate(() => demo.mountList(200));
+    const area = await box('#area');
+    const item = await box('[data-name="A"]');
+    await page.mouse.move(item.x + 250, item.y + 30);
+    await page.mouse.down();
+    await page.mouse.move(item.x + 250, area.y + area.height - 2, { steps: 6 });
+    await page.waitForTimeout(400);
+    const scrolled = await page.evaluate(() => document.getElementById('area')!.scrollTop);
+    expect(scrolled).toBeGreaterThan(0);
+    // The dragged item stays under the pointer while the area scrolls beneath it.
+    const dragged = await box('[data-name="A"]');
+    expect(Math.abs(dragged.y + 30 - (area.y + area.height - 2))).toBeLessThan(2);
+    await page.mouse.up();
+    expect((await record()).order.at(-1)).toBe('A');
+  });
+
   it('unmounting during a drag clears the translation and the root flag', async () => {
     const item = await box('[data-name="A"]');
     await page.mouse.move(item.x + 250, item.y + 30);
