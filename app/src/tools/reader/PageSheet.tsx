@@ -44,7 +44,7 @@ export const PageSheet = memo(function PageSheet({
           transform: `translate(-50%, -50%)${rotation ? ` rotate(${rotation}deg)` : ''}`,
         }}
       >
-        <canvas ref={canvasRef} className="quillo-page-canvas" />
+        <canvas ref={canvasRef} className="quillo-page-canvas" width={0} height={0} />
         <div
           ref={textLayerRef}
           className="textLayer"

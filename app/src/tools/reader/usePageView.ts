@@ -111,11 +111,11 @@ export function usePageView(input: PageViewInput): PageView {
         // A page too large for one canvas is drawn at a lower ratio; its CSS
         // size stays that of the page at the zoom.
         const base = proxy.getViewport({ scale: 1 });
-        const drawnRatio = fittingScale(base.width, base.height, scale * ratio) / scale;
+        const capped = fittingScale(base.width, base.height, scale * ratio) < scale * ratio;
         canvas.width = picture.width;
         canvas.height = picture.height;
-        canvas.style.width = `${picture.width / drawnRatio}px`;
-        canvas.style.height = `${picture.height / drawnRatio}px`;
+        canvas.style.width = `${capped ? base.width * scale : picture.width / ratio}px`;
+        canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
         const layer = textLayers.current.get(page);
@@ -128,6 +128,20 @@ export function usePageView(input: PageViewInput): PageView {
     },
     [canvases, textLayers],
   );
+
+  /**
+   * One timer hands the current page back to the tracker 600 ms after the
+   * last jump, and after the last scroll step of a jump still settling, so
+   * that neither held keys nor a long smooth scroll let it take a page the
+   * scroll only passes.
+   */
+  const armUnmute = useCallback(() => {
+    if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
+    unmuteTimer.current = setTimeout(() => {
+      unmuteTimer.current = null;
+      muted.current = false;
+    }, JUMP_MUTE_MS);
+  }, []);
 
   // The render pass: again for every document, page count, zoom and current page.
   const { documentId, pdfDoc, pageCount, currentPage, scale } = input;
@@ -187,6 +201,10 @@ export function usePageView(input: PageViewInput): PageView {
       },
       { root: stage, threshold: VISIBILITY_THRESHOLDS },
     );
+    const onScroll = () => {
+      if (muted.current && unmuteTimer.current !== null) armUnmute();
+    };
+    stage.addEventListener('scroll', onScroll, { passive: true });
     const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
     for (const element of observed) {
       keep.observe(element);
@@ -195,11 +213,12 @@ export function usePageView(input: PageViewInput): PageView {
     }
     return () => {
       controller.abort();
+      stage.removeEventListener('scroll', onScroll);
       near.disconnect();
       keep.disconnect();
       tracker.disconnect();
     };
-  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets]);
+  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute]);
 
   useEffect(
     () => () => {
@@ -208,22 +227,23 @@ export function usePageView(input: PageViewInput): PageView {
     [],
   );
 
+
   const jumpToPage = useCallback(
     (page: number) => {
       const { pageCount: count, goToPage } = latest.current;
       if (!Number.isInteger(page) || page < 1 || page > count) return;
       muted.current = true;
       goToPage(page);
-      sheets.current.get(page)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
-      // One timer: a jump made while an earlier one is settling restarts it,
-      // so held keys never hand the page back to the tracker mid-scroll.
-      if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
-      unmuteTimer.current = setTimeout(() => {
-        unmuteTimer.current = null;
-        muted.current = false;
-      }, JUMP_MUTE_MS);
+      const stage = stageRef.current;
+      const sheet = sheets.current.get(page);
+      if (stage && sheet) {
+        // Only the stage scrolls; the screen around it stays where it is.
+        const top = sheet.getBoundingClientRect().top - stage.getBoundingClientRect().top + stage.scrollTop;
+        stage.scrollTo({ top, behavior: 'smooth' });
+      }
+      armUnmute();
     },
-    [sheets],
+    [sheets, armUnmute],
   );
 
   const fitToWidth = useCallback(() => {

@@ -1,0 +1,285 @@
+// The reader in the built page: tabs, keys, page tracking, rendering at the
+// device ratio, the text layer, failures, and the resource limits of the
+// page canvases.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { PDFDocument, rgb } from 'pdf-lib';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import {
+  APP_DIR,
+  FIXTURES_DIR,
+  launchBrowser,
+  openApp,
+  startServer,
+  type BrowserSession,
+  type OpenOptions,
+  type TestServer,
+} from '../harness';
+
+const fixture = (name: string) => path.join(FIXTURES_DIR, 'generated', name);
+const PICKER = '.quillo-reader-app-container > input[type=file]';
+const INDICATOR = '.quillo-status-page-indicator';
+
+let server: TestServer;
+let session: BrowserSession;
+let context: BrowserContext | null = null;
+let scratch: string;
+
+beforeAll(async () => {
+  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-reader-'));
+  // One page far larger than a canvas may be at any zoom: black on its left half.
+  const big = await PDFDocument.create();
+  big.addPage([4000, 4000]).drawRectangle({ x: 0, y: 0, width: 2000, height: 4000, color: rgb(0, 0, 0) });
+  writeFileSync(path.join(scratch, 'big-page.pdf'), await big.save());
+  server = await startServer();
+  session = await launchBrowser();
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+afterEach(async () => {
+  await context?.close();
+  context = null;
+});
+
+async function openReader(options: OpenOptions = {}): Promise<Page> {
+  const opened = await openApp(session, server, { path: '/view-pdf', storage: { 'zarvo-lang': 'en' }, ...options });
+  context = opened.context;
+  await opened.page.waitForSelector('.quillo-reader-empty-dropzone');
+  return opened.page;
+}
+
+async function pick(page: Page, ...files: string[]) {
+  await page.setInputFiles(PICKER, files);
+}
+
+async function indicator(page: Page, text: string) {
+  await page.waitForFunction(
+    ([selector, expected]) => document.querySelector(selector)?.textContent === expected,
+    [INDICATOR, text] as const,
+    { timeout: 10_000 },
+  );
+}
+
+const tabNames = (page: Page) => page.$$eval('.quillo-doc-tab-name', (nodes) => nodes.map((n) => n.textContent));
+const activeTab = (page: Page) => page.$eval('.quillo-doc-tab.is-active .quillo-doc-tab-name', (n) => n.textContent);
+
+/** Waits until the canvas of a page holds pixels. */
+async function drawnCanvas(page: Page, pageNumber: number) {
+  const selector = `#quillo-page-${pageNumber} canvas`;
+  await page.waitForFunction(
+    (s) => {
+      const canvas = document.querySelector(s) as HTMLCanvasElement | null;
+      return canvas !== null && canvas.width > 0 && canvas.style.width !== '';
+    },
+    selector,
+    { timeout: 40_000 },
+  );
+  return page.$eval(selector, (c) => {
+    const canvas = c as HTMLCanvasElement;
+    return { width: canvas.width, height: canvas.height, cssWidth: parseFloat(canvas.style.width), cssHeight: parseFloat(canvas.style.height) };
+  });
+}
+
+describe('document tabs', () => {
+  it('opens several files at once, switches with Ctrl+Tab and closes with Ctrl+W', async () => {
+    const page = await openReader();
+    await pick(page, fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf'));
+    await page.waitForFunction(() => document.querySelectorAll('.quillo-doc-tab').length === 3);
+    expect(await tabNames(page)).toEqual(['a.pdf', 'b.pdf', 'c.pdf']);
+    expect(await activeTab(page)).toBe('c.pdf');
+    await indicator(page, 'Page 1 of 1');
+
+    await page.keyboard.press('Control+Tab');
+    expect(await activeTab(page)).toBe('a.pdf');
+    await indicator(page, 'Page 1 of 2');
+    await page.keyboard.press('Control+Shift+Tab');
+    expect(await activeTab(page)).toBe('c.pdf');
+
+    // The same file again adds no tab and shows it.
+    await pick(page, fixture('b.pdf'));
+    expect(await tabNames(page)).toHaveLength(3);
+    expect(await activeTab(page)).toBe('b.pdf');
+    await indicator(page, 'Page 1 of 3');
+
+    await page.keyboard.press('Control+w');
+    expect(await tabNames(page)).toEqual(['a.pdf', 'c.pdf']);
+    expect(await activeTab(page)).toBe('c.pdf');
+
+    await page.click('.quillo-doc-tab.is-active .quillo-doc-tab-close');
+    expect(await activeTab(page)).toBe('a.pdf');
+    await page.keyboard.press('Control+w');
+    await page.waitForSelector('.quillo-reader-empty-dropzone');
+    expect(await page.$('.quillo-doc-tabs-bar')).toBeNull();
+  });
+
+  it('shows the failure of a damaged and of a password-protected file in their tabs and keeps working', async () => {
+    const page = await openReader();
+    await pick(page, fixture('twenty.pdf'));
+    await indicator(page, 'Page 1 of 20');
+
+    await pick(page, fixture('damaged.pdf'));
+    const damaged = await page.waitForSelector('.quillo-reader-error-overlay p');
+    expect((await damaged.textContent())?.length).toBeGreaterThan(0);
+    await indicator(page, 'Page 1 of 0');
+
+    await pick(page, fixture('user-password.pdf'));
+    await page.waitForFunction(() => document.querySelector('.quillo-doc-tab.is-active')?.textContent === 'user-password.pdf');
+    const locked = await page.waitForSelector('.quillo-reader-error-overlay p');
+    expect(await locked.textContent()).toMatch(/password/i);
+
+    await page.click('.quillo-doc-tab-select[title="twenty.pdf"]');
+    await indicator(page, 'Page 1 of 20');
+    expect(await page.$('.quillo-reader-error-overlay')).toBeNull();
+    expect((await drawnCanvas(page, 1)).width).toBeGreaterThan(0);
+  });
+
+  it('adds a tab for a PDF opened from the file manager while the reader is open', async () => {
+    const page = await openReader();
+    await pick(page, fixture('a.pdf'));
+    await indicator(page, 'Page 1 of 2');
+    server.shell.openedFiles.set('/home/u/twenty.pdf', readFileSync(fixture('twenty.pdf')));
+    server.shell.pending = ['/home/u/twenty.pdf'];
+    await server.shell.emit(page, 'files-opened', null);
+    await indicator(page, 'Page 1 of 20');
+    expect(await tabNames(page)).toEqual(['a.pdf', 'twenty.pdf']);
+  });
+});
+
+describe('page view', () => {
+  it('turns pages with PageDown, End and Home, and zooms with Ctrl+=', async () => {
+    const page = await openReader();
+    await pick(page, fixture('twenty.pdf'));
+    await indicator(page, 'Page 1 of 20');
+    await drawnCanvas(page, 1);
+    for (let i = 0; i < 3; i++) await page.keyboard.press('PageDown');
+    await indicator(page, 'Page 4 of 20');
+    await page.keyboard.press('End');
+    await indicator(page, 'Page 20 of 20');
+    await page.waitForTimeout(1500);
+    expect(await page.textContent(INDICATOR)).toBe('Page 20 of 20');
+    await page.keyboard.press('Home');
+    await indicator(page, 'Page 1 of 20');
+    await page.waitForTimeout(1500);
+    expect(await page.textContent(INDICATOR)).toBe('Page 1 of 20');
+
+    await page.keyboard.press('Control+=');
+    expect(await page.textContent('.quillo-status-zoom-val')).toBe('115%');
+    await page.keyboard.press('Control+-');
+    await page.keyboard.press('Control+-');
+    expect(await page.textContent('.quillo-status-zoom-val')).toBe('85%');
+    await page.keyboard.press('Control+0');
+    expect(await page.textContent('.quillo-status-zoom-val')).toBe('100%');
+
+    // Ctrl with the wheel over the stage zooms one step per event.
+    const stage = await page.$eval('.quillo-reader-stage', (el) => {
+      const r = el.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.mouse.move(stage.x, stage.y);
+    await page.keyboard.down('Control');
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => document.querySelector('.quillo-status-zoom-val')?.textContent === '115%');
+  });
+
+  it('keeps the page reached by a held PageDown once the scrolling ends', async () => {
+    const page = await openReader();
+    await pick(page, fixture('twenty.pdf'));
+    await indicator(page, 'Page 1 of 20');
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.press('PageDown');
+      await page.waitForTimeout(120);
+    }
+    await indicator(page, 'Page 9 of 20');
+    await page.waitForTimeout(2000);
+    expect(await page.textContent(INDICATOR)).toBe('Page 9 of 20');
+  });
+
+  it('draws at twice the CSS size at device ratio 2 and lets the words of a page be selected', async () => {
+    const page = await openReader({ deviceScaleFactor: 2 });
+    await pick(page, fixture('twenty.pdf'));
+    const canvas = await drawnCanvas(page, 1);
+    expect(canvas.width).toBe(Math.floor(2 * canvas.cssWidth));
+    expect(canvas.height).toBe(Math.floor(2 * canvas.cssHeight));
+    expect(canvas.cssWidth).toBeCloseTo(
+      await page.$eval('#quillo-page-1', (el) => parseFloat((el as HTMLElement).style.width)),
+      0,
+    );
+
+    const span = await page.waitForSelector('#quillo-page-1 .textLayer span:text("Alpha page 1")');
+    const box = (await span.boundingBox())!;
+    await page.mouse.move(box.x + 1, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 5 });
+    await page.mouse.up();
+    expect((await page.evaluate(() => window.getSelection()?.toString() ?? '')).trim()).toBe('Alpha page 1');
+  });
+
+  it('draws a page too large for one canvas at a lower ratio, at its full CSS size', async () => {
+    const page = await openReader({ deviceScaleFactor: 2 });
+    await pick(page, path.join(scratch, 'big-page.pdf'));
+    const canvas = await drawnCanvas(page, 1);
+    expect(canvas.width * canvas.height).toBeLessThanOrEqual(16_777_216);
+    expect(canvas.cssWidth).toBeCloseTo(4000, 0);
+    expect(canvas.cssHeight).toBeCloseTo(4000, 0);
+    const pixels = await page.$eval('#quillo-page-1 canvas', (c) => {
+      const canvas = c as HTMLCanvasElement;
+      const context = canvas.getContext('2d')!;
+      const at = (x: number, y: number) => [...context.getImageData(x, y, 1, 1).data];
+      return { left: at(canvas.width / 4, canvas.height / 2), right: at((3 * canvas.width) / 4, canvas.height / 2) };
+    });
+    expect(pixels.left.slice(0, 3)).toEqual([0, 0, 0]);
+    expect(pixels.right.slice(0, 3)).toEqual([255, 255, 255]);
+  });
+
+  it('gives back the pixels of pages far from view and draws them again when they come near', async () => {
+    const page = await openReader();
+    await pick(page, fixture('hundred.pdf'));
+    await indicator(page, 'Page 1 of 100');
+    expect((await drawnCanvas(page, 1)).width).toBeGreaterThan(0);
+    await page.keyboard.press('End');
+    await indicator(page, 'Page 100 of 100');
+    await drawnCanvas(page, 100);
+    await page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas') as HTMLCanvasElement).width === 0);
+    const held = await page.$$eval('.quillo-page-canvas', (nodes) =>
+      nodes.filter((n) => (n as HTMLCanvasElement).width > 0).length,
+    );
+    expect(held).toBeLessThan(15);
+    await page.keyboard.press('Home');
+    await indicator(page, 'Page 1 of 100');
+    expect((await drawnCanvas(page, 1)).width).toBeGreaterThan(0);
+  });
+
+  it('turns every sheet with the view so that the last page can still be reached', async () => {
+    const page = await openReader();
+    await pick(page, fixture('twenty.pdf'));
+    await indicator(page, 'Page 1 of 20');
+    await page.keyboard.press('Control+r');
+    const box = await page.$eval('#quillo-page-1', (el) => el.getBoundingClientRect().toJSON());
+    expect(box.width).toBeGreaterThan(box.height);
+    await page.keyboard.press('End');
+    await indicator(page, 'Page 20 of 20');
+    // The turned last sheet comes wholly into view.
+    await page.waitForFunction(
+      () => {
+        const stage = document.querySelector('.quillo-reader-stage')!.getBoundingClientRect();
+        const sheet = document.querySelector('#quillo-page-20')!.getBoundingClientRect();
+        return sheet.top >= stage.top - 1 && sheet.bottom <= stage.bottom + 1;
+      },
+      undefined,
+      { timeout: 10_000 },
+    );
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Control+r');
+    expect(await page.$eval('#quillo-page-1 .quillo-page-turn', (el) => (el as HTMLElement).style.transform)).not.toContain(
+      'rotate',
+    );
+  });
+});
