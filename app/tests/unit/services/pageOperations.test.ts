@@ -1,4 +1,5 @@
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { PDFDocument } from 'pdf-lib';
 import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
@@ -77,6 +78,18 @@ describe('mergeFiles', () => {
     expect(pdfText(file, '-l', '3')).toBe(pdfText(source));
     expect(pdfText(source)).toMatch(/b1[\s\S]*b2[\s\S]*b3/);
     expect(await PDFDocument.load(bytes).then((d) => d.isEncrypted)).toBe(false);
+  });
+
+  it.each([
+    ['RC4 128-bit, no object streams', ['128', '--use-aes=n', '--', '--object-streams=disable']],
+    ['AES 128-bit, no object streams', ['128', '--use-aes=y', '--', '--object-streams=disable']],
+    ['AES 256-bit', ['256', '--']],
+  ])('decrypts an owner-password-only source (%s) instead of copying its encrypted streams', async (_name, args) => {
+    const encrypted = writeScratch(new Uint8Array(0));
+    execFileSync('qpdf', ['--allow-weak-crypto', '--encrypt', '', 'owner', ...args, `${GENERATED}/b.pdf`, encrypted]);
+    const bytes = await mergeFiles([new File([readFileSync(encrypted)], 'enc.pdf')]);
+    const { file } = checkPdf(bytes);
+    expect(pageTexts(file, 3)).toEqual(['b1', 'b2', 'b3']);
   });
 
   it.each(['user-password.pdf', 'damaged.pdf', 'not-a-pdf.pdf', 'empty.pdf'])('fails on %s with the catalogue text', async (name) => {
