@@ -1,0 +1,79 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { setLanguage } from '../../../src/i18n/language';
+import { ImageGrid } from '../../../src/frame/ImageGrid';
+import { PageGrid } from '../../../src/frame/PageGrid';
+import { pageItemsFromCounts } from '../../../src/frame/pageItems';
+
+beforeAll(() => setLanguage('en'));
+afterEach(cleanup);
+
+function pageGrid(extra: { onDuplicate?: (p: number) => void } = {}) {
+  const handlers = { onReorder: vi.fn(), onMove: vi.fn(), onRotate: vi.fn(), onDelete: vi.fn() };
+  const pages = pageItemsFromCounts([3]).map((item, i) => (i === 1 ? { ...item, rotation: 90 } : item));
+  const view = render(<PageGrid pages={pages} documents={[]} {...handlers} {...extra} />);
+  const items = view.container.querySelectorAll<HTMLElement>('.paper-page-item');
+  return { handlers, items };
+}
+
+describe('PageGrid', () => {
+  it('labels positions, shows turns and marks each item with its position', () => {
+    const { items } = pageGrid();
+    expect([...items].map((item) => item.querySelector('.paper-page-num')?.textContent)).toEqual(['Page 1', 'Page 290°', 'Page 3']);
+    expect([...items].map((item) => item.dataset.reorderIndex)).toEqual(['0', '1', '2']);
+    expect(items[0].querySelector('.paper-sheet')?.getAttribute('title')).toBe('Drag to move this page');
+  });
+
+  it.each([
+    ['Rotate counter-clockwise (-90°)', 'onRotate', [1, -90]],
+    ['Rotate clockwise (+90°)', 'onRotate', [1, 90]],
+    ['Delete this page', 'onDelete', [1]],
+    ['Move left', 'onMove', [1, 'left']],
+    ['Move right', 'onMove', [1, 'right']],
+  ] as const)('%s on the second page calls %s', (label, handler, args) => {
+    const { handlers, items } = pageGrid();
+    fireEvent.click(within(items[1]).getByRole('button', { name: label }));
+    expect(handlers[handler]).toHaveBeenCalledWith(...args);
+    expect(handlers.onReorder).not.toHaveBeenCalled();
+  });
+
+  it('cannot move the first page left or the last right; duplicates only when asked', () => {
+    const { items } = pageGrid();
+    expect(within(items[0]).getByRole('button', { name: 'Move left' })).toHaveProperty('disabled', true);
+    expect(within(items[2]).getByRole('button', { name: 'Move right' })).toHaveProperty('disabled', true);
+    expect(within(items[0]).queryByRole('button', { name: 'Duplicate this page' })).toBeNull();
+    cleanup();
+    const onDuplicate = vi.fn();
+    const again = pageGrid({ onDuplicate });
+    fireEvent.click(within(again.items[2]).getByRole('button', { name: 'Duplicate this page' }));
+    expect(onDuplicate).toHaveBeenCalledWith(2);
+  });
+});
+
+describe('ImageGrid', () => {
+  const files = [new File([new Uint8Array(2048)], 'one.png'), new File([new Uint8Array(10)], 'two.jpg')];
+  const items = files.map((file, i) => ({ id: `i${i}`, file, rotation: i * 90 }));
+
+  it('shows names and sizes, and no buttons without handlers', () => {
+    const { container } = render(<ImageGrid items={items} />);
+    expect([...container.querySelectorAll('.image-grid-name')].map((e) => e.textContent)).toEqual(['one.png', 'two.jpg']);
+    expect([...container.querySelectorAll('.image-grid-size')].map((e) => e.textContent)).toEqual(['2 KB', '10 Bytes']);
+    expect(container.querySelector('.paper-hover-actions')).toBeNull();
+  });
+
+  it('turns and removes by position; renderMeta replaces the size line', () => {
+    const onRotate = vi.fn();
+    const onRemove = vi.fn();
+    const { container } = render(
+      <ImageGrid items={items} onRotate={onRotate} onRemove={onRemove} renderMeta={(item) => <em>meta {item.id}</em>} />,
+    );
+    const second = container.querySelectorAll<HTMLElement>('.paper-page-item')[1];
+    fireEvent.click(within(second).getByRole('button', { name: 'Rotate counter-clockwise (-90°)' }));
+    fireEvent.click(within(second).getByRole('button', { name: 'Remove this image' }));
+    expect(onRotate).toHaveBeenCalledWith(1, -90);
+    expect(onRemove).toHaveBeenCalledWith(1);
+    expect(screen.getByText('meta i1')).toBeTruthy();
+    expect(container.querySelector('.image-grid-size')).toBeNull();
+  });
+});
