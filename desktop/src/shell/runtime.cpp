@@ -344,8 +344,9 @@ class Runtime final : public AppHandle {
                        return nullptr;  // no new windows
                      }),
                      nullptr);
-    g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer data) {
+    g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
                        if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
+                       if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
                      }),
                      raw);
     g_signal_connect(view_widget, "web-process-terminated",

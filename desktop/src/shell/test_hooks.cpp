@@ -92,6 +92,14 @@ std::optional<std::string> print_to_file() {
   return std::nullopt;
 }
 
+void log_page_load(const std::string& uri) {
+#ifdef ZARVO_TEST_HOOKS
+  if (const char* path = env("ZARVO_TEST_LOAD_LOG")) std::ofstream(path, std::ios::app) << uri << "\n";
+#else
+  (void)uri;
+#endif
+}
+
 bool automation_requested() {
 #ifdef ZARVO_TEST_HOOKS
   std::ifstream in("/proc/self/cmdline", std::ios::binary);

@@ -5,6 +5,7 @@
 //   ZARVO_TEST_MESSAGE_ANSWER "yes" (default) or "no": how a message box is closed
 //   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
+//   ZARVO_TEST_LOAD_LOG      a file that gets the address of every finished page load
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
@@ -22,5 +23,6 @@ std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialog
 std::optional<bool> message_answer(const MessageDialogOptions& options);
 std::optional<std::string> print_to_file();
 bool automation_requested();
+void log_page_load(const std::string& uri);
 
 }  // namespace zarvo::shell::test_hooks

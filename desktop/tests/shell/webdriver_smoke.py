@@ -77,6 +77,44 @@ window.__t.call = async (cmd, args, opts = {}) => {
 """
 
 
+def crash_and_reload(program, env, home):
+    """A crashed web process is replaced and the page is loaded again."""
+    load_log = os.path.join(home, "loads.txt")
+    env = dict(env, ZARVO_TEST_LOAD_LOG=load_log)
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def loads():
+        try:
+            with open(load_log) as f:
+                return f.read().split()
+        except OSError:
+            return []
+
+    try:
+        for _ in range(150):
+            if loads():
+                break
+            time.sleep(0.1)
+        check(loads() == ["zarvo://localhost/index.html"], f"the page loads ({loads()})")
+        web = subprocess.run(["pgrep", "-P", str(proc.pid), "-f", "WebKitWebProcess"],
+                             capture_output=True, text=True).stdout.split()
+        check(len(web) >= 1, "the page runs in its own web process")
+        for p in web:
+            os.kill(int(p), 9)
+        for _ in range(150):
+            if len(loads()) >= 2:
+                break
+            time.sleep(0.1)
+        check(loads()[1:2] == ["zarvo://localhost/index.html"] and proc.poll() is None,
+              f"the page is loaded again after its web process crashed ({loads()})")
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -323,6 +361,7 @@ def main():
                     break
                 time.sleep(0.1)
             check(gone, "closing the last window ends the program")
+        crash_and_reload(opts.program, env, home)
     finally:
         try:
             if drv.session:
