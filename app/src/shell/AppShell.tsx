@@ -6,7 +6,10 @@ import { Suspense, use, useCallback, useEffect, useLayoutEffect, useRef, useStat
 import { pairKey } from '../catalog/fileTypes';
 import { platformKind, readerOnly, toolRecordOf, toolWithLocalizedTitles, type ToolId } from '../catalog/toolCatalog';
 import { handOff, hasLiveClaimant, isPendingFor } from '../frame/handoffRegistry';
+import { IncomingFileDialog } from '../frame/IncomingFileDialog';
+import { installWindowDropGuard } from '../frame/windowDropGuard';
 import { routeIncomingFiles, type IncomingChoice } from '../frame/routeIncomingFiles';
+import { useIncomingFiles, useIncomingPending } from '../frame/useIncomingFiles';
 import { useDocumentLanguage, useI18n } from '../i18n/useI18n';
 import { platform } from '../platform/platform';
 import { isRoutable, useToolRoute } from '../utils/toolRoute';
@@ -15,7 +18,6 @@ import { ActiveToolContext } from './activeTool';
 import { AllToolsPage } from './AllToolsPage';
 import { AppHome } from './AppHome';
 import { DefaultAppPrompt } from './DefaultAppPrompt';
-import { IncomingFileDialog } from './incomingDialog';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import {
   organizeModes,
@@ -108,7 +110,6 @@ export function AppShell() {
   const [decision, setDecision] = useState<IncomingChoice | null>(null);
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [collapsed, setCollapsed] = useState(false);
-  const [incomingPending, setIncomingPending] = useState(true);
 
   const routeRef = useRef(route);
   useLayoutEffect(() => {
@@ -141,24 +142,13 @@ export function AppShell() {
     },
     [select],
   );
-  const openFilesRef = useRef(openFiles);
-  useLayoutEffect(() => {
-    openFilesRef.current = openFiles;
-  }, [openFiles]);
-
   // Files opened with the program, for the shell's whole life. The file
   // subscription comes first: it starts the intake that the pending status reports on.
-  useEffect(() => {
-    const p = platform();
-    const stopFiles = p.onIncomingFiles((files) => openFilesRef.current(files));
-    const stopPending = p.onIncomingPending(setIncomingPending);
-    const stopClose = p.onCloseRequested(() => true);
-    return () => {
-      stopFiles();
-      stopPending();
-      stopClose();
-    };
-  }, []);
+  useIncomingFiles(openFiles);
+  const incomingPending = useIncomingPending();
+  useEffect(() => platform().onCloseRequested(() => true), []);
+  // A file dropped outside a drop zone must never replace the page.
+  useEffect(() => installWindowDropGuard(), []);
 
   // A single opened PDF goes to the reader: fetch its module while the files are read.
   useEffect(() => {

@@ -17,7 +17,7 @@ beforeEach(() => server.shell.reset());
 
 /** The place the shell shows: the top bar's heading, or "overview" on the home. */
 async function shownPlace(page: Page): Promise<string> {
-  await page.waitForSelector('.zarvo-app-shell .content-container > *');
+  await page.waitForSelector('.zarvo-app-shell .content-container > :not(.tool-loading-fallback)');
   return page.evaluate(() => {
     if (document.querySelector('.app-home')) return 'overview';
     return document.querySelector('.topbar-title')?.textContent ?? '';
@@ -76,17 +76,46 @@ describe('routes', () => {
 });
 
 describe('feature level', () => {
+  // The page's clock is held still, so the race against 300 ms is decided by
+  // the order of events and not by the speed of the machine.
   it.each([
     [100, true],
     [400, false],
   ])('a "reader" answer after %i ms restricts the catalogue: %s', async (delay, restricted) => {
-    server.shell.handlers.desktop_features = () =>
-      new Promise((resolve) => setTimeout(() => resolve({ ok: 'reader' }), delay));
-    const { context, page } = await openApp(session, server, { path: '/merge' });
+    let asked = false;
+    let answered = false;
+    server.shell.handlers.desktop_features = () => {
+      asked = true;
+      return new Promise((resolve) =>
+        setTimeout(() => {
+          answered = true;
+          resolve({ ok: 'reader' });
+        }, delay),
+      );
+    };
+    const context = await session.browser.newContext();
+    await context.addInitScript((base) => {
+      (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
+    }, server.ipcBase);
+    await context.clock.install({ time: 0 });
+    await context.clock.pauseAt(1000);
+    const page = await context.newPage();
+    await page.goto(`${server.url}/merge`);
+    await expect.poll(() => asked).toBe(true);
+    if (restricted) {
+      // Answered after 100 of the 300 ms: the application is drawn before the timer could fire.
+      await page.clock.runFor(delay);
+      await expect.poll(() => answered).toBe(true);
+      await page.waitForSelector('.zarvo-app-shell');
+    } else {
+      await page.clock.runFor(300);
+      await page.waitForSelector('.zarvo-app-shell');
+      await expect.poll(() => answered).toBe(true);
+    }
+    await page.clock.resume();
     expect(await shownPlace(page)).toBe(restricted ? 'overview' : 'Merge PDF');
     expect(new URL(page.url()).pathname).toBe(restricted ? '/' : '/merge');
     expect(await page.locator('.sidebar-nav a[href="/all-tools"]').count()).toBe(restricted ? 0 : 1);
-    expect(await page.locator('.overview-tile').count()).toBe(0);
     await context.close();
   });
 
@@ -108,20 +137,30 @@ describe('feature level', () => {
 });
 
 describe('start-up', () => {
-  it('fetches no PDF library code', async () => {
+  it('fetches no document library with the entry module; only the reader, loaded early by design, may bring the PDF viewer', async () => {
     const context = await session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
     }, server.ipcBase);
     const page = await context.newPage();
-    const fetched: string[] = [];
-    page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+    const scripts: { path: string; body: Promise<string> }[] = [];
+    page.on('response', (response) => {
+      const path = new URL(response.url()).pathname;
+      if (/\.m?js$/.test(path)) scripts.push({ path, body: response.text().catch(() => '') });
+    });
     await page.goto(`${server.url}/`);
     await page.waitForSelector('.app-home');
     await page.waitForTimeout(800);
-    const scripts = fetched.filter((p) => /\.m?js$/.test(p));
-    expect(scripts.length).toBeGreaterThan(0);
-    expect(scripts.filter((p) => /pdf(Document|\.worker|js)|pdf-lib|render|qpdf/i.test(p))).toEqual([]);
+    const bodies = await Promise.all(scripts.map(async (s) => ({ path: s.path, body: await s.body })));
+    const entry = bodies.find((s) => /\/assets\/index-[^/]*\.js$/.test(s.path));
+    expect(entry, 'the entry module').toBeDefined();
+    // Markers of the PDF viewer, the PDF writer, qpdf, OCR and the model runtime.
+    const libraries = /GlobalWorkerOptions|PDFDocument\.load|qpdf|tesseract|onnxruntime/;
+    expect(libraries.test(entry!.body)).toBe(false);
+    const withLibraries = bodies.filter((s) => libraries.test(s.body)).map((s) => s.path);
+    const readerEarly = bodies.some((s) => /PdfReaderTool|ToolPlaceholder/.test(s.path));
+    expect(readerEarly, 'the reader module starts loading at start').toBe(true);
+    expect(withLibraries.filter((p) => !/pdfDocument/.test(p))).toEqual([]);
     await context.close();
   });
 

@@ -141,3 +141,43 @@ describe('the first paint', () => {
     await context.close();
   });
 });
+
+describe('the content security policy', () => {
+  it('admits the start page by the hash of its inline script and nothing on the page violates it', async () => {
+    const context = await session.browser.newContext();
+    await context.addInitScript((base) => {
+      (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
+      const seen: string[] = [];
+      (window as unknown as { violations: string[] }).violations = seen;
+      document.addEventListener('securitypolicyviolation', (e) => seen.push(`${e.violatedDirective} ${e.blockedURI}`));
+    }, server.ipcBase);
+    const page = await context.newPage();
+    await page.route(`${server.url}/`, async (route) => {
+      const response = await route.fetch();
+      const html = await response.text();
+      const inline = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+      expect(inline).toHaveLength(1);
+      const { createHash } = await import('node:crypto');
+      const hash = createHash('sha256').update(inline[0], 'utf8').digest('base64');
+      const policy = [
+        "base-uri 'self'",
+        "connect-src 'self' ipc: blob: data:",
+        "default-src 'self'",
+        "font-src 'self' data:",
+        "frame-src 'self' blob:",
+        "img-src 'self' blob: data:",
+        "object-src 'none'",
+        `script-src 'self' 'wasm-unsafe-eval' 'sha256-${hash}'`,
+        "style-src 'self' 'unsafe-inline'",
+        "worker-src 'self' blob:",
+      ].join('; ');
+      await route.fulfill({ response, body: html, headers: { ...response.headers(), 'content-security-policy': policy } });
+    });
+    await page.goto(`${server.url}/`);
+    await page.waitForSelector('.app-home');
+    await page.waitForTimeout(500);
+    expect(await page.evaluate(() => document.documentElement.dataset.theme)).toMatch(/^(light|dark)$/);
+    expect(await page.evaluate(() => (window as unknown as { violations: string[] }).violations)).toEqual([]);
+    await context.close();
+  });
+});
