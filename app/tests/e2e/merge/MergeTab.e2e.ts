@@ -193,6 +193,21 @@ describe('page mode', () => {
     await page.click('.merge-mode-btn >> text=Pages');
     await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 15_000 });
   });
+
+  it('files still being read when the pages open join the list and return the screen to it', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf')]);
+    await waitForRows(page, 1);
+    const long = path.join(scratch, 'long.pdf');
+    // Reading two long files takes a while; meanwhile the pages of a.pdf open.
+    await page.setInputFiles(HEADER_INPUT, [long, long]);
+    await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 15_000 });
+    await waitForRows(page, 3);
+    expect(await page.locator('.paper-page-item').count()).toBe(0);
+    expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');
+    expect(await page.textContent('.header-summary')).toContain('Total: 6002 pages');
+  });
 });
 
 describe('inputs that are not plain PDFs', () => {
