@@ -6,6 +6,7 @@ import { isAbortError, throwIfAborted } from '../frame/cancellation';
 import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
+import { savePdf } from './pdfLoad';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
 
@@ -83,7 +84,7 @@ export async function compressPdf(
     }
     throwIfAborted(signal);
     onProgress?.(95, currentMessages().services.compress.packing);
-    const bytes = await out.save({ useObjectStreams: true });
+    const bytes = await savePdf(out);
     throwIfAborted(signal);
     return {
       blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),

@@ -15,6 +15,7 @@ import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../frame/cancellation';
 import { embedBaseFonts } from './fontRegistry';
 import { jpegOrientation, orientedImageMatrix, swapsSides } from './imageOrientation';
+import { savePdf } from './pdfLoad';
 
 export const A4_WIDTH = 595.28;
 export const A4_HEIGHT = 841.89;
@@ -168,7 +169,7 @@ export async function imagesToPdf(files: readonly File[], layout: ImageLayout = 
     }
   }
   throwIfAborted(signal);
-  const out = await doc.save();
+  const out = await savePdf(doc);
   throwIfAborted(signal);
   return out;
 }
@@ -294,7 +295,7 @@ export async function textToPdf(text: string, title?: string, signal?: AbortSign
     y -= 16;
   }
   throwIfAborted(signal);
-  const out = await doc.save();
+  const out = await savePdf(doc);
   throwIfAborted(signal);
   return out;
 }
@@ -397,7 +398,7 @@ export async function csvToPdf(csvText: string, title?: string, signal?: AbortSi
     y -= ROW_HEIGHT;
   }
   throwIfAborted(signal);
-  const out = await doc.save();
+  const out = await savePdf(doc);
   throwIfAborted(signal);
   return out;
 }

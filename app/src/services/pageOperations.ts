@@ -5,7 +5,7 @@ import { PDFDocument, PDFPage, degrees, rgb, type PDFFont } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../frame/cancellation';
 import { embedBaseFonts } from './fontRegistry';
-import { loadPdfForWriting, readSourceBytes, type PdfSource } from './pdfLoad';
+import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
 import { ZipArchiveWriter } from './zipArchiveWriter';
 import type { PageItem } from '../frame/pageItems';
@@ -142,7 +142,7 @@ function drawPageNumber(page: PDFPage, settings: PageNumberSettings, font: PDFFo
 
 async function saveChecked(doc: PDFDocument, signal?: AbortSignal): Promise<Uint8Array> {
   throwIfAborted(signal);
-  const bytes = await doc.save();
+  const bytes = await savePdf(doc);
   throwIfAborted(signal);
   return bytes;
 }
@@ -287,7 +287,7 @@ export async function splitToZip(
       rotatePage(pages[e], parts[k][e].rotation);
       part.addPage(pages[e]);
     }
-    const bytes = await part.save();
+    const bytes = await savePdf(part);
     throwIfAborted(signal);
     const numbers = parts[k].map((entry) => entry.pageNumber);
     zip.file(splitPartName(stem, k, numbers, parts.length), bytes);

@@ -80,3 +80,15 @@ export async function loadPdfForWriting(bytes: Uint8Array): Promise<PDFDocument>
   if (clear.isEncrypted) throw unreadable(new Error('still encrypted after decryption'));
   return clear;
 }
+
+const PRODUCER = 'Zarvo PDF';
+const LIBRARY_CREATOR = /^pdf-lib\b/;
+
+/** Saves a written document with object streams (and one blank A4 page
+ *  when it has none), naming this program as its producer, and as its
+ *  creator where the writing library would have named itself. */
+export function savePdf(doc: PDFDocument): Promise<Uint8Array> {
+  doc.setProducer(PRODUCER);
+  if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCER);
+  return doc.save({ useObjectStreams: true, addDefaultPage: true });
+}

@@ -58,6 +58,7 @@ describe('mergeFiles', () => {
     const { file, pages } = checkPdf(bytes);
     expect(pages).toBe(5);
     expect(pageTexts(file, 5)).toEqual(['a1', 'a2', 'b1', 'b2', 'b3']);
+    expect(execFileSync('pdfinfo', [file], { encoding: 'utf8' })).toMatch(/^Producer:\s+Zarvo PDF$/m);
     expect(progress).toEqual([
       [1, 2],
       [2, 2],
