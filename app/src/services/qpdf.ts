@@ -27,15 +27,14 @@ function loadQpdf(): Promise<QpdfInstance> {
 
 let runCounter = 0;
 
-/** Runs `qpdf --decrypt` with an empty user password: files that open
- *  without a password (an owner password only) come out unencrypted.
- *  Rejects when qpdf cannot be loaded or cannot read the file (a user
- *  password is needed, or the file is damaged beyond repair). */
-export async function decryptPdf(bytes: Uint8Array): Promise<Uint8Array> {
+/** Runs qpdf on one input file: `qpdf <options> <input> <output>`, and
+ *  returns the output's bytes. Rejects when qpdf cannot be loaded or ends
+ *  with an error (exit status other than 0, or 3 for "done with warnings"). */
+export async function runQpdf(bytes: Uint8Array, options: readonly string[]): Promise<Uint8Array> {
   const qpdf = await loadQpdf();
   const id = ++runCounter;
-  const input = `/decrypt-in-${id}.pdf`;
-  const output = `/decrypt-out-${id}.pdf`;
+  const input = `/qpdf-in-${id}.pdf`;
+  const output = `/qpdf-out-${id}.pdf`;
   const fs = qpdf.FS as typeof qpdf.FS & {
     writeFile(path: string, data: Uint8Array): void;
     unlink(path: string): void;
@@ -44,12 +43,11 @@ export async function decryptPdf(bytes: Uint8Array): Promise<Uint8Array> {
   try {
     let status: number;
     try {
-      status = qpdf.callMain(['--decrypt', '--password=', input, output]);
+      status = qpdf.callMain([...options, input, output]);
     } catch (error) {
       throw new Error(`qpdf failed: ${error instanceof Error ? error.message : String(error)}`);
     }
-    // 0: success; 3: success with warnings (a repaired file).
-    if (status !== 0 && status !== 3) throw new Error(`qpdf could not decrypt the file (exit status ${status})`);
+    if (status !== 0 && status !== 3) throw new Error(`qpdf ended with exit status ${status}`);
     return fs.readFile(output);
   } finally {
     for (const path of [input, output]) {
@@ -60,4 +58,12 @@ export async function decryptPdf(bytes: Uint8Array): Promise<Uint8Array> {
       }
     }
   }
+}
+
+/** Runs `qpdf --decrypt` with an empty user password: files that open
+ *  without a password (an owner password only) come out unencrypted.
+ *  Rejects when qpdf cannot be loaded or cannot read the file (a user
+ *  password is needed, or the file is damaged beyond repair). */
+export function decryptPdf(bytes: Uint8Array): Promise<Uint8Array> {
+  return runQpdf(bytes, ['--decrypt', '--password=']);
 }
