@@ -1,0 +1,294 @@
+// The places from which the user finds a tool (sidebar, home, All tools)
+// and the desktop chrome (title bar, update banner, default-app prompt),
+// against the built page and the fake shell.
+import path from 'node:path';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { FIXTURES_DIR, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+
+let server: TestServer;
+let session: BrowserSession;
+
+beforeAll(async () => {
+  server = await startServer();
+  session = await launchBrowser();
+});
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+afterEach(() => server.shell.reset());
+
+/** Waits for a value, allowing for the page's first loads. */
+const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 10_000 });
+
+const A_PDF = path.join(FIXTURES_DIR, 'generated/a.pdf');
+
+/** Opens the page with its clock held still, so timers run only when the test says. */
+async function openWithClock(pathname = '/'): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
+  await context.addInitScript((base) => {
+    (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
+  }, server.ipcBase);
+  await context.clock.install({ time: 0 });
+  await context.clock.pauseAt(1000);
+  const page = await context.newPage();
+  await page.goto(server.url + pathname);
+  await page.waitForSelector('.zarvo-app-shell');
+  return { context, page };
+}
+
+const cardLinks = (page: Page) =>
+  page.$$eval('.horizontal-tool-card', (cards) => cards.map((c) => [c.getAttribute('href'), c.textContent]));
+
+describe('All tools page', () => {
+  it('searches by title and id, shows the empty state and clears the search', async () => {
+    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    await page.waitForSelector('.horizontal-tool-card');
+    expect(await page.$$eval('.section-counter', (c) => c.map((e) => e.textContent))).toEqual([
+      '13 tools',
+      '3 tools',
+      '14 tools',
+      '4 tools',
+    ]);
+
+    await page.fill('.overview-search-box input', 'word');
+    expect(await cardLinks(page)).toEqual([
+      ['/pdf-to-word', 'PDF ↔ Word'],
+      ['/word-to-pdf', 'PDF ↔ Word'],
+    ]);
+
+    await page.fill('.overview-search-box input', 'zzz ');
+    expect(await page.locator('.horizontal-tool-card').count()).toBe(0);
+    expect(await page.textContent('.empty-search-state p')).toBe('No tools match "zzz "');
+    expect(await page.textContent('.empty-search-state strong')).toBe('zzz ');
+    await page.click('.empty-search-state .btn-secondary');
+    expect(await page.inputValue('.overview-search-box input')).toBe('');
+    expect(await page.locator('.tool-category-section').count()).toBe(4);
+
+    // A card is a real link; a plain click moves inside the page.
+    await page.fill('.overview-search-box input', 'compress');
+    await page.click('.horizontal-tool-card[href="/compress"]');
+    await page.waitForURL('**/compress');
+    expect(await page.textContent('.topbar-title')).toBe('Compress');
+    await context.close();
+  });
+});
+
+describe('reader-only mode', () => {
+  it('shrinks the sidebar, the home and the All tools page to the reader', async () => {
+    server.shell.handlers.desktop_features = () => ({ ok: 'reader' });
+    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    await page.waitForSelector('.app-home');
+    expect(new URL(page.url()).pathname).toBe('/');
+    expect(await page.$$eval('.zarvo-sidebar a.sidebar-nav-item', (a) => a.map((e) => e.getAttribute('href')))).toEqual(['/']);
+    expect(await page.locator('.sidebar-flyout-group, .nav-tree-section').count()).toBe(0);
+    expect(await page.locator('.sidebar-prefs').count()).toBe(1);
+    expect(await page.textContent('.sidebar-bottom-info')).toBe('Zarvo PDF 0.3.14');
+    expect(await page.$$eval('.app-home-doc', (d) => d.map((e) => e.textContent))).toEqual(['PDF']);
+    expect(await page.locator('.overview-tiles-section, .app-home-kinds').count()).toBe(0);
+    expect(await page.getAttribute('.app-home-drop input[type=file]', 'accept')).toBe('.pdf');
+    expect(await page.locator('.recent-files-section').count()).toBe(1);
+    await context.close();
+  });
+});
+
+describe('sidebar', () => {
+  it('opens a flyout on hover, follows an entry and closes on Escape', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    const convert = page.locator('.sidebar-flyout-trigger', { hasText: 'Convert' });
+    await convert.hover();
+    const menu = page.locator('.sidebar-flyout-menu[role=menu]');
+    await menu.waitFor();
+    expect(await menu.getAttribute('aria-label')).toBe('Convert');
+    expect(await menu.locator('[role=menuitem] .sidebar-flyout-item-label').allTextContents()).toEqual([
+      'PDF → Word',
+      'PDF → PowerPoint',
+      'PDF ↔ Excel/CSV',
+      'PDF ↔ Image',
+      'PDF → Text',
+      'Text → PDF',
+      'PDF → PDF/A',
+      'PDF OCR',
+    ]);
+    expect(await menu.locator('.sidebar-flyout-item-badge').allTextContents()).toEqual(['Experimental']);
+    await menu.locator('[role=menuitem][href="/pdf-to-text"]').click();
+    await page.waitForURL('**/pdf-to-text');
+    expect(await page.locator('.sidebar-flyout-menu').count()).toBe(0);
+    expect(await convert.getAttribute('class')).toContain('active');
+
+    // From the keyboard: open with a click, close with Escape, focus back on the trigger.
+    await page.mouse.move(900, 500);
+    const security = page.locator('.sidebar-flyout-trigger', { hasText: 'PDF security' });
+    await security.focus();
+    await page.keyboard.press('Enter');
+    expect(await security.getAttribute('aria-expanded')).toBe('true');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Escape');
+    expect(await security.getAttribute('aria-expanded')).toBe('false');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('PDF security');
+    await context.close();
+  });
+});
+
+describe('home', () => {
+  it('opens a chosen PDF in the reader, also the same file twice in a row', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await page.setInputFiles('.app-home-drop input[type=file]', A_PDF);
+    await page.waitForURL('**/view-pdf');
+    await page.goBack();
+    await page.waitForSelector('.app-home');
+    await page.setInputFiles('.app-home-drop input[type=file]', A_PDF);
+    await page.waitForURL('**/view-pdf');
+    await context.close();
+  });
+
+  it('marks the drop area while files are dragged over it and opens a dropped file', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    const transfer = await page.evaluateHandle(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(['%PDF-1.4\n'], 'dropped.pdf', { type: 'application/pdf' }));
+      return data;
+    });
+    await page.dispatchEvent('.app-home-drop', 'dragover', { dataTransfer: transfer });
+    expect(await page.getAttribute('.app-home-drop', 'class')).toContain('is-drag-over');
+    await page.dispatchEvent('.app-home-drop', 'dragleave', { dataTransfer: transfer });
+    expect(await page.getAttribute('.app-home-drop', 'class')).not.toContain('is-drag-over');
+    // A drop outside any drop zone is refused, so the window keeps the page.
+    const refused = await page.evaluate((data) => {
+      const event = new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true });
+      document.querySelector('.sidebar-bottom-info')!.dispatchEvent(event);
+      return event.defaultPrevented;
+    }, transfer);
+    expect(refused).toBe(true);
+    await page.dispatchEvent('.app-home-drop', 'drop', { dataTransfer: transfer });
+    await page.waitForURL('**/view-pdf');
+    await context.close();
+  });
+});
+
+const release = { rid: 7, currentVersion: '0.3.14', version: '0.4.0', date: null, body: '  Faster merging.  ' };
+
+describe('update banner', () => {
+  it('checks once, 5 s after the start; an installed copy offers Update and shows the download', async () => {
+    server.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    server.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
+    let finishDownload: (answer: { reject: string }) => void = () => undefined;
+    let channel = -1;
+    server.shell.handlers['plugin:updater|download'] = (call) => {
+      channel = (call.args as { onEvent: number }).onEvent;
+      return new Promise((resolve) => (finishDownload = resolve));
+    };
+    const { context, page } = await openWithClock();
+    const checks = () => server.shell.callsOf('plugin:updater|check').length;
+
+    await page.clock.runFor(4900);
+    await page.waitForTimeout(200);
+    expect(checks()).toBe(0);
+    await page.clock.runFor(200);
+    await page.locator('.update-banner:not(.default-app-prompt)').waitFor();
+    expect(checks()).toBe(1);
+    expect(await page.getAttribute('.update-banner', 'aria-label')).toBe('Zarvo PDF update');
+    expect(await page.textContent('.update-banner-text')).toBe('Version 0.4.0 is available');
+    expect(await page.getAttribute('.update-banner-text', 'title')).toBe('Faster merging.');
+    expect(await page.textContent('.update-banner-action')).toBe('Update');
+    await page.clock.runFor(60_000);
+    expect(checks()).toBe(1);
+
+    await page.click('.update-banner-action');
+    await poll(() => channel).toBeGreaterThan(-1);
+    expect(await page.textContent('.update-banner-text')).toBe('Downloading the update…');
+    expect(await page.getAttribute('.update-banner-progress', 'value')).toBeNull();
+    expect(await page.locator('.update-banner-dismiss, .update-banner-action').count()).toBe(0);
+    const send = (message: unknown) =>
+      page.evaluate(
+        ([id, msg]) =>
+          (window as unknown as { __ZARVO_IPC__: { run: (i: number, m: unknown) => void } }).__ZARVO_IPC__.run(id as number, msg),
+        [channel, message] as const,
+      );
+    await send({ event: 'Started', data: { contentLength: 400 } });
+    await send({ event: 'Progress', data: { chunkLength: 101 } });
+    await poll(() => page.textContent('.update-banner-text')).toBe('Downloading the update… 25%');
+    expect(await page.getAttribute('.update-banner-progress', 'value')).toBe('25');
+
+    finishDownload({ reject: 'connection reset' });
+    await poll(() => page.textContent('.update-banner-text')).toBe('The update failed. Try again later.');
+    expect(await page.textContent('.update-banner-action')).toBe('Try again');
+    await context.close();
+  });
+
+  it('a portable copy offers Download, which opens the download page and hides the banner', async () => {
+    server.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
+    const { context, page } = await openWithClock();
+    await page.clock.runFor(5000);
+    await page.locator('.update-banner').waitFor();
+    expect(await page.textContent('.update-banner-action')).toBe('Download');
+    expect(await page.locator('.desktop-titlebar .titlebar-default-app, .default-app-prompt').count()).toBe(0);
+    await page.click('.update-banner-action');
+    await page.locator('.update-banner').waitFor({ state: 'detached' });
+    expect(server.shell.callsOf('open_releases_page')).toHaveLength(1);
+    expect(server.shell.callsOf('plugin:updater|download')).toHaveLength(0);
+    await context.close();
+  });
+});
+
+describe('default-app prompt and title bar', () => {
+  it('"Don\'t ask again" hides the prompt for good; the title bar button stays until the program is the default', async () => {
+    server.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    let isDefault = false;
+    server.shell.handlers.is_default_pdf_app = () => ({ ok: isDefault });
+    const { context, page } = await openApp(session, server, { path: '/' });
+    const prompt = page.locator('.default-app-prompt');
+    await prompt.waitFor();
+    expect(await prompt.getAttribute('aria-label')).toBe('Default PDF app');
+    await prompt.locator('.update-banner-action').click();
+    expect(await prompt.locator('.update-banner-action').textContent()).toBe('Open Settings again');
+    expect(await prompt.locator('.default-app-prompt-hint').textContent()).toContain('Set default');
+    expect(server.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
+
+    await prompt.locator('.default-app-prompt-never').click();
+    await prompt.waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => localStorage.getItem('zarvo-pdf.default-app-prompt'))).toBe('never');
+    await page.reload();
+    await page.locator('.titlebar-default-app').waitFor();
+    expect(await page.locator('.default-app-prompt').count()).toBe(0);
+
+    // Made the default in the system settings; coming back to the window checks again.
+    isDefault = true;
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await page.locator('.titlebar-default-app').waitFor({ state: 'detached' });
+    await context.close();
+  });
+
+  it('drags and maximises from the brand and the empty area, and drives the window buttons', async () => {
+    server.shell.handlers['plugin:window|is_maximized'] = () => ({ ok: true });
+    const { context, page } = await openApp(session, server, { path: '/' });
+    await page.waitForSelector('.desktop-titlebar');
+    expect(await page.evaluate(() => document.documentElement.classList.contains('has-titlebar'))).toBe(true);
+    await poll(() => page.getAttribute('.titlebar-controls .titlebar-button >> nth=1', 'title')).toBe('Restore down');
+    const count = (command: string) => server.shell.callsOf(`plugin:window|${command}`).length;
+
+    await page.click('.titlebar-brand');
+    await page.click('.titlebar-drag', { position: { x: 200, y: 10 } });
+    await poll(() => count('start_dragging')).toBe(2);
+    await page.dblclick('.titlebar-drag', { position: { x: 300, y: 10 } });
+    await poll(() => count('toggle_maximize')).toBe(1);
+    await page.click('.titlebar-drag', { button: 'right', position: { x: 300, y: 10 } });
+
+    await page.click('.titlebar-controls .titlebar-button >> nth=0');
+    await page.click('.titlebar-close');
+    await poll(() => [count('minimize'), count('close'), count('start_dragging')]).toEqual([1, 1, 3]);
+    await context.close();
+  });
+
+  it('keeps the window title in step with the document in the reader', async () => {
+    const { context, page } = await openApp(session, server, { path: '/' });
+    const titles = () => server.shell.callsOf('plugin:window|set_title').map((c) => (c.args as { value: string }).value);
+    await poll(titles).toContain('Zarvo PDF');
+    await page.setInputFiles('.app-home-drop input[type=file]', A_PDF);
+    await poll(() => titles().at(-1)).toBe('a.pdf - Zarvo PDF');
+    await page.goBack();
+    await poll(() => titles().at(-1)).toBe('Zarvo PDF');
+    await context.close();
+  });
+});
