@@ -1,0 +1,167 @@
+// Benchmark (run by hand): the reader on a 300-page PDF in headless Chromium.
+//   node bench/reader/run.mjs                 (builds the page into a temporary folder)
+//   ZARVO_DIST=/path/to/dist node bench/reader/run.mjs   (uses a built page)
+// 1. time from choosing the file to page 1 painted (median of RUNS);
+// 2. memory after scrolling from the first page to the last at 205 % zoom:
+//    canvases holding pixels, their pixel bytes, and the JS heap; these must
+//    stay bounded whatever the page count.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const app = path.resolve(here, '../../app');
+const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
+const { chromium } = await mod('playwright-core/index.mjs');
+const { PDFDocument, StandardFonts, rgb } = (await mod('pdf-lib/cjs/index.js')).default;
+
+const RUNS = Number(process.env.RUNS ?? 5);
+const PAGES = Number(process.env.PAGES ?? 300);
+const work = mkdtempSync(path.join(tmpdir(), 'zarvo-reader-bench-'));
+const pdfPath = path.join(work, `${PAGES}-pages.pdf`);
+
+let dist = process.env.ZARVO_DIST;
+if (!dist) {
+  dist = path.join(work, 'dist');
+  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app, stdio: 'inherit' });
+  execFileSync('npx', ['vite', 'build', '--outDir', dist, '--emptyOutDir', '--logLevel', 'error'], { cwd: app, stdio: 'inherit' });
+}
+
+// A report: a heading, a coloured band and 40 lines of text a page.
+async function makePdf() {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
+  for (let p = 1; p <= PAGES; p++) {
+    const page = doc.addPage([595.28, 841.89]);
+    page.drawRectangle({ x: 50, y: 770, width: 495, height: 30, color: rgb(0.1, 0.3, 0.7) });
+    page.drawText(`Chapter ${p}`, { x: 60, y: 779, size: 16, font: bold, color: rgb(1, 1, 1) });
+    for (let l = 0; l < 40; l++) {
+      page.drawText(`Line ${l + 1} of page ${p}: the quick brown fox jumps over the lazy dog ${p * l}.`, {
+        x: 60,
+        y: 740 - l * 16,
+        size: 10,
+        font,
+      });
+    }
+  }
+  writeFileSync(pdfPath, await doc.save());
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
+
+// The built page, and a shell that answers every command with nothing.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    if (url.pathname.startsWith('/ipc/')) {
+      const command = decodeURIComponent(url.pathname.slice(5));
+      req.resume();
+      const value = command === 'take_opened_files' ? [] : command === 'desktop_features' ? 'full' : null;
+      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
+      return;
+    }
+    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
+    for (const c of [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html']) {
+      const file = path.resolve(root, c);
+      if (!file.startsWith(path.resolve(root) + path.sep) || !existsSync(file) || !statSync(file).isFile()) continue;
+      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+      return;
+    }
+    res.writeHead(404).end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
+
+await makePdf();
+const server = await serve(dist);
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--enable-precise-memory-info'],
+});
+
+async function openReader() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
+  await context.addInitScript((ipc) => {
+    window.__ZARVO_IPC__ = { base: ipc };
+    localStorage.setItem('zarvo-lang', 'en');
+  }, `${base}/ipc/`);
+  const page = await context.newPage();
+  await page.goto(`${base}/view-pdf`);
+  await page.waitForSelector('.quillo-reader-empty-dropzone');
+  return { context, page };
+}
+
+const firstPaint = async (page) =>
+  page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas')?.width ?? 0) > 0, undefined, { polling: 'raf', timeout: 120_000 });
+
+async function memory(page, cdp) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const heap = metrics.find((m) => m.name === 'JSHeapUsedSize')?.value ?? 0;
+  const canvases = await page.$$eval('.quillo-page-canvas', (nodes) => {
+    const held = nodes.filter((n) => n.width > 0);
+    return { held: held.length, bytes: held.reduce((sum, n) => sum + n.width * n.height * 4, 0) };
+  });
+  return { heap, ...canvases };
+}
+
+// 1. Time to page 1 painted.
+const times = [];
+for (let i = 0; i < RUNS; i++) {
+  const { context, page } = await openReader();
+  const t0 = Date.now();
+  await page.setInputFiles('.quillo-reader-app-container > input[type=file]', pdfPath);
+  await firstPaint(page);
+  times.push(Date.now() - t0);
+  await context.close();
+}
+console.log(`${PAGES} pages: page 1 painted after ${median(times)} ms (median of ${RUNS}: ${times.join(', ')})`);
+
+// 2. Memory while scrolling through the whole document at 205 %.
+{
+  const { context, page } = await openReader();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await page.setInputFiles('.quillo-reader-app-container > input[type=file]', pdfPath);
+  await firstPaint(page);
+  for (let i = 0; i < 7; i++) await page.keyboard.press('Control+=');
+  await page.waitForFunction(() => document.querySelector('.quillo-status-zoom-val')?.textContent === '205%');
+  await page.waitForTimeout(1500);
+  const start = await memory(page, cdp);
+  const t0 = Date.now();
+  let done = false;
+  while (!done) {
+    done = await page.$eval('.quillo-reader-stage', (stage) => {
+      stage.scrollTop += stage.clientHeight * 0.8;
+      return stage.scrollTop + stage.clientHeight >= stage.scrollHeight - 1;
+    });
+    await page.waitForTimeout(60);
+  }
+  await page.waitForFunction(
+    (n) => document.querySelector('.quillo-status-page-indicator')?.textContent === `Page ${n} of ${n}`,
+    PAGES,
+    { timeout: 60_000 },
+  );
+  await page.waitForTimeout(2000);
+  const end = await memory(page, cdp);
+  console.log(`scrolled to page ${PAGES} at 205 % in ${Date.now() - t0} ms`);
+  console.log(`  at page 1:      ${start.held} canvases holding ${mib(start.bytes)}; JS heap ${mib(start.heap)}`);
+  console.log(`  at page ${PAGES}:  ${end.held} canvases holding ${mib(end.bytes)}; JS heap ${mib(end.heap)}`);
+  await context.close();
+}
+
+await browser.close();
+server.close();
