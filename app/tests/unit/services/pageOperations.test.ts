@@ -175,6 +175,21 @@ describe('assemblePages', () => {
     expect(last.box[3]).toBeLessThan(280);
   });
 
+  it.each([
+    [0, [1, 0]],
+    [-45, [0.7071, -0.7071]],
+    [-60, [0.5, -0.866]],
+  ])('turns the watermark by %i degrees (negative runs down to the right)', async (angle, [a, b]) => {
+    const bytes = await assembleSingle(fixtureBytes('c.pdf'), [item(0)], undefined, stamp({ angle }));
+    const qdf = writeScratch(new Uint8Array(0));
+    execFileSync('qpdf', ['--qdf', '--object-streams=disable', checkPdf(bytes).file, qdf]);
+    // The text matrix of the watermark: its direction is (a, b).
+    const matrices = [...readFileSync(qdf, 'latin1').matchAll(/^([-\d.]+) ([-\d.]+) [-\d.]+ [-\d.]+ [-\d.]+ [-\d.]+ Tm$/gm)];
+    const [ma, mb] = matrices.at(-1)!.slice(1, 3).map(Number);
+    expect(ma).toBeCloseTo(a, 3);
+    expect(mb).toBeCloseTo(b, 3);
+  });
+
   it('writes the watermark text exactly, Vietnamese included, in an embedded subset', async () => {
     const bytes = await assembleSingle(fixtureBytes('c.pdf'), [item(0)], undefined, stamp({ angle: 0 }));
     const { file } = checkPdf(bytes);
