@@ -2,7 +2,7 @@
 // and page mode, saved through the shell; bad inputs skipped by name;
 // encrypted sources; cancellation; files opened with the program.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
@@ -272,4 +272,20 @@ describe('cancelling and hand-over', () => {
     expect(new URL(opened.page.url()).pathname).toBe('/merge');
     expect(await rowNames(opened.page)).toEqual(['a.pdf', 'b.pdf']);
   });
+});
+
+// The real program, when a test build of it and the WebKit driver are at hand:
+// "zarvo-pdf a.pdf b.pdf" opens the merge screen with both files.
+const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
+const WEBDRIVER = '/usr/bin/WebKitWebDriver';
+const XVFB_RUN = '/usr/bin/xvfb-run';
+const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+
+describe.skipIf(!nativeReady)('the program started with two PDFs', () => {
+  it('opens merge with both files, merges them and saves through the dialog', () => {
+    const script = path.join(APP_DIR, 'tests/e2e/merge/open_with_program.py');
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', path.join(FIXTURES_DIR, 'generated')];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });
+    expect(out).not.toContain('FAIL');
+  }, 180_000);
 });
