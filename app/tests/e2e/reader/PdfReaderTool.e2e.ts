@@ -68,6 +68,11 @@ async function indicator(page: Page, text: string) {
   );
 }
 
+/** The title last given to the native window. */
+const lastWindowTitle = () => {
+  const calls = server.shell.callsOf('plugin:window|set_title');
+  return (calls[calls.length - 1]?.args as { value?: string } | undefined)?.value;
+};
 const tabNames = (page: Page) => page.$$eval('.quillo-doc-tab-name', (nodes) => nodes.map((n) => n.textContent));
 const activeTab = (page: Page) => page.$eval('.quillo-doc-tab.is-active .quillo-doc-tab-name', (n) => n.textContent);
 
@@ -96,6 +101,7 @@ describe('document tabs', () => {
     expect(await tabNames(page)).toEqual(['a.pdf', 'b.pdf', 'c.pdf']);
     expect(await activeTab(page)).toBe('c.pdf');
     await indicator(page, 'Page 1 of 1');
+    await expect.poll(() => lastWindowTitle()).toBe('c.pdf - Zarvo PDF');
 
     await page.keyboard.press('Control+Tab');
     expect(await activeTab(page)).toBe('a.pdf');
@@ -118,6 +124,7 @@ describe('document tabs', () => {
     await page.keyboard.press('Control+w');
     await page.waitForSelector('.quillo-reader-empty-dropzone');
     expect(await page.$('.quillo-doc-tabs-bar')).toBeNull();
+    await expect.poll(() => lastWindowTitle()).toBe('Zarvo PDF');
   });
 
   it('shows the failure of a damaged and of a password-protected file in their tabs and keeps working', async () => {
