@@ -230,17 +230,18 @@ describe('a screen whose module fails to load', () => {
     let refuse = true;
     const { context, page, errors } = await openApp(session, server, { path: '/' });
     await shownPlace(page);
-    await page.route('**/assets/ToolPlaceholder-*.js', (route) => (refuse ? route.abort() : route.continue()));
-    // The reader's early load may already have fetched the module: use a fresh page.
+    // Every module but the entry fails while `refuse` holds; a fresh page
+    // makes sure no screen module was fetched before.
+    await page.route(/\/assets\/(?!index-)[^/]*\.js$/, (route) => (refuse ? route.abort() : route.continue()));
     await page.reload();
     await shownPlace(page);
-    await page.locator('.overview-tile[href="/merge"]').click();
+    await page.locator('.overview-tile[href="/compress"]').click();
     await page.waitForFunction(() => location.pathname === '/' && document.querySelector('.app-home'));
-    expect(errors.some((e) => e.startsWith('Zarvo PDF: the screen of "merge" failed'))).toBe(true);
+    expect(errors.some((e) => e.startsWith('Zarvo PDF: the screen of "compress" failed'))).toBe(true);
     refuse = false;
-    await page.locator('.overview-tile[href="/merge"]').click();
-    expect(await shownPlace(page)).toBe('Merge PDF');
-    await page.waitForSelector('.tool-unavailable');
+    await page.locator('.overview-tile[href="/compress"]').click();
+    expect(await shownPlace(page)).toBe('Compress');
+    expect(new URL(page.url()).pathname).toBe('/compress');
     await context.close();
   });
 });

@@ -81,10 +81,12 @@ describe('design tokens', () => {
       const root = document.documentElement;
       const read = () => getComputedStyle(root).getPropertyValue('--titlebar-height').trim();
       const shellPadding = () => getComputedStyle(document.querySelector('.zarvo-app-shell')!).paddingTop;
+      const mounted = root.classList.contains('has-titlebar');
+      root.classList.remove('has-titlebar');
       const without = [read(), shellPadding()];
       root.classList.add('has-titlebar');
       const withBar = [read(), shellPadding()];
-      root.classList.remove('has-titlebar');
+      root.classList.toggle('has-titlebar', mounted);
       return { without, withBar };
     });
     expect(heights).toEqual({ without: ['0px', '0px'], withBar: ['36px', '36px'] });
