@@ -70,13 +70,15 @@ export function MergeTab(_props: MergeProps) {
   stateRef.current = state;
   const accept = acceptFor('merge');
 
-  // The documents of a page list live as long as that list is the screen's.
-  useEffect(() => {
-    const documents = state.pageView?.documents;
-    return () => {
+  // The documents of a page list live as long as that list is the screen's;
+  // edits of the page items keep them.
+  const documents = state.pageView?.documents;
+  useEffect(
+    () => () => {
       if (documents) releaseAll(documents);
-    };
-  }, [state.pageView]);
+    },
+    [documents],
+  );
 
   const addFiles = useCallback(async (files: File[]) => {
     dispatch({ type: 'adding' });

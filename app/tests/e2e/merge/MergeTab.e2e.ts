@@ -168,6 +168,23 @@ describe('page mode', () => {
     expect(pageTexts(file)).toEqual(['a2', 'b1', 'a1', 'b3', 'c1']);
   });
 
+  it('pages drawn after an edit still show: editing keeps the opened documents', async () => {
+    const page = await openMerge();
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('twenty.pdf'), fixture('a.pdf')]);
+    await waitForRows(page, 2);
+    await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 22, null, { timeout: 15_000 });
+    const first = page.locator('.paper-page-item').nth(0);
+    await first.hover();
+    await first.locator('button[aria-label="Rotate clockwise (+90°)"]').click();
+    // The last pages are far below and only now start drawing.
+    const last = page.locator('.paper-page-item').nth(21);
+    await last.scrollIntoViewIfNeeded();
+    await last.locator('img, .pdf-thumbnail-placeholder.error').first().waitFor({ timeout: 15_000 });
+    expect(await page.locator('.pdf-thumbnail-placeholder.error').count()).toBe(0);
+    expect(await last.locator('img').count()).toBe(1);
+  });
+
   it('a file dropped on the card while the pages are shown returns to the file list, with the file in it', async () => {
     const page = await openMerge();
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf')]);
