@@ -34,7 +34,7 @@ struct Resources {
   std::mutex mutex;
   std::uint64_t next_id = 1;
   std::map<std::uint64_t, Release> releases;
-  std::map<std::uint64_t, std::string> packages;  // verified bytes only
+  std::map<std::uint64_t, std::shared_ptr<const std::string>> packages;  // verified bytes only
 };
 
 std::optional<std::uint64_t> id_argument(const nlohmann::json& args, const char* key) {
@@ -125,20 +125,20 @@ class UpdaterExtension final : public shell::Extension {
     {
       std::lock_guard lock(resources_.mutex);
       id = resources_.next_id++;
-      resources_.packages.emplace(id, std::move(*bytes));
+      resources_.packages.emplace(id, std::make_shared<const std::string>(std::move(*bytes)));
     }
     responder.resolve(id);
   }
 
   void install(const shell::Responder& responder, std::uint64_t bytes_rid) {
-    std::string package;
+    std::shared_ptr<const std::string> package;
     {
       std::lock_guard lock(resources_.mutex);
       auto it = resources_.packages.find(bytes_rid);
       if (it == resources_.packages.end()) return responder.reject("no downloaded update with this id");
       package = it->second;
     }
-    auto installed = updater_->install(package);
+    auto installed = updater_->install(*package);
     if (!installed) return responder.reject(installed.error());
     responder.resolve(nullptr);
   }
