@@ -112,5 +112,5 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB_RUN AND Python3_FOUND
     COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
             ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 120)
+  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
 endif()

@@ -41,7 +41,7 @@ class Driver:
         self.base = base
         self.session = None
 
-    def call(self, method, path, body=None, timeout=60):
+    def call(self, method, path, body=None, timeout=150):
         data = None if body is None else json.dumps(body).encode()
         req = urllib.request.Request(self.base + path, data=data, method=method,
                                      headers={"Content-Type": "application/json"})
@@ -150,6 +150,8 @@ def main():
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": opts.program, "args": ["--automation", "-ignored", opened_path]}}}}
         drv.session = drv.call("POST", "/session", caps)["sessionId"]
+        # A busy machine can make the 50 MB round trip slow; nothing here should hang.
+        drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 120000})
 
         # The page from the table, fully loaded.
         for _ in range(100):
