@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, concatTransformationMatrix } from 'pdf-lib';
 import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import {
@@ -188,6 +188,17 @@ describe('assemblePages', () => {
     const [ma, mb] = matrices.at(-1)!.slice(1, 3).map(Number);
     expect(ma).toBeCloseTo(a, 3);
     expect(mb).toBeCloseTo(b, 3);
+  });
+
+  it('places the page number right on a page whose content leaves a transformation in force', async () => {
+    const src = await PDFDocument.create();
+    const page = src.addPage([400, 300]);
+    page.pushOperators(concatTransformationMatrix(3, 0, 0, 3, 0, 0));
+    const bytes = await assembleSingle(await src.save(), [item(0)], numbers('X / Y'));
+    const { file } = checkPdf(bytes);
+    const words = [...pdfText(file, '-bbox').matchAll(/xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"/g)];
+    expect(words).toHaveLength(3);
+    expect((Number(words[0][1]) + Number(words[2][2])) / 2).toBeCloseTo(200, 0);
   });
 
   it('writes the watermark text exactly, Vietnamese included, in an embedded subset', async () => {
