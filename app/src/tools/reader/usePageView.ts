@@ -84,10 +84,12 @@ export function usePageView(input: PageViewInput): PageView {
 
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
-      drawn.current.delete(page);
       const canvas = canvases.current.get(page);
-      if (canvas && (canvas.width > 0 || canvas.height > 0)) releaseCanvas(canvas);
       const layer = textLayers.current.get(page);
+      const holdsPixels = canvas !== undefined && (canvas.width > 0 || canvas.height > 0);
+      if (!holdsPixels && !drawn.current.has(page) && !layer?.firstChild) return;
+      drawn.current.delete(page);
+      if (canvas && holdsPixels) releaseCanvas(canvas);
       if (layer && layer.firstChild) layer.replaceChildren();
       // The library keeps each page's drawing data until told otherwise.
       document.getPage(page).then(
