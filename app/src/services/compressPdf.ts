@@ -60,7 +60,7 @@ export async function compressPdf(
 ): Promise<PdfCompressionResult> {
   throwIfAborted(signal);
   const originalSize = file.size;
-  const key: CompressionLevel = level in LEVELS ? level : 'medium';
+  const key: CompressionLevel = Object.hasOwn(LEVELS, level) ? level : 'medium';
   const { scale, quality } = LEVELS[key];
   const document = await openDocument(file, signal);
   try {
