@@ -119,7 +119,8 @@ describe('document tabs', () => {
     expect(await tabNames(page)).toEqual(['a.pdf', 'c.pdf']);
     expect(await activeTab(page)).toBe('c.pdf');
 
-    await page.click('.quillo-doc-tab.is-active .quillo-doc-tab-close');
+    // A middle click anywhere on a tab closes it.
+    await page.click('.quillo-doc-tab.is-active .quillo-doc-tab-name', { button: 'middle' });
     expect(await activeTab(page)).toBe('a.pdf');
     await page.keyboard.press('Control+w');
     await page.waitForSelector('.quillo-reader-empty-dropzone');
@@ -172,6 +173,14 @@ describe('page view', () => {
     await indicator(page, 'Page 20 of 20');
     await page.waitForTimeout(1500);
     expect(await page.textContent(INDICATOR)).toBe('Page 20 of 20');
+    // The mouse's back button goes to the previous page instead of navigating.
+    const suppressed = await page.evaluate(() => {
+      const up = new MouseEvent('mouseup', { button: 3, cancelable: true, bubbles: true });
+      window.dispatchEvent(up);
+      return up.defaultPrevented;
+    });
+    expect(suppressed).toBe(true);
+    await indicator(page, 'Page 19 of 20');
     await page.keyboard.press('Home');
     await indicator(page, 'Page 1 of 20');
     await page.waitForTimeout(1500);
@@ -184,6 +193,13 @@ describe('page view', () => {
     expect(await page.textContent('.quillo-status-zoom-val')).toBe('85%');
     await page.keyboard.press('Control+0');
     expect(await page.textContent('.quillo-status-zoom-val')).toBe('100%');
+
+    // Fit width: the stage's inner width less 40 px over the page's 595 points.
+    const stageWidth = await page.$eval('.quillo-reader-stage', (el) => el.clientWidth);
+    await page.click('.quillo-status-btn[title="Fit Width"]');
+    const fitted = Math.min(2.5, Math.max(0.4, Math.round((Math.max(300, stageWidth - 40) / 595) * 100) / 100));
+    expect(await page.textContent('.quillo-status-zoom-val')).toBe(`${Math.round(fitted * 100)}%`);
+    await page.keyboard.press('Control+0');
 
     // Ctrl with the wheel over the stage zooms one step per event.
     const stage = await page.$eval('.quillo-reader-stage', (el) => {
