@@ -70,14 +70,26 @@ export function MergeTab(_props: MergeProps) {
   stateRef.current = state;
   const accept = acceptFor('merge');
 
-  // The documents of a page list live as long as that list is the screen's;
-  // edits of the page items keep them.
-  const documents = state.pageView?.documents;
+  // Page lists the state let go of are released once, after the render
+  // that dropped them; the current one when the screen goes.
+  const releasedRef = useRef(new WeakSet<OpenedPdfDocument[]>());
+  const release = useCallback((documents: OpenedPdfDocument[]) => {
+    if (releasedRef.current.has(documents)) return;
+    releasedRef.current.add(documents);
+    releaseAll(documents);
+  }, []);
+  useEffect(() => {
+    if (state.dropped.length === 0) return;
+    for (const documents of state.dropped) release(documents);
+    dispatch({ type: 'released', sets: state.dropped });
+  }, [state.dropped, release]);
   useEffect(
     () => () => {
-      if (documents) releaseAll(documents);
+      const { pageView, dropped } = stateRef.current;
+      for (const documents of dropped) release(documents);
+      if (pageView) release(pageView.documents);
     },
-    [documents],
+    [release],
   );
 
   const addFiles = useCallback(async (files: File[]) => {

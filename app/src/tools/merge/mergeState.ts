@@ -37,6 +37,8 @@ export interface MergeState {
   percent: number;
   message: string | null;
   result: MergeResult | null;
+  /** Documents of page lists the state let go of, still to be released by the screen. */
+  dropped: OpenedPdfDocument[][];
 }
 
 export const initialMergeState: MergeState = {
@@ -48,6 +50,7 @@ export const initialMergeState: MergeState = {
   percent: 0,
   message: null,
   result: null,
+  dropped: [],
 };
 
 export type MergeAction =
@@ -63,11 +66,17 @@ export type MergeAction =
   | { type: 'page-items'; items: PageItem[] }
   | { type: 'failed'; message: string | null }
   | { type: 'merged'; result: MergeResult }
-  | { type: 'task-end' };
+  | { type: 'task-end' }
+  | { type: 'released'; sets: OpenedPdfDocument[][] };
 
-/** The page mode is left and its page list dropped (the screen releases its documents). */
+/** The documents of the current page list join those to release. */
+function dropView(state: MergeState): OpenedPdfDocument[][] {
+  return state.pageView ? [...state.dropped, state.pageView.documents] : state.dropped;
+}
+
+/** The page mode is left and its page list dropped. */
 function leavePages(state: MergeState): MergeState {
-  return state.mode === 'files' && state.pageView === null ? state : { ...state, mode: 'files', pageView: null };
+  return state.mode === 'files' && state.pageView === null ? state : { ...state, mode: 'files', pageView: null, dropped: dropView(state) };
 }
 
 export function mergeReducer(state: MergeState, action: MergeAction): MergeState {
@@ -88,13 +97,13 @@ export function mergeReducer(state: MergeState, action: MergeAction): MergeState
       if (action.index < 0 || action.index >= state.entries.length) return state;
       return { ...leavePages(state), entries: state.entries.filter((_, i) => i !== action.index) };
     case 'clear':
-      return { ...initialMergeState };
+      return { ...initialMergeState, dropped: dropView(state) };
     case 'task':
       return { ...state, processing: true, message: null, step: action.step, percent: action.percent };
     case 'progress':
       return { ...state, step: action.step, percent: action.percent };
     case 'pages-opened':
-      return { ...state, mode: 'pages', pageView: action.view };
+      return { ...state, mode: 'pages', pageView: action.view, dropped: dropView(state) };
     case 'files-mode':
       return { ...state, mode: 'files' };
     case 'page-items':
@@ -105,6 +114,8 @@ export function mergeReducer(state: MergeState, action: MergeAction): MergeState
       return { ...state, result: action.result };
     case 'task-end':
       return { ...state, processing: false };
+    case 'released':
+      return { ...state, dropped: state.dropped.filter((set) => !action.sets.includes(set)) };
   }
 }
 

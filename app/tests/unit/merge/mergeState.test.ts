@@ -45,6 +45,7 @@ describe('the page mode is left by every change of the list', () => {
     const next = mergeReducer(inPages, action);
     expect(next.mode).toBe('files');
     expect(next.pageView).toBeNull();
+    expect(next.dropped).toEqual([pageView.documents]);
     expect(next.entries.map((e) => e.id)).toEqual(ids);
   });
 
@@ -57,6 +58,7 @@ describe('the page mode is left by every change of the list', () => {
     const next = mergeReducer(inPages, action);
     expect(next.mode).toBe('pages');
     expect(next.pageView).toBe(pageView);
+    expect(next.dropped).toEqual([]);
   });
 });
 
@@ -70,11 +72,22 @@ describe('merge state', () => {
     expect(done.message).toContain('x.pdf');
   });
 
-  it('the files switch keeps the page list for later; clearing forgets everything', () => {
+  it('the files switch keeps the page list for later; clearing forgets everything but the documents to release', () => {
     const files = mergeReducer(inPages, { type: 'files-mode' });
     expect(files.mode).toBe('files');
     expect(files.pageView).toBe(pageView);
-    expect(mergeReducer({ ...inPages, processing: true, message: 'x' }, { type: 'clear' })).toEqual(initialMergeState);
+    expect(files.dropped).toEqual([]);
+    const cleared = mergeReducer({ ...inPages, processing: true, message: 'x' }, { type: 'clear' });
+    expect(cleared).toEqual({ ...initialMergeState, dropped: [pageView.documents] });
+    expect(mergeReducer(cleared, { type: 'released', sets: cleared.dropped }).dropped).toEqual([]);
+  });
+
+  it('a new page list drops the one it replaces, and only that one', () => {
+    const view = { items: [], documents: [{} as OpenedPdfDocument], sources: [] };
+    const next = mergeReducer(inPages, { type: 'pages-opened', view });
+    expect(next.pageView).toBe(view);
+    expect(next.dropped).toEqual([pageView.documents]);
+    expect(mergeReducer(next, { type: 'page-items', items: [] }).dropped).toEqual([pageView.documents]);
   });
 
   it('a failed or cancelled task keeps the list and the mode', () => {
