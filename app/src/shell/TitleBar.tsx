@@ -55,11 +55,28 @@ function WindowTitleBar({ controls }: { controls: WindowControls }) {
     ignoreFailure(() => controls.setTitle(windowTitleFor(documentName)));
   }, [controls, documentName]);
 
-  // A press on the brand or the empty area moves the window; a double press maximises or restores it.
+  // A press on the brand or the empty area moves the window; a double press
+  // maximises or restores it. The move starts at the first movement of the
+  // held button, not at the press: once the window manager has taken the
+  // pointer for a move, the second press of a double click never reaches the page.
   const onPressDown = (event: MouseEvent<HTMLElement>) => {
     if (event.button !== 0) return;
-    if (event.detail === 2) ignoreFailure(() => controls.toggleMaximize());
-    else ignoreFailure(() => controls.startDragging());
+    if (event.detail === 2) {
+      ignoreFailure(() => controls.toggleMaximize());
+      return;
+    }
+    const stop = () => {
+      window.removeEventListener('mousemove', onMove, true);
+      window.removeEventListener('mouseup', stop, true);
+      window.removeEventListener('blur', stop);
+    };
+    const onMove = (move: globalThis.MouseEvent) => {
+      stop();
+      if ((move.buttons & 1) !== 0) ignoreFailure(() => controls.startDragging());
+    };
+    window.addEventListener('mousemove', onMove, true);
+    window.addEventListener('mouseup', stop, true);
+    window.addEventListener('blur', stop);
   };
 
   return (

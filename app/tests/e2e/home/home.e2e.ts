@@ -268,16 +268,30 @@ describe('default-app prompt and title bar', () => {
     await poll(() => page.getAttribute('.titlebar-controls .titlebar-button >> nth=1', 'title')).toBe('Restore down');
     const count = (command: string) => server.shell.callsOf(`plugin:window|${command}`).length;
 
-    await page.click('.titlebar-brand');
+    // A press alone moves nothing; the move starts with the held button's first movement.
+    const box = (await page.locator('.titlebar-drag').boundingBox())!;
+    const brand = (await page.locator('.titlebar-name').boundingBox())!;
     await page.click('.titlebar-drag', { position: { x: 200, y: 10 } });
+    for (const [x, y] of [
+      [brand.x + 5, brand.y + 5],
+      [box.x + 200, box.y + 10],
+    ]) {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 30, y + 5);
+      await page.mouse.move(x + 60, y + 10);
+      await page.mouse.up();
+    }
     await poll(() => count('start_dragging')).toBe(2);
+    // A double click maximises or restores without starting a move.
     await page.dblclick('.titlebar-drag', { position: { x: 300, y: 10 } });
-    await poll(() => count('toggle_maximize')).toBe(1);
+    await page.dblclick('.titlebar-name');
+    await poll(() => count('toggle_maximize')).toBe(2);
     await page.click('.titlebar-drag', { button: 'right', position: { x: 300, y: 10 } });
 
     await page.click('.titlebar-controls .titlebar-button >> nth=0');
     await page.click('.titlebar-close');
-    await poll(() => [count('minimize'), count('close'), count('start_dragging')]).toEqual([1, 1, 3]);
+    await poll(() => [count('minimize'), count('close'), count('toggle_maximize'), count('start_dragging')]).toEqual([1, 1, 2, 2]);
     await context.close();
   });
 

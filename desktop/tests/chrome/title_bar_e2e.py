@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""The page's own title bar on the real program, under a window manager.
+
+Run under a display (xvfb-run -a -s "-screen 0 1600x1000x24"); the script
+starts openbox on it. Checks, with real pointer input (xdotool): a press and
+move on the title bar's brand area or empty area moves the window; a double
+click there maximises and restores it; the maximise button does too; the
+native window title follows the name of the document in the reader.
+
+  title_bar_e2e.py --program build/x/zarvo-pdf --driver /usr/bin/WebKitWebDriver --pdf some.pdf
+"""
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+FAILURES = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    def __init__(self, base):
+        self.base = base
+        self.session = None
+
+    def call(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"null").get("value")
+        except urllib.error.HTTPError as e:
+            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:500]!r}") from None
+
+    def run(self, script, *args):
+        """Runs an async script; the page code resolves `done(value)`."""
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
+
+
+def wait_for(read, want, seconds=10.0):
+    """Polls `read` until it answers `want` (or a predicate on it holds); answers the last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = read()
+        ok = want(value) if callable(want) else value == want
+        if ok or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
+def geometry(wid):
+    """Position and size of the window on the screen: (x, y, width, height)."""
+    out = xdo("getwindowgeometry", "--shell", wid)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def is_maximized(wid):
+    state = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--pdf", required=True, help="a PDF to open with the program")
+    opts = ap.parse_args()
+
+    home = tempfile.mkdtemp(prefix="zarvo-titlebar-")
+    env = dict(os.environ)
+    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
+        path = os.path.join(home, name.lower())
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    document = os.path.join(home, "report.pdf")
+    shutil.copyfile(opts.pdf, document)
+
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    port = free_port()
+    driver_proc = subprocess.Popen([opts.driver, f"--port={port}"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    drv = Driver(f"http://127.0.0.1:{port}")
+    try:
+        for _ in range(100):
+            try:
+                drv.call("GET", "/status", timeout=2)
+                break
+            except Exception:
+                time.sleep(0.1)
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": opts.program, "args": ["--automation", document]}}}}
+        drv.session = drv.call("POST", "/session", caps)["sessionId"]
+
+        # The document opened with the program is shown in the reader, and
+        # its name becomes the window title.
+        ready = wait_for(lambda: drv.run("done(!!document.querySelector('.desktop-titlebar'))"), True, 30)
+        check(ready, "the page draws its title bar")
+        wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 20)
+        check(bool(wid), "the program's window is found")
+        title = wait_for(lambda: xdo("getwindowname", wid), "report.pdf - Zarvo PDF", 20)
+        check(title == "report.pdf - Zarvo PDF", f"the window title names the document ({title!r})")
+        drv.run("history.back(); done(true)")
+        title = wait_for(lambda: xdo("getwindowname", wid), "Zarvo PDF", 20)
+        check(title == "Zarvo PDF", f"without a document the title is the product's name ({title!r})")
+        wait_for(lambda: drv.run("done(!!document.querySelector('.app-home'))"), True, 20)
+
+        # Place the window where it can move, and locate the title bar's parts on the screen.
+        if is_maximized(wid):
+            drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+            wait_for(lambda: is_maximized(wid), False, 5)
+        xdo("windowsize", wid, 1000, 700)
+        xdo("windowmove", wid, 100, 80)
+        time.sleep(0.5)
+        rects = drv.run("""
+          const r = (s) => { const b = document.querySelector(s).getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+          done({ brand: r('.titlebar-brand .titlebar-name'), drag: r('.titlebar-drag'), max: r('.titlebar-controls .titlebar-button:nth-child(2)') });""")
+
+        def screen_point(rect, fx=0.5):
+            x, y, _, _ = geometry(wid)
+            return int(x + rect[0] + rect[2] * fx), int(y + rect[1] + rect[3] / 2)
+
+        for part, rect in (("brand area", rects["brand"]), ("empty area", rects["drag"])):
+            before = geometry(wid)
+            px, py = screen_point(rect, 0.3)
+            xdo("mousemove", px, py)
+            time.sleep(0.2)
+            xdo("mousedown", 1)
+            time.sleep(1.2)  # the page asks the shell to start the move
+            for step in range(1, 11):
+                xdo("mousemove", px + 12 * step, py + 8 * step)
+                time.sleep(0.05)
+            xdo("mouseup", 1)
+            after = wait_for(lambda: geometry(wid), lambda g: g[:2] != before[:2], 5)
+            moved = (after[0] - before[0], after[1] - before[1])
+            # The move starts with the first movement of the held button, so
+            # the window follows all but the first steps of the 120 x 80 px drag.
+            check(72 <= moved[0] <= 132 and 48 <= moved[1] <= 92,
+                  f"a press and move on the {part} moves the window ({before[:2]} -> {after[:2]})")
+
+        # A double click on the empty area maximises, another restores.
+        px, py = screen_point(rects["drag"], 0.5)
+        xdo("mousemove", px, py)
+        time.sleep(0.2)
+        xdo("click", "--repeat", 2, "--delay", 250, 1)
+        check(wait_for(lambda: is_maximized(wid), True, 5), "a double click on the title bar maximises the window")
+        label = wait_for(lambda: drv.run("done(document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').title)"),
+                         "Restore down", 5)
+        check(label == "Restore down", f"the maximise button turns into restore ({label!r})")
+        rects = drv.run("""
+          const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
+          done({ drag: [b.left, b.top, b.width, b.height] });""")
+        px, py = screen_point(rects["drag"], 0.5)
+        xdo("mousemove", px, py)
+        time.sleep(0.2)
+        xdo("click", "--repeat", 2, "--delay", 250, 1)
+        check(wait_for(lambda: is_maximized(wid), False, 5) is False, "a second double click restores it")
+
+        # The maximise button.
+        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        check(wait_for(lambda: is_maximized(wid), True, 5), "the maximise button maximises the window")
+        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        check(wait_for(lambda: is_maximized(wid), False, 5) is False, "pressed again it restores the window")
+    finally:
+        try:
+            if drv.session:
+                drv.call("DELETE", f"/session/{drv.session}", timeout=5)
+        except Exception:
+            pass
+        for proc in (driver_proc, wm):
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        shutil.rmtree(home, ignore_errors=True)
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
