@@ -7,7 +7,7 @@ move on the title bar's brand area or empty area moves the window; a double
 click there maximises and restores it; the maximise button does too; the
 native window title follows the name of the document in the reader.
 
-  title_bar_e2e.py --program build/x/zarvo-pdf --driver /usr/bin/WebKitWebDriver --pdf some.pdf
+  title_bar_e2e.py --program build/x/zarvo-pdf --driver /usr/bin/WebKitWebDriver
 """
 import argparse
 import json
@@ -84,11 +84,28 @@ def is_maximized(wid):
     return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
 
 
+def one_page_pdf():
+    """A valid PDF of one empty A4 page."""
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"]
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        out += b"%010d 00000 n \n" % offset
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return bytes(out)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", required=True)
-    ap.add_argument("--pdf", required=True, help="a PDF to open with the program")
     opts = ap.parse_args()
 
     home = tempfile.mkdtemp(prefix="zarvo-titlebar-")
@@ -98,7 +115,8 @@ def main():
         os.makedirs(path, mode=0o700)
         env[name] = path
     document = os.path.join(home, "report.pdf")
-    shutil.copyfile(opts.pdf, document)
+    with open(document, "wb") as f:
+        f.write(one_page_pdf())
 
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
