@@ -131,14 +131,8 @@ export function MergeTab(_props: MergeProps) {
         dispatch({ type: 'progress', step: texts.progress.openingFile(k + 1, entries.length), percent: bandPercent(k + 1, entries.length) });
       }
       throwIfAborted(signal);
-      if (stateRef.current.entries !== entries) {
-        // The list changed while its pages opened: a page list of the old one
-        // would hide or show files that are not listed.
-        releaseAll(documents);
-        return;
-      }
       const items = pageItemsFromCounts(documents.map((doc) => doc.numPages));
-      dispatch({ type: 'pages-opened', view: { items, documents, sources } });
+      dispatch({ type: 'pages-opened', view: { items, documents, sources }, entries });
     } catch (error) {
       releaseAll(documents);
       if (!isAbortError(error)) dispatch({ type: 'failed', message: texts.errors.openPages + errorText(error) });

@@ -61,7 +61,8 @@ export type MergeAction =
   | { type: 'clear' }
   | { type: 'task'; step: string; percent: number }
   | { type: 'progress'; step: string; percent: number }
-  | { type: 'pages-opened'; view: PageView }
+  /** `entries`: the list the page list was built from. */
+  | { type: 'pages-opened'; view: PageView; entries: MergeEntry[] }
   | { type: 'files-mode' }
   | { type: 'page-items'; items: PageItem[] }
   | { type: 'failed'; message: string | null }
@@ -103,6 +104,9 @@ export function mergeReducer(state: MergeState, action: MergeAction): MergeState
     case 'progress':
       return { ...state, step: action.step, percent: action.percent };
     case 'pages-opened':
+      // A list that changed while its pages opened would show pages of files
+      // no longer listed, or miss new ones: that page list is let go.
+      if (action.entries !== state.entries) return { ...state, dropped: [...state.dropped, action.view.documents] };
       return { ...state, mode: 'pages', pageView: action.view, dropped: dropView(state) };
     case 'files-mode':
       return { ...state, mode: 'files' };

@@ -84,10 +84,20 @@ describe('merge state', () => {
 
   it('a new page list drops the one it replaces, and only that one', () => {
     const view = { items: [], documents: [{} as OpenedPdfDocument], sources: [] };
-    const next = mergeReducer(inPages, { type: 'pages-opened', view });
+    const next = mergeReducer(inPages, { type: 'pages-opened', view, entries: inPages.entries });
     expect(next.pageView).toBe(view);
     expect(next.dropped).toEqual([pageView.documents]);
     expect(mergeReducer(next, { type: 'page-items', items: [] }).dropped).toEqual([pageView.documents]);
+  });
+
+  it('a page list of a list that changed meanwhile is let go, whatever order the updates come in', () => {
+    const files = { ...initialMergeState, entries: [entry('a')] };
+    const view = { items: [], documents: [{} as OpenedPdfDocument], sources: [] };
+    const grown = mergeReducer(files, { type: 'added', entries: [entry('late')], message: null });
+    const next = mergeReducer(grown, { type: 'pages-opened', view, entries: files.entries });
+    expect(next.mode).toBe('files');
+    expect(next.pageView).toBeNull();
+    expect(next.dropped[0]).toBe(view.documents);
   });
 
   it('a failed or cancelled task keeps the list and the mode', () => {
