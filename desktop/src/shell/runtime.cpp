@@ -268,10 +268,11 @@ class Runtime final : public AppHandle {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
                          ";i.label=" + nlohmann::json(s.label).dump() + ";window.__ZARVO_IPC__=i;})();";
-    if (test_hooks::enabled())
-      script +=
-          "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
-          "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
+#ifdef ZARVO_TEST_HOOKS
+    script +=
+        "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
+        "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
+#endif
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -565,11 +566,13 @@ class Runtime final : public AppHandle {
         if (!handled) call.responder.reject(not_found);
         return;
       }
-      if (test_hooks::enabled() && req.command == "__zarvo_test_echo") {
+#ifdef ZARVO_TEST_HOOKS
+      if (req.command == "__zarvo_test_echo") {
         // Test builds: answers the raw body unchanged.
         call.responder.resolve_bytes(std::move(call.request.body));
         return;
       }
+#endif
       if (!parts_->handler || !parts_->handler(*this, call)) call.responder.reject(not_found);
     } catch (const std::exception& e) {
       call.responder.reject(e.what());
