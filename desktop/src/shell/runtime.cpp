@@ -20,6 +20,7 @@
 #include "shell/builder.hpp"
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_request.hpp"
+#include "shell/save_name.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -815,15 +816,12 @@ class Runtime final : public AppHandle {
               g_free(name);
             }
           }
-          if (chosen && !st->default_extension.empty()) {
-            const std::string base = chosen->filename().string();
-            const auto dot = base.rfind('.');
-            if (dot == std::string::npos || dot == 0) {
-              std::filesystem::path with = *chosen;
-              with += "." + st->default_extension;
+          if (chosen) {
+            if (auto with = with_default_extension(*chosen, st->default_extension)) {
+              // The chooser confirmed the name as typed; the completed name needs its own confirmation.
               std::error_code ec;
-              if (std::filesystem::exists(with, ec) && !confirm_replace(GTK_WINDOW(d), with)) return;  // stay open
-              chosen = with;
+              if (std::filesystem::exists(*with, ec) && !confirm_replace(GTK_WINDOW(d), *with)) return;  // stay open
+              chosen = *with;
             }
           }
           if (st->promise) st->promise->set_value(chosen);
