@@ -15,6 +15,8 @@ dialog, and the self-update:
      downloaded with progress, installed over the program file, and the
      restart runs the new build.
   5. After `kill -9` of the running instance the next launch is the first again.
+  6. A copy installed by packaging/linux/install.sh --reader answers
+     "installed" and "reader", and becomes the default PDF application when asked.
 Run: xvfb-run -a python3 opened_files_and_updates.py --program zarvo-pdf --driver WebKitWebDriver
 """
 import argparse
@@ -101,11 +103,24 @@ class Driver:
         return None
 
     def close(self):
+        program = self.program_pid()
         try:
             if self.session:
                 self.call("DELETE", f"/session/{self.session}", timeout=5)
         except Exception:
             pass
+        # The program must be gone before the next part starts one: a program
+        # still running would hold the instance lock and take the next launch.
+        if program:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.kill(program, sig)
+                except ProcessLookupError:
+                    break
+                for _ in range(50):
+                    if not alive(program):
+                        break
+                    time.sleep(0.1)
         self.proc.terminate()
         try:
             self.proc.wait(5)
@@ -148,11 +163,27 @@ def xorshift_bytes(n, seed):
     return bytes(out)
 
 
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
 def wait_exit(proc, seconds):
     try:
         return proc.wait(seconds)
     except subprocess.TimeoutExpired:
         return None
+
+
+def own_runtime_dir(env, work, name):
+    """Each part gets its own instance lock, so no part hands over to another's program."""
+    env = dict(env)
+    env["XDG_RUNTIME_DIR"] = os.path.join(work, name)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    return env
 
 
 def handover_and_save(program, env, work):
@@ -307,7 +338,7 @@ def updates(program, env, work):
                              "/pdf/latest.json": describe("/package"), "/package": package}
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
-    run_env = dict(env)
+    run_env = own_runtime_dir(env, work, "runtime-updates")
     run_env["ZARVO_TEST_UPDATER_PUBKEY"] = pubkey
     try:
         # A bad signature: refused, the program file unchanged.
@@ -331,6 +362,7 @@ def updates(program, env, work):
         check(open(installed, "rb").read() == original, "the program file is unchanged after a bad signature")
 
         # A good package: download with progress, install, restart into it.
+        run_env = own_runtime_dir(run_env, work, "runtime-updates-good")
         run_env["ZARVO_TEST_UPDATER_ENDPOINT"] = base + "/pdf/latest.json"
         drv = Driver(installed, [], run_env, work)
         try:
@@ -366,6 +398,38 @@ def updates(program, env, work):
         server.shutdown()
 
 
+def installation(program, env, work):
+    """The per-user installer's copy answers the installation questions."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    run_env = own_runtime_dir(env, work, "runtime-installation")
+    run_env["HOME"] = home
+    packaging = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "packaging", "linux")
+    subprocess.run(["bash", os.path.join(packaging, "install.sh"), "--reader", program], env=run_env, check=True,
+                   capture_output=True)
+    installed = os.path.join(home, ".local", "lib", "zarvo-pdf", "zarvo-pdf")
+    drv = Driver(installed, [], run_env, home)
+    try:
+        answers = drv.run("""
+          (async () => {
+            const t = window.__t;
+            done({ edition: await t.call('desktop_edition'), features: await t.call('desktop_features'),
+                   before: await t.call('is_default_pdf_app'), open: await t.call('open_default_apps_settings'),
+                   after: await t.call('is_default_pdf_app') });
+          })()""")
+    finally:
+        drv.close()
+    check(answers["edition"]["value"] == "installed", f"an installed copy answers 'installed' ({answers['edition']})")
+    check(answers["features"]["value"] == "reader", f"the installer's reader choice is read ({answers['features']})")
+    # Before asking, the answer depends on the applications of the machine.
+    check(isinstance(answers["before"]["value"], bool) and answers["open"] == {"status": 200, "value": None}
+          and answers["after"]["value"] is True,
+          f"asking makes the program the default for PDF files ({answers['before']}, {answers['open']}, {answers['after']})")
+    subprocess.run([os.path.join(home, ".local", "lib", "zarvo-pdf", "uninstall")], env=run_env, check=True,
+                   capture_output=True)
+    check(not os.path.exists(installed), "the uninstaller removes the program")
+
+
 def main():
     global DRIVER
     ap = argparse.ArgumentParser()
@@ -389,6 +453,7 @@ def main():
     try:
         handover_and_save(program, env, work)
         updates(program, env, work)
+        installation(program, env, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if FAILURES:
