@@ -6,10 +6,9 @@ import { TaskQueue } from '../../frame/TaskQueue';
 import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import type { PageSize } from '../../services/pageSize';
-import { renderPageCanvas } from '../../services/renderPageCanvas';
-import { renderTextLayer } from '../../services/renderTextLayer';
 import { canvasPixelRatio } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
+import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
 
 /** Sheets this far above or below the visible area are rendered. */
@@ -106,8 +105,9 @@ export function usePageView(input: PageViewInput): PageView {
       const ratio = canvasPixelRatio(window.devicePixelRatio);
       let picture: HTMLCanvasElement | null = null;
       try {
+        const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         const proxy = await document.getPage(page);
-        picture = await renderPageCanvas(document, page, scale, ratio, signal);
+        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal);
         const canvas = canvases.current.get(page);
         if (signal.aborted || !canvas || far.current.has(page)) return;
         // A page too large for one canvas is drawn at a lower ratio; its CSS
@@ -121,7 +121,7 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
         const layer = textLayers.current.get(page);
-        if (layer) renderTextLayer(document, page, scale, layer, signal).catch(() => undefined);
+        if (layer) pdf.renderTextLayer(document, page, scale, layer, signal).catch(() => undefined);
       } catch {
         // The sheet keeps the picture it had.
       } finally {

@@ -5,9 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isAbortError } from '../../frame/cancellation';
 import { addRecentDocument } from '../../frame/recentDocuments';
-import { allPageSizes } from '../../services/allPageSizes';
-import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
-import { pageSize, type PageSize } from '../../services/pageSize';
+import type { OpenedPdfDocument } from '../../services/pdfDocument';
+import type { PageSize } from '../../services/pageSize';
 import { bookmarkTree, type OutlineEntry } from './bookmarkTree';
 import { loadErrorMessage } from './loadErrorMessage';
 import {
@@ -19,6 +18,7 @@ import {
   type Rotation,
   type SearchHit,
 } from './readerDocument';
+import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { zoomInFrom, zoomOutFrom, DEFAULT_FIT_WIDTH_ZOOM } from './readerZoom';
 
 export interface ReaderDocumentsState {
@@ -69,7 +69,12 @@ function sameSize(a: PageSize, b: PageSize): boolean {
 }
 
 function releaseQuietly(document: OpenedPdfDocument): void {
-  destroyDocument(document).catch(() => undefined);
+  // A document exists only once the services are here.
+  const pdf = loadedReaderPdf();
+  const released = pdf
+    ? pdf.destroyDocument(document)
+    : loadReaderPdf().then((services) => services.destroyDocument(document));
+  released.catch(() => undefined);
 }
 
 export function useReaderDocuments(): ReaderDocuments {
@@ -118,7 +123,10 @@ export function useReaderDocuments(): ReaderDocuments {
       controllers.current.set(id, controller);
       const { signal } = controller;
       try {
-        const document = await openDocument(file, signal);
+        // The first document waits for the PDF library to be fetched.
+        const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
+        if (signal.aborted) return;
+        const document = await pdf.openDocument(file, signal);
         if (signal.aborted) {
           releaseQuietly(document);
           return;
@@ -128,7 +136,7 @@ export function useReaderDocuments(): ReaderDocuments {
         opened.current.set(id, document);
 
         const pageCount = document.numPages;
-        const first = await pageSize(document, 1);
+        const first = await pdf.pageSize(document, 1);
         if (signal.aborted) return;
         update(id, {
           pdfDoc: document,
@@ -140,7 +148,7 @@ export function useReaderDocuments(): ReaderDocuments {
         });
 
         // Real sizes follow; they replace the first guess only when a page differs.
-        allPageSizes(document, signal).then(
+        pdf.allPageSizes(document, signal).then(
           (sizes) => {
             if (signal.aborted || sizes.length !== pageCount) return;
             if (sizes.every((size) => sameSize(size, first))) return;

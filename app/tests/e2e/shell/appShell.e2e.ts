@@ -137,7 +137,7 @@ describe('feature level', () => {
 });
 
 describe('start-up', () => {
-  it('fetches no document library with the entry module; only the reader, loaded early by design, may bring the PDF viewer', async () => {
+  it('fetches no PDF library code: the reader module loads early, the document libraries only when a document is opened', async () => {
     const context = await session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
@@ -158,9 +158,11 @@ describe('start-up', () => {
     const libraries = /GlobalWorkerOptions|PDFDocument\.load|qpdf|tesseract|onnxruntime/;
     expect(libraries.test(entry!.body)).toBe(false);
     const withLibraries = bodies.filter((s) => libraries.test(s.body)).map((s) => s.path);
-    const readerEarly = bodies.some((s) => /PdfReaderTool|ToolPlaceholder/.test(s.path));
+    const readerEarly = bodies.some((s) => /PdfReaderTool/.test(s.path));
     expect(readerEarly, 'the reader module starts loading at start').toBe(true);
-    expect(withLibraries.filter((p) => !/pdfDocument/.test(p))).toEqual([]);
+    expect(withLibraries).toEqual([]);
+    // Nor the PDF library's worker.
+    expect(bodies.map((s) => s.path).filter((p) => /pdf\.worker/.test(p))).toEqual([]);
     await context.close();
   });
 

@@ -19,13 +19,17 @@ vi.mock('../../../src/frame/recentDocuments', () => ({ addRecentDocument: () => 
 
 const { PdfReaderTool } = await import('../../../src/tools/reader/PdfReaderTool');
 const { currentDocumentName, subscribeDocumentName, windowTitleFor } = await import('../../../src/shell/documentName');
+const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 
 const file = (name: string) => new File([new Uint8Array(4)], name, { lastModified: 1 });
 const settle = () => act(async () => {
   for (let i = 0; i < 10; i++) await Promise.resolve();
 });
 
-beforeAll(() => setLanguage('en'));
+beforeAll(async () => {
+  setLanguage('en');
+  await loadReaderPdf();
+});
 afterEach(cleanup);
 
 describe('the reader and the document name', () => {

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 
 interface Opening {
   file: File;
@@ -31,6 +31,9 @@ vi.mock('../../../src/services/pageSize', () => ({
 vi.mock('../../../src/services/allPageSizes', () => ({
   allPageSizes: (doc: FakeDoc) => sizesOf(doc),
 }));
+// The store draws nothing; the drawing services stay out of the way.
+vi.mock('../../../src/services/renderPageCanvas', () => ({ renderPageCanvas: async () => null }));
+vi.mock('../../../src/services/renderTextLayer', () => ({ renderTextLayer: async () => null }));
 vi.mock('../../../src/frame/recentDocuments', () => ({
   addRecentDocument: (file: File, pageCount: number) => {
     recorded.push([file.name, pageCount]);
@@ -39,6 +42,7 @@ vi.mock('../../../src/frame/recentDocuments', () => ({
 }));
 
 const { useReaderDocuments } = await import('../../../src/tools/reader/useReaderDocuments');
+const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 
 const file = (name: string) => new File([new Uint8Array(4)], name, { lastModified: 1 });
 const doc = (name: string, numPages = 3, outline: unknown = null): FakeDoc => ({
@@ -59,10 +63,33 @@ beforeEach(() => {
   sizesOf = async (d) => Array.from({ length: d.numPages }, () => ({ width: 595, height: 842 }));
 });
 afterEach(cleanup);
+// Past the first document the PDF services are already here.
+beforeAll(() => loadReaderPdf());
 
 function mountStore() {
   return renderHook(() => useReaderDocuments());
 }
+
+describe('the first document', () => {
+  it('waits for the PDF services to be fetched, and a tab closed meanwhile opens nothing', async () => {
+    vi.resetModules();
+    const fresh = await import('../../../src/tools/reader/useReaderDocuments');
+    const loader = await import('../../../src/tools/reader/readerPdfLoader');
+    expect(loader.loadedReaderPdf()).toBeNull();
+    const { result } = renderHook(() => fresh.useReaderDocuments());
+    act(() => void result.current.loadFiles([file('closed.pdf'), file('kept.pdf')]));
+    expect(openings).toEqual([]);
+    expect(result.current.isLoading).toBe(true);
+    act(() => result.current.closeDocument(result.current.documents[0].id));
+    await act(() => loader.loadReaderPdf());
+    await settle();
+    expect(openings.map((opening) => opening.file.name)).toEqual(['kept.pdf']);
+    openings[0].resolve(doc('kept', 2));
+    await settle();
+    expect(result.current).toMatchObject({ pageCount: 2, isLoading: false, error: null });
+    expect(recorded).toEqual([['kept.pdf', 2]]);
+  });
+});
 
 describe('loading', () => {
   it('lays a document out from page 1, records it as recent and keeps each tab its own zoom and rotation', async () => {
