@@ -97,21 +97,21 @@ gtest_discover_tests(zarvo_shell_tests DISCOVERY_MODE PRE_TEST)
 add_executable(zarvo_startup_tests tests/shell/lib_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
 gtest_discover_tests(zarvo_startup_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
-find_program(ZARVO_XVFB_RUN xvfb-run)
-if(ZARVO_XVFB_RUN)
+find_program(ZARVO_XVFB Xvfb)
+find_package(Python3 COMPONENTS Interpreter)
+if(ZARVO_XVFB AND Python3_FOUND)
   add_test(NAME shell_display_tests
-    COMMAND ${ZARVO_XVFB_RUN} -a $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*)
-  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 60)
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/with_display.py
+            $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*)
+  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 120)
 endif()
 
 # The real program under Xvfb, driven through WebKitWebDriver.
 find_program(ZARVO_WEBDRIVER WebKitWebDriver)
-find_package(Python3 COMPONENTS Interpreter)
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB_RUN AND Python3_FOUND
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
    AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py)
   add_test(NAME shell_webdriver_smoke
-    COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
   set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
 endif()

@@ -115,11 +115,40 @@ def crash_and_reload(program, env, home):
             proc.kill()
 
 
+def start_display():
+    """A private Xvfb on a display number it picks itself (no race with other
+    tests starting displays at the same time)."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as f:
+        while not number.endswith(b"\n"):
+            chunk = f.read(1)
+            if not chunk:
+                break
+            number += chunk
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return xvfb
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", required=True)
+    ap.add_argument("--own-display", action="store_true", help="start a private Xvfb")
     opts = ap.parse_args()
+    xvfb = start_display() if opts.own_display else None
+    try:
+        return run_checks(opts)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait(10)
+
+
+def run_checks(opts):
 
     home = tempfile.mkdtemp(prefix="zarvo-e2e-")
     env = dict(os.environ)
