@@ -76,23 +76,26 @@ describe('routes', () => {
 });
 
 describe('feature level', () => {
-  // The page's clock is held still, so the race against 300 ms is decided by
-  // the order of events and not by the speed of the machine.
+  // The page's clock is held still and the fake shell answers only when the
+  // test says so, so the race against 300 ms is decided by the order of
+  // events and not by the speed of the machine.
   it.each([
     [100, true],
     [400, false],
   ])('a "reader" answer after %i ms restricts the catalogue: %s', async (delay, restricted) => {
     let asked = false;
-    let answered = false;
-    server.shell.handlers.desktop_features = () => {
-      asked = true;
-      return new Promise((resolve) =>
-        setTimeout(() => {
-          answered = true;
-          resolve({ ok: 'reader' });
-        }, delay),
-      );
-    };
+    let answer: () => void = () => {};
+    const answered = new Promise<void>((done) => {
+      server.shell.handlers.desktop_features = () => {
+        asked = true;
+        return new Promise((resolve) => {
+          answer = () => {
+            resolve({ ok: 'reader' });
+            done();
+          };
+        });
+      };
+    });
     const context = await session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
@@ -105,12 +108,16 @@ describe('feature level', () => {
     if (restricted) {
       // Answered after 100 of the 300 ms: the application is drawn before the timer could fire.
       await page.clock.runFor(delay);
-      await expect.poll(() => answered).toBe(true);
+      answer();
+      await answered;
       await page.waitForSelector('.zarvo-app-shell');
     } else {
+      // The 300 ms pass first: the full catalogue is drawn, then the late answer arrives.
       await page.clock.runFor(300);
       await page.waitForSelector('.zarvo-app-shell');
-      await expect.poll(() => answered).toBe(true);
+      await page.clock.runFor(delay - 300);
+      answer();
+      await answered;
     }
     await page.clock.resume();
     expect(await shownPlace(page)).toBe(restricted ? 'overview' : 'Merge PDF');
