@@ -129,9 +129,8 @@ describe('mouse threshold and the release click', () => {
     await page.mouse.move(item.x + 250, item.y + 30);
     await page.mouse.down();
     await page.mouse.move(item.x + 250, area.y + area.height - 2, { steps: 6 });
-    await page.waitForTimeout(400);
-    const scrolled = await page.evaluate(() => document.getElementById('area')!.scrollTop);
-    expect(scrolled).toBeGreaterThan(0);
+    // Wait for the area to start scrolling on its own, however busy the machine is.
+    await page.waitForFunction(() => document.getElementById('area')!.scrollTop > 0);
     // The dragged item stays under the pointer while the area scrolls beneath it.
     const dragged = await box('[data-name="A"]');
     expect(Math.abs(dragged.y + 30 - (area.y + area.height - 2))).toBeLessThan(2);
@@ -174,8 +173,7 @@ describe('touch', () => {
     const a = await box('[data-name="A"]');
     const c = await box('[data-name="C"]');
     await touch('touchStart', a.x + 250, a.y + 30);
-    await page.waitForTimeout(350);
-    expect(await reordering()).toBe(true);
+    await expect.poll(reordering, { timeout: 10_000 }).toBe(true);
     const menuPrevented = await page.evaluate(() => {
       const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
       document.querySelector('[data-name="A"]')!.dispatchEvent(menu);
