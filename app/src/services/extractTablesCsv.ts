@@ -1,5 +1,5 @@
-import { throwIfAborted } from '../frame/cancellation';
 import { currentMessages } from '../i18n/language';
+import { joinPageTexts } from './extractText';
 import type { CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
 
@@ -31,37 +31,32 @@ export async function extractTablesCsv(
   signal?: AbortSignal,
 ): Promise<string> {
   const header = currentMessages().services.render.tablePageHeader;
-  const total = document.numPages;
-  let out = '';
-  for (let k = 1; k <= total; k++) {
-    throwIfAborted(signal);
-    onProgress?.(k, total);
-    const page = await document.getPage(k);
-    const content = await page.getTextContent();
-    throwIfAborted(signal);
-
-    const rows: Row[] = [];
-    for (const item of content.items) {
-      if (!('str' in item) || item.str.trim() === '') continue;
-      const x = Math.round(Number(item.transform[4]));
-      const y = Math.round(Number(item.transform[5]));
-      let row = rows.find((r) => Math.abs(r.key - y) <= ROW_TOLERANCE);
-      if (!row) {
-        row = { key: y, cells: [] };
-        rows.push(row);
+  return joinPageTexts(
+    document,
+    (items, k) => {
+      const rows: Row[] = [];
+      for (const item of items) {
+        if (!('str' in item) || item.str.trim() === '') continue;
+        const x = Math.round(Number(item.transform[4]));
+        const y = Math.round(Number(item.transform[5]));
+        let row = rows.find((r) => Math.abs(r.key - y) <= ROW_TOLERANCE);
+        if (!row) {
+          row = { key: y, cells: [] };
+          rows.push(row);
+        }
+        row.cells.push({ x, text: item.str.trim() });
       }
-      row.cells.push({ x, text: item.str.trim() });
-    }
 
-    out += `${header(k)}\n`;
-    // Top of the page first (y grows upward); sorts are stable, so equal
-    // keys and equal x keep their reading order.
-    for (const row of [...rows].sort((a, b) => b.key - a.key)) {
-      const cells = [...row.cells].sort((a, b) => a.x - b.x);
-      out += `${cells.map((c) => csvCell(c.text)).join(',')}\n`;
-    }
-    out += '\n';
-    page.cleanup();
-  }
-  return out.trim();
+      let out = `${header(k)}\n`;
+      // Top of the page first (y grows upward); sorts are stable, so equal
+      // keys and equal x keep their reading order.
+      for (const row of [...rows].sort((a, b) => b.key - a.key)) {
+        const cells = [...row.cells].sort((a, b) => a.x - b.x);
+        out += `${cells.map((c) => csvCell(c.text)).join(',')}\n`;
+      }
+      return `${out}\n`;
+    },
+    onProgress,
+    signal,
+  );
 }
