@@ -200,6 +200,10 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
   // The export runs as this screen's own task: leaving the screen, discarding,
   // starting over or a new result cancels it, so a late export never comes back.
   const exporter = useResultExport(pdfExporter, onReplaceResult, [blob, filename]);
+  const leaveResult = (leave: () => void) => {
+    exporter.cancel();
+    leave();
+  };
 
   const targets = isPdf && pdfExporter ? pdfConversionTargets(filename).filter((t) => EXPORT_FORMATS[t.toolId]) : [];
   const continueTools = onSelectTool ? toolsAcceptingExtension(filename) : [];
@@ -245,10 +249,7 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
           <button
             type="button"
             className="btn-secondary"
-            onClick={() => {
-              exporter.cancel();
-              onDiscard();
-            }}
+            onClick={() => leaveResult(onDiscard)}
           >
             <Trash size={16} aria-hidden="true" />
             {m.result.discard}
@@ -256,10 +257,7 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
           <button
             type="button"
             className="btn-secondary"
-            onClick={() => {
-              exporter.cancel();
-              onReset();
-            }}
+            onClick={() => leaveResult(onReset)}
           >
             <RotateCcw size={16} aria-hidden="true" />
             {m.result.startOver}
