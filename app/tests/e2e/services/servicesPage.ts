@@ -48,7 +48,9 @@ export async function openServicesPage(): Promise<ServicesPage> {
     logLevel: 'error',
     clearScreen: false,
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, headers: { 'Content-Security-Policy': CSP } },
-    optimizeDeps: { entries: [], include: ['pdfjs-dist'] },
+    // Every library the services import, bundled once at start: a library
+    // found only on first use makes the server bundle anew and reload the page.
+    optimizeDeps: { entries: [], include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate'] },
   });
   await server.listen();
   const address = server.httpServer?.address();
