@@ -1,8 +1,7 @@
 import { useCallback, type CSSProperties } from 'react';
-import { LoaderCircle } from 'lucide-react';
 import { useI18n } from '../i18n/useI18n';
 import { decodeImage, drawAndEncode, imageMimeOrFail, WHITE, type ImageFile } from './imageCodec';
-import { useLazyThumbnail } from './useLazyThumbnail';
+import { LazyThumbnailView } from './LazyThumbnailView';
 
 export interface ImageThumbnailProps {
   file: ImageFile & { readonly lastModified?: number };
@@ -36,17 +35,14 @@ export function ImageThumbnail({ file, maxEdge, alt, wrapperClassName, imageStyl
   const { m } = useI18n();
   const loader = useCallback((signal: AbortSignal) => imageThumbnailBlob(file, maxEdge, signal), [file, maxEdge]);
   const key = `${file.name}:${file.size}:${file.lastModified ?? 0}:${maxEdge}`;
-  const { containerRef, thumbnailUrl, status } = useLazyThumbnail(key, loader);
   return (
-    <div ref={containerRef} className={wrapperClassName} aria-busy={status === 'loading' ? true : undefined}>
-      {status === 'loaded' && thumbnailUrl !== null ? (
-        <img src={thumbnailUrl} alt={alt} style={imageStyle} />
-      ) : (
-        <div className={status === 'error' ? 'pdf-thumbnail-placeholder error' : 'pdf-thumbnail-placeholder'}>
-          {status === 'loading' && <LoaderCircle size={22} className="spinner" aria-hidden="true" />}
-          <span>{status === 'error' ? m.common.thumbnail.error : m.common.thumbnail.image}</span>
-        </div>
-      )}
-    </div>
+    <LazyThumbnailView
+      thumbnailKey={key}
+      loader={loader}
+      alt={alt}
+      placeholder={m.common.thumbnail.image}
+      wrapperClassName={wrapperClassName}
+      imageStyle={imageStyle}
+    />
   );
 }

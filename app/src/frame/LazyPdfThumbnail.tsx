@@ -1,10 +1,9 @@
 import type { CSSProperties, ReactNode } from 'react';
 import { useCallback } from 'react';
-import { LoaderCircle } from 'lucide-react';
 import { useI18n } from '../i18n/useI18n';
 import type { OpenedPdfDocument } from '../services/pdfDocument';
 import { renderThumbnail } from '../services/renderThumbnail';
-import { useLazyThumbnail } from './useLazyThumbnail';
+import { LazyThumbnailView } from './LazyThumbnailView';
 
 export interface LazyPdfThumbnailProps {
   pdfDocument: OpenedPdfDocument;
@@ -37,21 +36,16 @@ export function LazyPdfThumbnail({
     async (signal: AbortSignal) => (await renderThumbnail(pdfDocument, pageNumber, scale, signal)).thumbnailBlob,
     [pdfDocument, pageNumber, scale],
   );
-  const { containerRef, thumbnailUrl, status } = useLazyThumbnail(
-    pdfThumbnailKey(pdfDocument, pageNumber, scale),
-    loader,
-  );
   return (
-    <div ref={containerRef} className={wrapperClassName} aria-busy={status === 'loading' ? true : undefined}>
-      {status === 'loaded' && thumbnailUrl !== null ? (
-        <img src={thumbnailUrl} alt={alt} style={imageStyle} />
-      ) : (
-        <div className={status === 'error' ? 'pdf-thumbnail-placeholder error' : 'pdf-thumbnail-placeholder'}>
-          {status === 'loading' && <LoaderCircle size={22} className="spinner" aria-hidden="true" />}
-          <span>{status === 'error' ? m.common.thumbnail.error : m.common.thumbnail.page(pageNumber)}</span>
-        </div>
-      )}
+    <LazyThumbnailView
+      thumbnailKey={pdfThumbnailKey(pdfDocument, pageNumber, scale)}
+      loader={loader}
+      alt={alt}
+      placeholder={m.common.thumbnail.page(pageNumber)}
+      wrapperClassName={wrapperClassName}
+      imageStyle={imageStyle}
+    >
       {children}
-    </div>
+    </LazyThumbnailView>
   );
 }
