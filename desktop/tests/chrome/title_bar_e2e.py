@@ -10,51 +10,15 @@ native window title follows the name of the document in the reader.
   title_bar_e2e.py --program build/x/zarvo-pdf --driver /usr/bin/WebKitWebDriver
 """
 import argparse
-import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.request
 
-FAILURES = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Driver:
-    def __init__(self, base):
-        self.base = base
-        self.session = None
-
-    def call(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null").get("value")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:500]!r}") from None
-
-    def run(self, script, *args):
-        """Runs an async script; the page code resolves `done(value)`."""
-        body = "const done = arguments[arguments.length - 1];\n" + script
-        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+from webdriver_session import Session, check, exit_code, private_env, stop  # noqa: E402
 
 
 def xdo(*args):
@@ -109,31 +73,16 @@ def main():
     opts = ap.parse_args()
 
     home = tempfile.mkdtemp(prefix="zarvo-titlebar-")
-    env = dict(os.environ)
-    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
-        path = os.path.join(home, name.lower())
-        os.makedirs(path, mode=0o700)
-        env[name] = path
+    env = private_env(home)
     document = os.path.join(home, "report.pdf")
     with open(document, "wb") as f:
         f.write(one_page_pdf())
 
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
-    port = free_port()
-    driver_proc = subprocess.Popen([opts.driver, f"--port={port}"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    drv = Driver(f"http://127.0.0.1:{port}")
+    drv = None
     try:
-        for _ in range(100):
-            try:
-                drv.call("GET", "/status", timeout=2)
-                break
-            except Exception:
-                time.sleep(0.1)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": opts.program, "args": ["--automation", document]}}}}
-        drv.session = drv.call("POST", "/session", caps)["sessionId"]
+        drv = Session(opts.driver, opts.program, [document], env, timeout=60)
 
         # The document opened with the program is shown in the reader, and
         # its name becomes the window title.
@@ -205,22 +154,11 @@ def main():
         drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
         check(wait_for(lambda: is_maximized(wid), False, 5) is False, "pressed again it restores the window")
     finally:
-        try:
-            if drv.session:
-                drv.call("DELETE", f"/session/{drv.session}", timeout=5)
-        except Exception:
-            pass
-        for proc in (driver_proc, wm):
-            proc.terminate()
-            try:
-                proc.wait(5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
+        if drv:
+            drv.close()
+        stop(wm)
         shutil.rmtree(home, ignore_errors=True)
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return exit_code()
 
 
 if __name__ == "__main__":

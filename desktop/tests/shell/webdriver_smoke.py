@@ -13,68 +13,13 @@ import argparse
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.request
 
-FAILURES = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Driver:
-    def __init__(self, base):
-        self.base = base
-        self.session = None
-
-    def call(self, method, path, body=None, timeout=150):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null").get("value")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:500]!r}") from None
-
-    def run(self, script, *args):
-        """Runs an async script; the page code resolves `done(value)`."""
-        body = "const done = arguments[arguments.length - 1];\n" + script
-        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
-
-
-# Page-side helpers: a callback table when the page's bridge has none, and a
-# command call that reports {status, value}.
-PRELUDE = r"""
-const ipc = window.__ZARVO_IPC__;
-if (!ipc.transformCallback) {
-  const table = new Map(); let next = 1;
-  ipc.transformCallback = (fn, once) => { const id = next++; table.set(id, (p) => { if (once) table.delete(id); fn(p); }); return id; };
-  ipc.run = (id, p) => { const f = table.get(id); if (f) f(p); };
-}
-window.__t = window.__t || {};
-window.__t.call = async (cmd, args, opts = {}) => {
-  const headers = Object.assign({ 'Content-Type': opts.raw ? 'application/octet-stream' : 'application/json' }, opts.headers || {});
-  const r = await fetch(ipc.base + encodeURIComponent(cmd), { method: 'POST', headers, body: opts.raw ? opts.raw : JSON.stringify(args || {}) });
-  const type = r.headers.get('content-type') || '';
-  const value = type.startsWith('application/octet-stream') ? await r.arrayBuffer() : await r.json();
-  return { status: r.status, value };
-};
-"""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+from webdriver_session import PRELUDE, Session, check, exit_code, private_env, start_display, stop  # noqa: E402
 
 
 def crash_and_reload(program, env, home):
@@ -108,29 +53,7 @@ def crash_and_reload(program, env, home):
         check(loads()[1:2] == ["zarvo://localhost/index.html"] and proc.poll() is None,
               f"the page is loaded again after its web process crashed ({loads()})")
     finally:
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-
-
-def start_display():
-    """A private Xvfb on a display number it picks itself (no race with other
-    tests starting displays at the same time)."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as f:
-        while not number.endswith(b"\n"):
-            chunk = f.read(1)
-            if not chunk:
-                break
-            number += chunk
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return xvfb
+        stop(proc, 10)
 
 
 def main():
@@ -151,11 +74,7 @@ def main():
 def run_checks(opts):
 
     home = tempfile.mkdtemp(prefix="zarvo-e2e-")
-    env = dict(os.environ)
-    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
-        path = os.path.join(home, name.lower())
-        os.makedirs(path, mode=0o700)
-        env[name] = path
+    env = private_env(home)
     dialog_log = os.path.join(home, "dialogs.jsonl")
     env["ZARVO_TEST_DIALOG_LOG"] = dialog_log
     saved_path = os.path.join(home, "saved.pdf")
@@ -163,31 +82,15 @@ def run_checks(opts):
     opened_path = os.path.join(home, "opened file.pdf")
     with open(opened_path, "wb") as f:
         f.write(b"%PDF-1.4 opened\n")
-    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
 
-    port = free_port()
-    driver_proc = subprocess.Popen([opts.driver, f"--port={port}"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    drv = Driver(f"http://127.0.0.1:{port}")
+    drv = None
     try:
-        for _ in range(100):
-            try:
-                drv.call("GET", "/status", timeout=2)
-                break
-            except Exception:
-                time.sleep(0.1)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": opts.program, "args": ["--automation", "-ignored", opened_path]}}}}
-        drv.session = drv.call("POST", "/session", caps)["sessionId"]
+        drv = Session(opts.driver, opts.program, ["-ignored", opened_path], env, timeout=150)
         # A busy machine can make the 50 MB round trip slow; nothing here should hang.
         drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 120000})
 
         # The page from the table, fully loaded.
-        for _ in range(100):
-            state = drv.run("done([document.readyState, location.href, document.title])")
-            if state[0] == "complete":
-                break
-            time.sleep(0.1)
+        state = drv.wait_loaded(100)
         check(state[1] == "zarvo://localhost/index.html", f"the window shows the page ({state[1]})")
         check(state[2].startswith("Zarvo PDF"), f"the page title names the product ({state[2]})")
         drv.run(PRELUDE + "done(true)")
@@ -359,7 +262,7 @@ def run_checks(opts):
 
         # Close requests go to the page while it listens: our listener sees it;
         # the page's own handler (when the front end has one) destroys the window.
-        children = subprocess.run(["pgrep", "-P", str(driver_proc.pid)], capture_output=True, text=True).stdout.split()
+        children = subprocess.run(["pgrep", "-P", str(drv.proc.pid)], capture_output=True, text=True).stdout.split()
         program = [int(p) for p in children
                    if os.path.realpath(f"/proc/{p}/exe") == os.path.realpath(opts.program)]
         check(len(program) == 1, "the driver started the program")
@@ -394,21 +297,10 @@ def run_checks(opts):
             check(gone, "closing the last window ends the program")
         crash_and_reload(opts.program, env, home)
     finally:
-        try:
-            if drv.session:
-                drv.call("DELETE", f"/session/{drv.session}", timeout=5)
-        except Exception:
-            pass
-        driver_proc.terminate()
-        try:
-            driver_proc.wait(5)
-        except subprocess.TimeoutExpired:
-            driver_proc.kill()
+        if drv:
+            drv.close()
         shutil.rmtree(home, ignore_errors=True)
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return exit_code()
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_smoke import start_display  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+from webdriver_session import start_display  # noqa: E402
 
 if __name__ == "__main__":
     xvfb = start_display()

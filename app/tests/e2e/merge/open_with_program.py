@@ -8,89 +8,16 @@ Run: xvfb-run -a python3 open_with_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
 import argparse
-import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.request
 
-FAILURES = []
-# The driver listens on the loopback interface: never through a proxy.
-OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Driver:
-    def __init__(self, driver, program, args, env, cwd):
-        self.port = free_port()
-        self.proc = subprocess.Popen([driver, f"--port={self.port}"], env=env, cwd=cwd,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.base = f"http://127.0.0.1:{self.port}"
-        self.session = None
-        for _ in range(100):
-            try:
-                self.call("GET", "/status", timeout=2)
-                break
-            except Exception:
-                time.sleep(0.1)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": program, "args": ["--automation"] + args}}}}
-        self.session = self.call("POST", "/session", caps)["sessionId"]
-
-    def call(self, method, path, body=None, timeout=120):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with OPENER.open(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null").get("value")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:300]!r}") from None
-
-    def run(self, script, *args):
-        body = "const done = arguments[arguments.length - 1];\n" + script
-        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
-
-    def wait_for(self, script, timeout=30):
-        """Polls a script that answers a value or null until it answers a value."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            try:
-                value = self.run(script)
-            except RuntimeError:
-                value = None
-            if value is not None:
-                return value
-            time.sleep(0.2)
-        return None
-
-    def close(self):
-        try:
-            if self.session:
-                self.call("DELETE", f"/session/{self.session}", timeout=5)
-        except Exception:
-            pass
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
 
 
 ROWS = """
@@ -128,18 +55,13 @@ def main():
     fixtures = os.path.abspath(opts.fixtures)
 
     work = tempfile.mkdtemp(prefix="zarvo-merge-native-")
-    env = dict(os.environ)
-    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
-        path = os.path.join(work, name.lower())
-        os.makedirs(path, mode=0o700)
-        env[name] = path
+    env = private_env(work)
     saved = os.path.join(work, "merged.pdf")
     env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
     driver = None
     try:
         # Relative names, taken from the program's working folder.
-        driver = Driver(opts.driver, program, ["a.pdf", "b.pdf"], env, fixtures)
+        driver = Session(opts.driver, program, ["a.pdf", "b.pdf"], env, fixtures)
         listed = driver.wait_for(ROWS, timeout=40)
         check(listed is not None and listed["path"] == "/merge", f"the merge screen opens ({listed})")
         check(listed is not None and listed["names"] == ["a.pdf", "b.pdf"], "both files are listed in order")
@@ -159,10 +81,7 @@ def main():
         if driver:
             driver.close()
         shutil.rmtree(work, ignore_errors=True)
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return exit_code()
 
 
 if __name__ == "__main__":

@@ -26,89 +26,40 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import urllib.error
-import urllib.request
 
-FAILURES = []
-# The driver listens on the loopback interface: never through a proxy.
-OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
+from webdriver_session import PRELUDE, Session, check, exit_code, private_env, stop  # noqa: E402
 
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+# Bytes that both sides can make: xorshift32 from a seed.
+BYTES = r"""
+window.__t.bytes = (n, seed) => {
+  const out = new Uint8Array(n); let x = seed >>> 0;
+  for (let i = 0; i < n; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; out[i] = x & 0xff; }
+  return out;
+};
+"""
 
 
-class Driver:
+class Driver(Session):
+    """A session on the loaded page with the command helpers in place."""
+
     def __init__(self, program, args, env, cwd):
-        self.port = free_port()
-        self.proc = subprocess.Popen([DRIVER, f"--port={self.port}"], env=env, cwd=cwd,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.base = f"http://127.0.0.1:{self.port}"
-        self.session = None
-        for _ in range(100):
-            try:
-                self.call("GET", "/status", timeout=2)
-                break
-            except Exception:
-                time.sleep(0.1)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": program, "args": ["--automation"] + args}}}}
-        self.session = self.call("POST", "/session", caps)["sessionId"]
-        for _ in range(150):
-            if self.run("done(document.readyState)") == "complete":
-                break
-            time.sleep(0.1)
-        self.run(PRELUDE + "done(true)")
-
-    def call(self, method, path, body=None, timeout=120):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
+        super().__init__(DRIVER, program, args, env, cwd)
         try:
-            with OPENER.open(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null").get("value")
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:300]!r}") from None
-
-    def run(self, script, *args):
-        body = "const done = arguments[arguments.length - 1];\n" + script
-        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
-
-    def program_pid(self):
-        """The program the driver started (a child of the driver)."""
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                if int(fields[1]) == self.proc.pid:
-                    return int(entry)
-            except (OSError, ValueError, IndexError):
-                continue
-        return None
+            self.wait_loaded()
+            self.run(PRELUDE + BYTES + "done(true)")
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         program = self.program_pid()
-        try:
-            if self.session:
-                self.call("DELETE", f"/session/{self.session}", timeout=5)
-        except Exception:
-            pass
+        self.end_session()
         # The program must be gone before the next part starts one: a program
         # still running would hold the instance lock and take the next launch.
         if program:
@@ -121,35 +72,7 @@ class Driver:
                     if not alive(program):
                         break
                     time.sleep(0.1)
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-
-
-PRELUDE = r"""
-const ipc = window.__ZARVO_IPC__;
-if (!ipc.transformCallback) {
-  const table = new Map(); let next = 1;
-  ipc.transformCallback = (fn, once) => { const id = next++; table.set(id, (p) => { if (once) table.delete(id); fn(p); }); return id; };
-  ipc.run = (id, p) => { const f = table.get(id); if (f) f(p); };
-}
-window.__t = window.__t || {};
-window.__t.call = async (cmd, args, opts = {}) => {
-  const headers = Object.assign({ 'Content-Type': opts.raw ? 'application/octet-stream' : 'application/json' }, opts.headers || {});
-  const r = await fetch(ipc.base + encodeURIComponent(cmd), { method: 'POST', headers, body: opts.raw ? opts.raw : JSON.stringify(args || {}) });
-  const type = r.headers.get('content-type') || '';
-  const value = type.startsWith('application/octet-stream') ? await r.arrayBuffer() : await r.json();
-  return { status: r.status, value };
-};
-// Bytes that both sides can make: xorshift32 from a seed.
-window.__t.bytes = (n, seed) => {
-  const out = new Uint8Array(n); let x = seed >>> 0;
-  for (let i = 0; i < n; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; out[i] = x & 0xff; }
-  return out;
-};
-"""
+        stop(self.proc)
 
 
 def xorshift_bytes(n, seed):
@@ -440,26 +363,18 @@ def main():
     program = os.path.abspath(opts.program)
 
     work = tempfile.mkdtemp(prefix="zarvo-core-e2e-")
-    env = dict(os.environ)
-    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
-        path = os.path.join(work, name.lower())
-        os.makedirs(path, mode=0o700)
-        env[name] = path
+    env = private_env(work)
     answer = os.path.join(work, "save-answer")
     open(answer, "w").close()
     env["ZARVO_TEST_SAVE_ANSWER"] = "@" + answer
     env["ZARVO_TEST_DIALOG_LOG"] = os.path.join(work, "dialogs.jsonl")
-    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
     try:
         handover_and_save(program, env, work)
         updates(program, env, work)
         installation(program, env, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return exit_code()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,187 @@
+"""Shared pieces of the end-to-end scripts that drive the real program through
+WebKitWebDriver: the check list, a private Xvfb display, private XDG folders,
+the driver process with its session, and the page-side command helpers.
+
+Each script imports it by a path relative to its own file:
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "<up>", "e2e_support"))
+    from webdriver_session import ...
+"""
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.request
+
+FAILURES = []
+# The driver listens on the loopback interface: never through a proxy.
+OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+# Page-side helpers: a callback table when the page's bridge has none, and a
+# command call that reports {status, value}.
+PRELUDE = r"""
+const ipc = window.__ZARVO_IPC__;
+if (!ipc.transformCallback) {
+  const table = new Map(); let next = 1;
+  ipc.transformCallback = (fn, once) => { const id = next++; table.set(id, (p) => { if (once) table.delete(id); fn(p); }); return id; };
+  ipc.run = (id, p) => { const f = table.get(id); if (f) f(p); };
+}
+window.__t = window.__t || {};
+window.__t.call = async (cmd, args, opts = {}) => {
+  const headers = Object.assign({ 'Content-Type': opts.raw ? 'application/octet-stream' : 'application/json' }, opts.headers || {});
+  const r = await fetch(ipc.base + encodeURIComponent(cmd), { method: 'POST', headers, body: opts.raw ? opts.raw : JSON.stringify(args || {}) });
+  const type = r.headers.get('content-type') || '';
+  const value = type.startsWith('application/octet-stream') ? await r.arrayBuffer() : await r.json();
+  return { status: r.status, value };
+};
+"""
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+
+
+def exit_code():
+    """0 when every check held; otherwise says how many failed and answers 1."""
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def stop(proc, seconds=5):
+    """Terminates a process, killing it when it does not end in time."""
+    proc.terminate()
+    try:
+        proc.wait(seconds)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
+def start_display():
+    """A private Xvfb on a display number it picks itself (no race with other
+    tests starting displays at the same time)."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as f:
+        while not number.endswith(b"\n"):
+            chunk = f.read(1)
+            if not chunk:
+                break
+            number += chunk
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return xvfb
+
+
+def private_env(folder):
+    """The environment with the XDG folders made private under `folder`."""
+    env = dict(os.environ)
+    for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
+        path = os.path.join(folder, name.lower())
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
+    return env
+
+
+class Session:
+    """WebKitWebDriver started on a free port, with a session that launches
+    `program --automation <args>`. A failure to start leaves nothing running."""
+
+    def __init__(self, driver, program, args, env, cwd=None, timeout=120):
+        self.timeout = timeout
+        self.port = free_port()
+        self.proc = subprocess.Popen([driver, f"--port={self.port}"], env=env, cwd=cwd,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{self.port}"
+        self.session = None
+        try:
+            for _ in range(100):
+                try:
+                    self.call("GET", "/status", timeout=2)
+                    break
+                except Exception:
+                    time.sleep(0.1)
+            caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+                "binary": program, "args": ["--automation"] + list(args)}}}}
+            self.session = self.call("POST", "/session", caps)["sessionId"]
+        except BaseException:
+            self.close()
+            raise
+
+    def call(self, method, path, body=None, timeout=None):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with OPENER.open(req, timeout=self.timeout if timeout is None else timeout) as r:
+                return json.loads(r.read() or b"null").get("value")
+        except urllib.error.HTTPError as e:
+            raise RuntimeError(f"{method} {path}: {e.code} {e.read()[:500]!r}") from None
+
+    def run(self, script, *args):
+        """Runs an async script; the page code resolves `done(value)`."""
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
+
+    def wait_for(self, script, timeout=30):
+        """Polls a script that answers a value or null until it answers a value."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                value = self.run(script)
+            except RuntimeError:
+                value = None
+            if value is not None:
+                return value
+            time.sleep(0.2)
+        return None
+
+    def wait_loaded(self, tries=150):
+        """Waits for the page to finish loading; answers [readyState, href, title]."""
+        state = None
+        for _ in range(tries):
+            state = self.run("done([document.readyState, location.href, document.title])")
+            if state[0] == "complete":
+                break
+            time.sleep(0.1)
+        return state
+
+    def program_pid(self):
+        """The program the driver started (a child of the driver)."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if int(fields[1]) == self.proc.pid:
+                    return int(entry)
+            except (OSError, ValueError, IndexError):
+                continue
+        return None
+
+    def end_session(self):
+        try:
+            if self.session:
+                self.call("DELETE", f"/session/{self.session}", timeout=5)
+        except Exception:
+            pass
+
+    def close(self):
+        self.end_session()
+        stop(self.proc)
