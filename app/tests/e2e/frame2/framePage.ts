@@ -3,6 +3,9 @@
 // /tests/fixtures/generated/) whose /ipc/ requests reach a fake shell, and a
 // blank page on that origin into which a test imports what it needs.
 import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
 import { APP_DIR, FakeShell, launchBrowser, type BrowserSession } from '../harness';
@@ -31,13 +34,33 @@ export interface FrameServer {
 export async function startFrameServer(shell: FakeShell): Promise<FrameServer> {
   if (!process.env.PR_SKIP_PREP) execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
   execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  // A private dependency cache (test files run side by side, and a shared one
+  // is rewritten under the others' feet), holding every library the page's
+  // modules import, bundled once at start: a library found only on first use
+  // makes the server bundle anew and answer modules already asked for with 504.
+  const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-frame2-vite-'));
   const server: ViteDevServer = await createServer({
     root: APP_DIR,
+    cacheDir,
     configFile: false,
     logLevel: 'error',
     clearScreen: false,
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-    optimizeDeps: { entries: [], include: ['pdfjs-dist', 'react', 'react-dom/client', 'lucide-react', 'docx-preview'] },
+    optimizeDeps: {
+      entries: [],
+      include: [
+        'pdfjs-dist',
+        'pdf-lib',
+        '@pdf-lib/fontkit',
+        'fflate',
+        'react',
+        'react/jsx-runtime',
+        'react/jsx-dev-runtime',
+        'react-dom/client',
+        'lucide-react',
+        'docx-preview',
+      ],
+    },
     plugins: [
       {
         name: 'fake-shell',
@@ -56,7 +79,13 @@ export async function startFrameServer(shell: FakeShell): Promise<FrameServer> {
   await server.listen();
   const address = server.httpServer?.address();
   const port = typeof address === 'object' && address ? address.port : 0;
-  return { blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`, close: () => server.close() };
+  return {
+    blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`,
+    close: async () => {
+      await server.close();
+      rmSync(cacheDir, { recursive: true, force: true });
+    },
+  };
 }
 
 export async function openFramePage(options: FramePageOptions = {}): Promise<FramePage> {

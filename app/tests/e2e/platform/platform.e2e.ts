@@ -2,7 +2,7 @@
 // modules from a Vite development server whose /ipc/ requests go to the fake
 // shell of the harness.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -11,6 +11,8 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { APP_DIR, FakeShell, launchBrowser, type BrowserSession } from '../harness';
 
 let server: ViteDevServer;
+// A private dependency cache: test files run side by side.
+const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-platform-vite-'));
 let session: BrowserSession;
 let page: Page;
 const shell = new FakeShell();
@@ -20,6 +22,7 @@ beforeAll(async () => {
   execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
   server = await createServer({
     root: APP_DIR,
+    cacheDir,
     configFile: false,
     logLevel: 'error',
     clearScreen: false,
@@ -60,6 +63,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await session?.close();
   await server?.close();
+  rmSync(cacheDir, { recursive: true, force: true });
 });
 
 beforeEach(() => {
