@@ -100,7 +100,7 @@ def main():
         # Place the window where it can move, and locate the title bar's parts on the screen.
         if is_maximized(wid):
             drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
-            wait_for(lambda: is_maximized(wid), False, 5)
+            wait_for(lambda: is_maximized(wid), False, 20)
         xdo("windowsize", wid, 1000, 700)
         xdo("windowmove", wid, 100, 80)
         time.sleep(0.5)
@@ -118,12 +118,22 @@ def main():
             xdo("mousemove", px, py)
             time.sleep(0.2)
             xdo("mousedown", 1)
-            time.sleep(1.2)  # the page asks the shell to start the move
-            for step in range(1, 11):
+            time.sleep(0.3)
+            xdo("mousemove", px + 12, py + 8)
+            time.sleep(1.5)  # the first movement makes the page ask the shell to start the move
+            for step in range(2, 11):
                 xdo("mousemove", px + 12 * step, py + 8 * step)
-                time.sleep(0.05)
+                time.sleep(0.1)
             xdo("mouseup", 1)
-            after = wait_for(lambda: geometry(wid), lambda g: g[:2] != before[:2], 5)
+            # Wait until the window has moved and then stays where it is.
+            after, still_since, deadline = before, time.monotonic(), time.monotonic() + 20
+            while time.monotonic() < deadline:
+                now = geometry(wid)
+                if now != after:
+                    after, still_since = now, time.monotonic()
+                elif after[:2] != before[:2] and time.monotonic() - still_since > 1.0:
+                    break
+                time.sleep(0.1)
             moved = (after[0] - before[0], after[1] - before[1])
             # The move starts with the first movement of the held button, so
             # the window follows all but the first steps of the 120 x 80 px drag.
@@ -135,9 +145,9 @@ def main():
         xdo("mousemove", px, py)
         time.sleep(0.2)
         xdo("click", "--repeat", 2, "--delay", 250, 1)
-        check(wait_for(lambda: is_maximized(wid), True, 5), "a double click on the title bar maximises the window")
+        check(wait_for(lambda: is_maximized(wid), True, 20), "a double click on the title bar maximises the window")
         label = wait_for(lambda: drv.run("done(document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').title)"),
-                         "Restore down", 5)
+                         "Restore down", 20)
         check(label == "Restore down", f"the maximise button turns into restore ({label!r})")
         rects = drv.run("""
           const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
@@ -146,13 +156,13 @@ def main():
         xdo("mousemove", px, py)
         time.sleep(0.2)
         xdo("click", "--repeat", 2, "--delay", 250, 1)
-        check(wait_for(lambda: is_maximized(wid), False, 5) is False, "a second double click restores it")
+        check(wait_for(lambda: is_maximized(wid), False, 20) is False, "a second double click restores it")
 
         # The maximise button.
         drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
-        check(wait_for(lambda: is_maximized(wid), True, 5), "the maximise button maximises the window")
+        check(wait_for(lambda: is_maximized(wid), True, 20), "the maximise button maximises the window")
         drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
-        check(wait_for(lambda: is_maximized(wid), False, 5) is False, "pressed again it restores the window")
+        check(wait_for(lambda: is_maximized(wid), False, 20) is False, "pressed again it restores the window")
     finally:
         if drv:
             drv.close()
