@@ -129,8 +129,19 @@ describe('mouse threshold and the release click', () => {
     await page.mouse.move(item.x + 250, item.y + 30);
     await page.mouse.down();
     await page.mouse.move(item.x + 250, area.y + area.height - 2, { steps: 6 });
-    // Wait for the area to start scrolling on its own, however busy the machine is.
-    await page.waitForFunction(() => document.getElementById('area')!.scrollTop > 0);
+    // Wait, however busy the machine is, until the area has scrolled on its own
+    // far enough that the dragged item is past the middle of the last one.
+    await page.waitForFunction(() => {
+      const area = document.getElementById('area')!;
+      const rows = [...area.querySelectorAll<HTMLElement>('[data-name]')];
+      const middle = (el: HTMLElement) => {
+        const r = el.getBoundingClientRect();
+        return r.top + r.height / 2;
+      };
+      const dragged = rows.find((el) => el.dataset.name === 'A')!;
+      const last = rows.filter((el) => el !== dragged).at(-1)!;
+      return area.scrollTop > 0 && middle(dragged) > middle(last);
+    });
     // The dragged item stays under the pointer while the area scrolls beneath it.
     const dragged = await box('[data-name="A"]');
     expect(Math.abs(dragged.y + 30 - (area.y + area.height - 2))).toBeLessThan(2);
