@@ -7,8 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "assets/asset_table.hpp"
 #include "commands/dispatch_command.hpp"
@@ -38,20 +36,6 @@ void* build_context(void* data) {
   return nullptr;
 }
 
-std::vector<std::string> command_line_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::unique_ptr<AppContext> build_context_on_large_stack(std::size_t stack_bytes) {
@@ -74,7 +58,7 @@ std::optional<std::string> setup_app(shell::AppHandle& app) {
   std::error_code ec;
   std::string base = std::filesystem::current_path(ec).string();
   if (ec) base.clear();
-  auto args = command_line_arguments();
+  auto args = shell::process_arguments();
   if (!args.empty()) args.erase(args.begin());
   {
     auto& opened = app.state<OpenedFilesState>();

@@ -85,19 +85,6 @@ std::string read_proc_exe() {
   }
 }
 
-std::vector<std::string> read_proc_args() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
 
 class Runtime;
 Runtime* g_runtime = nullptr;
@@ -139,7 +126,7 @@ class Runtime final : public AppHandle {
   Runtime(std::unique_ptr<AppContext> context, std::unique_ptr<Builder::Parts> parts)
       : context_(std::move(context)), parts_(std::move(parts)) {
     exe_ = read_proc_exe();
-    args_ = read_proc_args();
+    args_ = process_arguments();
     ui_thread_ = std::this_thread::get_id();
   }
 
@@ -901,6 +888,20 @@ std::optional<std::string> create_webview_window(AppHandle& app, const WindowSet
 void Builder::run(std::unique_ptr<AppContext> context) {
   auto* runtime = new Runtime(std::move(context), std::move(parts_));
   runtime->run();
+}
+
+std::vector<std::string> process_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    out.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace zarvo::shell

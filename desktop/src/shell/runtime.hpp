@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_context.hpp"
 #include "shell/app_handle.hpp"
@@ -17,6 +18,9 @@ namespace zarvo::shell {
 // UI thread only; returns the error text on failure.
 std::optional<std::string> create_webview_window(AppHandle& app, const WindowSettings& settings,
                                                  const std::optional<std::string>& browser_args);
+
+// This process's command line as it was started, program path first.
+std::vector<std::string> process_arguments();
 
 // Writes `text` to the standard error stream and ends the process with 101.
 [[noreturn]] void fatal_error(const std::string& text);
