@@ -5,61 +5,24 @@
 //    `pdftoppm -r 108 -f 1 -l 1`;
 // 2. extract the text of every page, against `pdftotext`.
 // Prints the medians and the ratios (ours / poppler; below 1 means faster).
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { timeCommand, writeReportPdf } from '../lib/common.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const app = path.resolve(here, '../../app');
 const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
 const { createServer } = await mod('vite/dist/node/index.js');
 const { chromium } = await mod('playwright-core/index.mjs');
-const { PDFDocument, StandardFonts, rgb } = (await mod('pdf-lib/cjs/index.js')).default;
 
 const RUNS = Number(process.env.RUNS ?? 7);
 const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
 const pdfPath = path.join(work, 'three-hundred-pages.pdf');
 
-// A 300-page report: a heading, a coloured band and 40 lines of text a page.
-async function makePdf() {
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.Helvetica);
-  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
-  for (let p = 1; p <= 300; p++) {
-    const page = doc.addPage([595.28, 841.89]);
-    page.drawRectangle({ x: 50, y: 770, width: 495, height: 30, color: rgb(0.1, 0.3, 0.7) });
-    page.drawText(`Chapter ${p}`, { x: 60, y: 779, size: 16, font: bold, color: rgb(1, 1, 1) });
-    for (let l = 0; l < 40; l++) {
-      page.drawText(`Line ${l + 1} of page ${p}: the quick brown fox jumps over the lazy dog ${p * l}.`, {
-        x: 60,
-        y: 740 - l * 16,
-        size: 10,
-        font,
-      });
-    }
-  }
-  writeFileSync(pdfPath, await doc.save());
-}
-
-function median(values) {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
-
-function timeCommand(cmd, args) {
-  const times = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t0 = performance.now();
-    const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
-    times.push(performance.now() - t0);
-    if (r.status !== 0) throw new Error(`${cmd} failed`);
-  }
-  return median(times);
-}
-
-await makePdf();
+await writeReportPdf(pdfPath, 300);
 execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app });
 const server = await createServer({
   root: app,
@@ -109,8 +72,8 @@ try {
     return { render: median(render), firstRender: render[0], extract: median(extract), chars };
   })()`);
   const out = path.join(work, 'page');
-  const ppm = timeCommand('pdftoppm', ['-r', '108', '-f', '1', '-l', '1', pdfPath, out]);
-  const txt = timeCommand('pdftotext', [pdfPath, path.join(work, 'out.txt')]);
+  const ppm = timeCommand('pdftoppm', ['-r', '108', '-f', '1', '-l', '1', pdfPath, out], RUNS);
+  const txt = timeCommand('pdftotext', [pdfPath, path.join(work, 'out.txt')], RUNS);
   const ms = (v) => `${v.toFixed(1)} ms`;
   console.log(`file: 300 pages, ${(readFileSync(pdfPath).length / 1024).toFixed(0)} KiB; medians of ${RUNS} runs`);
   console.log(`open + render page 1 at 1.5: ours ${ms(ours.render)} (first run ${ms(ours.firstRender)}), pdftoppm -r 108 ${ms(ppm)}, ratio ${(ours.render / ppm).toFixed(2)}`);

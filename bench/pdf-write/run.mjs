@@ -5,11 +5,12 @@
 // 2. compress a 50-page scanned PDF (one 200 dpi JPEG a page) at the three
 //    levels: time, output size and the share saved.
 // Prints medians and ratios (ours / qpdf; below 1 means faster).
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { timeCommand } from '../lib/common.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const app = path.resolve(here, '../../app');
@@ -63,22 +64,6 @@ async function makeScan() {
   return file;
 }
 
-function median(values) {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
-
-function timeCommand(cmd, args) {
-  const times = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t0 = performance.now();
-    const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
-    times.push(performance.now() - t0);
-    if (r.status !== 0) throw new Error(`${cmd} failed`);
-  }
-  return median(times);
-}
-
 const reports = await makeReports();
 const scan = await makeScan();
 execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app });
@@ -123,7 +108,7 @@ try {
     return { merge: median(merge), firstMerge: merge[0], mergedSize, compress };
   })()`);
   const merged = path.join(work, 'merged.pdf');
-  const qpdf = timeCommand('qpdf', ['--empty', '--pages', ...reports, '--', merged]);
+  const qpdf = timeCommand('qpdf', ['--empty', '--pages', ...reports, '--', merged], RUNS);
   const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
   const ms = (v) => `${v.toFixed(0)} ms`;
   const inputs = reports.reduce((sum, f) => sum + statSync(f).size, 0);

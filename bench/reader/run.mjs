@@ -6,17 +6,17 @@
 //    canvases holding pixels, their pixel bytes, and the JS heap; these must
 //    stay bounded whatever the page count.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { median, writeReportPdf } from '../lib/common.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const app = path.resolve(here, '../../app');
 const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
 const { chromium } = await mod('playwright-core/index.mjs');
-const { PDFDocument, StandardFonts, rgb } = (await mod('pdf-lib/cjs/index.js')).default;
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const PAGES = Number(process.env.PAGES ?? 300);
@@ -28,27 +28,6 @@ if (!dist) {
   dist = path.join(work, 'dist');
   execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app, stdio: 'inherit' });
   execFileSync('npx', ['vite', 'build', '--outDir', dist, '--emptyOutDir', '--logLevel', 'error'], { cwd: app, stdio: 'inherit' });
-}
-
-// A report: a heading, a coloured band and 40 lines of text a page.
-async function makePdf() {
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.Helvetica);
-  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
-  for (let p = 1; p <= PAGES; p++) {
-    const page = doc.addPage([595.28, 841.89]);
-    page.drawRectangle({ x: 50, y: 770, width: 495, height: 30, color: rgb(0.1, 0.3, 0.7) });
-    page.drawText(`Chapter ${p}`, { x: 60, y: 779, size: 16, font: bold, color: rgb(1, 1, 1) });
-    for (let l = 0; l < 40; l++) {
-      page.drawText(`Line ${l + 1} of page ${p}: the quick brown fox jumps over the lazy dog ${p * l}.`, {
-        x: 60,
-        y: 740 - l * 16,
-        size: 10,
-        font,
-      });
-    }
-  }
-  writeFileSync(pdfPath, await doc.save());
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
@@ -76,14 +55,9 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function median(values) {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
-
 const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
-await makePdf();
+await writeReportPdf(pdfPath, PAGES);
 const server = await serve(dist);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({

@@ -1,0 +1,50 @@
+// Pieces the benchmarks share: the app's packages, timing of external
+// commands, and the text-heavy report PDF they measure on.
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const appDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../app');
+
+/** Imports a module from the app's node_modules. */
+export const appModule = (p) => import(pathToFileURL(path.join(appDir, 'node_modules', p)).href);
+
+export function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+/** Median wall time in ms of `runs` runs of a command that must succeed. */
+export function timeCommand(cmd, args, runs) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const t0 = performance.now();
+    const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+    times.push(performance.now() - t0);
+    if (r.status !== 0) throw new Error(`${cmd} failed`);
+  }
+  return median(times);
+}
+
+/** Writes a report of `pages` A4 pages: a heading, a coloured band and 40 lines of text a page. */
+export async function writeReportPdf(file, pages) {
+  const { PDFDocument, StandardFonts, rgb } = (await appModule('pdf-lib/cjs/index.js')).default;
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
+  for (let p = 1; p <= pages; p++) {
+    const page = doc.addPage([595.28, 841.89]);
+    page.drawRectangle({ x: 50, y: 770, width: 495, height: 30, color: rgb(0.1, 0.3, 0.7) });
+    page.drawText(`Chapter ${p}`, { x: 60, y: 779, size: 16, font: bold, color: rgb(1, 1, 1) });
+    for (let l = 0; l < 40; l++) {
+      page.drawText(`Line ${l + 1} of page ${p}: the quick brown fox jumps over the lazy dog ${p * l}.`, {
+        x: 60,
+        y: 740 - l * 16,
+        size: 10,
+        font,
+      });
+    }
+  }
+  writeFileSync(file, await doc.save());
+}
