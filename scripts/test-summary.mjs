@@ -6,6 +6,7 @@ const dir = process.argv[2] ?? 'build/reports';
 let passed = 0;
 let failed = 0;
 let skipped = 0;
+const failures = [];
 
 for (const name of ['unit.json', 'e2e.json']) {
   const file = path.join(dir, name);
@@ -19,7 +20,13 @@ for (const name of ['unit.json', 'e2e.json']) {
   failed += (r.numFailedTests ?? 0) + (r.numRuntimeErrorTestSuites ?? 0);
   skipped += (r.numPendingTests ?? 0) + (r.numTodoTests ?? 0);
   for (const suite of r.testResults ?? []) {
-    if (suite.status === 'failed' && !(suite.assertionResults ?? []).some((a) => a.status === 'failed')) failed += 1;
+    const file = path.relative(process.cwd(), suite.name ?? '');
+    const failedTests = (suite.assertionResults ?? []).filter((a) => a.status === 'failed');
+    for (const a of failedTests) failures.push(`${file}: ${a.fullName}`);
+    if (suite.status === 'failed' && failedTests.length === 0) {
+      failed += 1;
+      failures.push(`${file}: ${(suite.message ?? 'the file did not run').split('\n')[0]}`);
+    }
   }
 }
 
@@ -27,6 +34,10 @@ const ctest = path.join(dir, 'ctest.txt');
 if (existsSync(ctest)) {
   const text = readFileSync(ctest, 'utf8');
   const m = text.match(/(\d+)% tests passed, (\d+) tests? failed out of (\d+)/);
+  for (const line of text.split('\n')) {
+    const f = line.match(/^\s*\d+ - (\S+) \(/);
+    if (f) failures.push(`ctest: ${f[1]}`);
+  }
   if (m) {
     const total = Number(m[3]);
     const f = Number(m[2]);
@@ -36,7 +47,15 @@ if (existsSync(ctest)) {
     failed += 1;
   }
 }
-if (existsSync(path.join(dir, 'typecheck.txt'))) failed += 1;
+if (existsSync(path.join(dir, 'typecheck.txt'))) {
+  failed += 1;
+  failures.push('type check');
+}
+
+if (failures.length > 0) {
+  console.log('Failed:');
+  for (const f of failures) console.log(`  ${f}`);
+}
 
 console.log(`Total: ${passed} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed > 0 ? 1 : 0);
