@@ -10,5 +10,8 @@ export default defineConfig({
     hookTimeout: 90_000,
     fileParallelism: true,
     maxWorkers: 4,
+    // Conditions are awaited, never slept on; a busy machine only makes them
+    // come later, so polls get as long as a page load can take there.
+    expect: { poll: { timeout: 20_000 } },
   },
 });

@@ -20,7 +20,7 @@ afterAll(async () => {
 afterEach(() => server.shell.reset());
 
 /** Waits for a value, allowing for the page's first loads. */
-const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 10_000 });
+const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 30_000 });
 
 const A_PDF = path.join(FIXTURES_DIR, 'generated/a.pdf');
 

@@ -55,7 +55,7 @@ async function rowNames(page: Page): Promise<string[]> {
 }
 
 async function waitForRows(page: Page, count: number) {
-  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [ROW, count] as const, { timeout: 15_000 });
+  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [ROW, count] as const, { timeout: 30_000 });
 }
 
 /** Merges, downloads, and answers the saved file's name and its path on disk. */
@@ -63,7 +63,7 @@ async function mergeAndSave(page: Page): Promise<{ name: string; file: string }>
   await page.click('.manager-footer .btn-primary');
   await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
   await page.click('.success-action-buttons .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 10_000 }).toBe(1);
+  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
   const saved = server.shell.saved[0];
   const file = path.join(scratch, `${Date.now()}-${saved.name}`);
   writeFileSync(file, saved.bytes);
@@ -141,7 +141,7 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf')]);
     await waitForRows(page, 3);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 30_000 });
     expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Pages');
 
     const item = (n: number) => page.locator('.paper-page-item').nth(n);
@@ -173,14 +173,14 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('twenty.pdf'), fixture('a.pdf')]);
     await waitForRows(page, 2);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 22, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 22, null, { timeout: 30_000 });
     const first = page.locator('.paper-page-item').nth(0);
     await first.hover();
     await first.locator('button[aria-label="Rotate clockwise (+90°)"]').click();
     // The last pages are far below and only now start drawing.
     const last = page.locator('.paper-page-item').nth(21);
     await last.scrollIntoViewIfNeeded();
-    await last.locator('img, .pdf-thumbnail-placeholder.error').first().waitFor({ timeout: 15_000 });
+    await last.locator('img, .pdf-thumbnail-placeholder.error').first().waitFor({ timeout: 30_000 });
     expect(await page.locator('.pdf-thumbnail-placeholder.error').count()).toBe(0);
     expect(await last.locator('img').count()).toBe(1);
   });
@@ -190,7 +190,7 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf')]);
     await waitForRows(page, 2);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5, null, { timeout: 30_000 });
 
     const bytes = [...readFileSync(fixture('c.pdf'))];
     await page.evaluate((data) => {
@@ -208,7 +208,7 @@ describe('page mode', () => {
 
     // Pages again: the new file's page is there.
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 30_000 });
   });
 
   it('files still being read when the pages open join the list and return the screen to it', async () => {
@@ -219,7 +219,7 @@ describe('page mode', () => {
     // Reading two long files takes a while; meanwhile the pages of a.pdf open.
     await page.setInputFiles(HEADER_INPUT, [long, long]);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 30_000 });
     await waitForRows(page, 3);
     expect(await page.locator('.paper-page-item').count()).toBe(0);
     expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');

@@ -64,7 +64,7 @@ async function indicator(page: Page, text: string) {
   await page.waitForFunction(
     ([selector, expected]) => document.querySelector(selector)?.textContent === expected,
     [INDICATOR, text] as const,
-    { timeout: 10_000 },
+    { timeout: 30_000 },
   );
 }
 
@@ -298,7 +298,7 @@ describe('page view', () => {
         return sheet.top >= stage.top - 1 && sheet.bottom <= stage.bottom + 1;
       },
       undefined,
-      { timeout: 10_000 },
+      { timeout: 30_000 },
     );
     for (let i = 0; i < 3; i++) await page.keyboard.press('Control+r');
     expect(await page.$eval('#quillo-page-1 .quillo-page-turn', (el) => (el as HTMLElement).style.transform)).not.toContain(
