@@ -1,6 +1,8 @@
 #include "commands/dispatch_command.hpp"
 
+#include <cstdint>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "app_context.hpp"
@@ -127,9 +129,12 @@ void run_read_opened_file(shell::AppHandle& app, shell::Invoke call) {
     allowed = state.files.is_allowed(*path);
   }
   if (!allowed) return call.responder.reject("only files opened with Zarvo PDF can be read");
-  auto bytes = read_regular_file(*path);
+  std::int64_t modified_ms = 0;
+  auto bytes = read_regular_file(*path, &modified_ms);
   if (!bytes) return call.responder.reject(bytes.error());
-  call.responder.resolve_bytes(std::move(*bytes));
+  // The page gives the file this time, so that opening one file twice is
+  // known as the same file.
+  call.responder.resolve_bytes(std::move(*bytes), {{"x-file-modified", std::to_string(modified_ms)}});
 }
 
 }  // namespace zarvo

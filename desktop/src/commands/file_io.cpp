@@ -129,7 +129,7 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
   return Done{};
 }
 
-Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path) {
+Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path, std::int64_t* modified_ms) {
   // Non-blocking open so that a FIFO put in the file's place cannot hang us.
   FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return fail(last_os_error_text());
@@ -154,6 +154,10 @@ Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path) {
     filled += static_cast<std::size_t>(n);
   }
   bytes.resize(filled);
+  if (modified_ms) {
+    if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
+    *modified_ms = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+  }
   return bytes;
 }
 

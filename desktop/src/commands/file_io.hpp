@@ -1,6 +1,7 @@
 // Writing and reading whole files for the file commands.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,10 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
 // Reads a whole regular file. A path that is not a regular file (checked on
 // the opened descriptor, so a swap after any earlier test is caught) fails
 // like the system would: a directory with EISDIR's text, anything else with
-// EINVAL's.
-Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path);
+// EINVAL's. `modified_ms`, when given, receives the file's modification time
+// in whole milliseconds since the Unix epoch, taken from the same descriptor
+// once the bytes are read.
+Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path,
+                                                      std::int64_t* modified_ms = nullptr);
 
 }  // namespace zarvo

@@ -48,15 +48,25 @@ struct InvokeRequest {
   }
 };
 
+// Extra response headers of a byte answer: the bytes' metadata (name, value).
+using ReplyHeaders = std::vector<std::pair<std::string, std::string>>;
+
 struct InvokeReply {
   enum class Kind { Json, Bytes, Error };
   Kind kind = Kind::Json;
   nlohmann::json value;  // Kind::Json
   Bytes bytes;           // Kind::Bytes
+  ReplyHeaders headers;  // Kind::Bytes: sent with the bytes and readable by the page
   std::string error;     // Kind::Error: the rejection text the page sees
 
   static InvokeReply json(nlohmann::json v) { InvokeReply r; r.kind = Kind::Json; r.value = std::move(v); return r; }
-  static InvokeReply raw(Bytes b) { InvokeReply r; r.kind = Kind::Bytes; r.bytes = std::move(b); return r; }
+  static InvokeReply raw(Bytes b, ReplyHeaders h = {}) {
+    InvokeReply r;
+    r.kind = Kind::Bytes;
+    r.bytes = std::move(b);
+    r.headers = std::move(h);
+    return r;
+  }
   static InvokeReply reject(std::string text) { InvokeReply r; r.kind = Kind::Error; r.error = std::move(text); return r; }
 };
 
@@ -71,7 +81,10 @@ class Responder {
   explicit Responder(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
 
   void resolve(nlohmann::json value) const { respond(InvokeReply::json(std::move(value))); }
-  void resolve_bytes(Bytes bytes) const { respond(InvokeReply::raw(std::move(bytes))); }
+  // `headers`: lower-case names, plain values (no line breaks).
+  void resolve_bytes(Bytes bytes, ReplyHeaders headers = {}) const {
+    respond(InvokeReply::raw(std::move(bytes), std::move(headers)));
+  }
   void reject(std::string text) const { respond(InvokeReply::reject(std::move(text))); }
   void respond(InvokeReply reply) const {
     if (!state_) return;

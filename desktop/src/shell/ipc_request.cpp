@@ -69,6 +69,7 @@ IpcHttpAnswer ipc_http_answer(InvokeReply&& reply) {
     case InvokeReply::Kind::Bytes:
       out.status = 200;
       out.content_type = "application/octet-stream";
+      out.headers = std::move(reply.headers);
       out.body = std::move(reply.bytes);
       break;
     case InvokeReply::Kind::Error:

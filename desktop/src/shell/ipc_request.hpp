@@ -28,6 +28,7 @@ std::variant<InvokeRequest, std::string> make_invoke_request(IpcHttpRequest&& ht
 struct IpcHttpAnswer {
   int status = 200;
   std::string content_type;
+  ReplyHeaders headers;  // a byte answer's own headers, exposed to the page
   Bytes body;
 };
 

@@ -511,9 +511,17 @@ class Runtime final : public AppHandle {
 
   void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
     auto answer = ipc_http_answer(std::move(reply));
-    finish(request, answer.status, answer.content_type,
-           {{"Access-Control-Allow-Origin", kPageOrigin}, {"Content-Type", answer.content_type}},
-           std::move(answer.body));
+    std::vector<std::pair<std::string, std::string>> headers = {{"Access-Control-Allow-Origin", kPageOrigin},
+                                                                 {"Content-Type", answer.content_type}};
+    // The page's origin is not the ipc scheme's: a header the answer carries
+    // for the page must be named to be readable there.
+    std::string exposed;
+    for (auto& [name, value] : answer.headers) {
+      exposed += (exposed.empty() ? "" : ", ") + name;
+      headers.emplace_back(std::move(name), std::move(value));
+    }
+    if (!exposed.empty()) headers.emplace_back("Access-Control-Expose-Headers", exposed);
+    finish(request, answer.status, answer.content_type, headers, std::move(answer.body));
     g_object_unref(request);
   }
 

@@ -1,6 +1,7 @@
 #include "commands/dispatch_command.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "fake_app.hpp"
@@ -74,6 +75,21 @@ TEST_F(ReadOpenedFile, AnswersTheBytesOfAnOpenedFileEachTimeAfresh) {
   write_text(dir / "a.pdf", "changed");
   EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
             "changed");
+}
+
+TEST_F(ReadOpenedFile, TellsTheFilesModificationTimeInMilliseconds) {
+  const auto modified_at = [this](time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "a.pdf").c_str(), times, 0), 0);
+  };
+  const auto headers = [this] {
+    return dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}})).headers;
+  };
+  modified_at(1700000000, 123987654);
+  EXPECT_EQ(headers(), (shell::ReplyHeaders{{"x-file-modified", "1700000000123"}}));
+  // Before the epoch the time still counts whole milliseconds downwards.
+  modified_at(-2, 500000000);
+  EXPECT_EQ(headers(), (shell::ReplyHeaders{{"x-file-modified", "-1500"}}));
 }
 
 TEST_F(ReadOpenedFile, RefusesEverythingElse) {

@@ -76,6 +76,9 @@ TEST(IpcRequestTest, Answers) {
   EXPECT_EQ(bytes.status, 200);
   EXPECT_EQ(bytes.content_type, "application/octet-stream");
   EXPECT_EQ(bytes.body, (Bytes{1, 2, 3}));
+  EXPECT_TRUE(bytes.headers.empty());
+  auto described = ipc_http_answer(InvokeReply::raw({4}, {{"x-file-modified", "17"}}));
+  EXPECT_EQ(described.headers, (ReplyHeaders{{"x-file-modified", "17"}}));
   auto err = ipc_http_answer(InvokeReply::reject("Command \"x\" not found"));
   EXPECT_EQ(err.status, 400);
   EXPECT_EQ(err.content_type, "application/json");
