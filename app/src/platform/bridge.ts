@@ -24,7 +24,13 @@ export interface InvokeOptions {
   headers?: Record<string, string>;
 }
 
-/** The three operations the platform object uses. */
+/** A byte answer with the headers it came with. */
+export interface BytesAnswer {
+  bytes: ArrayBuffer;
+  headers: Headers;
+}
+
+/** The operations the platform object uses. */
 export interface Bridge {
   /**
    * Calls a shell command. Settles with the command's answer: a JSON value,
@@ -32,6 +38,12 @@ export interface Bridge {
    * value (normally its error text) as it stands.
    */
   invoke<T = unknown>(command: string, args?: CommandArgs | RawPayload, options?: InvokeOptions): Promise<T>;
+  /**
+   * Calls a shell command that answers bytes, and keeps the answer's headers
+   * (the bytes' metadata, e.g. `x-file-modified`). Rejects like `invoke`, and
+   * when the answer is not bytes.
+   */
+  invokeBytes(command: string, args?: CommandArgs | RawPayload, options?: InvokeOptions): Promise<BytesAnswer>;
   /** Registers a page function the shell may call; answers its id. */
   transformCallback(fn: (payload: unknown) => void, once?: boolean): number;
   /** Forgets a callback: later calls of its id are ignored. */
@@ -80,12 +92,13 @@ async function rejectionValue(response: Response, command: string): Promise<unkn
   return `Command ${command} failed with status ${response.status}`;
 }
 
-/** Sends one command over the wire; see the file comment for the shapes. */
-export async function invoke<T = unknown>(
-  command: string,
-  args?: CommandArgs | RawPayload,
-  options: InvokeOptions = {},
-): Promise<T> {
+function isBytesAnswer(response: Response): boolean {
+  const type = response.headers.get('content-type') ?? '';
+  return type.toLowerCase().startsWith('application/octet-stream');
+}
+
+/** Posts one command; settles with its successful answer, or throws the rejection value. */
+async function send(command: string, args: CommandArgs | RawPayload | undefined, options: InvokeOptions): Promise<Response> {
   const base = ipcGlobal().base;
   if (typeof base !== 'string' || base === '') {
     throw new Error('the native shell is not available');
@@ -101,12 +114,30 @@ export async function invoke<T = unknown>(
   }
   const response = await fetch(base + encodeURIComponent(command), { method: 'POST', headers, body });
   if (!response.ok) throw await rejectionValue(response, command);
-  const type = response.headers.get('content-type') ?? '';
-  if (type.toLowerCase().startsWith('application/octet-stream')) {
-    return (await response.arrayBuffer()) as T;
-  }
+  return response;
+}
+
+/** Sends one command over the wire; see the file comment for the shapes. */
+export async function invoke<T = unknown>(
+  command: string,
+  args?: CommandArgs | RawPayload,
+  options: InvokeOptions = {},
+): Promise<T> {
+  const response = await send(command, args, options);
+  if (isBytesAnswer(response)) return (await response.arrayBuffer()) as T;
   const text = await response.text();
   return (text === '' ? null : JSON.parse(text)) as T;
+}
+
+/** Sends one command whose answer is bytes; keeps the answer's headers. */
+export async function invokeBytes(
+  command: string,
+  args?: CommandArgs | RawPayload,
+  options: InvokeOptions = {},
+): Promise<BytesAnswer> {
+  const response = await send(command, args, options);
+  if (!isBytesAnswer(response)) throw new Error(`Command ${command} answered something other than bytes`);
+  return { bytes: await response.arrayBuffer(), headers: response.headers };
 }
 
 interface RegisteredCallback {
@@ -149,7 +180,7 @@ function installCallbacks(): void {
 installCallbacks();
 
 /** The bridge over the real wire. */
-export const wireBridge: Bridge = { invoke, transformCallback, unregisterCallback };
+export const wireBridge: Bridge = { invoke, invokeBytes, transformCallback, unregisterCallback };
 
 /**
  * An ordered stream of messages from the shell, passed to a command as an

@@ -31,6 +31,16 @@ export function mediaTypeOfName(name: string): string {
   return MEDIA_TYPES[name.slice(dot + 1).toLowerCase()] ?? '';
 }
 
+/** Answer header of read_opened_file: the file's modification time, in milliseconds since the epoch. */
+export const FILE_MODIFIED_HEADER = 'x-file-modified';
+
+/** The time a header value names: a whole number of milliseconds a Date can hold; otherwise nothing. */
+export function modifiedTimeOf(value: string | null): number | undefined {
+  if (value === null || !/^-?\d{1,16}$/.test(value.trim())) return undefined;
+  const time = Number(value.trim());
+  return Math.abs(time) <= 8.64e15 ? time : undefined;
+}
+
 export interface IncomingFiles {
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
@@ -57,16 +67,22 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     return answer.map(String);
   };
 
-  // Reads every path at once; a file whose read fails is left out.
+  // Reads every path at once; a file whose read fails is left out. A file
+  // keeps the modification time the shell tells, so that one file opened
+  // twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    const reads = await Promise.allSettled(
-      paths.map((path) => bridge.invoke<ArrayBuffer>('read_opened_file', { path })),
-    );
+    const reads = await Promise.allSettled(paths.map((path) => bridge.invokeBytes('read_opened_file', { path })));
     const files: File[] = [];
     reads.forEach((read, index) => {
-      if (read.status !== 'fulfilled' || !(read.value instanceof ArrayBuffer)) return;
+      if (read.status !== 'fulfilled') return;
       const name = fileNameOfPath(paths[index]);
-      files.push(new File([read.value], name, { type: mediaTypeOfName(name) }));
+      const lastModified = modifiedTimeOf(read.value.headers.get(FILE_MODIFIED_HEADER));
+      files.push(
+        new File([read.value.bytes], name, {
+          type: mediaTypeOfName(name),
+          ...(lastModified === undefined ? {} : { lastModified }),
+        }),
+      );
     });
     return files;
   };

@@ -45,7 +45,7 @@ export interface ShellCall {
 /** What a handler answers: a JSON value, bytes, or a rejection text. */
 export type ShellAnswer =
   | { ok: unknown }
-  | { bytes: Uint8Array }
+  | { bytes: Uint8Array; headers?: Record<string, string> }
   | { reject: string; status?: number };
 
 export type ShellHandler = (call: ShellCall) => ShellAnswer | Promise<ShellAnswer>;
@@ -60,6 +60,8 @@ export class FakeShell {
   handlers: Record<string, ShellHandler> = {};
   /** Files the page may read with read_opened_file, by path. */
   openedFiles = new Map<string, Uint8Array>();
+  /** Modification times (ms since the epoch) told with read_opened_file, by path; none when unset. */
+  openedFileTimes = new Map<string, number>();
   /** Paths the next take_opened_files answers (then emptied). */
   pending: string[] = [];
   /** Saved files from save_file: name and bytes. */
@@ -81,6 +83,7 @@ export class FakeShell {
     this.saved = [];
     this.pending = [];
     this.openedFiles.clear();
+    this.openedFileTimes.clear();
     this.listeners.clear();
     this.handlers = {
       desktop_features: () => ({ ok: 'full' }),
@@ -96,7 +99,9 @@ export class FakeShell {
       read_opened_file: (call) => {
         const p = (call.args as { path?: string } | null)?.path ?? '';
         const bytes = this.openedFiles.get(p);
-        return bytes ? { bytes } : { reject: `file was not opened with the program: ${p}`, status: 400 };
+        if (!bytes) return { reject: `file was not opened with the program: ${p}`, status: 400 };
+        const time = this.openedFileTimes.get(p);
+        return time === undefined ? { bytes } : { bytes, headers: { 'x-file-modified': String(time) } };
       },
       save_file: (call) => {
         const name = decodeURIComponent(String(call.headers['x-file-name'] ?? ''));
@@ -172,7 +177,7 @@ export class FakeShell {
       res.writeHead(200, { 'content-type': 'application/json' });
       res.end(JSON.stringify(answer.ok ?? null));
     } else if ('bytes' in answer) {
-      res.writeHead(200, { 'content-type': 'application/octet-stream' });
+      res.writeHead(200, { ...answer.headers, 'content-type': 'application/octet-stream' });
       res.end(Buffer.from(answer.bytes));
     } else {
       res.writeHead(answer.status ?? 400, { 'content-type': 'application/json' });

@@ -131,20 +131,24 @@ describe('platform object over the wire', () => {
   it('opened files arrive as files named after their paths, with their bytes', async () => {
     const pdf = readFileSync(path.join(APP_DIR, 'tests/fixtures/generated/a.pdf'));
     shell.openedFiles.set('/home/u/Docs/a.pdf', pdf);
+    shell.openedFileTimes.set('/home/u/Docs/a.pdf', 1700000000123);
     shell.openedFiles.set('/home/u/Docs/photo.JPG', new Uint8Array([0xff, 0xd8, 0xff]));
     shell.pending = ['/home/u/Docs/a.pdf', '/home/u/missing.pdf', '/home/u/Docs/photo.JPG'];
+    const before = Date.now();
     const received = await page.evaluate(
       () =>
-        new Promise<{ name: string; type: string; size: number }[]>((resolve) => {
+        new Promise<{ name: string; type: string; size: number; lastModified: number }[]>((resolve) => {
           platformModule.platform().onIncomingFiles((files) =>
-            resolve(files.map((f) => ({ name: f.name, type: f.type, size: f.size }))),
+            resolve(files.map((f) => ({ name: f.name, type: f.type, size: f.size, lastModified: f.lastModified }))),
           );
         }),
     );
     expect(received).toEqual([
-      { name: 'a.pdf', type: 'application/pdf', size: pdf.length },
-      { name: 'photo.JPG', type: 'image/jpeg', size: 3 },
+      { name: 'a.pdf', type: 'application/pdf', size: pdf.length, lastModified: 1700000000123 },
+      { name: 'photo.JPG', type: 'image/jpeg', size: 3, lastModified: expect.any(Number) },
     ]);
+    // Without a told time the file is as new as its reading.
+    expect(received[1].lastModified).toBeGreaterThanOrEqual(before - 1000);
   });
 
   it('print lays out one printed sheet per page of the document', async () => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { invoke, ipcGlobal, openChannel, transformCallback, wireBridge } from '../../../src/platform/bridge';
+import { invoke, invokeBytes, ipcGlobal, openChannel, transformCallback, wireBridge } from '../../../src/platform/bridge';
 
 interface Sent {
   url: string;
@@ -50,6 +50,26 @@ describe('the wire', () => {
     expect(new Uint8Array(answer)).toEqual(new Uint8Array([9, 8, 7]));
     expect(sent[0].headers).toEqual({ 'x-file-name': 'a%20b.pdf', 'content-type': 'application/octet-stream' });
     expect(sent[0].body).toBe(bytes);
+  });
+
+  it('invokeBytes keeps the headers of a byte answer and refuses an answer that is not bytes', async () => {
+    fakeFetch(
+      () =>
+        new Response(new Uint8Array([1, 2]), {
+          headers: { 'content-type': 'application/octet-stream', 'x-file-modified': '1700000000123' },
+        }),
+    );
+    const answer = await invokeBytes('read_opened_file', { path: '/d/a.pdf' });
+    expect(new Uint8Array(answer.bytes)).toEqual(new Uint8Array([1, 2]));
+    expect(answer.headers.get('x-file-modified')).toBe('1700000000123');
+    fakeFetch(() => json(null));
+    await expect(invokeBytes('read_opened_file', { path: '/d/a.pdf' })).rejects.toThrow(
+      'Command read_opened_file answered something other than bytes',
+    );
+    fakeFetch(() => json('only files opened with Zarvo PDF can be read', 400));
+    await expect(invokeBytes('read_opened_file', { path: '/x' })).rejects.toBe(
+      'only files opened with Zarvo PDF can be read',
+    );
   });
 
   it.each([

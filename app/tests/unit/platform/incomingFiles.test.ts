@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createIncomingFiles, fileNameOfPath, mediaTypeOfName } from '../../../src/platform/incomingFiles';
+import { createIncomingFiles, fileNameOfPath, mediaTypeOfName, modifiedTimeOf } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
 const bytesOf = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer;
@@ -106,6 +106,32 @@ describe('incoming files', () => {
     expect((received.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['1.pdf', '3.pdf']);
   });
 
+  it('a file keeps the modification time the shell tells; without a usable one it is still delivered', async () => {
+    const told: Record<string, string | null> = {
+      '/d/told.pdf': '1700000000123',
+      '/d/silent.pdf': null,
+      '/d/garbage.pdf': '12abc',
+    };
+    const { bridge, open, incoming } = shell({});
+    bridge.handlers.read_opened_file = (args) => {
+      const { path } = args as { path: string };
+      const headers = new Headers();
+      if (told[path] !== null) headers.set('x-file-modified', told[path]);
+      return { bytes: bytesOf(path), headers };
+    };
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    open(...Object.keys(told));
+    await vi.advanceTimersByTimeAsync(400);
+    const now = Date.now();
+    const files = received.mock.calls[0][0] as File[];
+    expect(files.map((f) => f.name)).toEqual(['told.pdf', 'silent.pdf', 'garbage.pdf']);
+    expect(files[0].lastModified).toBe(1700000000123);
+    for (const file of files.slice(1)) expect(Math.abs(file.lastModified - now)).toBeLessThan(1000);
+    expect(await files[2].text()).toBe('/d/garbage.pdf');
+  });
+
   it('queues files while nobody listens and hands the whole queue to the next subscriber only', async () => {
     const { open, incoming } = shell({ '/d/a.pdf': 'A', '/d/b.pdf': 'B' });
     const first = vi.fn();
@@ -157,6 +183,23 @@ describe('incoming files', () => {
     incoming.onIncomingFiles(received);
     await vi.advanceTimersByTimeAsync(400);
     expect(received).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('modification times told by the shell', () => {
+  it.each([
+    ['1700000000123', 1700000000123],
+    [' 0 ', 0],
+    ['-1500', -1500],
+    ['8640000000000000', 8640000000000000],
+    ['8640000000000001', undefined],
+    ['1.5', undefined],
+    ['', undefined],
+    ['1e12', undefined],
+    ['12abc', undefined],
+    [null, undefined],
+  ])('%j gives %j', (value, time) => {
+    expect(modifiedTimeOf(value)).toBe(time);
   });
 });
 

@@ -1,6 +1,6 @@
 // A bridge that records every call and answers from a table of handlers, with
 // the callbacks the page registered at hand so that tests can play the shell.
-import type { Bridge, CommandArgs, InvokeOptions, RawPayload } from '../../../src/platform/bridge';
+import type { Bridge, BytesAnswer, CommandArgs, InvokeOptions, RawPayload } from '../../../src/platform/bridge';
 
 export interface RecordedCall {
   command: string;
@@ -36,6 +36,17 @@ export class RecordingBridge implements Bridge {
     } catch (error) {
       return Promise.reject(error);
     }
+  }
+
+  /**
+   * Calls the same handlers as `invoke`; a handler answers an ArrayBuffer
+   * (no headers) or a whole BytesAnswer.
+   */
+  async invokeBytes(command: string, args?: CommandArgs | RawPayload, options?: InvokeOptions): Promise<BytesAnswer> {
+    const answer = await this.invoke<unknown>(command, args, options);
+    if (answer instanceof ArrayBuffer) return { bytes: answer, headers: new Headers() };
+    if (answer && typeof answer === 'object' && 'bytes' in answer && 'headers' in answer) return answer as BytesAnswer;
+    throw new Error(`Command ${command} answered something other than bytes`);
   }
 
   transformCallback(fn: (payload: unknown) => void, once = false): number {
