@@ -202,13 +202,32 @@ describe('touch', () => {
   });
 
   it('a touch that moves 12 px within 200 ms abandons the press', async () => {
-    const a = await box('[data-name="A"]');
-    await touch('touchStart', a.x + 250, a.y + 30);
-    await touch('touchMove', a.x + 250, a.y + 36);
-    await touch('touchMove', a.x + 250, a.y + 42);
+    // Press and moves go out in one burst, so they are within 200 ms on any machine.
+    await page.evaluate(() => {
+      const item = document.querySelector('[data-name="A"]')!;
+      const r = item.getBoundingClientRect();
+      const at = (type: string, target: EventTarget, dy: number) =>
+        target.dispatchEvent(
+          new PointerEvent(type, {
+            bubbles: true,
+            cancelable: true,
+            pointerId: 7,
+            pointerType: 'touch',
+            isPrimary: true,
+            button: type === 'pointermove' ? -1 : 0,
+            clientX: r.left + 250,
+            clientY: r.top + 30 + dy,
+          }),
+        );
+      at('pointerdown', item, 0);
+      at('pointermove', window, 6);
+      at('pointermove', window, 12);
+    });
     await page.waitForTimeout(350);
     expect(await reordering()).toBe(false);
-    await touch('touchEnd', 0, 0);
+    await page.evaluate(() =>
+      window.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, pointerId: 7, pointerType: 'touch', isPrimary: true })),
+    );
     expect((await record()).reorders).toEqual([]);
   });
 });
