@@ -15,6 +15,9 @@ dialog, and the self-update:
      downloaded with progress, installed over the program file, and the
      restart runs the new build.
   5. After `kill -9` of the running instance the next launch is the first again.
+  5a. read_opened_file tells the page the file's modification time, so one PDF
+     opened twice from the file manager is one reader tab; changed on disk, it
+     opens as a new one.
   6. A copy installed by packaging/linux/install.sh --reader answers
      "installed" and "reader", and becomes the default PDF application when asked.
 Run: xvfb-run -a python3 opened_files_and_updates.py --program zarvo-pdf --driver WebKitWebDriver
@@ -207,6 +210,63 @@ def handover_and_save(program, env, work):
         drv.close()
 
 
+def one_page_pdf():
+    """A small valid PDF with one empty page."""
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"]
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return bytes(out)
+
+
+def tab_names(at_least=0):
+    """Script answering the reader's tab names, or null while there are fewer than `at_least`."""
+    return ("const t = [...document.querySelectorAll('.quillo-doc-tab-name')].map((n) => n.textContent);"
+            f"done(t.length >= {at_least} ? t : null);")
+
+
+def same_file_twice(program, env, work):
+    folder = os.path.join(work, "same")
+    os.makedirs(folder)
+    path = os.path.join(folder, "report.pdf")
+    with open(path, "wb") as f:
+        f.write(one_page_pdf())
+    run_env = own_runtime_dir(env, work, "runtime-same-file")
+    drv = Driver(program, ["report.pdf"], run_env, folder)
+    try:
+        tabs = drv.wait_for(tab_names(1), 60)
+        check(tabs == ["report.pdf"], f"the opened PDF shows in the reader ({tabs})")
+        told = drv.run("""
+          fetch(window.__ZARVO_IPC__.base + 'read_opened_file', { method: 'POST',
+            headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path: arguments[0] }) })
+            .then((r) => done(r.headers.get('x-file-modified')));""", path)
+        modified = os.stat(path).st_mtime_ns // 1_000_000
+        check(told == str(modified), f"the page reads the file's modification time ({told}, {modified})")
+
+        again = subprocess.Popen([program, "report.pdf"], cwd=folder, env=run_env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_exit(again, 10) == 0, "opening it again hands over to the running instance")
+        time.sleep(2.0)  # the page takes opened files 400 ms after the last one, then reads them
+        tabs = drv.run(tab_names())
+        check(tabs == ["report.pdf"], f"the same file opened twice is one tab ({tabs})")
+
+        os.utime(path, ns=(time.time_ns(), time.time_ns() + 5_000_000_000))
+        changed = subprocess.Popen([program, "report.pdf"], cwd=folder, env=run_env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_exit(changed, 10) == 0, "opening the changed file hands over too")
+        tabs = drv.wait_for(tab_names(2), 10)
+        check(tabs == ["report.pdf", "report.pdf"], f"the file changed on disk opens as a new tab ({tabs})")
+    finally:
+        drv.close()
+
+
 class ReleaseHandler(http.server.BaseHTTPRequestHandler):
     routes = {}
 
@@ -370,6 +430,7 @@ def main():
     env["ZARVO_TEST_DIALOG_LOG"] = os.path.join(work, "dialogs.jsonl")
     try:
         handover_and_save(program, env, work)
+        same_file_twice(program, env, work)
         updates(program, env, work)
         installation(program, env, work)
     finally:
