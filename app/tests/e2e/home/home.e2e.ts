@@ -78,7 +78,9 @@ describe('All tools page', () => {
 describe('reader-only mode', () => {
   it('shrinks the sidebar, the home and the All tools page to the reader', async () => {
     server.shell.handlers.desktop_features = () => ({ ok: 'reader' });
-    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    // The boot waits only briefly for the feature level; with the page's clock
+    // held, a busy machine cannot run that wait out before the answer comes.
+    const { context, page } = await openWithClock('/all-tools');
     await page.waitForSelector('.app-home');
     expect(new URL(page.url()).pathname).toBe('/');
     expect(await page.$$eval('.zarvo-sidebar a.sidebar-nav-item', (a) => a.map((e) => e.getAttribute('href')))).toEqual(['/']);
