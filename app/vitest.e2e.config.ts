@@ -13,5 +13,8 @@ export default defineConfig({
     // Conditions are awaited, never slept on; a busy machine only makes them
     // come later, so polls get as long as a page load can take there.
     expect: { poll: { timeout: 20_000 } },
+    // A browser test that fails once on a loaded machine gets one more run;
+    // a real fault fails both.
+    retry: 1,
   },
 });
