@@ -36,7 +36,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, check, exit_code, private_env, stop  # noqa: E402
+from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
 
 # Bytes that both sides can make: xorshift32 from a seed.
 BYTES = r"""
@@ -208,22 +208,6 @@ def handover_and_save(program, env, work):
                     third.kill()
     finally:
         drv.close()
-
-
-def one_page_pdf():
-    """A small valid PDF with one empty page."""
-    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"]
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return bytes(out)
 
 
 def tab_names(at_least=0):
