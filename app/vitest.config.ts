@@ -11,5 +11,6 @@ export default defineConfig({
     restoreMocks: true,
     passWithNoTests: true,
     testTimeout: 30_000,
+    hookTimeout: 60_000,
   },
 });

@@ -79,7 +79,9 @@ describe('LazyPdfThumbnail', () => {
     const { container } = render(<Grid page={3} />);
     await settle();
     const [observer] = live();
-    expect(observer.options).toMatchObject({ root: screen.getByTestId('scroller'), rootMargin: '600px 0px' });
+    // The element by identity: a deep comparison would walk the whole DOM.
+    expect(observer.options.root).toBe(screen.getByTestId('scroller'));
+    expect(observer.options.rootMargin).toBe('600px 0px');
     expect(renders).toHaveLength(0);
     const cell = container.querySelector('.cell') as HTMLElement;
     expect(cell.getAttribute('aria-busy')).toBeNull();

@@ -39,7 +39,8 @@ describe('embedding', () => {
     expect(a).toBe(b);
     const second = await PDFDocument.create();
     const c = await embedEditFont(second, style);
-    expect(c).not.toBe(a);
+    // By identity only: a deep comparison of two fonts would walk both documents.
+    expect(c === a).toBe(false);
     const after = fetchSpy.mock.calls.filter(([url]) => String(url).endsWith('Arimo-Bold.ttf')).length;
     expect(after - before).toBeLessThanOrEqual(1);
 
