@@ -1,10 +1,13 @@
 # Zarvo PDF: `make run` sets up, builds and starts the program;
 # `make test` sets up, builds and runs every test suite.
 SHELL := /bin/bash
-BUILD_DIR ?= build/desktop
+# The program people run and install carries no test hooks; the tests use a
+# tree of their own built with them.
+RELEASE_DIR ?= build/release
+TEST_DIR ?= build/desktop
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-app build-desktop run test fixtures clean
+.PHONY: all setup build build-app build-desktop build-test-desktop run test fixtures clean
 
 all: build
 
@@ -20,8 +23,14 @@ build-app:
 # is built after the page.
 build-desktop: build-app
 	@if [ -f desktop/CMakeLists.txt ]; then \
-	  cmake -S desktop -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_APP_DIST=$(CURDIR)/app/dist >/dev/null && \
-	  cmake --build $(BUILD_DIR) -j $(JOBS); \
+	  cmake -S desktop -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=OFF -DZARVO_APP_DIST=$(CURDIR)/app/dist >/dev/null && \
+	  cmake --build $(RELEASE_DIR) -j $(JOBS) --target zarvo-pdf; \
+	fi
+
+build-test-desktop: build-app
+	@if [ -f desktop/CMakeLists.txt ]; then \
+	  cmake -S desktop -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=ON -DZARVO_APP_DIST=$(CURDIR)/app/dist >/dev/null && \
+	  cmake --build $(TEST_DIR) -j $(JOBS); \
 	fi
 
 fixtures: setup
@@ -30,7 +39,7 @@ fixtures: setup
 run: build
 	@scripts/run
 
-test: build fixtures
+test: build build-test-desktop fixtures
 	@scripts/test
 
 clean:

@@ -3,7 +3,7 @@
 # exit (target: well under 2 s). Run by hand on an idle machine:
 #   xvfb-run -a bench/desktop/second_launch.sh [path/to/zarvo-pdf]
 set -euo pipefail
-program="$(realpath "${1:-build/desktop/zarvo-pdf}")"
+program="$(realpath "${1:-build/release/zarvo-pdf}")"
 work="$(mktemp -d)"
 first=""
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null; rm -rf "$work"' EXIT

@@ -25,7 +25,7 @@ for argument in "$@"; do
   esac
 done
 if [ -z "$binary" ]; then
-  binary="$HERE/../../build/desktop/zarvo-pdf"
+  binary="$HERE/../../build/release/zarvo-pdf"
 fi
 if [ ! -f "$binary" ] || [ ! -x "$binary" ]; then
   echo "install.sh: no program at $binary (run 'make build' first or name it)" >&2
