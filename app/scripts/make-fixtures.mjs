@@ -195,6 +195,73 @@ derived('jpx-image.pdf', (f) => {
   );
 });
 
+// A JBIG2 picture (decoded by the PDF library's WebAssembly decoder): 64 x 32
+// pixels drawn on a 128 x 64 page, white with a black rectangle over pixel
+// columns 8-40 and rows 8-24 (top down). No JBIG2 encoder is needed: a
+// generic region may be coded with MMR, which is the Group 4 fax code, so the
+// picture is drawn and Group 4 coded by ImageMagick and the TIFF's single
+// strip is wrapped as an embedded JBIG2 stream (no file header): a page
+// information segment and an immediate generic region segment.
+derived('jbig2-image.pdf', (f) => {
+  const W = 64;
+  const H = 32;
+  const tiffFile = path.join(OUT, 'jbig2-image.tiff');
+  run('convert', ['-size', `${W}x${H}`, 'xc:white', '-fill', 'black', '-draw', 'rectangle 8,8 40,24',
+    '-monochrome', '-compress', 'Group4', '-define', 'tiff:fill-order=msb', '-define', 'tiff:rows-per-strip=' + H, tiffFile]);
+  const tiff = readFileSync(tiffFile);
+  const le = tiff.toString('latin1', 0, 2) === 'II';
+  const u16 = (o) => (le ? tiff.readUInt16LE(o) : tiff.readUInt16BE(o));
+  const u32 = (o) => (le ? tiff.readUInt32LE(o) : tiff.readUInt32BE(o));
+  const tags = {};
+  const ifd = u32(4);
+  for (let i = 0; i < u16(ifd); i++) {
+    const e = ifd + 2 + i * 12;
+    const type = u16(e + 2);
+    if (u32(e + 4) !== 1) continue; // single values only: one strip
+    tags[u16(e)] = type === 3 ? u16(e + 8) : u32(e + 8);
+  }
+  // Group 4, one strip, first pixel in the high bit, 0 = white as in JBIG2
+  // (MMR codes white runs as 0 bits).
+  if (tags[259] !== 4 || tags[262] !== 0 || (tags[266] ?? 1) !== 1 || tags[273] === undefined || tags[279] === undefined) {
+    throw new Error('jbig2-image.pdf: unexpected Group 4 TIFF layout');
+  }
+  const mmr = tiff.subarray(tags[273], tags[273] + tags[279]);
+  // segment header: number, type (1-byte page association), no referred-to
+  // segments, page 1, data length
+  const segment = (number, type, data) => {
+    const header = Buffer.alloc(11);
+    header.writeUInt32BE(number, 0);
+    header[4] = type;
+    header[6] = 1;
+    header.writeUInt32BE(data.length, 7);
+    return Buffer.concat([header, data]);
+  };
+  // page information: width, height, resolutions 0, flags 0 (white page), no striping
+  const pageInfo = Buffer.alloc(19);
+  pageInfo.writeUInt32BE(W, 0);
+  pageInfo.writeUInt32BE(H, 4);
+  // region information: width, height, at 0,0, combined by OR; then the
+  // generic region flags with MMR set (and no adaptive pixels)
+  const region = Buffer.alloc(18);
+  region.writeUInt32BE(W, 0);
+  region.writeUInt32BE(H, 4);
+  region[17] = 1;
+  const stream = Buffer.concat([segment(0, 48, pageInfo), segment(1, 38, Buffer.concat([region, mmr]))]);
+  writeFileSync(
+    f,
+    rawPdf([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 128 64] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>',
+      { dict: '<<', stream: Buffer.from('q 128 0 0 64 0 0 cm /Im1 Do Q') },
+      {
+        dict: `<< /Type /XObject /Subtype /Image /Width ${W} /Height ${H} /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode`,
+        stream,
+      },
+    ]),
+  );
+});
+
 // A one-page Word document whose text holds a link to an outside address.
 const { zipSync, strToU8 } = await import('fflate');
 derived('docx-with-link.docx', (f) => {

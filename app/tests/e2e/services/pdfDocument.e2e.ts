@@ -319,6 +319,48 @@ describe('renderings', () => {
     expect(r.bottom[0]).toBeLessThan(60);
   });
 
+  it('decodes JBIG2 pictures with the served WebAssembly decoder', async () => {
+    const fetched: string[] = [];
+    const logged: string[] = [];
+    const onRequest = (req: { url(): string }) => fetched.push(req.url());
+    const onConsole = (m: { text(): string }) => logged.push(m.text());
+    sp.page.on('request', onRequest);
+    sp.page.on('console', onConsole);
+    try {
+      const r = await sp.page.evaluate(async () => {
+        const doc = await svc.openDocument(await bytes('jbig2-image.pdf'));
+        try {
+          const px = await svc.renderPagePixels(doc, 1, 1);
+          const rgba = px.rgba as Uint8ClampedArray;
+          const gray: number[] = [];
+          for (let i = 0; i < rgba.length; i += 4) gray.push(Math.min(rgba[i], rgba[i + 1], rgba[i + 2]));
+          return { width: px.width as number, height: px.height as number, gray };
+        } finally {
+          await svc.destroyDocument(doc);
+        }
+      });
+      expect([r.width, r.height]).toEqual([128, 64]);
+      // The 64 x 32 picture is drawn twice its size: its black rectangle over
+      // pixel columns 8-40 and rows 8-24 covers x 16-82, y 16-50 of the page.
+      // Pixels on the rectangle's edge may be blended.
+      const wrong: string[] = [];
+      for (let y = 0; y < r.height; y++) {
+        for (let x = 0; x < r.width; x++) {
+          const inside = x > 16 && x < 81 && y > 16 && y < 49;
+          const outside = x < 15 || x > 82 || y < 15 || y > 50;
+          const v = r.gray[y * r.width + x];
+          if ((inside && v > 60) || (outside && v < 200)) wrong.push(`${x},${y}=${v}`);
+        }
+      }
+      expect(wrong).toEqual([]);
+      expect(fetched.some((u) => new URL(u).pathname === '/pdfjs-wasm/jbig2.wasm')).toBe(true);
+      expect(logged.filter((t) => /jbig2/i.test(t))).toEqual([]);
+    } finally {
+      sp.page.off('request', onRequest);
+      sp.page.off('console', onConsole);
+    }
+  });
+
   it.each(['renderPageCanvas', 'renderThumbnail', 'renderPageImage', 'renderPagePixels'])(
     '%s ends with the cancellation error when aborted before or while drawing',
     async (fn) => {
