@@ -23,6 +23,14 @@ std::string trim(std::string s) {
 
 }  // namespace
 
+std::optional<std::string> append_request_body(Bytes& body, const std::uint8_t* data, std::size_t size,
+                                               std::size_t limit) {
+  if (size > limit || body.size() > limit - size)
+    return "the request body is larger than the limit of " + std::to_string(limit) + " bytes";
+  body.insert(body.end(), data, data + size);
+  return std::nullopt;
+}
+
 std::variant<InvokeRequest, std::string> make_invoke_request(IpcHttpRequest&& http) {
   static const std::string kPrefix = "ipc://localhost/";
   std::string path;

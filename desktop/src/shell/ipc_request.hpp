@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -21,6 +23,11 @@ struct IpcHttpRequest {
   Bytes body;
   std::string window_label;
 };
+
+// Adds a chunk read from a request body. When the body would grow past
+// `limit`, it is left as it was and the rejection text is answered.
+std::optional<std::string> append_request_body(Bytes& body, const std::uint8_t* data, std::size_t size,
+                                               std::size_t limit = kMaxRequestBody);
 
 // The call, or the rejection text (malformed address or JSON body).
 std::variant<InvokeRequest, std::string> make_invoke_request(IpcHttpRequest&& http);

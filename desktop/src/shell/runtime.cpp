@@ -496,14 +496,12 @@ class Runtime final : public AppHandle {
             g_runtime->body_done(r, {});
             return;
           }
-          if (r->http.body.size() + size > kMaxRequestBody) {
-            g_bytes_unref(chunk);
-            g_runtime->body_done(r, "the request body is larger than the limit of " +
-                                        std::to_string(kMaxRequestBody) + " bytes");
+          auto refused = append_request_body(r->http.body, p, size);
+          g_bytes_unref(chunk);
+          if (refused) {
+            g_runtime->body_done(r, refused);
             return;
           }
-          r->http.body.insert(r->http.body.end(), p, p + size);
-          g_bytes_unref(chunk);
           g_runtime->read_more(r);
         },
         read);

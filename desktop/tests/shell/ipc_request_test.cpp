@@ -130,5 +130,23 @@ TEST(IpcRequestTest, SplitsPluginCommands) {
   EXPECT_FALSE(split_plugin_command("save_file", plugin, name));
 }
 
+TEST(IpcRequestTest, BodyStopsAtTheLimit) {
+  const std::uint8_t chunk[4] = {1, 2, 3, 4};
+  Bytes body;
+  EXPECT_EQ(append_request_body(body, chunk, 4, 6), std::nullopt);
+  EXPECT_EQ(append_request_body(body, chunk, 2, 6), std::nullopt);  // exactly the limit is accepted
+  EXPECT_EQ(body, (Bytes{1, 2, 3, 4, 1, 2}));
+  EXPECT_EQ(append_request_body(body, chunk, 1, 6), "the request body is larger than the limit of 6 bytes");
+  EXPECT_EQ(body.size(), 6u);  // the refused chunk is not kept
+  Bytes empty;
+  EXPECT_EQ(append_request_body(empty, chunk, 4, 3), "the request body is larger than the limit of 3 bytes");
+  EXPECT_TRUE(empty.empty());
+  // The bridge's own limit, without allocating it: a chunk alone larger than
+  // the limit is refused before any byte is read.
+  EXPECT_EQ(append_request_body(empty, chunk, kMaxRequestBody + 1),
+            "the request body is larger than the limit of " + std::to_string(kMaxRequestBody) + " bytes");
+  EXPECT_TRUE(empty.empty());
+}
+
 }  // namespace
 }  // namespace zarvo::shell
