@@ -4,8 +4,8 @@
 Checks the road of an opened file between launches, saving through the save
 dialog, and the self-update:
   1. `zarvo-pdf a.pdf -f` queues the absolute path of a.pdf before the window
-     exists (the page can read it; a take answers it or, when the page took
-     it first, nothing more).
+     exists: the page takes it at start and the reader shows it; the path
+     stays readable and a later take answers nothing more.
   2. A second launch from another folder with b.pdf and c|d.pdf exits 0 (how
      fast is measured by bench/desktop/second_launch.sh), and the running instance's
      next take answers both paths intact.
@@ -15,9 +15,10 @@ dialog, and the self-update:
      downloaded with progress, installed over the program file, and the
      restart runs the new build.
   5. After `kill -9` of the running instance the next launch is the first again.
-  5a. read_opened_file tells the page the file's modification time, so one PDF
-     opened twice from the file manager is one reader tab; changed on disk, it
-     opens as a new one.
+  5a. `zarvo-pdf twenty.pdf` opens it in the reader. read_opened_file tells
+     the page the file's modification time, so one PDF opened twice from the
+     file manager is one reader tab; another PDF handed over adds a tab; the
+     first one changed on disk opens as a new one.
   6. A copy installed by packaging/linux/install.sh --reader answers
      "installed" and "reader", and becomes the default PDF application when asked.
 Run: xvfb-run -a python3 opened_files_and_updates.py --program zarvo-pdf --driver WebKitWebDriver
@@ -37,6 +38,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
 from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "app", "tests", "fixtures",
+                        "generated")
 
 # Bytes that both sides can make: xorshift32 from a seed.
 BYTES = r"""
@@ -117,13 +121,20 @@ def handover_and_save(program, env, work):
     other = os.path.join(work, "other folder")
     os.makedirs(docs)
     os.makedirs(other)
-    for name, folder in (("a.pdf", docs), ("b.pdf", other), ("c|d.pdf", other)):
+    for name, folder in (("b.pdf", other), ("c|d.pdf", other)):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(b"%PDF-1.4 " + name.encode() + b"\n")
+    # A real PDF, so that the reader shows it.
     a_path = os.path.join(docs, "a.pdf")
+    with open(a_path, "wb") as f:
+        f.write(one_page_pdf())
 
     drv = Driver(program, ["a.pdf", "-f"], env, docs)
     try:
+        # The page's own take at start gets the file; once the reader shows it,
+        # the page's start-up takes are over and cannot race the ones below.
+        tabs = drv.wait_for(tab_names(1), 60)
+        check(tabs == ["a.pdf"], f"the page takes the command line's a.pdf at start and the reader shows it ({tabs})")
         first = drv.run("""
           (async () => {
             const t = window.__t;
@@ -131,8 +142,8 @@ def handover_and_save(program, env, work):
                    read: await t.call('read_opened_file', { path: arguments[0] }),
                    dash: await t.call('read_opened_file', { path: arguments[1] }) });
           })()""", a_path, os.path.join(docs, "-f"))
-        check(first["take"]["value"] in ([a_path], []) and first["read"]["status"] == 200,
-              f"the command line's a.pdf is queued under its absolute path ({first['take']})")
+        check(first["read"]["status"] == 200 and first["take"] == {"status": 200, "value": []},
+              f"a.pdf stays readable under its absolute path and is taken once ({first['read']['status']}, {first['take']})")
         check(first["dash"]["value"] == "only files opened with Zarvo PDF can be read",
               "an argument beginning with '-' is not queued")
 
@@ -219,14 +230,14 @@ def tab_names(at_least=0):
 def same_file_twice(program, env, work):
     folder = os.path.join(work, "same")
     os.makedirs(folder)
-    path = os.path.join(folder, "report.pdf")
-    with open(path, "wb") as f:
-        f.write(one_page_pdf())
+    path = os.path.join(folder, "twenty.pdf")
+    for name in ("twenty.pdf", "a.pdf"):
+        shutil.copyfile(os.path.join(FIXTURES, name), os.path.join(folder, name))
     run_env = own_runtime_dir(env, work, "runtime-same-file")
-    drv = Driver(program, ["report.pdf"], run_env, folder)
+    drv = Driver(program, ["twenty.pdf"], run_env, folder)
     try:
         tabs = drv.wait_for(tab_names(1), 60)
-        check(tabs == ["report.pdf"], f"the opened PDF shows in the reader ({tabs})")
+        check(tabs == ["twenty.pdf"], f"the opened PDF shows in the reader ({tabs})")
         told = drv.run("""
           fetch(window.__ZARVO_IPC__.base + 'read_opened_file', { method: 'POST',
             headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path: arguments[0] }) })
@@ -234,19 +245,25 @@ def same_file_twice(program, env, work):
         modified = os.stat(path).st_mtime_ns // 1_000_000
         check(told == str(modified), f"the page reads the file's modification time ({told}, {modified})")
 
-        again = subprocess.Popen([program, "report.pdf"], cwd=folder, env=run_env,
+        again = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_exit(again, 10) == 0, "opening it again hands over to the running instance")
         time.sleep(2.0)  # the page takes opened files 400 ms after the last one, then reads them
         tabs = drv.run(tab_names())
-        check(tabs == ["report.pdf"], f"the same file opened twice is one tab ({tabs})")
+        check(tabs == ["twenty.pdf"], f"the same file opened twice is one tab ({tabs})")
+
+        other = subprocess.Popen([program, "a.pdf"], cwd=folder, env=run_env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_exit(other, 10) == 0, "opening another PDF hands over too")
+        tabs = drv.wait_for(tab_names(2), 10)
+        check(tabs == ["twenty.pdf", "a.pdf"], f"another PDF handed over opens as a second tab ({tabs})")
 
         os.utime(path, ns=(time.time_ns(), time.time_ns() + 5_000_000_000))
-        changed = subprocess.Popen([program, "report.pdf"], cwd=folder, env=run_env,
+        changed = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_exit(changed, 10) == 0, "opening the changed file hands over too")
-        tabs = drv.wait_for(tab_names(2), 10)
-        check(tabs == ["report.pdf", "report.pdf"], f"the file changed on disk opens as a new tab ({tabs})")
+        tabs = drv.wait_for(tab_names(3), 10)
+        check(tabs == ["twenty.pdf", "a.pdf", "twenty.pdf"], f"the file changed on disk opens as a new tab ({tabs})")
     finally:
         drv.close()
 
