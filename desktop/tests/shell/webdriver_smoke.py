@@ -2,12 +2,12 @@
 """Starts the real program (a test build) through WebKitWebDriver and drives it.
 
 Run under a display (xvfb-run -a). Checks: the front end from the asset table
-is shown under its content security policy with no violation; a module worker
-and a WebAssembly module load; the command bridge answers, refuses and rejects
-with the documented texts; a 50 MB raw body round-trips unchanged; events reach
+is shown under its content security policy with no violation; the file of the
+command line reaches the reader; a module worker and a WebAssembly module
+load; the command bridge answers, refuses and rejects with the documented texts; a 50 MB raw body round-trips unchanged; events reach
 listeners and stop after unlisten; a reload forgets listeners; navigation away
-from the page is refused; close requests reach the page while it listens; and
-destroying the window ends the program with exit code 0.
+from the page and new windows are refused; close requests reach the page while
+it listens; and destroying the window ends the program with exit code 0.
 """
 import argparse
 import json
@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, check, exit_code, private_env, start_display, stop  # noqa: E402
+from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, start_display, stop  # noqa: E402
 
 
 def crash_and_reload(program, env, home):
@@ -81,7 +81,7 @@ def run_checks(opts):
     env["ZARVO_TEST_SAVE_ANSWER"] = saved_path
     opened_path = os.path.join(home, "opened file.pdf")
     with open(opened_path, "wb") as f:
-        f.write(b"%PDF-1.4 opened\n")
+        f.write(one_page_pdf())
 
     drv = None
     try:
@@ -94,6 +94,10 @@ def run_checks(opts):
         check(state[1] == "zarvo://localhost/index.html", f"the window shows the page ({state[1]})")
         check(state[2].startswith("Zarvo PDF"), f"the page title names the product ({state[2]})")
         drv.run(PRELUDE + "done(true)")
+        # The page takes the file of the command line at start and shows it in the reader.
+        tabs = drv.wait_for("const t = [...document.querySelectorAll('.quillo-doc-tab-name')].map((n) => n.textContent);"
+                            "done(t.length ? t : null);", 60)
+        check(tabs == ["opened file.pdf"], f"the page takes the opened file at start and the reader shows it ({tabs})")
         info = drv.run("""
           (async () => {
             const r = await fetch('/');
@@ -145,9 +149,9 @@ def run_checks(opts):
         check(calls["read"]["status"] == 200, f"read_opened_file answers the file ({calls['read']['status']})")
         check(calls["save"] == {"status": 200, "value": "saved"}, f"save_file saves ({calls['save']})")
         check(os.path.exists(saved_path) and open(saved_path, "rb").read() == b"%PDF-saved", "the saved file holds the bytes")
-        # The page itself may have taken the queue already; the file stays readable either way.
-        check(calls["take"]["status"] == 200 and calls["take"]["value"] in ([opened_path], []),
-              f"take_opened_files answers the queued file or, once the page took it, [] ({calls['take']})")
+        # The page took the queue at start; the file stays readable.
+        check(calls["take"] == {"status": 200, "value": []},
+              f"take_opened_files answers [] once the page took the file ({calls['take']})")
         check(calls["unknown"] == {"status": 400, "value": "Command no_such_command not found"}, "an unknown command is rejected")
         check(calls["refused"] == {"status": 400, "value": "Command plugin:dialog|save not allowed by ACL"},
               "a command off the window's list is refused")
@@ -222,6 +226,16 @@ def run_checks(opts):
         time.sleep(0.5)
         where = drv.run("done(location.href)")
         check(where.startswith("zarvo://localhost/"), f"navigation away is refused ({where})")
+
+        # window.open opens no second window and leaves the page where it is.
+        drv.run("""
+          window.open('https://example.invalid/', '_blank');
+          window.open('/index.html?second');
+          setTimeout(() => done(true), 300);""")
+        time.sleep(0.5)
+        handles = drv.call("GET", f"/session/{drv.session}/window/handles")
+        still = drv.run("done(location.href)")
+        check(len(handles) == 1 and still == where, f"window.open opens no window ({len(handles)} window(s), {still})")
 
         # A second launch hands its file over and ends with 0; the page hears "files-opened".
         second_path = os.path.join(home, "second.pdf")
