@@ -11,6 +11,7 @@ export const APP_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url))
 // ZARVO_DIST points the tests at another build (e.g. a private one).
 export const DIST_DIR = process.env.ZARVO_DIST ?? path.join(APP_DIR, 'dist');
 export const FIXTURES_DIR = path.join(APP_DIR, 'tests/fixtures');
+export { GENERATED_DIR, generatedPath, makeFixtures } from '../generatedFixtures';
 
 const MEDIA_TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',

@@ -1,11 +1,10 @@
 // The result screen in the browser: preview, name, saving through the
 // fake shell, the icon actions, the DOCX preview and handing the result on.
 import { readFileSync } from 'node:fs';
-import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { formatBytes } from '../../../src/catalog/fileTypes';
-import { APP_DIR } from '../harness';
+import { generatedPath } from '../harness';
 import { importInto, openFramePage, type FramePage } from './framePage';
 
 let frame: FramePage;
@@ -14,7 +13,7 @@ let page: Page;
 type Demo = typeof import('./resultDemo');
 declare const result: Demo;
 
-const fixture = (name: string) => readFileSync(path.join(APP_DIR, 'tests/fixtures/generated', name));
+const fixture = (name: string) => readFileSync(generatedPath(name));
 
 beforeAll(async () => {
   frame = await openFramePage();

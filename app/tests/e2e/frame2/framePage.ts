@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
-import { APP_DIR, FakeShell, launchBrowser, type BrowserSession } from '../harness';
+import { APP_DIR, FakeShell, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
 
 export interface FramePage {
   page: Page;
@@ -33,7 +33,7 @@ export interface FrameServer {
 /** The Vite development server over app/, with the fake shell under /ipc/. */
 export async function startFrameServer(shell: FakeShell): Promise<FrameServer> {
   if (!process.env.PR_SKIP_PREP) execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  makeFixtures();
   // A private dependency cache (test files run side by side, and a shared one
   // is rewritten under the others' feet), holding every library the page's
   // modules import, bundled once at start: a library found only on first use

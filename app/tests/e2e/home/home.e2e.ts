@@ -1,10 +1,9 @@
 // The places from which the user finds a tool (sidebar, home, All tools)
 // and the desktop chrome (title bar, update banner, default-app prompt),
 // against the built page and the fake shell.
-import path from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { FIXTURES_DIR, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { generatedPath, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
 
 let server: TestServer;
 let session: BrowserSession;
@@ -22,7 +21,7 @@ afterEach(() => server.shell.reset());
 /** Waits for a value, allowing for the page's first loads. */
 const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 30_000 });
 
-const A_PDF = path.join(FIXTURES_DIR, 'generated/a.pdf');
+const A_PDF = generatedPath('a.pdf');
 
 /** Opens the page with its clock held still, so timers run only when the test says. */
 async function openWithClock(pathname = '/'): Promise<{ context: BrowserContext; page: Page }> {

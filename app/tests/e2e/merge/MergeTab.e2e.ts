@@ -8,9 +8,19 @@ import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { APP_DIR, FIXTURES_DIR, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import {
+  APP_DIR,
+  GENERATED_DIR,
+  generatedPath,
+  launchBrowser,
+  makeFixtures,
+  openApp,
+  startServer,
+  type BrowserSession,
+  type TestServer,
+} from '../harness';
 
-const fixture = (name: string) => path.join(FIXTURES_DIR, 'generated', name);
+const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const HEADER_INPUT = '.manager-header input[type=file]';
 const ROW = '.file-list-row';
@@ -21,7 +31,7 @@ let context: BrowserContext | null = null;
 let scratch: string;
 
 beforeAll(async () => {
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  makeFixtures();
   scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-merge-'));
   // Large enough that a merge of a few copies is still running when cancelled.
   const big = await PDFDocument.create();
@@ -301,7 +311,7 @@ const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
 describe.skipIf(!nativeReady)('the program started with two PDFs', () => {
   it('opens merge with both files, merges them and saves through the dialog', () => {
     const script = path.join(APP_DIR, 'tests/e2e/merge/open_with_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', path.join(FIXTURES_DIR, 'generated')];
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
     const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });
     expect(out).not.toContain('FAIL');
   }, 180_000);

@@ -8,7 +8,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { APP_DIR, FakeShell, launchBrowser, type BrowserSession } from '../harness';
+import { APP_DIR, FakeShell, generatedPath, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
 
 let server: ViteDevServer;
 // A private dependency cache: test files run side by side.
@@ -19,7 +19,7 @@ const shell = new FakeShell();
 
 beforeAll(async () => {
   execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  makeFixtures();
   server = await createServer({
     root: APP_DIR,
     cacheDir,
@@ -129,7 +129,7 @@ describe('platform object over the wire', () => {
   });
 
   it('opened files arrive as files named after their paths, with their bytes', async () => {
-    const pdf = readFileSync(path.join(APP_DIR, 'tests/fixtures/generated/a.pdf'));
+    const pdf = readFileSync(generatedPath('a.pdf'));
     shell.openedFiles.set('/home/u/Docs/a.pdf', pdf);
     shell.openedFileTimes.set('/home/u/Docs/a.pdf', 1700000000123);
     shell.openedFiles.set('/home/u/Docs/photo.JPG', new Uint8Array([0xff, 0xd8, 0xff]));

@@ -1,7 +1,6 @@
 // The reader in the built page: tabs, keys, page tracking, rendering at the
 // device ratio, the text layer, failures, and the resource limits of the
 // page canvases.
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -10,8 +9,9 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   APP_DIR,
-  FIXTURES_DIR,
+  generatedPath,
   launchBrowser,
+  makeFixtures,
   openApp,
   startServer,
   type BrowserSession,
@@ -19,7 +19,7 @@ import {
   type TestServer,
 } from '../harness';
 
-const fixture = (name: string) => path.join(FIXTURES_DIR, 'generated', name);
+const fixture = generatedPath;
 const PICKER = '.quillo-reader-app-container > input[type=file]';
 const INDICATOR = '.quillo-status-page-indicator';
 
@@ -29,7 +29,7 @@ let context: BrowserContext | null = null;
 let scratch: string;
 
 beforeAll(async () => {
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  makeFixtures();
   scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-reader-'));
   // One page far larger than a canvas may be at any zoom: black on its left half.
   const big = await PDFDocument.create();

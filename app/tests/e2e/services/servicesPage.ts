@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { createServer, type ViteDevServer } from 'vite';
-import { APP_DIR, launchBrowser, type BrowserSession } from '../harness';
+import { APP_DIR, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
 
 export const CSP = [
   "default-src 'self'",
@@ -38,7 +38,7 @@ export interface ServicesPage {
 
 export async function openServicesPage(): Promise<ServicesPage> {
   execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP_DIR });
+  makeFixtures();
   // A private dependency cache: test files run side by side.
   const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-vite-'));
   const server: ViteDevServer = await createServer({
@@ -101,4 +101,4 @@ export async function openServicesPage(): Promise<ServicesPage> {
 }
 
 export const FIXTURES_URL = '/tests/fixtures/generated/';
-export const GENERATED_DIR = path.join(APP_DIR, 'tests/fixtures/generated');
+export { GENERATED_DIR } from '../harness';

@@ -1,16 +1,9 @@
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { declaredPixelSize, exceedsCanvas, readDeclaredPixelSize } from '../../../src/frame/imageHeader';
 
-const APP = path.resolve(__dirname, '../../..');
-const GENERATED = path.join(APP, 'tests/fixtures/generated');
-const fixture = (name: string) => new Uint8Array(readFileSync(path.join(GENERATED, name)));
+import { fixtureBytes as fixture, makeFixtures } from '../../generatedFixtures';
 
-beforeAll(() => {
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: APP, stdio: 'ignore' });
-});
+beforeAll(makeFixtures);
 
 function webp(chunk: string, body: number[]): Uint8Array {
   const bytes = new Uint8Array(40);

@@ -1,15 +1,13 @@
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { execFileSync } from 'node:child_process';
 import { setLanguage } from '../../../src/i18n/language';
 import { extractText } from '../../../src/services/extractText';
 import { extractTablesCsv } from '../../../src/services/extractTablesCsv';
 import { splitPageTexts } from '../../../src/services/pageMarkers';
 import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
+import { makeFixtures } from '../../generatedFixtures';
 import { openFixture } from './legacyPdf';
 
-beforeAll(() => {
-  execFileSync('node', ['scripts/make-fixtures.mjs'], { cwd: new URL('../../..', import.meta.url).pathname });
-});
+beforeAll(makeFixtures);
 
 const opened: OpenedPdfDocument[] = [];
 async function open(name: string): Promise<OpenedPdfDocument> {

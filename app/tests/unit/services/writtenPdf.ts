@@ -7,19 +7,17 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { vi } from 'vitest';
 import { setQpdfWasmLocation } from '../../../src/services/qpdf';
+import { GENERATED_DIR, fixtureBytes, generatedPath } from '../../generatedFixtures';
+
+export { GENERATED_DIR as GENERATED, fixtureBytes };
 
 const APP = path.resolve(import.meta.dirname, '../../..');
-export const GENERATED = path.join(APP, 'tests/fixtures/generated');
 const PUBLIC = path.join(APP, 'public');
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'zarvo-pdf-write-'));
 let counter = 0;
 
-export function fixtureBytes(name: string): Uint8Array {
-  return new Uint8Array(readFileSync(path.join(GENERATED, name)));
-}
-
 export function fixtureFile(name: string, type = 'application/pdf'): File {
-  return new File([readFileSync(path.join(GENERATED, name))], name, { type });
+  return new File([readFileSync(generatedPath(name))], name, { type });
 }
 
 /** Writes bytes to a scratch file and returns its path. */
