@@ -153,6 +153,14 @@ export class FakeShell {
     }
   }
 
+  /** Answers one request; a fault of the fake itself answers 500 with its text. */
+  respond(req: http.IncomingMessage, res: http.ServerResponse, command: string): void {
+    this.handle(req, res, command).catch((e) => {
+      res.writeHead(500, { 'content-type': 'application/json' });
+      res.end(JSON.stringify(String(e)));
+    });
+  }
+
   async handle(req: http.IncomingMessage, res: http.ServerResponse, command: string): Promise<void> {
     const chunks: Buffer[] = [];
     for await (const c of req) chunks.push(c as Buffer);
@@ -211,11 +219,7 @@ export async function startServer(root = DIST_DIR): Promise<TestServer> {
         res.writeHead(405).end();
         return;
       }
-      const command = decodeURIComponent(url.pathname.slice('/ipc/'.length));
-      shell.handle(req, res, command).catch((e) => {
-        res.writeHead(500, { 'content-type': 'application/json' });
-        res.end(JSON.stringify(String(e)));
-      });
+      shell.respond(req, res, decodeURIComponent(url.pathname.slice('/ipc/'.length)));
       return;
     }
     const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');

@@ -2,13 +2,9 @@
 // development server over app/ (modules from source, fixtures under
 // /tests/fixtures/generated/) whose /ipc/ requests reach a fake shell, and a
 // blank page on that origin into which a test imports what it needs.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
-import { APP_DIR, FakeShell, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
+import { startDevServer, type DevServer } from '../devServer';
+import { FakeShell, launchBrowser, type BrowserSession } from '../harness';
 
 export interface FramePage {
   page: Page;
@@ -24,68 +20,25 @@ export interface FramePageOptions {
   viewport?: { width: number; height: number };
 }
 
-export interface FrameServer {
-  /** Address of the blank page on the server's origin. */
-  blankPage: string;
-  close(): Promise<void>;
-}
+export type FrameServer = DevServer;
 
-/** The Vite development server over app/, with the fake shell under /ipc/. */
-export async function startFrameServer(shell: FakeShell): Promise<FrameServer> {
-  if (!process.env.PR_SKIP_PREP) execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  makeFixtures();
-  // A private dependency cache (test files run side by side, and a shared one
-  // is rewritten under the others' feet), holding every library the page's
-  // modules import, bundled once at start: a library found only on first use
-  // makes the server bundle anew and answer modules already asked for with 504.
-  const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-frame2-vite-'));
-  const server: ViteDevServer = await createServer({
-    root: APP_DIR,
-    cacheDir,
-    configFile: false,
-    logLevel: 'error',
-    clearScreen: false,
-    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-    optimizeDeps: {
-      entries: [],
-      include: [
-        'pdfjs-dist',
-        'pdf-lib',
-        '@pdf-lib/fontkit',
-        'fflate',
-        'react',
-        'react/jsx-runtime',
-        'react/jsx-dev-runtime',
-        'react-dom/client',
-        'lucide-react',
-        'docx-preview',
-      ],
-    },
-    plugins: [
-      {
-        name: 'fake-shell',
-        configureServer(dev) {
-          dev.middlewares.use('/ipc/', (req, res) => {
-            const command = decodeURIComponent((req.url ?? '/').slice(1).split('?')[0]);
-            shell.handle(req, res, command).catch((e) => {
-              res.writeHead(500, { 'content-type': 'application/json' });
-              res.end(JSON.stringify(String(e)));
-            });
-          });
-        },
-      },
+/** The development server with every library the frame's modules import, and the fake shell. */
+export function startFrameServer(shell: FakeShell): Promise<FrameServer> {
+  return startDevServer({
+    shell,
+    include: [
+      'pdfjs-dist',
+      'pdf-lib',
+      '@pdf-lib/fontkit',
+      'fflate',
+      'react',
+      'react/jsx-runtime',
+      'react/jsx-dev-runtime',
+      'react-dom/client',
+      'lucide-react',
+      'docx-preview',
     ],
   });
-  await server.listen();
-  const address = server.httpServer?.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
-  return {
-    blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`,
-    close: async () => {
-      await server.close();
-      rmSync(cacheDir, { recursive: true, force: true });
-    },
-  };
 }
 
 export async function openFramePage(options: FramePageOptions = {}): Promise<FramePage> {

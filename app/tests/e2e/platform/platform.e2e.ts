@@ -2,50 +2,21 @@
 // modules from a Vite development server whose /ipc/ requests go to the fake
 // shell of the harness.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { APP_DIR, FakeShell, generatedPath, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
+import { startDevServer, type DevServer } from '../devServer';
+import { FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
 
-let server: ViteDevServer;
-// A private dependency cache: test files run side by side.
-const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-platform-vite-'));
+let server: DevServer;
 let session: BrowserSession;
 let page: Page;
 const shell = new FakeShell();
 
 beforeAll(async () => {
-  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  makeFixtures();
-  server = await createServer({
-    root: APP_DIR,
-    cacheDir,
-    configFile: false,
-    logLevel: 'error',
-    clearScreen: false,
-    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-    optimizeDeps: { entries: [], include: ['pdfjs-dist'] },
-    plugins: [
-      {
-        name: 'fake-shell',
-        configureServer(dev) {
-          dev.middlewares.use('/ipc/', (req, res) => {
-            const command = decodeURIComponent((req.url ?? '/').slice(1).split('?')[0]);
-            shell.handle(req, res, command).catch((e) => {
-              res.writeHead(500, { 'content-type': 'application/json' });
-              res.end(JSON.stringify(String(e)));
-            });
-          });
-        },
-      },
-    ],
-  });
-  await server.listen();
-  const address = server.httpServer?.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
+  server = await startDevServer({ shell, include: ['pdfjs-dist'] });
   session = await launchBrowser();
   const context = await session.browser.newContext({ locale: 'en-US' });
   await context.addInitScript(() => {
@@ -53,7 +24,7 @@ beforeAll(async () => {
     (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
   });
   page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  await page.goto(server.blankPage);
   // A string, so that the test runner leaves the page's import() alone.
   await page.evaluate(
     `import('/src/platform/platform.ts').then((m) => Object.assign(window, { platformModule: m, resizes: 0 }))`,
@@ -63,7 +34,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await session?.close();
   await server?.close();
-  rmSync(cacheDir, { recursive: true, force: true });
 });
 
 beforeEach(() => {

@@ -2,13 +2,9 @@
 // over app/ (modules served from source, public/ at the root) with the
 // page's content security policy, and a blank page on that origin from
 // which a test imports modules ("/src/services/...").
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
-import { APP_DIR, launchBrowser, makeFixtures, type BrowserSession } from '../harness';
+import { startDevServer } from '../devServer';
+import { launchBrowser, type BrowserSession } from '../harness';
 
 export const CSP = [
   "default-src 'self'",
@@ -37,24 +33,10 @@ export interface ServicesPage {
 }
 
 export async function openServicesPage(): Promise<ServicesPage> {
-  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
-  makeFixtures();
-  // A private dependency cache: test files run side by side.
-  const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-vite-'));
-  const server: ViteDevServer = await createServer({
-    root: APP_DIR,
-    cacheDir,
-    configFile: false,
-    logLevel: 'error',
-    clearScreen: false,
-    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, headers: { 'Content-Security-Policy': CSP } },
-    // Every library the services import, bundled once at start: a library
-    // found only on first use makes the server bundle anew and reload the page.
-    optimizeDeps: { entries: [], include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate'] },
+  const server = await startDevServer({
+    headers: { 'Content-Security-Policy': CSP },
+    include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate'],
   });
-  await server.listen();
-  const address = server.httpServer?.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
   const session: BrowserSession = await launchBrowser();
   const context = await session.browser.newContext({ locale: 'en-US' });
   await context.addInitScript(() => {
@@ -87,7 +69,7 @@ export async function openServicesPage(): Promise<ServicesPage> {
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') messages.push(m.text());
   });
-  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  await page.goto(server.blankPage);
   return {
     page,
     messages,
@@ -95,7 +77,6 @@ export async function openServicesPage(): Promise<ServicesPage> {
     close: async () => {
       await session.close();
       await server.close();
-      rmSync(cacheDir, { recursive: true, force: true });
     },
   };
 }

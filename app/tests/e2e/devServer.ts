@@ -1,0 +1,65 @@
+// A Vite development server over app/ for browser tests that import the
+// page's modules from source: public/ prepared, the fixtures made, optionally
+// a fake shell under /ipc/, and a blank page on its origin to import into.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createServer, type Plugin } from 'vite';
+import { APP_DIR, makeFixtures, type FakeShell } from './harness';
+
+export interface DevServerOptions {
+  /** Every library the page's modules import, bundled once at start: a
+   *  library found only on first use makes the server bundle anew and
+   *  answer modules already asked for with 504 (or reload the page). */
+  include: string[];
+  /** Headers of every answer, e.g. the page's content security policy. */
+  headers?: Record<string, string>;
+  /** Answers the page's /ipc/ requests. */
+  shell?: FakeShell;
+}
+
+export interface DevServer {
+  /** Address of the blank page on the server's origin. */
+  blankPage: string;
+  close(): Promise<void>;
+}
+
+function fakeShellPlugin(shell: FakeShell): Plugin {
+  return {
+    name: 'fake-shell',
+    configureServer(dev) {
+      dev.middlewares.use('/ipc/', (req, res) => {
+        shell.respond(req, res, decodeURIComponent((req.url ?? '/').slice(1).split('?')[0]));
+      });
+    },
+  };
+}
+
+export async function startDevServer(options: DevServerOptions): Promise<DevServer> {
+  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
+  makeFixtures();
+  // A private dependency cache: test files run side by side, and a shared
+  // one is rewritten under the others' feet.
+  const cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-vite-'));
+  const server = await createServer({
+    root: APP_DIR,
+    cacheDir,
+    configFile: false,
+    logLevel: 'error',
+    clearScreen: false,
+    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, headers: options.headers },
+    optimizeDeps: { entries: [], include: options.include },
+    plugins: options.shell ? [fakeShellPlugin(options.shell)] : [],
+  });
+  await server.listen();
+  const address = server.httpServer?.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  return {
+    blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`,
+    close: async () => {
+      await server.close();
+      rmSync(cacheDir, { recursive: true, force: true });
+    },
+  };
+}
