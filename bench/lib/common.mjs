@@ -1,6 +1,6 @@
 // Pieces the benchmarks share: the app's packages, timing of external
 // commands, and the text-heavy report PDF they measure on.
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -9,6 +9,46 @@ export const appDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
 
 /** Imports a module from the app's node_modules. */
 export const appModule = (p) => import(pathToFileURL(path.join(appDir, 'node_modules', p)).href);
+
+/** Debian's Chromium, headless, as every benchmark runs it. */
+export async function launchChromium(extraArgs = []) {
+  const { chromium } = await appModule('playwright-core/index.mjs');
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', ...extraArgs],
+  });
+}
+
+/**
+ * A blank page in Chromium on a Vite development server over the app, into
+ * which a benchmark imports the page's modules from source. `include` lists
+ * the libraries they import (bundled once at start); `fsAllow` adds folders
+ * the page may fetch through /@fs.
+ */
+export async function openModulePage(work, { include, fsAllow = [] }) {
+  execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: appDir });
+  const { createServer } = await appModule('vite/dist/node/index.js');
+  const server = await createServer({
+    root: appDir,
+    configFile: false,
+    cacheDir: path.join(work, 'vite'),
+    logLevel: 'error',
+    server: { host: '127.0.0.1', port: 0, hmr: false, ...(fsAllow.length > 0 ? { fs: { allow: [appDir, ...fsAllow] } } : {}) },
+    optimizeDeps: { entries: [], include },
+  });
+  await server.listen();
+  const browser = await launchChromium(['--disable-background-networking', '--disable-component-update', '--disable-sync']);
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${server.httpServer.address().port}/tests/e2e/services/blank.html`);
+  return {
+    page,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
 
 export function median(values) {
   const s = [...values].sort((a, b) => a - b);

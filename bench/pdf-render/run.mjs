@@ -5,43 +5,19 @@
 //    `pdftoppm -r 108 -f 1 -l 1`;
 // 2. extract the text of every page, against `pdftotext`.
 // Prints the medians and the ratios (ours / poppler; below 1 means faster).
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { timeCommand, writeReportPdf } from '../lib/common.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const app = path.resolve(here, '../../app');
-const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
-const { createServer } = await mod('vite/dist/node/index.js');
-const { chromium } = await mod('playwright-core/index.mjs');
+import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 7);
 const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
 const pdfPath = path.join(work, 'three-hundred-pages.pdf');
 
 await writeReportPdf(pdfPath, 300);
-execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app });
-const server = await createServer({
-  root: app,
-  configFile: false,
-  cacheDir: path.join(work, 'vite'),
-  logLevel: 'error',
-  server: { host: '127.0.0.1', port: 0, hmr: false },
-  optimizeDeps: { entries: [], include: ['pdfjs-dist'] },
-});
-await server.listen();
-const { port } = server.httpServer.address();
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
 try {
-  const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  const { page } = bench;
   const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
@@ -79,7 +55,6 @@ try {
   console.log(`open + render page 1 at 1.5: ours ${ms(ours.render)} (first run ${ms(ours.firstRender)}), pdftoppm -r 108 ${ms(ppm)}, ratio ${(ours.render / ppm).toFixed(2)}`);
   console.log(`full-text extraction:        ours ${ms(ours.extract)} (${ours.chars} characters), pdftotext ${ms(txt)}, ratio ${(ours.extract / txt).toFixed(2)}`);
 } finally {
-  await browser.close();
-  await server.close();
+  await bench.close();
   rmSync(work, { recursive: true, force: true });
 }

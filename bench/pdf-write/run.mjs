@@ -9,15 +9,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { timeCommand } from '../lib/common.mjs';
+import { appModule, openModulePage, timeCommand } from '../lib/common.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const app = path.resolve(here, '../../app');
-const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
-const { createServer } = await mod('vite/dist/node/index.js');
-const { chromium } = await mod('playwright-core/index.mjs');
-const { PDFDocument, StandardFonts, rgb } = (await mod('pdf-lib/cjs/index.js')).default;
+const { PDFDocument, StandardFonts, rgb } = (await appModule('pdf-lib/cjs/index.js')).default;
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-write-'));
@@ -66,25 +60,9 @@ async function makeScan() {
 
 const reports = await makeReports();
 const scan = await makeScan();
-execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: app });
-const server = await createServer({
-  root: app,
-  configFile: false,
-  cacheDir: path.join(work, 'vite'),
-  logLevel: 'error',
-  server: { host: '127.0.0.1', port: 0, hmr: false, fs: { allow: [app, work] } },
-  optimizeDeps: { entries: [], include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', 'fflate'] },
-});
-await server.listen();
-const { port } = server.httpServer.address();
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const bench = await openModulePage(work, { include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', 'fflate'], fsAllow: [work] });
 try {
-  const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${port}/tests/e2e/services/blank.html`);
+  const { page } = bench;
   const ours = await page.evaluate(`(async () => {
     const { mergeFiles } = await import('/src/services/pageOperations.ts');
     const { compressPdf } = await import('/src/services/compressPdf.ts');
@@ -119,7 +97,6 @@ try {
     console.log(`  ${level.padEnd(6)} ${ms(r.ms)}, ${kib(r.size)} out, ${r.saved}% saved`);
   }
 } finally {
-  await browser.close();
-  await server.close();
+  await bench.close();
   rmSync(work, { recursive: true, force: true });
 }

@@ -10,13 +10,7 @@ import { existsSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { median, writeReportPdf } from '../lib/common.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const app = path.resolve(here, '../../app');
-const mod = (p) => import(pathToFileURL(path.join(app, 'node_modules', p)).href);
-const { chromium } = await mod('playwright-core/index.mjs');
+import { appDir as app, launchChromium, median, writeReportPdf } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const PAGES = Number(process.env.PAGES ?? 300);
@@ -60,11 +54,7 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 await writeReportPdf(pdfPath, PAGES);
 const server = await serve(dist);
 const base = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--enable-precise-memory-info'],
-});
+const browser = await launchChromium(['--enable-precise-memory-info']);
 
 async function openReader() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
