@@ -1,8 +1,9 @@
 // The notice that invites the user of an installed copy to make the program
 // the default PDF application.
-import { FileCheckCorner, X } from 'lucide-react';
+import { FileCheckCorner } from 'lucide-react';
 import { useState } from 'react';
 import { useI18n } from '../i18n/useI18n';
+import { BannerDismissButton } from './BannerDismissButton';
 import { isPromptSuppressed, suppressPrompt } from './defaultAppPromptChoice';
 import { useDefaultAppStatus } from './useDefaultAppStatus';
 
@@ -22,15 +23,7 @@ export function DefaultAppPrompt() {
         <div className="update-banner-text">{m.defaultApp.question}</div>
         <div className="default-app-prompt-hint">{settingsOpened ? m.defaultApp.howTo : m.defaultApp.hint}</div>
       </div>
-      <button
-        type="button"
-        className="update-banner-dismiss"
-        title={m.defaultApp.later}
-        aria-label={m.defaultApp.later}
-        onClick={() => setDismissed(true)}
-      >
-        <X size={16} aria-hidden="true" />
-      </button>
+      <BannerDismissButton label={m.defaultApp.later} onClick={() => setDismissed(true)} />
       <div className="default-app-prompt-actions">
         <button
           type="button"

@@ -1,10 +1,11 @@
 // The notice that offers a newer version: checked once, a while after the
 // start; an installed copy downloads and installs it in place, a portable
 // copy opens the download page.
-import { Download, X } from 'lucide-react';
+import { Download } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../i18n/useI18n';
 import { platform, type AvailableUpdate, type Platform } from '../platform/platform';
+import { BannerDismissButton } from './BannerDismissButton';
 import { downloadPercent } from './updateProgress';
 
 /** How long after the start the update check runs. */
@@ -115,17 +116,7 @@ export function UpdateBanner() {
           {action.label}
         </button>
       ) : null}
-      {busy ? null : (
-        <button
-          type="button"
-          className="update-banner-dismiss"
-          title={m.update.later}
-          aria-label={m.update.later}
-          onClick={() => setDismissed(true)}
-        >
-          <X size={16} aria-hidden="true" />
-        </button>
-      )}
+      {busy ? null : <BannerDismissButton label={m.update.later} onClick={() => setDismissed(true)} />}
     </section>
   );
 }
