@@ -1,4 +1,5 @@
 import { ChevronLeft, ChevronRight, Maximize2, ZoomIn, ZoomOut } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { useI18n } from '../../i18n/useI18n';
 import { zoomPercent } from './readerZoom';
 
@@ -13,6 +14,21 @@ export interface ReaderStatusBarProps {
   onFitWidth(): void;
 }
 
+function StatusButton(props: { label: string; disabled?: boolean; onClick(): void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      className="quillo-status-btn"
+      title={props.label}
+      aria-label={props.label}
+      disabled={props.disabled}
+      onClick={props.onClick}
+    >
+      {props.children}
+    </button>
+  );
+}
+
 /** The floating bar over the stage: page navigation and zoom. */
 export function ReaderStatusBar(props: ReaderStatusBarProps) {
   const { m } = useI18n();
@@ -20,57 +36,25 @@ export function ReaderStatusBar(props: ReaderStatusBarProps) {
   return (
     <div className="quillo-floating-status-bar">
       <div className="quillo-status-nav">
-        <button
-          type="button"
-          className="quillo-status-btn"
-          title={m.reader.controls.previousPage}
-          aria-label={m.reader.controls.previousPage}
-          disabled={currentPage <= 1}
-          onClick={props.onPreviousPage}
-        >
+        <StatusButton label={m.reader.controls.previousPage} disabled={currentPage <= 1} onClick={props.onPreviousPage}>
           <ChevronLeft size={16} aria-hidden="true" />
-        </button>
+        </StatusButton>
         <span className="quillo-status-page-indicator">{m.reader.status.pageOf(currentPage, pageCount)}</span>
-        <button
-          type="button"
-          className="quillo-status-btn"
-          title={m.reader.controls.nextPage}
-          aria-label={m.reader.controls.nextPage}
-          disabled={currentPage >= pageCount}
-          onClick={props.onNextPage}
-        >
+        <StatusButton label={m.reader.controls.nextPage} disabled={currentPage >= pageCount} onClick={props.onNextPage}>
           <ChevronRight size={16} aria-hidden="true" />
-        </button>
+        </StatusButton>
       </div>
       <div className="quillo-status-zoom">
-        <button
-          type="button"
-          className="quillo-status-btn"
-          title={m.reader.controls.zoomOut}
-          aria-label={m.reader.controls.zoomOut}
-          onClick={props.onZoomOut}
-        >
+        <StatusButton label={m.reader.controls.zoomOut} onClick={props.onZoomOut}>
           <ZoomOut size={15} aria-hidden="true" />
-        </button>
+        </StatusButton>
         <span className="quillo-status-zoom-val">{m.reader.status.zoomPercent(zoomPercent(scale))}</span>
-        <button
-          type="button"
-          className="quillo-status-btn"
-          title={m.reader.controls.zoomIn}
-          aria-label={m.reader.controls.zoomIn}
-          onClick={props.onZoomIn}
-        >
+        <StatusButton label={m.reader.controls.zoomIn} onClick={props.onZoomIn}>
           <ZoomIn size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="quillo-status-btn"
-          title={m.reader.ribbon.fitWidth}
-          aria-label={m.reader.ribbon.fitWidth}
-          onClick={props.onFitWidth}
-        >
+        </StatusButton>
+        <StatusButton label={m.reader.ribbon.fitWidth} onClick={props.onFitWidth}>
           <Maximize2 size={14} aria-hidden="true" />
-        </button>
+        </StatusButton>
       </div>
     </div>
   );
