@@ -4,15 +4,10 @@
 
 #include <cstdio>
 
+#include "percent_decoding.hpp"
+
 namespace zarvo {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool ascii_iequal(const std::string& a, const std::string& b) {
   return a.size() == b.size() && g_ascii_strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
@@ -45,21 +40,7 @@ bool needs_unicode_escape(gunichar c, bool first) {
 }  // namespace
 
 std::string percent_decode(const std::string& encoded) {
-  std::string out;
-  out.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size()) {
-      const int high = hex_value(encoded[i + 1]);
-      const int low = hex_value(encoded[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(encoded[i]);
-  }
-  return out;
+  return percent_decode_bytes(encoded);
 }
 
 std::optional<std::string> utf8_error_text(const std::string& bytes) {
