@@ -1,7 +1,7 @@
 // A first-in-first-out queue that runs at most `concurrency` tasks at once
 // and drops waiting tasks whose signal aborts.
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from './cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 
 export type QueuedTask<T> = () => Promise<T> | T;
 

@@ -13,7 +13,7 @@ import { platform, saveBlob } from '../platform/platform';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../services/pdfDocument';
 import { renderThumbnail } from '../services/renderThumbnail';
 import { ToolIcon } from '../shell/ToolIcon';
-import { isAbortError, throwIfAborted } from './cancellation';
+import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { ContinueList } from './ContinueList';
 import { handOffOne } from './handoffRegistry';
 import { blockLinkNavigation, neutraliseLinkTargets } from './previewLinks';

@@ -3,7 +3,7 @@
 // encode, and release canvases and decoded pictures as soon as they are done.
 import { imageMimeOf, type ImageMime } from '../catalog/fileTypes';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from './cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { exceedsCanvas, readDeclaredPixelSize } from './imageHeader';
 
 /** A file, or a blob with the name that decides its media type. */

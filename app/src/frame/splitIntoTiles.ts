@@ -1,4 +1,4 @@
-import { throwIfAborted } from './cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { decodeImage, encodeCanvas, imageMimeOrFail, qualityFor, releaseCanvas, REENCODE_QUALITY, WHITE, type ImageFile } from './imageCodec';
 import { currentMessages } from '../i18n/language';
 import { tileName, tileRects, validateTileGrid } from './imageTiles';

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type RefCallback } from 'react';
-import { isAbortError } from './cancellation';
+import { isAbortError } from '../utils/cancellation';
 import { scrollParentOf } from './scrollParent';
 import { thumbnailQueue } from './thumbnailQueue';
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { isAbortError, throwIfAborted } from './cancellation';
+import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { useTask } from './useTask';
 
 export interface ExportedResult {

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef } from 'react';
-import { abortError } from './cancellation';
+import { abortError } from '../utils/cancellation';
 
 export interface TaskController {
   /** Aborts the current task, if any, and answers the signal of a new current task. */

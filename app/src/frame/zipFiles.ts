@@ -1,6 +1,6 @@
 import { uniqueNames } from '../catalog/fileTypes';
 import { ZipArchiveWriter } from '../services/zipArchiveWriter';
-import { throwIfAborted } from './cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 
 export interface ZipEntry {
   name: string;

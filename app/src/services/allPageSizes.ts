@@ -1,4 +1,4 @@
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import type { OpenedPdfDocument } from './pdfDocument';
 import type { PageSize } from './pageSize';
 

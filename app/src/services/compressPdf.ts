@@ -2,7 +2,7 @@
 // building a new PDF of those pictures (text, links and forms are not kept).
 import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
-import { isAbortError, throwIfAborted } from '../frame/cancellation';
+import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';

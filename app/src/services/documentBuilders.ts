@@ -12,7 +12,7 @@ import {
   type PDFPage,
 } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
 import { jpegOrientation, orientedImageMatrix, swapsSides } from './imageOrientation';
 import { savePdf } from './pdfLoad';

@@ -2,7 +2,7 @@
 // sized from the viewport and painted white, the library's render with
 // cancellation, and release of what was opened when it fails.
 import type { PageViewport, PDFPageProxy } from 'pdfjs-dist';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import type { OpenedPdfDocument } from './pdfDocument';
 
 // Canvas limits safe in both WebKit and Chromium: a larger canvas fails to

@@ -1,4 +1,4 @@
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { currentMessages } from '../i18n/language';
 import { pageMarkerLine, type CountProgress } from './pageMarkers';
 import type { PDFPageProxy } from 'pdfjs-dist';

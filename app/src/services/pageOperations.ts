@@ -3,7 +3,7 @@
 // a ZIP archive of parts, and cropping. Pages are copied, never re-rendered.
 import { PDFDocument, PDFPage, degrees, rgb, type PDFFont } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';

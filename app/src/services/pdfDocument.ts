@@ -3,7 +3,7 @@
 // reads text works on a document opened here.
 import { getDocument, GlobalWorkerOptions, PDFWorker, type PDFDocumentProxy } from 'pdfjs-dist';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 
 // Served from the page's root (copied there at build time).
 const WORKER_URL = '/pdf.worker.min.mjs';

@@ -6,7 +6,7 @@
 // library's internal error.
 import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { decryptPdf } from './qpdf';
 import type { PdfSource } from './pdfDocument';
 

@@ -1,5 +1,5 @@
 import { TextLayer } from 'pdfjs-dist';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import type { OpenedPdfDocument } from './pdfDocument';
 
 /**

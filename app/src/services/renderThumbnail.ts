@@ -1,4 +1,4 @@
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { currentMessages } from '../i18n/language';
 import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
 import type { OpenedPdfDocument } from './pdfDocument';

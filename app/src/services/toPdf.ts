@@ -2,7 +2,7 @@
 // chooses, and the two batch operations built on it, making every file of a
 // list a PDF and merging a list into one PDF.
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../frame/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
 import { imagesToPdf } from './documentBuilders';
 import { mergeFiles } from './pageOperations';
 import type { CountProgress } from './pageMarkers';

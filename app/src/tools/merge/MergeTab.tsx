@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useReducer, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
 import { FileText, Plus, RotateCcw } from 'lucide-react';
 import { acceptFor, formatBytes } from '../../catalog/fileTypes';
-import { isAbortError, throwIfAborted } from '../../frame/cancellation';
+import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { PageGrid } from '../../frame/PageGrid';
 import { deletePageItem, movePageItem, pageItemsFromCounts, reorderItems, rotatePageItem, type PageItem } from '../../frame/pageItems';

@@ -3,7 +3,7 @@
 // PDF and releases it exactly once: on closing, on a cancelled load, or
 // when the screen goes away.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { isAbortError } from '../../frame/cancellation';
+import { isAbortError } from '../../utils/cancellation';
 import { addRecentDocument } from '../../frame/recentDocuments';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import type { PageSize } from '../../services/pageSize';

@@ -2,7 +2,7 @@
 import { renderHook, cleanup } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { isAbortError } from '../../../src/frame/cancellation';
+import { isAbortError } from '../../../src/utils/cancellation';
 import { useTask } from '../../../src/frame/useTask';
 
 afterEach(cleanup);
