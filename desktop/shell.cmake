@@ -90,13 +90,13 @@ target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODI
 target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
   ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
-gtest_discover_tests(zarvo_shell_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
 add_executable(zarvo_startup_tests tests/shell/lib_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
-gtest_discover_tests(zarvo_startup_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
+gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)
 find_package(Python3 COMPONENTS Interpreter)
 if(ZARVO_XVFB AND Python3_FOUND)

@@ -5,6 +5,8 @@
 #include "minisign_keys.hpp"
 #include "temp_dir.hpp"
 
+#include "../case_name.hpp"
+
 namespace zarvo::updater {
 namespace {
 
@@ -94,7 +96,8 @@ TEST_P(MalformedKeyOrSignature, IsRefusedWhileParsing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedKeyOrSignature,
                          ::testing::Values("", "not base64 at all!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK",
-                                           "untrusted comment: x\nRWQ=\n"));
+                                           "untrusted comment: x\nRWQ=\n"),
+    zarvo::testing::named_by([](const char* text) { return std::string("text ") + text; }));
 
 }  // namespace
 }  // namespace zarvo::updater

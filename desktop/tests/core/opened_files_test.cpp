@@ -6,6 +6,8 @@
 
 #include "temp_dir.hpp"
 
+#include "../case_name.hpp"
+
 namespace zarvo {
 namespace {
 
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinToBase,
                                            JoinCase{"/docs", "/x/a.pdf", "/x/a.pdf"},
                                            JoinCase{"", "a.pdf", "a.pdf"},
                                            JoinCase{"/docs", "", "/docs/"},
-                                           JoinCase{"/docs", "../a.pdf", "/docs/../a.pdf"}));
+                                           JoinCase{"/docs", "../a.pdf", "/docs/../a.pdf"}),
+    zarvo::testing::named_by([](const JoinCase& c) { return std::string(c.base) + " with " + c.argument; }));
 
 }  // namespace
 }  // namespace zarvo

@@ -16,6 +16,8 @@
 #include "temp_dir.hpp"
 #include "updater/http_fetch.hpp"
 
+#include "../case_name.hpp"
+
 namespace zarvo::updater {
 namespace {
 
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AllowedCase{"http://[::1]/latest.json", true, true},
                       AllowedCase{"http://127.0.0.1.evil.example/x", true, false},
                       AllowedCase{"ftp://download.example/x", true, false},
-                      AllowedCase{"not an address", true, false}));
+                      AllowedCase{"not an address", true, false}),
+    zarvo::testing::named_by([](const AllowedCase& c) { return std::string(c.url) + (c.loopback_http ? " loopback allowed" : ""); }));
 
 // A signed package, a release description naming it, and an executable to replace.
 class UpdaterFlow : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../case_name.hpp"
+
 namespace zarvo::updater {
 namespace {
 
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"1.0.0-alpha.beta", "1.0.0-beta"},
                       OrderCase{"1.0.0-beta", "1.0.0-beta.2"},
                       OrderCase{"1.0.0-beta.2", "1.0.0-beta.11"},
-                      OrderCase{"1.0.0-beta.11", "1.0.0-rc.1"}, OrderCase{"1.0.0-rc.1", "1.0.0"}));
+                      OrderCase{"1.0.0-beta.11", "1.0.0-rc.1"}, OrderCase{"1.0.0-rc.1", "1.0.0"}),
+    zarvo::testing::named_by([](const OrderCase& c) { return std::string(c.lower) + " below " + c.higher; }));
 
 TEST(Version, BuildMetadataIsIgnored) {
   const auto a = parse_version("0.3.15+build.7");
@@ -50,7 +53,8 @@ TEST_P(MalformedVersion, IsRefused) { EXPECT_FALSE(parse_version(GetParam())); }
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedVersion,
                          ::testing::Values("", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.3-",
                                            "1.2.3-01", "1.2.3-a..b", "1.2.3+", "v1.2.3",
-                                           "1.2.x", " 1.2.3", "1.2.3-a_b"));
+                                           "1.2.x", " 1.2.3", "1.2.3-a_b"),
+    zarvo::testing::named_by([](const char* text) { return std::string("version ") + text; }));
 
 }  // namespace
 }  // namespace zarvo::updater

@@ -7,6 +7,8 @@
 #include "app_context.hpp"
 #include "test_support.hpp"
 
+#include "../case_name.hpp"
+
 namespace zarvo::assets {
 namespace {
 
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"/%2e%2e/%2e%2e/etc/hostname", "/index.html", "text/html", true},
         ResolveCase{"/..%5C..%5Cetc%5Cpasswd", "/index.html", "text/html", true},
         ResolveCase{"/assets/../index.html", "/index.html", "text/html", true},
-        ResolveCase{"/%ff%fe", "/index.html", "text/html", true}));
+        ResolveCase{"/%ff%fe", "/index.html", "text/html", true}),
+    zarvo::testing::named_by([](const ResolveCase& c) { return std::string("path ") + c.path; }));
 
 TEST(AssetServerTest, ServesWithHeadersAndPolicy) {
   auto ctx = fixture_context();

@@ -2,6 +2,8 @@
 
 #include "app_context.hpp"
 
+#include "../case_name.hpp"
+
 namespace zarvo {
 namespace {
 
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"no_such_command", "main", kLocal, true},  // passes; the dispatcher answers "not found"
         AccessCase{"save_file", "main", "https://evil.example", false},
         AccessCase{"read_opened_file", "main", "null", false},
-        AccessCase{"take_opened_files", "main", "zarvo://localhost.evil", false}));
+        AccessCase{"take_opened_files", "main", "zarvo://localhost.evil", false}),
+    zarvo::testing::named_by([](const AccessCase& c) { return std::string(c.command) + " " + c.label + " " + c.origin; }));
 
 TEST(CapabilityListTest, HoldsExactlyTheGrantedCommands) {
   auto ctx = app_context(assets::embedded_asset_table());
