@@ -4,7 +4,7 @@
 // message namespaces can use it without reaching the language store; the pair
 // records with their labels are built in `fileTypes.ts`.
 
-import type { ToolId } from './toolCatalog';
+import { aliasToolIds, type ToolId } from './toolCatalog';
 
 export type ConversionPairKey =
   | 'pdf-any'
@@ -78,6 +78,15 @@ export function pairKey<T extends string>(id: T): ConversionPairKey | T {
 /** True when the id is the to-PDF side of a pair. */
 export function isToPdfSide(id: string): boolean {
   return sidesByMember.get(id)?.toPdf === id;
+}
+
+/**
+ * True when the unfiltered all-tools lists leave the tool off until the user
+ * searches: the aliases and the to-PDF sides of the conversion pairs, whose
+ * from-PDF side stays listed and serves both directions.
+ */
+export function isHiddenUnlessSearched(id: string): boolean {
+  return aliasToolIds.has(id as ToolId) || isToPdfSide(id);
 }
 
 /** Which way a file goes through a pair: a PDF is converted from, anything else to PDF. */

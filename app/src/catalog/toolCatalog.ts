@@ -4,8 +4,6 @@
 // Records carry the Vietnamese titles; the English ones live in the `tools`
 // message namespace and are laid over a record by `toolWithLocalizedTitles`.
 
-import { isToPdfSide } from './conversionPairs';
-import type { ToolsMessages } from '../i18n/messages/tools';
 
 export type ToolCategory = 'organize' | 'security' | 'convert-from' | 'convert-to';
 
@@ -211,14 +209,16 @@ export function isToolHidden(
   return alwaysHiddenToolIds.has(id as ToolId);
 }
 
-/**
- * True when the unfiltered all-tools lists leave the tool off until the user
- * searches: the aliases and the to-PDF sides of the conversion pairs, whose
- * from-PDF side stays listed and serves both directions.
- */
-export function isHiddenUnlessSearched(id: string): boolean {
-  return aliasToolIds.has(id as ToolId) || isToPdfSide(id);
+/** One tool's entry in the `tools` namespace of the message catalogue. */
+export interface ToolEntryMessages {
+  readonly title: string;
+  readonly shortTitle: string;
+  /** Present only for the tools that carry a badge. */
+  readonly badge?: string;
 }
+
+/** The `tools` namespace: every tool's title, short title and badge. */
+export interface ToolsMessages extends Readonly<Record<ToolId, ToolEntryMessages>> {}
 
 /** A message tree holding the `tools` namespace (the full `Messages` tree does). */
 export interface ToolTitleSource {

@@ -4,30 +4,43 @@
 //   merge: memoizedLoader<ComponentType<BackProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),
 // Which places mount which screen, with which properties, is decided by AppShell.
 import type { ComponentType } from 'react';
-import type { ToolId } from '../catalog/toolCatalog';
 import { memoizedLoader } from '../utils/memoizedLoader';
-import type { RouteId } from './ToolLink';
 
-export interface BackProps {
-  onBack: () => void;
-}
-export interface SelectProps {
-  onSelectTool: (id: RouteId) => void;
-}
-export type SplitMode = 'split' | 'extract-pages';
-export type OrganizeMode = 'organize' | 'rotate' | 'delete-pages' | 'watermark' | 'page-numbers';
-export type SecurityToolId = 'protect-pdf' | 'unlock-pdf' | 'flatten-pdf' | 'pdf-ocr';
+import type {
+  BackProps,
+  SelectProps,
+  SplitMode,
+  OrganizeMode,
+  SecurityToolId,
+  ReaderProps,
+  MergeProps,
+  SplitProps,
+  CropProps,
+  CompressProps,
+  RemoveBackgroundProps,
+  EditProps,
+  OrganizeProps,
+  SecurityProps,
+  ConvertProps,
+} from './screenProps';
 
-export type ReaderProps = SelectProps;
-export type MergeProps = BackProps;
-export type SplitProps = BackProps & { toolMode: SplitMode };
-export type CropProps = BackProps & SelectProps;
-export type CompressProps = BackProps;
-export type RemoveBackgroundProps = Record<string, never>;
-export type EditProps = BackProps;
-export type OrganizeProps = BackProps & { toolMode: OrganizeMode };
-export type SecurityProps = BackProps & { toolId: SecurityToolId };
-export type ConvertProps = BackProps & SelectProps & { toolId: ToolId };
+export type {
+  BackProps,
+  SelectProps,
+  SplitMode,
+  OrganizeMode,
+  SecurityToolId,
+  ReaderProps,
+  MergeProps,
+  SplitProps,
+  CropProps,
+  CompressProps,
+  RemoveBackgroundProps,
+  EditProps,
+  OrganizeProps,
+  SecurityProps,
+  ConvertProps,
+};
 
 const placeholder = () => import('./ToolPlaceholder').then((m) => m.ToolPlaceholder);
 

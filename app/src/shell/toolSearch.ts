@@ -1,7 +1,6 @@
 // The All tools page's lists: every visible tool by category, narrowed by
 // the search text.
 import {
-  isHiddenUnlessSearched,
   isToolHidden,
   ToolCatalog,
   toolWithLocalizedTitles,
@@ -9,6 +8,7 @@ import {
   type ToolRecord,
   type ToolTitleSource,
 } from '../catalog/toolCatalog';
+import { isHiddenUnlessSearched } from '../catalog/conversionPairs';
 
 export type SectionKey = 'organize' | 'security' | 'convertFrom' | 'convertTo';
 

@@ -2,16 +2,9 @@
 // Vietnamese texts are the tool catalogue's own; the English ones are a fixed
 // table with the same ids and members.
 
-import { ToolCatalog, type ToolId } from '../../catalog/toolCatalog';
+import { ToolCatalog, type ToolEntryMessages, type ToolId, type ToolsMessages } from '../../catalog/toolCatalog';
 
-export interface ToolEntryMessages {
-  readonly title: string;
-  readonly shortTitle: string;
-  /** Present only for the tools that carry a badge. */
-  readonly badge?: string;
-}
-
-export interface ToolsMessages extends Readonly<Record<ToolId, ToolEntryMessages>> {}
+export type { ToolEntryMessages, ToolsMessages };
 
 function entryOf(title: string, shortTitle: string, badge?: string): ToolEntryMessages {
   return Object.freeze(badge === undefined ? { title, shortTitle } : { title, shortTitle, badge });

@@ -18,7 +18,7 @@ import { assemblePages } from '../../services/pageOperations';
 import { copyBytes, destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import { loadPdfForWriting, readSourceBytes } from '../../services/pdfLoad';
 import { convertAndMerge, ensurePdfs } from '../../services/toPdf';
-import type { MergeProps } from '../../shell/screens';
+import type { MergeProps } from '../../shell/screenProps';
 import { MergeFileList } from './MergeFileList';
 import {
   bandPercent,

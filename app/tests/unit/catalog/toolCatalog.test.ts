@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import {
   frequentToolIds,
-  isHiddenUnlessSearched,
   isToolHidden,
   isToolId,
   platformKind,
@@ -12,6 +11,7 @@ import {
   toolWithLocalizedTitles,
   type ToolCategory,
 } from '../../../src/catalog/toolCatalog';
+import { isHiddenUnlessSearched } from '../../../src/catalog/conversionPairs';
 import { MessageCatalog } from '../../../src/i18n/language';
 import { en as toolsEn, vi as toolsVi } from '../../../src/i18n/messages/tools';
 
