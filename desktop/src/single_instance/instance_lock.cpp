@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 // A peer must send its message within this time once connected.
 constexpr int kReadTimeoutMs = 5000;
 constexpr std::uint8_t kAck = 1;
+// Connections read at once; more are closed at once (only the same user can
+// connect, and a real launch sends its message straight away).
+constexpr std::size_t kMaxOpenConnections = 32;
 
 bool trusted_directory(const std::string& path) {
   struct stat info {};
@@ -158,36 +162,90 @@ InstanceServer::~InstanceServer() {
   close(lock_fd_);  // releases the lock
 }
 
-void InstanceServer::serve() {
-  for (;;) {
-    pollfd entries[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    const int n = poll(entries, wake_fd_ >= 0 ? 2 : 1, -1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (wake_fd_ >= 0 && (entries[1].revents & POLLIN) != 0) return;
-    if ((entries[0].revents & POLLIN) == 0) continue;
-    const int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (connection < 0) continue;
-    if (same_user_peer(connection)) serve_one(connection);
-    close(connection);
-  }
-}
+// A connection being read: its bytes so far and the time it must be done by.
+struct PendingConnection {
+  int fd;
+  Clock::time_point deadline;
+  std::vector<std::uint8_t> bytes;
+  std::optional<std::uint32_t> payload_length;
+};
 
-void InstanceServer::serve_one(int connection) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
-  std::uint8_t header[kHeaderBytes];
-  if (!read_exact(connection, header, sizeof header, deadline)) return;
-  const auto length = decode_header(header);
-  if (!length) return;
-  std::vector<std::uint8_t> payload(*length);
-  if (!read_exact(connection, payload.data(), payload.size(), deadline)) return;
-  const auto handover = decode_payload(payload);
-  if (!handover) return;
-  if (handler_) handler_(*handover);
-  const std::uint8_t ack = kAck;
-  write_exact(connection, &ack, 1, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs));
+void InstanceServer::serve() {
+  // Every connection is read as its bytes arrive, side by side, each under
+  // its own deadline: an idle peer delays no other launch.
+  std::vector<PendingConnection> open;
+  auto drop = [&open](std::size_t i) {
+    close(open[i].fd);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  for (;;) {
+    std::vector<pollfd> entries{{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    auto next_deadline = Clock::time_point::max();
+    for (const auto& c : open) {
+      entries.push_back({c.fd, POLLIN, 0});
+      next_deadline = std::min(next_deadline, c.deadline);
+    }
+    int timeout = -1;
+    if (!open.empty()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_deadline - Clock::now());
+      timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()) + 1);
+    }
+    const int n = poll(entries.data(), wake_fd_ >= 0 ? entries.size() : 1, timeout);
+    if (n < 0 && errno != EINTR) break;
+    if (wake_fd_ >= 0 && (entries[1].revents & POLLIN) != 0) break;
+
+    // Read what has arrived; a finished message is handed over and acknowledged.
+    for (std::size_t i = open.size(); i-- > 0;) {
+      if ((entries[2 + i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      auto& c = open[i];
+      const std::size_t want = c.payload_length ? kHeaderBytes + *c.payload_length : kHeaderBytes;
+      const std::size_t had = c.bytes.size();
+      c.bytes.resize(want);
+      const ssize_t got = read(c.fd, c.bytes.data() + had, want - had);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        c.bytes.resize(had);
+        continue;
+      }
+      if (got <= 0) {
+        drop(i);
+        continue;
+      }
+      c.bytes.resize(had + static_cast<std::size_t>(got));
+      if (c.bytes.size() < want) continue;
+      if (!c.payload_length) {
+        std::uint8_t header[kHeaderBytes];
+        std::memcpy(header, c.bytes.data(), kHeaderBytes);
+        c.payload_length = decode_header(header);
+        if (!c.payload_length) drop(i);
+        else if (*c.payload_length == 0) drop(i);  // no field at all
+        continue;
+      }
+      const std::vector<std::uint8_t> payload(c.bytes.begin() + kHeaderBytes, c.bytes.end());
+      if (const auto handover = decode_payload(payload)) {
+        if (handler_) handler_(*handover);
+        const std::uint8_t ack = kAck;
+        write_exact(c.fd, &ack, 1, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs));
+      }
+      drop(i);
+    }
+    const auto now = Clock::now();
+    for (std::size_t i = open.size(); i-- > 0;) {
+      if (open[i].deadline <= now) drop(i);
+    }
+
+    if ((entries[0].revents & POLLIN) != 0) {
+      for (;;) {
+        const int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) break;
+        if (!same_user_peer(connection) || open.size() >= kMaxOpenConnections) {
+          close(connection);
+          continue;
+        }
+        open.push_back({connection, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs), {}, {}});
+      }
+    }
+  }
+  for (const auto& c : open) close(c.fd);
 }
 
 Claim claim_instance(const std::string& identifier, const Handover& self, HandoverHandler handler,

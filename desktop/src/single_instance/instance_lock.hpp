@@ -51,7 +51,6 @@ class InstanceServer {
 
  private:
   void serve();
-  void serve_one(int connection);
 
   InstancePaths paths_;
   int lock_fd_;

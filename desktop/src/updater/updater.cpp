@@ -14,6 +14,32 @@ std::optional<std::string> optional_text(const nlohmann::json& object, const cha
   return it->get<std::string>();
 }
 
+// The deepest nesting of objects and arrays that a description may have. Ours
+// has three levels; the limit is far above that and far below what would
+// exhaust the stack of anything that walks the value recursively.
+constexpr int kMaxDescriptionDepth = 32;
+
+// True when the text's objects and arrays nest deeper than the limit
+// (brackets inside strings do not count).
+bool nested_too_deeply(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDescriptionDepth) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Outcome<UpdaterSettings> UpdaterSettings::from_json(const nlohmann::json& section,
@@ -56,6 +82,7 @@ std::string current_target() {
 }
 
 Outcome<Release> parse_release(const std::string& text, const std::string& target) {
+  if (nested_too_deeply(text)) return fail("the release description is nested too deeply");
   const auto json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return fail("the release description is not JSON");
   Release release;
@@ -78,7 +105,12 @@ Outcome<Release> parse_release(const std::string& text, const std::string& targe
   if (!url || !signature) return fail("the release entry for " + target + " lacks url or signature");
   release.url = *url;
   release.signature = *signature;
-  release.raw = json;
+  // The page sees the description as the fields read above, never the whole
+  // document the server sent.
+  release.raw = {{"version", release.version},
+                 {"platforms", {{target, {{"url", release.url}, {"signature", release.signature}}}}}};
+  if (release.notes) release.raw["notes"] = *release.notes;
+  if (release.pub_date) release.raw["pub_date"] = *release.pub_date;
   return release;
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "single_instance/handover_message.hpp"
@@ -97,6 +100,35 @@ TEST_F(InstanceLockTest, SecondLaunchHandsOverAndFirstReceivesEverything) {
   ASSERT_EQ(received.handovers.size(), 1u);
   EXPECT_EQ(received.handovers[0].working_directory, second.working_directory);
   EXPECT_EQ(received.handovers[0].arguments, second.arguments);
+}
+
+// Local peers that connect and then say nothing once held back a real launch
+// by the full read time each, and three made it give up.
+TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
+  Received received;
+  auto first = claim_instance(identifier, {"/a", {"zarvo-pdf"}}, received.handler());
+  ASSERT_EQ(first.role, Role::first);
+  std::vector<int> idle;
+  for (int i = 0; i < 3; ++i) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, first.server->paths().socket.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  // One of them sends half a header and stops.
+  const std::uint8_t half[3] = {0x06, 0x06, 0};
+  ASSERT_EQ(write(idle[0], half, sizeof half), 3);
+
+  const auto started = std::chrono::steady_clock::now();
+  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr, 3s);
+  EXPECT_EQ(later.role, Role::handed_over);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  for (int fd : idle) close(fd);
+  std::lock_guard lock(received.mutex);
+  ASSERT_EQ(received.handovers.size(), 1u);
+  EXPECT_EQ(received.handovers[0].arguments.at(1), "b.pdf");
 }
 
 TEST_F(InstanceLockTest, LaunchFromAnotherProcessHandsOver) {

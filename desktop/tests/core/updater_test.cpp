@@ -177,8 +177,27 @@ INSTANTIATE_TEST_SUITE_P(
                         "the release has no package for linux-x86_64"},
         DescriptionCase{"no_signature",
                         R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"u"}}})",
-                        "the release entry for linux-x86_64 lacks url or signature"}),
+                        "the release entry for linux-x86_64 lacks url or signature"},
+        // 120,000 levels in 240 KB once crashed the program when the description was copied.
+        DescriptionCase{"deeply_nested_extra_field",
+                        R"({"version":"1.0.0","x":)" + std::string(120000, '[') + std::string(120000, ']') + "}",
+                        "the release description is nested too deeply"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseRelease, KeepsOnlyTheFieldsItReads) {
+  auto release = parse_release(
+      R"({"version":"1.0.0","notes":"n","pub_date":"d","extra":{"a":[1,2]},)"
+      R"("platforms":{"linux-x86_64":{"url":"u","signature":"s","size":9},"windows-x86_64":{"url":"w","signature":"t"}}})",
+      "linux-x86_64");
+  ASSERT_TRUE(release) << release.error();
+  EXPECT_EQ(release->raw, nlohmann::json::parse(
+                              R"({"version":"1.0.0","notes":"n","pub_date":"d",)"
+                              R"("platforms":{"linux-x86_64":{"url":"u","signature":"s"}}})"));
+  // Brackets inside strings are text, not nesting.
+  EXPECT_TRUE(parse_release(R"({"version":"1.0.0","notes":")" + std::string(100, '[') +
+                                R"(","platforms":{"linux-x86_64":{"url":"u","signature":"s"}}})",
+                            "linux-x86_64"));
+}
 
 TEST(UpdaterSettingsFromJson, RejectsWhatCannotWork) {
   TempDir dir;
