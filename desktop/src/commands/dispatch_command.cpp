@@ -122,15 +122,15 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
 void run_read_opened_file(shell::AppHandle& app, shell::Invoke call) {
   const auto path = string_argument("read_opened_file", "path", arguments_of(call.request));
   if (!path) return call.responder.reject(path.error());
-  bool allowed = false;
+  std::optional<FileIdentity> identity;
   {
     auto& state = app.state<OpenedFilesState>();
     std::lock_guard lock(state.mutex);
-    allowed = state.files.is_allowed(*path);
+    identity = state.files.identity_of(*path);
   }
-  if (!allowed) return call.responder.reject("only files opened with Zarvo PDF can be read");
+  if (!identity) return call.responder.reject(kNotTheOpenedFileText);
   std::int64_t modified_ms = 0;
-  auto bytes = read_regular_file(*path, &modified_ms);
+  auto bytes = read_regular_file(*path, &modified_ms, &*identity);
   if (!bytes) return call.responder.reject(bytes.error());
   // The page gives the file this time, so that opening one file twice is
   // known as the same file.

@@ -6,9 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "opened_files.hpp"
 #include "platform/outcome.hpp"
 
 namespace zarvo {
+
+// The largest file the page may read: far above real PDFs, and below what
+// one answer can carry without exhausting the machine's memory.
+inline constexpr std::uint64_t kMaxOpenedFileBytes = 1ull << 30;
+inline constexpr const char* kFileTooLargeText = "the file is larger than 1 GiB, the most Zarvo PDF can open";
+inline constexpr const char* kNotTheOpenedFileText = "only files opened with Zarvo PDF can be read";
 
 // Writes `bytes` to `target` through a temporary file in the same folder that
 // then replaces the target, so a failed write never destroys the file being
@@ -25,7 +32,14 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
 // EINVAL's. `modified_ms`, when given, receives the file's modification time
 // in whole milliseconds since the Unix epoch, taken from the same descriptor
 // once the bytes are read.
+//
+// A file larger than `max_bytes` is refused with kFileTooLargeText, and so is
+// one whose bytes cannot be held in memory. With `expected`, a file that is
+// not the one recorded (device and inode of the opened descriptor) is refused
+// with kNotTheOpenedFileText.
 Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path,
-                                                      std::int64_t* modified_ms = nullptr);
+                                                      std::int64_t* modified_ms = nullptr,
+                                                      const FileIdentity* expected = nullptr,
+                                                      std::uint64_t max_bytes = kMaxOpenedFileBytes);
 
 }  // namespace zarvo

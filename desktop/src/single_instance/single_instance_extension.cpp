@@ -38,16 +38,24 @@ std::vector<std::string> own_arguments() {
   return arguments;
 }
 
+// This launch's folder as the system names it, in raw bytes ("" when unknown).
 std::string own_working_directory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return "";
     buffer.resize(buffer.size() * 2);
   }
-  std::string directory(buffer.data());
-  // A folder that is not text cannot be handed over as text.
-  if (!g_utf8_validate(directory.data(), static_cast<gssize>(directory.size()), nullptr)) return "";
-  return directory;
+  return std::string(buffer.data());
+}
+
+// The hand-over of this launch: its file arguments already absolute, so the
+// running instance never resolves them against a folder of its own.
+Handover own_handover() {
+  std::string directory = own_working_directory();
+  auto arguments = absolute_arguments(own_arguments(), directory);
+  // A folder that is not text cannot travel as text; the paths no longer need it.
+  if (!g_utf8_validate(directory.data(), static_cast<gssize>(directory.size()), nullptr)) directory = "/";
+  return Handover{directory, std::move(arguments)};
 }
 
 class SingleInstanceExtension final : public shell::Extension {
@@ -57,7 +65,7 @@ class SingleInstanceExtension final : public shell::Extension {
   void initialize(shell::AppHandle& app, const nlohmann::json&) override {
     shell::AppHandle* handle = &app;
     auto claim = single_instance::claim_instance(
-        app.context().identifier, Handover{own_working_directory(), own_arguments()},
+        app.context().identifier, own_handover(),
         [handle](const Handover& handover) {
           auto done = std::make_shared<std::promise<void>>();
           auto finished = done->get_future();
@@ -95,8 +103,12 @@ void on_second_instance(shell::AppHandle& app, const std::vector<std::string>& a
   {
     auto& state = app.state<OpenedFilesState>();
     std::lock_guard lock(state.mutex);
-    const std::vector<std::string> files(arguments.empty() ? arguments.end() : arguments.begin() + 1,
-                                         arguments.end());
+    std::vector<std::string> files(arguments.empty() ? arguments.end() : arguments.begin() + 1,
+                                   arguments.end());
+    // A relative path means nothing without the sender's folder.
+    if (!is_absolute_path(working_directory)) {
+      std::erase_if(files, [](const std::string& f) { return !f.empty() && f.front() != '-' && !is_absolute_path(f); });
+    }
     added = state.files.add_from_args(files, working_directory);
   }
   if (auto window = app.window("main")) {

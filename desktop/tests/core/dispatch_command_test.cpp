@@ -41,10 +41,11 @@ TEST(DispatchCommand, UnknownNamesAreLeftToTheShell) {
 TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
   TempDir dir;
   write_text(dir / "a.pdf", "x");
+  write_text(dir / "b.pdf", "x");
   FakeApp app;
-  app.opened->files.add_from_args({"a.pdf", "a.pdf"}, dir.path());
+  app.opened->files.add_from_args({"a.pdf", "b.pdf", "a.pdf"}, dir.path());
   EXPECT_EQ(dispatch(app, json_call("take_opened_files")).value,
-            nlohmann::json::array({dir / "a.pdf", dir / "a.pdf"}));
+            nlohmann::json::array({dir / "a.pdf", dir / "b.pdf"}));
   EXPECT_EQ(dispatch(app, json_call("take_opened_files", {{"ignored", 1}})).value,
             nlohmann::json::array());
 }

@@ -1,6 +1,7 @@
 #include "commands/file_io.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -121,6 +122,88 @@ TEST(WriteFileReplacing, WritableFileInAClosedFolderIsWrittenInPlace) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(read_text(dir / "closed/shared.pdf"), "new");
+}
+
+// On the in-place path the file was once truncated before the new bytes were
+// written, so a failed write left it empty.
+TEST(WriteFileReplacing, FailedWriteInPlaceLeavesTheOldBytes) {
+  TempDir dir;
+  mkdir((dir / "closed").c_str(), 0755);
+  const std::string old(600, 'o');
+  write_text(dir / "closed/shared.pdf", old);
+  chmod((dir / "closed/shared.pdf").c_str(), 0666);
+  chmod((dir / "closed").c_str(), 0555);
+  chmod(dir.path().c_str(), 0755);
+  const int code = in_child([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto outcome = write_file_replacing(dir / "closed/shared.pdf", std::string(64 * 1024, 'n'));
+    return !outcome && outcome.error() == "File too large (os error 27)" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_text(dir / "closed/shared.pdf"), old);
+}
+
+// The temporary name once added 9 bytes to the target's, so a name near the
+// file system's 255-byte limit could not be saved.
+TEST(WriteFileReplacing, LongestNameCanBeSaved) {
+  TempDir dir;
+  const std::string name = std::string(251, 'n') + ".pdf";
+  ASSERT_TRUE(write_file_replacing(dir / name, "x"));
+  EXPECT_EQ(read_text(dir / name), "x");
+  ASSERT_TRUE(write_file_replacing(dir / name, "y"));
+  EXPECT_EQ(read_text(dir / name), "y");
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+// Only the first link of a dangling chain was once followed, so the second
+// link was replaced by a regular file.
+TEST(WriteFileReplacing, DanglingChainOfLinksIsFollowedToItsEnd) {
+  TempDir dir;
+  symlink("link2", (dir / "link1").c_str());
+  symlink((dir / "missing.pdf").c_str(), (dir / "link2").c_str());
+  ASSERT_TRUE(write_file_replacing(dir / "link1", "bytes"));
+  struct stat info {};
+  ASSERT_EQ(lstat((dir / "link1").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(lstat((dir / "link2").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(read_text(dir / "missing.pdf"), "bytes");
+}
+
+TEST(ReadRegularFile, RefusesFilesOverTheLimit) {
+  TempDir dir;
+  write_text(dir / "a.pdf", std::string(100, 'a'));
+  const auto outcome = read_regular_file(dir / "a.pdf", nullptr, nullptr, 99);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), kFileTooLargeText);
+  EXPECT_TRUE(read_regular_file(dir / "a.pdf", nullptr, nullptr, 100));
+  // A sparse file past the real limit is refused before anything is allocated.
+  const int fd = open((dir / "huge.pdf").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kMaxOpenedFileBytes + 1)), 0);
+  close(fd);
+  const auto huge = read_regular_file(dir / "huge.pdf");
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.error(), kFileTooLargeText);
+}
+
+// A path was once checked by name and then opened following links, so an
+// allowed file swapped for a link read another file.
+TEST(ReadRegularFile, RefusesAFileSwappedUnderTheAllowedPath) {
+  TempDir dir;
+  write_text(dir / "a.pdf", "allowed");
+  write_text(dir / "secret.txt", "not for the page");
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "a.pdf").c_str(), &info), 0);
+  const FileIdentity recorded{info.st_dev, info.st_ino};
+  EXPECT_TRUE(read_regular_file(dir / "a.pdf", nullptr, &recorded));
+  std::filesystem::remove(dir / "a.pdf");
+  ASSERT_EQ(symlink((dir / "secret.txt").c_str(), (dir / "a.pdf").c_str()), 0);
+  const auto swapped = read_regular_file(dir / "a.pdf", nullptr, &recorded);
+  ASSERT_FALSE(swapped);
+  EXPECT_EQ(swapped.error(), kNotTheOpenedFileText);
 }
 
 TEST(ReadRegularFile, ReadsTheCurrentContentEachTime) {

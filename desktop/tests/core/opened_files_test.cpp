@@ -61,16 +61,55 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"fifo", {"pipe.pdf"}, {}},
         IntakeCase{"link_kept_under_its_own_path", {"link.pdf"}, {"link.pdf"}},
         IntakeCase{"bar_in_name", {"c|d.pdf"}, {"c|d.pdf"}},
-        IntakeCase{"same_file_twice", {"a.pdf", "a.pdf"}, {"a.pdf", "a.pdf"}},
+        IntakeCase{"same_file_twice_queued_once", {"a.pdf", "a.pdf"}, {"a.pdf"}},
         IntakeCase{"not_utf8", {std::string("\xff.pdf")}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenedFilesFolder, SameFileTwiceIsAllowedOnce) {
+// A hand-over of 289,000 copies of one path once made the page read them all.
+TEST_F(OpenedFilesFolder, SameFileTwiceIsAllowedAndQueuedOnce) {
   OpenedFiles files;
-  EXPECT_EQ(files.add_from_args({"a.pdf", "a.pdf"}, dir.path()), 2u);
-  EXPECT_EQ(files.pending().size(), 2u);
+  EXPECT_EQ(files.add_from_args(std::vector<std::string>(1000, "a.pdf"), dir.path()), 1u);
+  EXPECT_EQ(files.pending().size(), 1u);
   EXPECT_EQ(files.allowed().size(), 1u);
+  // Taken by the page, it may be queued again by a later launch.
+  files.take_pending();
+  EXPECT_EQ(files.add_from_args({"a.pdf"}, dir.path()), 1u);
 }
+
+TEST_F(OpenedFilesFolder, OneIntakeQueuesAtMostItsLimit) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kMaxFilesPerIntake + 5; ++i) {
+    names.push_back("f" + std::to_string(i) + ".pdf");
+    write_text(dir / names.back(), "%PDF-1.7");
+  }
+  OpenedFiles files;
+  EXPECT_EQ(files.add_from_args(names, dir.path()), kMaxFilesPerIntake);
+  EXPECT_EQ(files.pending().back(), dir / names[kMaxFilesPerIntake - 1]);
+}
+
+struct HandedOverCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string folder;
+  std::vector<std::string> expected;
+};
+
+class AbsoluteArguments : public ::testing::TestWithParam<HandedOverCase> {};
+
+// A launch from a folder whose name is not UTF-8 once sent its relative paths
+// with no folder, and the running instance read them against its own.
+TEST_P(AbsoluteArguments, ResolvesInTheLaunchThatSendsThem) {
+  EXPECT_EQ(absolute_arguments(GetParam().arguments, GetParam().folder), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsoluteArguments,
+    ::testing::Values(
+        HandedOverCase{"relative_joined", {"zarvo-pdf", "a.pdf", "/x/b.pdf"}, "/docs", {"zarvo-pdf", "/docs/a.pdf", "/x/b.pdf"}},
+        HandedOverCase{"options_kept", {"zarvo-pdf", "--automation", "a.pdf"}, "/docs", {"zarvo-pdf", "--automation", "/docs/a.pdf"}},
+        HandedOverCase{"unknown_folder_drops_relative", {"zarvo-pdf", "a.pdf", "/x/b.pdf"}, "", {"zarvo-pdf", "/x/b.pdf"}},
+        HandedOverCase{"folder_not_utf8", {"zarvo-pdf", "a.pdf"}, "/caf\xe9", {"zarvo-pdf"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenedFilesFolder, AbsoluteArgumentReplacesTheBase) {
   OpenedFiles files;
