@@ -10,6 +10,9 @@ export const INCOMING_DEBOUNCE_MS = 400;
 
 export const FILES_OPENED_EVENT = 'files-opened';
 
+/** How many opened files are read from the shell at the same time. */
+export const OPENED_FILE_READS_AT_ONCE = 3;
+
 const MEDIA_TYPES: Record<string, string> = {
   pdf: 'application/pdf',
   png: 'image/png',
@@ -67,11 +70,25 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     return answer.map(String);
   };
 
-  // Reads every path at once; a file whose read fails is left out. A file
-  // keeps the modification time the shell tells, so that one file opened
-  // twice is known as the same file.
+  // Reads the paths a few at a time (a hand-over of many large files must
+  // not hold them all in flight at once), keeping their order; a file whose
+  // read fails is left out. A file keeps the modification time the shell
+  // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    const reads = await Promise.allSettled(paths.map((path) => bridge.invokeBytes('read_opened_file', { path })));
+    const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
+    let next = 0;
+    const reader = async () => {
+      while (next < paths.length) {
+        const index = next++;
+        try {
+          reads[index] = { status: 'fulfilled', value: await bridge.invokeBytes('read_opened_file', { path: paths[index] }) };
+        } catch (reason) {
+          console.error('Zarvo PDF: could not read an opened file', reason);
+          reads[index] = { status: 'rejected', reason };
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(OPENED_FILE_READS_AT_ONCE, paths.length) }, reader));
     const files: File[] = [];
     reads.forEach((read, index) => {
       if (read.status !== 'fulfilled') return;

@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createIncomingFiles, fileNameOfPath, mediaTypeOfName, modifiedTimeOf } from '../../../src/platform/incomingFiles';
+import {
+  createIncomingFiles,
+  fileNameOfPath,
+  mediaTypeOfName,
+  modifiedTimeOf,
+  OPENED_FILE_READS_AT_ONCE,
+} from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
 const bytesOf = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer;
@@ -65,6 +71,29 @@ describe('incoming files', () => {
       { path: '/d/b.pdf' },
       { path: '/d/c.png' },
     ]);
+  });
+
+  it('reads many opened files a few at a time, keeping their order and leaving out failed reads', async () => {
+    const paths = Array.from({ length: 12 }, (_, i) => `/d/f${i}.pdf`);
+    const { bridge, open, incoming } = shell(Object.fromEntries(paths.filter((_, i) => i !== 4).map((p) => [p, p])));
+    let inFlight = 0;
+    let most = 0;
+    const read = bridge.handlers.read_opened_file;
+    bridge.handlers.read_opened_file = async (args, call) => {
+      most = Math.max(most, ++inFlight);
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      inFlight -= 1;
+      return read(args, call);
+    };
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    open(...paths);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(most).toBe(OPENED_FILE_READS_AT_ONCE);
+    expect(received.mock.calls[0][0].map((f: File) => f.name)).toEqual(
+      paths.filter((_, i) => i !== 4).map((p) => p.slice(3)),
+    );
   });
 
   it('command-line files reach the first subscriber in order, not before 400 ms; pending stays true until then', async () => {
