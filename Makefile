@@ -7,7 +7,7 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/desktop
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-app build-desktop build-test-desktop run test fixtures clean
+.PHONY: all setup build build-app build-desktop build-test-desktop run test fixtures fuzz clean
 
 all: build
 
@@ -41,6 +41,10 @@ run: build
 
 test: build build-test-desktop fixtures
 	@scripts/test
+
+# Fuzz harnesses of the native parsers, each for a short fixed time (FUZZ_SECONDS); not part of `make test`.
+fuzz: setup
+	@desktop/tests/fuzz/run.sh
 
 clean:
 	rm -rf build app/dist app/tests/fixtures/generated
