@@ -8,7 +8,7 @@ import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { decryptPdf } from './qpdf';
-import type { PdfSource } from './pdfDocument';
+import { destroyDocument, openDocument, type PdfSource } from './pdfDocument';
 
 export type { PdfSource };
 
@@ -55,6 +55,33 @@ function unreadable(cause: unknown): Error {
  *  parsed, or is encrypted and cannot be decrypted, fails with the "could
  *  not read the PDF" text (the underlying error as its cause). */
 export async function loadPdfForWriting(bytes: Uint8Array): Promise<PDFDocument> {
+  const doc = await loadPages(bytes);
+  await checkPageCount(doc, bytes);
+  return doc;
+}
+
+/**
+ * The writing library reads some damaged page trees (deeply nested arrays,
+ * absurd page boxes) as a document of no pages without complaint, and saving
+ * would then write one blank page and report success. A document it reads
+ * with no pages, or with another number of pages than the rendering library
+ * sees, fails with the "could not read the PDF" text instead.
+ */
+async function checkPageCount(doc: PDFDocument, bytes: Uint8Array): Promise<void> {
+  const count = doc.getPageCount();
+  if (count === 0) throw unreadable(new Error('the document has no readable page'));
+  let rendered: number;
+  try {
+    const opened = await openDocument(bytes);
+    rendered = opened.numPages;
+    await destroyDocument(opened);
+  } catch (error) {
+    throw unreadable(error);
+  }
+  if (rendered !== count) throw unreadable(new Error(`${count} pages read for writing, ${rendered} for rendering`));
+}
+
+async function loadPages(bytes: Uint8Array): Promise<PDFDocument> {
   let loaded: PDFDocument | null = null;
   let loadError: unknown = null;
   try {

@@ -11,21 +11,39 @@ export interface PageThumbnail {
   height: number;
 }
 
-/** Page `pageNumber` as a JPEG (quality 0.85) at `scale`. */
+/** How long one thumbnail may take before it is given up as failed: a page
+ *  built to never finish must not hold the thumbnail queue. */
+export const THUMBNAIL_TIME_BUDGET_MS = 20_000;
+
+/** Page `pageNumber` as a JPEG (quality 0.85) at `scale`; fails with the
+ *  catalogue's text when drawing takes longer than `budgetMs`. */
 export async function renderThumbnail(
   document: OpenedPdfDocument,
   pageNumber: number,
   scale = 0.35,
   signal?: AbortSignal,
+  budgetMs = THUMBNAIL_TIME_BUDGET_MS,
 ): Promise<PageThumbnail> {
-  const { page, canvas, viewport } = await drawPage(document, pageNumber, scale, signal, { oneShot: true });
+  throwIfAborted(signal);
+  // The drawing stops at the caller's cancellation or at the end of the budget,
+  // which counts as a failure, not a cancellation.
+  const stop = new AbortController();
+  const forward = () => stop.abort(signal?.reason);
+  signal?.addEventListener('abort', forward, { once: true });
+  const timer = setTimeout(() => stop.abort(new Error(currentMessages().services.render.thumbnailFailed)), budgetMs);
   try {
-    const blob = await encodeCanvas(canvas, 'image/jpeg', 0.85);
-    throwIfAborted(signal);
-    if (!blob) throw new Error(currentMessages().services.render.thumbnailFailed);
-    return { thumbnailBlob: blob, width: viewport.width, height: viewport.height };
+    const { page, canvas, viewport } = await drawPage(document, pageNumber, scale, stop.signal, { oneShot: true });
+    try {
+      const blob = await encodeCanvas(canvas, 'image/jpeg', 0.85);
+      throwIfAborted(stop.signal);
+      if (!blob) throw new Error(currentMessages().services.render.thumbnailFailed);
+      return { thumbnailBlob: blob, width: viewport.width, height: viewport.height };
+    } finally {
+      page.cleanup();
+      releaseCanvas(canvas);
+    }
   } finally {
-    page.cleanup();
-    releaseCanvas(canvas);
+    clearTimeout(timer);
+    signal?.removeEventListener('abort', forward);
   }
 }
