@@ -97,6 +97,14 @@ export function pageFrame(page: PDFPage): PageFrame {
   return { x0, y0, width: x1 - x0, height: y1 - y0, rotate: normalizeRotation(page.getRotation().angle), userUnit };
 }
 
+/** The frame of a page of the rendering library (for placing text edits,
+ *  which are in user space, on the page as shown). */
+export function viewerPageFrame(page: { view: number[]; rotate: number; userUnit?: number }): PageFrame {
+  const [x0, y0, x1, y1] = page.view;
+  const userUnit = page.userUnit && page.userUnit > 0 ? page.userUnit : 1;
+  return { x0, y0, width: x1 - x0, height: y1 - y0, rotate: normalizeRotation(page.rotate), userUnit };
+}
+
 /** A point of the page as shown (points from its lower-left corner, y up,
  *  rotation and user unit applied) in user space. */
 export function viewToUser(frame: PageFrame, point: { x: number; y: number }): { x: number; y: number } {

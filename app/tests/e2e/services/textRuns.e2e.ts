@@ -100,3 +100,11 @@ it('marks fill-then-stroke text bold and carries invisible and clipping modes; r
   expect(byText.Gray.color).toBe('#808080');
   expect(byText.Cmyk.color).toMatch(/^#[ef][0-9a-f][0-5][0-9a-f][0-5][0-9a-f]$/);
 });
+
+it('reads a page whose font is missing and whose colour lacks operands with the defaults', () => {
+  expect(brief(pages[7])).toEqual([
+    ['Before', '#ff0000'],
+    ['Broken', '#ff0000'],
+  ]);
+  expect(pages[7].shows.map((s) => s.ordinal)).toEqual([0, 1]);
+});

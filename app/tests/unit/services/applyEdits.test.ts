@@ -13,6 +13,7 @@ import {
   resizeImageBox,
   userToView,
   viewToUser,
+  viewerPageFrame,
   type Annotation,
   type PageFrame,
 } from '../../../src/services/applyEdits';
@@ -196,6 +197,22 @@ describe('the page frame', () => {
   ])('rotation %s, user unit %s: view %o is user %o, and back', (rotate, unit, view, user) => {
     expect(viewToUser(frame(rotate, unit), view)).toEqual(user);
     expect(userToView(frame(rotate, unit), user)).toEqual(view);
+  });
+
+  it('agrees with the rendering library on a turned, cropped page', async () => {
+    const opened = await openFixture('rotated-90.pdf');
+    try {
+      const page = await opened.getPage(1);
+      const frame = viewerPageFrame(page);
+      const viewport = page.getViewport({ scale: 1 });
+      // The user-space point (72, 100) as the library shows it, from the shown page's lower left.
+      const [px, py] = viewport.convertToViewportPoint(72, 100);
+      expect(userToView(frame, { x: 72, y: 100 })).toEqual({ x: px, y: viewport.height - py });
+      const written = await PDFDocument.load(fixtureBytes('rotated-90.pdf'));
+      expect(pageFrame(written.getPage(0))).toEqual(frame);
+    } finally {
+      await opened.loadingTask.destroy();
+    }
   });
 
   it('reads the crop box within the media box, the rotation and the user unit', async () => {
