@@ -107,6 +107,25 @@ describe('replacing a run', () => {
     expect(diff).toBe(0);
   });
 
+  it('keeps the text after a retyped run where it was when only the run\'s advance placed it', async () => {
+    const other = await openFixture('text-runs.pdf');
+    try {
+      const edits = await loadPageTextEdits(other, 8);
+      expect(edits.map((e) => [e.originalText, e.removal?.length ?? null])).toEqual([
+        ['Alpha', 1],
+        ['Beta', 1],
+      ]);
+      const source = writeScratch(fixtureBytes('text-runs.pdf'));
+      const file = await burn(fixtureBytes('text-runs.pdf'), [], [{ ...edits[0], newText: 'Al' }]);
+      const page9 = (f: string) => pdfText(f, '-f', '9', '-l', '9');
+      expect(page9(file)).toMatch(/^Al\s+Beta\s*$/);
+      const beta = (f: string) => wordBoxes(f).get('Beta');
+      expect(beta(file)).toEqual(beta(source));
+    } finally {
+      await other.loadingTask.destroy();
+    }
+  });
+
   it('covers a run it cannot take out of the content with a white box and writes nothing for blank text', async () => {
     const other = await openFixture('text-runs.pdf');
     try {
