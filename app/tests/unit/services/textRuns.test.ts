@@ -6,11 +6,14 @@ import {
   isImageOnly,
   itemRuns,
   mapCheckboxGlyphs,
+  readRuns,
   replayShows,
   type FontLookup,
   type ReplayedShow,
   type TextRun,
 } from '../../../src/services/textRuns';
+import { makeFixtures } from '../../generatedFixtures';
+import { openFixture } from './legacyPdf';
 
 const glyphs = (text: string, width = 500) => [...text].map((unicode) => ({ unicode, width, isSpace: unicode === ' ' }));
 const metrics: FontLookup = (id) => (id === 'F1' ? { scale: 0.001, vertical: false } : null);
@@ -175,4 +178,35 @@ it.each([
 
 it('maps checkbox glyphs of symbol fonts', () => {
   expect(mapCheckboxGlyphs('\uf0fe \uf0fd \uf0a8 \uf06f \uf078 \uf0fc a')).toBe('☑ ☒ ☐ ☐ ☒ ✓ a');
+});
+
+describe('readRuns', () => {
+  it('gives a page without text no runs and no shows, sized by its turned viewport, ', async () => {
+    makeFixtures();
+    const doc = await openFixture('hello-then-empty-page.pdf');
+    try {
+      const page = await doc.getPage(2);
+      expect(await readRuns(page)).toEqual({ width: 595.28, height: 841.89, runs: [], imageOnly: true, shows: [] });
+      const turned = await openFixture('rotated-90.pdf');
+      try {
+        const result = await readRuns(await turned.getPage(1));
+        expect([result.width, result.height, result.imageOnly]).toEqual([841.89, 595.28, true]);
+      } finally {
+        await turned.loadingTask.destroy();
+      }
+    } finally {
+      await doc.loadingTask.destroy();
+    }
+  });
+
+  it('stops on an aborted signal', async () => {
+    const doc = await openFixture('hello-then-empty-page.pdf');
+    try {
+      const controller = new AbortController();
+      controller.abort();
+      await expect(readRuns(await doc.getPage(1), controller.signal)).rejects.toMatchObject({ name: 'AbortError' });
+    } finally {
+      await doc.loadingTask.destroy();
+    }
+  });
 });
