@@ -181,7 +181,7 @@ it('maps checkbox glyphs of symbol fonts', () => {
 });
 
 describe('readRuns', () => {
-  it('gives a page without text no runs and no shows, sized by its turned viewport, ', async () => {
+  it('gives a page without text no runs and no shows, sized by its turned viewport', async () => {
     makeFixtures();
     const doc = await openFixture('hello-then-empty-page.pdf');
     try {
