@@ -184,6 +184,22 @@ describe('annotations on a page turned by 90 degrees', () => {
     expect(Math.abs(h - 80)).toBeLessThanOrEqual(2 * slack + 2);
   });
 
+  it('retypes a run of a turned page in its place', async () => {
+    const opened = await openFixture('rotated-90.pdf');
+    try {
+      const [turned] = await loadPageTextEdits(opened, 0);
+      expect(turned.removal).not.toBeNull();
+      const source = writeScratch(fixtureBytes('rotated-90.pdf'));
+      const file = await burn(fixtureBytes('rotated-90.pdf'), [], [{ ...turned, newText: 'Twisted' }]);
+      const [before, after] = [wordBoxes(source).get('Turned'), wordBoxes(file).get('Twisted')];
+      expect(after?.[0]).toBeCloseTo(before?.[0] ?? NaN, 0);
+      expect(after?.[1]).toBeCloseTo(before?.[1] ?? NaN, 0);
+      expect(pdfText(file)).not.toContain('Turned');
+    } finally {
+      await opened.loadingTask.destroy();
+    }
+  });
+
   it('writes text upright from where it was placed', async () => {
     const file = await burn(blank, [{ ...base, type: 'text', x: 100, y: 50, text: 'Hello there', fontSize: 20 }]);
     const [x, y, w, h] = marks(file, 'white');
