@@ -347,4 +347,7 @@ derived('docx-with-link.docx', (f) => {
   });
 }
 
+// Styled text runs and the editor's pages.
+await (await import('./fixtures/textRuns.mjs')).makeTextRunFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);
