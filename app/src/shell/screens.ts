@@ -51,7 +51,7 @@ export const screenLoaders = {
   crop: memoizedLoader<ComponentType<CropProps>>(placeholder),
   compress: memoizedLoader<ComponentType<CompressProps>>(placeholder),
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(placeholder),
-  edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
+  edit: memoizedLoader<ComponentType<EditProps>>(() => import('../tools/edit/EditPdfTool').then((m) => m.EditPdfTool)),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(placeholder),
   security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
