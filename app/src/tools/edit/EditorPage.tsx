@@ -154,6 +154,7 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
     if (!ctx || !(pageSize.width > 0) || !(pageSize.height > 0)) return;
     const sx = canvas.width / pageSize.width;
     const sy = canvas.height / pageSize.height;
+    ctx.save();
     ctx.strokeStyle = settings.color;
     ctx.lineWidth = settings.strokeWidth * sx;
     ctx.lineCap = 'round';
@@ -162,6 +163,7 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
     ctx.moveTo(previous.x * sx, canvas.height - previous.y * sy);
     ctx.lineTo(point.x * sx, canvas.height - point.y * sy);
     ctx.stroke();
+    ctx.restore();
   };
 
   const onPointerEnd = (event: PointerEvent<HTMLCanvasElement>) => {

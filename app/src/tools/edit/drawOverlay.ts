@@ -51,49 +51,64 @@ export function drawOverlay(
   }
 
   for (const a of annotations) {
-    const color = a.color ?? '#000000';
-    const w = a.width ?? 0;
-    const h = a.height ?? 0;
-    switch (a.type) {
-      case 'text':
-        if (!a.text) break;
-        ctx.font = `bold ${(a.fontSize ?? 16) * sx}px Calibri, sans-serif`;
-        ctx.fillStyle = color;
-        ctx.textBaseline = 'alphabetic';
-        ctx.fillText(a.text, px(a.x), py(a.y));
-        break;
-      case 'whiteout':
-        ctx.fillStyle = '#ffffff';
-        ctx.fillRect(px(a.x), py(a.y + h), w * sx, h * sy);
-        ctx.lineWidth = 1;
-        ctx.strokeStyle = WHITEOUT_OUTLINE;
-        ctx.strokeRect(px(a.x), py(a.y + h), w * sx, h * sy);
-        break;
-      case 'highlight':
-        ctx.fillStyle = HIGHLIGHT_FILL;
-        ctx.fillRect(px(a.x), py(a.y + h), w * sx, h * sy);
-        break;
-      case 'rect':
-        ctx.lineWidth = (a.strokeWidth ?? 2) * sx;
-        ctx.strokeStyle = color;
-        ctx.strokeRect(px(a.x), py(a.y + h), w * sx, h * sy);
-        break;
-      case 'pen': {
-        const points = a.points ?? [];
-        if (points.length === 0) break;
-        ctx.lineWidth = (a.strokeWidth ?? 2) * sx;
-        ctx.strokeStyle = color;
-        ctx.lineCap = 'round';
-        ctx.lineJoin = 'round';
-        ctx.beginPath();
-        ctx.moveTo(px(points[0].x), py(points[0].y));
-        for (const p of points.slice(1)) ctx.lineTo(px(p.x), py(p.y));
-        if (points.length === 1) ctx.lineTo(px(points[0].x), py(points[0].y));
-        ctx.stroke();
-        break;
-      }
-      default:
-        break;
+    // Each mark starts from the context's defaults: a pen's round joins must
+    // not round a rectangle drawn after it.
+    ctx.save();
+    drawAnnotation(ctx, a, px, py, sx, sy);
+    ctx.restore();
+  }
+}
+
+function drawAnnotation(
+  ctx: CanvasRenderingContext2D,
+  a: Annotation,
+  px: (x: number) => number,
+  py: (y: number) => number,
+  sx: number,
+  sy: number,
+): void {
+  const color = a.color ?? '#000000';
+  const w = a.width ?? 0;
+  const h = a.height ?? 0;
+  switch (a.type) {
+    case 'text':
+      if (!a.text) break;
+      ctx.font = `bold ${(a.fontSize ?? 16) * sx}px Calibri, sans-serif`;
+      ctx.fillStyle = color;
+      ctx.textBaseline = 'alphabetic';
+      ctx.fillText(a.text, px(a.x), py(a.y));
+      break;
+    case 'whiteout':
+      ctx.fillStyle = '#ffffff';
+      ctx.fillRect(px(a.x), py(a.y + h), w * sx, h * sy);
+      ctx.lineWidth = 1;
+      ctx.strokeStyle = WHITEOUT_OUTLINE;
+      ctx.strokeRect(px(a.x), py(a.y + h), w * sx, h * sy);
+      break;
+    case 'highlight':
+      ctx.fillStyle = HIGHLIGHT_FILL;
+      ctx.fillRect(px(a.x), py(a.y + h), w * sx, h * sy);
+      break;
+    case 'rect':
+      ctx.lineWidth = (a.strokeWidth ?? 2) * sx;
+      ctx.strokeStyle = color;
+      ctx.strokeRect(px(a.x), py(a.y + h), w * sx, h * sy);
+      break;
+    case 'pen': {
+      const points = a.points ?? [];
+      if (points.length === 0) break;
+      ctx.lineWidth = (a.strokeWidth ?? 2) * sx;
+      ctx.strokeStyle = color;
+      ctx.lineCap = 'round';
+      ctx.lineJoin = 'round';
+      ctx.beginPath();
+      ctx.moveTo(px(points[0].x), py(points[0].y));
+      for (const p of points.slice(1)) ctx.lineTo(px(p.x), py(p.y));
+      if (points.length === 1) ctx.lineTo(px(points[0].x), py(points[0].y));
+      ctx.stroke();
+      break;
     }
+    default:
+      break;
   }
 }
