@@ -145,8 +145,7 @@ export function EditPdfTool(_props: EditProps) {
     return () => {
       live = false;
     };
-    // The signature stands for the set of styles.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // The signature stands for the set of styles: loading again only when it changes.
   }, [measurer, styleSignature]);
 
   const fitOf = useCallback(

@@ -251,6 +251,7 @@ describe('drawing tools', () => {
 
   it('places a picture at the centre of the current page, and refuses one too large to draw', async () => {
     const { page } = await openEditor(path.join(scratch, 'blank.pdf'));
+    await page.click('.zoom-mode-btn:has-text("Fit page")');
     await chooseTool(page, 'Image');
     await page.setInputFiles(PICTURE_INPUT, generatedPath('declares-30000x30000-pixels.png'));
     await page.waitForSelector('.status-alert');
@@ -260,6 +261,35 @@ describe('drawing tools', () => {
     await page.setInputFiles(PICTURE_INPUT, generatedPath('diagram.png'));
     await page.waitForSelector('.placed-image.selected img');
     expect(await page.locator('.status-alert').count()).toBe(0);
+    // Centred on the page.
+    const pageBox = (await page.locator('.editor-page').boundingBox())!;
+    const placed = page.locator('.placed-image');
+    const first = (await placed.boundingBox())!;
+    expect(Math.abs(first.x + first.width / 2 - (pageBox.x + pageBox.width / 2))).toBeLessThan(2);
+    expect(Math.abs(first.y + first.height / 2 - (pageBox.y + pageBox.height / 2))).toBeLessThan(2);
+
+    // Dragged far past the left edge it stops there; the handle resizes keeping the top edge.
+    await page.mouse.move(first.x + 10, first.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(first.x - 2000, first.y + 10, { steps: 5 });
+    await page.mouse.up();
+    const moved = (await placed.boundingBox())!;
+    expect(Math.abs(moved.x - pageBox.x)).toBeLessThan(2);
+    const handle = (await page.locator('.placed-image-handle').boundingBox())!;
+    await page.mouse.move(handle.x + 7, handle.y + 7);
+    await page.mouse.down();
+    await page.mouse.move(handle.x + 7 - 40, handle.y + 7, { steps: 5 });
+    await page.mouse.up();
+    const resized = (await placed.boundingBox())!;
+    expect(resized.width).toBeLessThan(moved.width - 30);
+    expect(Math.abs(resized.y - moved.y)).toBeLessThan(2);
+
+    // A second copy, deleted with the keyboard while selected.
+    await page.setInputFiles(PICTURE_INPUT, generatedPath('diagram.png'));
+    await expect.poll(() => placed.count()).toBe(2);
+    await page.locator('.placed-image.selected').focus();
+    await page.keyboard.press('Delete');
+    await expect.poll(() => placed.count()).toBe(1);
     const { file } = await saveEdited(page);
     const list = execFileSync('pdfimages', ['-list', file]).toString('utf8');
     expect(list.trim().split('\n').length).toBeGreaterThan(2);
