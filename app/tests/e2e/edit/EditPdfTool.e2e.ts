@@ -156,6 +156,19 @@ describe('page view', () => {
     const pageTop = (await page.locator('.editor-page[data-page-index="41"]').boundingBox())!.y;
     const stageTop = (await stage.boundingBox())!.y;
     expect(Math.abs(pageTop - stageTop - 24)).toBeLessThan(3);
+
+    // Ctrl with the wheel zooms in around the pointer: the page point under it
+    // stays (up and down; a page narrower than the stage stays centred).
+    const target = page.locator('.editor-page[data-page-index="41"]');
+    const before = (await target.boundingBox())!;
+    const pointer = { x: before.x + before.width * 0.7, y: before.y + before.height * 0.4 };
+    await page.mouse.move(pointer.x, pointer.y);
+    await page.keyboard.down('Control');
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up('Control');
+    await expect.poll(() => zoomOf(page)).toBeGreaterThan(fit);
+    const after = (await target.boundingBox())!;
+    expect(Math.abs(after.y + after.height * 0.4 - pointer.y)).toBeLessThan(3);
   });
 });
 
