@@ -1,7 +1,7 @@
 // One page of the editor's page view: its rendered picture, placed pictures,
 // the drawing overlay that previews edits and takes the tools' gestures, and
 // the frames of the text runs that can be retyped in place.
-import { memo, useEffect, useRef, type PointerEvent } from 'react';
+import { memo, useEffect, useMemo, useRef, type PointerEvent } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
 import { useI18n } from '../../i18n/useI18n';
 import type { Annotation, Box, PageFrame } from '../../services/applyEdits';
@@ -203,7 +203,7 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
     });
   };
 
-  const images = annotations.filter((a) => a.type === 'image');
+  const images = useMemo(() => annotations.filter((a) => a.type === 'image'), [annotations]);
   const editing = props.editingId !== null && texts.some((t) => t.id === props.editingId);
 
   return (
@@ -219,7 +219,7 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
       {near && <canvas ref={background} className="pdf-background-canvas" />}
       {near && images.length > 0 && (
         <PlacedImageLayer
-          images={images.length === annotations.length ? annotations : images}
+          images={images}
           page={pageSize}
           box={box}
           interactive={settings.mode === 'image'}
