@@ -196,6 +196,26 @@ describe('retyping text in place', () => {
     expect(text).not.toMatch(/\bBeta\b/);
   });
 
+  it('places the frame of a run of a turned page over its text and retypes it there', async () => {
+    const { page } = await openEditor(generatedPath('rotated-90.pdf'));
+    const frame = page.locator('.interactive-text-box[title="Click to edit: \\"Turned\\""]');
+    await frame.waitFor({ timeout: 30_000 });
+    // A quarter turn: the run reads downwards, so its frame is taller than wide.
+    const box = (await frame.boundingBox())!;
+    const pageBox = (await page.locator('.editor-page').boundingBox())!;
+    expect(box.height).toBeGreaterThan(box.width);
+    expect(box.x).toBeGreaterThanOrEqual(pageBox.x);
+    expect(box.y + box.height).toBeLessThanOrEqual(pageBox.y + pageBox.height);
+    await frame.click();
+    await page.locator('input.interactive-text-input').fill('Turn');
+    await page.locator('input.interactive-text-input').press('Enter');
+    const { name, file } = await saveEdited(page);
+    expect(name).toBe('rotated-90_chinh_sua.pdf');
+    const text = execFileSync('pdftotext', [file, '-']).toString('utf8');
+    expect(text).toContain('Turn');
+    expect(text).not.toContain('Turned');
+  });
+
   it('refuses to save a text far too long for its room, and restores the page', async () => {
     const { page } = await openEditor(path.join(scratch, 'Report.PDF'));
     await page.locator('.interactive-text-box[title="Click to edit: \\"Alpha\\""]').click();
