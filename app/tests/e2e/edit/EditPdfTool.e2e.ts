@@ -330,6 +330,18 @@ describe('drawing tools', () => {
 });
 
 describe('files that cannot be opened', () => {
+  it('refuses a file whose name does not end in .pdf', async () => {
+    const file = path.join(scratch, 'report.pdf.txt');
+    writeFileSync(file, readFileSync(path.join(scratch, 'Report.PDF')));
+    const opened = await openApp(session, server, { path: '/edit-pdf', storage: { 'zarvo-lang': 'en' } });
+    context = opened.context;
+    await opened.page.waitForSelector('.dropzone-container');
+    await opened.page.setInputFiles(DROPZONE_INPUT, file);
+    await opened.page.waitForSelector('.status-alert');
+    expect(await opened.page.textContent('.status-alert')).toBe('Please choose a .PDF file!');
+    expect(await opened.page.locator('.dropzone-container').count()).toBe(1);
+  });
+
   it.each([
     ['damaged.pdf', 'Could not load the PDF: Could not read the PDF. It may be password-protected or damaged.'],
     ['user-password.pdf', 'Could not load the PDF: Could not read the PDF. It may be password-protected or damaged.'],
