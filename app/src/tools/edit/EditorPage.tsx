@@ -107,13 +107,18 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
     };
   }, [near]);
 
-  // The edits' preview.
+  // The edits' preview. A page without marks whose overlay was never drawn
+  // on is left alone: it is clear already.
+  const inked = useRef(false);
   useEffect(() => {
     const canvas = overlay.current;
     if (!near || !canvas) return;
+    const marked = texts.some(isModified) || annotations.some((a) => a.type !== 'image');
+    if (!marked && !inked.current) return;
     const ctx = canvas.getContext('2d');
     if (!ctx) return;
     drawOverlay(ctx, { width: canvas.width, height: canvas.height }, pageSize, frame, texts, annotations, fitOf);
+    inked.current = marked;
   }, [near, texts, annotations, pageSize, frame, fitOf, overlayWidth, overlayHeight]);
 
   const pointAt = (event: PointerEvent<HTMLElement>) => pagePoint(event.currentTarget.getBoundingClientRect(), pageSize, event.clientX, event.clientY);
@@ -154,6 +159,7 @@ export const EditorPage = memo(function EditorPage(props: EditorPageProps) {
     if (!ctx || !(pageSize.width > 0) || !(pageSize.height > 0)) return;
     const sx = canvas.width / pageSize.width;
     const sy = canvas.height / pageSize.height;
+    inked.current = true;
     ctx.save();
     ctx.strokeStyle = settings.color;
     ctx.lineWidth = settings.strokeWidth * sx;
