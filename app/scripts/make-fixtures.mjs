@@ -348,3 +348,6 @@ derived('docx-with-link.docx', (f) => {
 }
 
 console.log(`fixtures: ${OUT}`);
+
+// Conversions from PDF
+await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);

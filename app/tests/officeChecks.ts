@@ -100,3 +100,8 @@ export function renderWithLibreOffice(file: string): { pages: number; text: stri
   const pages = Number(/^Pages:\s+(\d+)/m.exec(run('pdfinfo', [pdf]))?.[1]);
   return { pages, text: run('pdftotext', ['-layout', pdf, '-']) };
 }
+
+/** Runs epubcheck (Debian ships it as a jar, run through java); throws when it reports an error. */
+export function epubcheck(file: string): string {
+  return run('java', ['-jar', '/usr/share/java/epubcheck.jar', '-q', file]);
+}

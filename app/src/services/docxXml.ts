@@ -35,13 +35,16 @@ const XML_ENTITIES: Record<string, string> = {
   '"': '&quot;',
 };
 
+/** The text without the characters XML 1.0 cannot hold (controls other
+ *  than TAB, LF and CR, U+FFFE, U+FFFF and unpaired surrogates). */
+export function removeXmlInvalidCharacters(text: string): string {
+  return text.replace(INVALID_XML_CHARS, '').replace(LONE_SURROGATES, '');
+}
+
 /** A text made safe for XML content and attribute values: characters XML
  *  cannot hold are removed, markup characters become entities. */
 export function escapeXmlText(text: string): string {
-  return text
-    .replace(INVALID_XML_CHARS, '')
-    .replace(LONE_SURROGATES, '')
-    .replace(/[<>&'"]/g, (c) => XML_ENTITIES[c]);
+  return removeXmlInvalidCharacters(text).replace(/[<>&'"]/g, (c) => XML_ENTITIES[c]);
 }
 
 export const XML_DECLARATION = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
