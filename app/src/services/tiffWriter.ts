@@ -17,8 +17,8 @@ const ENTRIES = 12;
 /** PackBits (TIFF compression 32773): runs of 2 to 128 equal bytes, literal groups of up to 128. */
 export function packBits(input: Uint8Array): Uint8Array {
   const n = input.length;
-  // Worst case: one header byte per 128 literals.
-  const out = new Uint8Array(n + Math.ceil(n / 128) + 1);
+  // Worst case: a literal byte then a run of two, four bytes for three.
+  const out = new Uint8Array(n + Math.ceil(n / 3) + 2);
   let o = 0;
   let p = 0;
   while (p < n) {
