@@ -347,6 +347,9 @@ derived('docx-with-link.docx', (f) => {
   });
 }
 
+// The security tools' and OCR's own fixtures.
+await (await import('./fixtures/security.mjs')).default(OUT, force);
+
 console.log(`fixtures: ${OUT}`);
 
 // Conversions from PDF
