@@ -10,6 +10,7 @@ import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, 
 import type { OpenedPdfDocument } from './pdfDocument';
 import { pageSize } from './pageSize';
 import { renderPageImage } from './renderPageImage';
+import { renderPagePixels } from './renderPagePixels';
 import type { StatusProgress } from './toPdf';
 import { ZipArchiveWriter } from './zipArchiveWriter';
 
@@ -159,6 +160,49 @@ const csv: Route = async (document, b, signal, status) => {
   return { blob: new Blob([text], { type: 'text/csv;charset=utf-8;' }), filename: `${b}.csv` };
 };
 
+const pptx: Route = async (document, b, signal, status) => {
+  status(currentMessages().services.fromPdf.pptx, 40);
+  const { convertPdfToPptx } = await import('./pptxExport');
+  const blob = await convertPdfToPptx(
+    document,
+    (slide, total) => status(currentMessages().services.fromPdf.pptxSlide(slide, total), Math.round((slide / total) * 90)),
+    signal,
+  );
+  return { blob, filename: `${b}.pptx` };
+};
+
+const xlsx: Route = async (document, b, signal, status) => {
+  status(currentMessages().services.fromPdf.csv, 40);
+  const text = await extractTablesCsv(document, undefined, signal);
+  throwIfAborted(signal);
+  status(currentMessages().services.fromPdf.xlsx, 85);
+  const { csvToXlsxBlob } = await import('./spreadsheetAdapters');
+  return { blob: await csvToXlsxBlob(text, 'Sheet1'), filename: `${b}.xlsx` };
+};
+
+const tiff: Route = async (document, b, signal, status) => {
+  const { compressTiffPage, encodeTiff } = await import('./tiffWriter');
+  const total = document.numPages;
+  const strips = [];
+  for (let k = 1; k <= total; k++) {
+    throwIfAborted(signal);
+    status(currentMessages().services.fromPdf.tiffPage(k, total), Math.round((k / total) * 90));
+    // Compressed at once: raw pixels of one page at a time.
+    strips.push(compressTiffPage(await onPage(k, signal, () => renderPagePixels(document, k, 2, signal))));
+  }
+  throwIfAborted(signal);
+  return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }), filename: `${b}.tiff` };
+};
+
+const pdfA: Route = async (document, b, signal, status) => {
+  status(currentMessages().services.fromPdf.pdfA, 50);
+  const bytes = await document.getData();
+  throwIfAborted(signal);
+  const { convertToPdfA } = await import('./securityOperations');
+  const source = new File([bytes as BlobPart], `${b}.pdf`, { type: 'application/pdf' });
+  return { blob: await convertToPdfA(source, signal), filename: `${b}_pdfa.pdf` };
+};
+
 const plainText: Route = async (document, b, signal) => {
   const text = await extractText(document, undefined, signal);
   return { blob: new Blob([text], { type: TEXT_TYPE }), filename: `${b}.txt` };
@@ -168,8 +212,13 @@ const ROUTES: Record<string, Route> = {
   doc: wordHtml,
   word: wordDocx,
   docx: wordDocx,
-  'excel': csv,
+  powerpoint: pptx,
+  pptx,
+  ppt: pptx,
+  xlsx,
+  excel: csv,
   csv,
+  tiff,
   png: pictures('png'),
   image: pictures('png'),
   jpg: pictures('jpeg'),
@@ -182,6 +231,7 @@ const ROUTES: Record<string, Route> = {
   md: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
   html: fromText('html', 'html', 'text/html;charset=utf-8;', textToHtml),
   epub: fromText('epub', 'epub', EPUB_MEDIA_TYPE, (text, b) => textToEpub(text, b)),
+  'pdf-a': pdfA,
 };
 
 /**

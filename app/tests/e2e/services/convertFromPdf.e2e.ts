@@ -89,6 +89,11 @@ describe('keys, names, media types and entries', () => {
       'application/epub+zip',
       ['mimetype', 'META-INF/container.xml', 'OEBPS/chapter.xhtml', 'OEBPS/content.opf', 'OEBPS/toc.ncx'],
     ],
+    ['powerpoint', ONE, 'doc.pptx', 'application/vnd.openxmlformats-officedocument.presentationml.presentation', null],
+    ['ppt', ONE, 'doc.pptx', 'application/vnd.openxmlformats-officedocument.presentationml.presentation', null],
+    ['xlsx', ONE, 'doc.xlsx', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet', null],
+    ['tiff', ONE, 'doc.tiff', 'image/tiff', null],
+    ['pdf-a', ONE, 'doc_pdfa.pdf', 'application/pdf', null],
     [
       'word',
       ONE,
@@ -174,7 +179,7 @@ describe('written files read back', () => {
     );
     expect(xmllintParts(epub)).toHaveLength(4);
     epubcheck(scratchFile(epub, '.epub'));
-  });
+   }, 180_000);
 
   it('writes RTF that LibreOffice reads with the Vietnamese letters and the escaped characters', async () => {
     const rtf = bytes(await convert(THREE, 'rtf'));
@@ -183,7 +188,7 @@ describe('written files read back', () => {
     expect(text).toContain('\\{x\\} \\\\ y');
     const rendered = renderWithLibreOffice(scratchFile(rtf, '.rtf'));
     expect(rendered.text).toMatch(/Xin chào thế giới[\s\S]*a < b & "c" 'd' \{x\} \\ y[\s\S]*Trang cuối cùng/);
-  });
+   }, 180_000);
 
   it('writes the picture DOCX with a picture per page that LibreOffice lays out page by page', async () => {
     const r = await convert(THREE, 'word');
@@ -195,6 +200,43 @@ describe('written files read back', () => {
     expect(read.pictures).toBe(3);
     expect([read.pageWidth, read.pageHeight]).toEqual([11906 * 635, 16838 * 635]);
     expect(renderWithLibreOffice(file).pages).toBe(3);
+   }, 180_000);
+});
+
+describe('office, TIFF and PDF/A files read back', () => {
+  it('writes a TIFF of three PackBits pages at 144 dpi', async () => {
+    const info = execFileSync('tiffinfo', [scratchFile(bytes(await convert(THREE, 'tiff')), '.tiff')], { encoding: 'utf8' });
+    expect(info.match(/TIFF Directory at offset/g)).toHaveLength(3);
+    expect(info.match(/Compression Scheme: PackBits/g)).toHaveLength(3);
+    expect(info.match(/Resolution: 144, 144 pixels\/inch/g)).toHaveLength(3);
+    expect(info.match(/Image Width: 1190 Image Length: 1683/g)).toHaveLength(3);
+  });
+
+  it('writes the tables into a workbook that openpyxl reads', async () => {
+    const file = scratchFile(bytes(await convert('table-grid.pdf', 'xlsx')), '.xlsx');
+    const rows = JSON.parse(
+      execFileSync(
+        '/usr/bin/python3',
+        ['-c', 'import json,sys,openpyxl; ws=openpyxl.load_workbook(sys.argv[1]).active; print(json.dumps([ws.title,[[c for c in r] for r in ws.iter_rows(values_only=True)]]))', file],
+        { encoding: 'utf8' },
+      ),
+    ) as [string, unknown[][]];
+    expect(rows[0]).toBe('Sheet1');
+    expect(rows[1].flat()).toEqual(expect.arrayContaining(['Name', 'Qty', 'Note', 'Apple', 'Say "hi"']));
+  });
+
+  it('writes a presentation that LibreOffice shows with a slide per page', async () => {
+    expect(renderWithLibreOffice(scratchFile(bytes(await convert(THREE, 'pptx')), '.pptx')).pages).toBe(3);
+   }, 180_000);
+
+  it('marks an owner-password-only source as PDF/A after decrypting it', async () => {
+    const r = await convert('owner-password-only.pdf', 'pdf-a', 'b');
+    const file = scratchFile(bytes(r), '.pdf');
+    execFileSync('qpdf', ['--check', file]);
+    const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+    expect(info).toMatch(/^Encrypted:\s+no/m);
+    expect(info).toMatch(/^Pages:\s+3$/m);
+    expect(execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' })).toMatch(/b1[\s\S]*b2[\s\S]*b3/);
   });
 });
 
@@ -228,7 +270,7 @@ describe('failures and cancellation', () => {
     ]);
   });
 
-  it.each(['png', 'docx', 'svg'])('a cancelled %s run ends with the cancellation and no result', async (key) => {
+  it.each(['png', 'docx', 'svg', 'tiff', 'pptx'])('a cancelled %s run ends with the cancellation and no result', async (key) => {
     const result = await sp.page.evaluate(async (k) => {
       const controller = new AbortController();
       return (window as any)

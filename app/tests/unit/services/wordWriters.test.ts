@@ -1,7 +1,13 @@
 import { strFromU8, unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { formatTextAsWordDoc, formatTextAsWordDocx, visualPictureExtent } from '../../../src/services/wordWriters';
+import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
+import {
+  convertPdfToWordVisualDocx,
+  formatTextAsWordDoc,
+  formatTextAsWordDocx,
+  visualPictureExtent,
+} from '../../../src/services/wordWriters';
 import { readDocx, renderWithLibreOffice, scratchFile, xmllintParts, zipEntries } from '../../officeChecks';
 
 beforeAll(() => setLanguage('en', { persist: false }));
@@ -26,13 +32,30 @@ describe('picture extents', () => {
   });
 });
 
+describe('convertPdfToWordVisualDocx', () => {
+  it('gives a document without pages a body paragraph, so that the package stays valid', async () => {
+    const blob = await convertPdfToWordVisualDocx({ numPages: 0 } as OpenedPdfDocument);
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    expect(strFromU8(unzipSync(bytes)['word/document.xml'])).toContain('<w:body><w:p/><w:sectPr>');
+    expect(readDocx(scratchFile(bytes, '.docx')).paragraphs).toEqual(['']);
+  });
+
+  it('checks the signal before the first page', async () => {
+    const controller = new AbortController();
+    controller.abort();
+    await expect(convertPdfToWordVisualDocx({ numPages: 2 } as OpenedPdfDocument, undefined, controller.signal)).rejects.toMatchObject({
+      name: 'AbortError',
+    });
+  });
+});
+
 describe('formatTextAsWordDocx', () => {
   it.each([
     ['a text opening with the marker of page 1', '--- PAGE 1 ---\n\nOne\n\n--- PAGE 2 ---\n\nTwo', 1],
     ['markers in the other language', '--- TRANG 1 ---\n\nMột\n\n--- TRANG 2 ---\n\nHai', 1],
     ['a text whose first marker is that of page 2', '--- PAGE 2 ---\n\nTwo\n\n--- PAGE 3 ---\n\nThree', 2],
     ['a text without markers', 'just text', 0],
-  ])('%s gets %d page breaks', async (_name, text, breaks) => {
+  ])('%s gets %s page breaks', async (_name, text, breaks) => {
     const { documentXml } = await docx(text);
     expect(documentXml.split(PAGE_BREAK).length - 1).toBe(breaks);
   });
@@ -78,7 +101,7 @@ describe('formatTextAsWordDocx', () => {
     const [first, second] = rendered.text.split('\f');
     expect(first).toMatch(/Báo cáo[\s\S]*--- TRANG 1 ---[\s\S]*Xin chào thế giới[\s\S]*Dòng hai <&>/);
     expect(second).toMatch(/--- TRANG 2 ---[\s\S]*Trang thứ hai/);
-  });
+  }, 180_000);
 });
 
 describe('formatTextAsWordDoc', () => {

@@ -77,19 +77,19 @@ const SPACER = '<w:spacing w:before="0" w:after="0" w:line="20" w:lineRule="exac
 
 describe('units', () => {
   it.each([
-    ['twips', twips, 595.32, 11906],
-    ['twips', twips, 841.92, 16838],
-    ['twips', twips, -3.2, -64],
-    ['twips', twips, 18, 360],
-    ['twips', twips, 0.35, 7],
-    ['twips', twips, 0.025, 1],
-    ['twips', twips, -0.025, 0],
-    ['half-points', halfPoints, 0.5, 2],
-    ['half-points', halfPoints, 10.75, 22],
-    ['half-points', halfPoints, 11, 22],
-    ['EMU', emu, 468, 5943600],
-    ['EMU', emu, 1, 12700],
-  ])('%s of %s points is %s', (_name, convert, points, expected) => {
+    ['twips', 595.32, 11906, twips],
+    ['twips', 841.92, 16838, twips],
+    ['twips', -3.2, -64, twips],
+    ['twips', 18, 360, twips],
+    ['twips', 0.35, 7, twips],
+    ['twips', 0.025, 1, twips],
+    ['twips', -0.025, 0, twips],
+    ['half-points', 0.5, 2, halfPoints],
+    ['half-points', 10.75, 22, halfPoints],
+    ['half-points', 11, 22, halfPoints],
+    ['EMU', 468, 5943600, emu],
+    ['EMU', 1, 12700, emu],
+  ])('%s of %s points is %s', (_name, points, expected, convert) => {
     expect(convert(points)).toBe(expected);
   });
 
@@ -312,5 +312,5 @@ describe('writeStructuredDocx', () => {
     expect(positions.every((p) => p >= 0)).toBe(true);
     expect([...positions].sort((a, b) => a - b)).toEqual(positions);
     expect(rendered.text).toMatch(/Annual report – page 4/);
-  });
+  }, 180_000);
 });
