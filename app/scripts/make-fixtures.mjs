@@ -350,7 +350,7 @@ derived('docx-with-link.docx', (f) => {
 // The security tools' and OCR's own fixtures.
 await (await import('./fixtures/security.mjs')).default(OUT, force);
 
-console.log(`fixtures: ${OUT}`);
-
 // Conversions from PDF
 await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
+
+console.log(`fixtures: ${OUT}`);
