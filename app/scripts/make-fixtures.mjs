@@ -350,4 +350,10 @@ derived('docx-with-link.docx', (f) => {
 // Styled text runs and the editor's pages.
 await (await import('./fixtures/textRuns.mjs')).makeTextRunFixtures(OUT, force);
 
+// The security tools' and OCR's own fixtures.
+await (await import('./fixtures/security.mjs')).default(OUT, force);
+
+// Conversions from PDF
+await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

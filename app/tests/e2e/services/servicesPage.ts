@@ -35,7 +35,7 @@ export interface ServicesPage {
 export async function openServicesPage(): Promise<ServicesPage> {
   const server = await startDevServer({
     headers: { 'Content-Security-Policy': CSP },
-    include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate'],
+    include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate', 'pptxgenjs', '@e965/xlsx'],
   });
   const session: BrowserSession = await launchBrowser();
   const context = await session.browser.newContext({ locale: 'en-US' });
