@@ -65,6 +65,12 @@ endif()
 # ---- the shell on GTK/WebKit, start-up and the program ----
 add_library(zarvo_shell STATIC
   src/shell/runtime.cpp
+  src/shell/builder.cpp
+  src/shell/web_view_policy.cpp
+  src/shell/native_dialogs.cpp
+  src/shell/scheme_response.cpp
+  src/shell/ipc_scheme.cpp
+  src/shell/shell_commands.cpp
   src/main_window.cpp
   src/lib.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
