@@ -39,7 +39,7 @@ export const screenLoaders = {
   compress: memoizedLoader<ComponentType<CompressProps>>(placeholder),
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(placeholder),
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
-  organize: memoizedLoader<ComponentType<OrganizeProps>>(placeholder),
+  organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
   security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
 };
