@@ -139,7 +139,7 @@ describe('when the download host fails', () => {
     ['flipped', 'The downloaded model is damaged. Please try again.', true],
     ['short', 'The downloaded model is damaged. Please try again.', false],
     ['oversize', 'The downloaded model is damaged. Please try again.', false],
-  ] as const)('%s: shows its text and caches nothing (then a new try downloads again: %s)', async (mode, text, retry) => {
+  ] as const)('%s gives "%s" and caches nothing; a new try may download again', async (mode, text, retry) => {
     host.mode = mode;
     const page = await openScreen();
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
