@@ -50,9 +50,11 @@ export const screenLoaders = {
   split: memoizedLoader<ComponentType<SplitProps>>(placeholder),
   crop: memoizedLoader<ComponentType<CropProps>>(placeholder),
   compress: memoizedLoader<ComponentType<CompressProps>>(placeholder),
-  removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(placeholder),
+  removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(() =>
+    import('../tools/removeBackground/RemoveBackgroundTool').then((m) => m.RemoveBackgroundTool),
+  ),
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
-  organize: memoizedLoader<ComponentType<OrganizeProps>>(placeholder),
+  organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
   security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
 };
