@@ -16,7 +16,7 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBytes } from '../../platform/platform';
 import { assembleSingle } from '../../services/pageOperations';
 import { copyBytes, destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
-import type { OrganizeProps } from '../../shell/screens';
+import type { OrganizeProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { DeletePagesView } from './DeletePagesView';
 import {

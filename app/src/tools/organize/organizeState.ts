@@ -2,7 +2,7 @@
 // starts with, page ids, result names, the watermark preview's turn, the
 // page-removal history and selection, and the keys of undo and redo.
 import type { PageItem } from '../../frame/pageItems';
-import type { OrganizeMode } from '../../shell/screens';
+import type { OrganizeMode } from '../../shell/screenProps';
 import type { PageNumberSettings, WatermarkSettings } from '../../services/pageOperations';
 
 export type { PageNumberSettings, WatermarkSettings };

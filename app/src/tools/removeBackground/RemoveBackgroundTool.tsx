@@ -12,7 +12,7 @@ import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import type { Messages } from '../../i18n/messages';
 import { saveBlob } from '../../platform/platform';
-import type { RemoveBackgroundProps } from '../../shell/screens';
+import type { RemoveBackgroundProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { cutoutName, removeImageBackground } from './segmentation';
 import type { RemovalProgress } from './segmentationModel';
