@@ -12,15 +12,26 @@ import type { PagePixels } from './renderPagePixels';
 export const LIBHEIF_WASM_URL = '/libheif/libheif.wasm';
 
 interface HeifImage {
+  handle: number | null;
   get_width(): number;
   get_height(): number;
-  display(target: { data: Uint8ClampedArray; width: number; height: number }, done: (result: unknown) => void): void;
   free(): void;
+}
+
+interface DecodedPlanes {
+  code?: number;
+  image: number;
+  channels: { id: number; width: number; height: number; stride: number; data: Uint8Array }[];
 }
 
 interface HeifLibrary {
   HeifDecoder: new () => { decoder: number | null; decode(bytes: Uint8Array): HeifImage[] };
   heif_context_free(context: number): void;
+  heif_js_decode_image2(handle: number, colorspace: unknown, chroma: unknown): Promise<DecodedPlanes | null> | DecodedPlanes | null;
+  heif_image_release(image: number): void;
+  heif_colorspace: { heif_colorspace_RGB: unknown };
+  heif_chroma: { heif_chroma_interleaved_RGBA: unknown };
+  heif_channel: { heif_channel_interleaved: unknown };
 }
 
 type HeifFactory = (options: Record<string, unknown>) => HeifLibrary;
@@ -45,31 +56,51 @@ function compileModule(): Promise<WebAssembly.Module> {
   return compiled;
 }
 
-/** A fresh decoder instance, ready to use. */
+/**
+ * A fresh decoder instance, ready to use. The module is compiled once,
+ * asynchronously; each instance is made synchronously inside the runtime's
+ * start, which the library's script expects (it finishes setting itself up
+ * right after the runtime starts).
+ */
 async function createDecoder(): Promise<HeifLibrary> {
   const [create, module] = await Promise.all([loadFactory(), compileModule()]);
-  return new Promise<HeifLibrary>((resolve, reject) => {
-    let library: HeifLibrary | undefined;
-    let ready = false;
-    const options = {
-      instantiateWasm(imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance) => void) {
-        WebAssembly.instantiate(module, imports).then(receive, reject);
-        return {};
-      },
-      onRuntimeInitialized() {
-        ready = true;
-        if (library) resolve(library);
-      },
-      print() {},
-      printErr() {},
-    };
-    try {
-      library = create(options);
-      if (ready) resolve(library);
-    } catch (error) {
-      reject(error instanceof Error ? error : new Error(String(error)));
-    }
+  let ready = false;
+  const library = create({
+    instantiateWasm(imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance) => unknown) {
+      return receive(new WebAssembly.Instance(module, imports));
+    },
+    onRuntimeInitialized() {
+      ready = true;
+    },
+    print() {},
+    printErr() {},
   });
+  if (!ready) throw new Error('HEIC decode failed');
+  return library;
+}
+
+/** The image's pixels as interleaved RGBA rows, or "HEIC decode failed". */
+async function decodeImage(library: HeifLibrary, image: HeifImage, width: number, height: number): Promise<Uint8ClampedArray> {
+  let planes: DecodedPlanes | null = null;
+  try {
+    if (image.handle === null) throw new Error();
+    planes = await library.heif_js_decode_image2(
+      image.handle,
+      library.heif_colorspace.heif_colorspace_RGB,
+      library.heif_chroma.heif_chroma_interleaved_RGBA,
+    );
+    const channel = planes && !planes.code ? planes.channels.find((c) => c.id === library.heif_channel.heif_channel_interleaved) : undefined;
+    if (!channel || channel.width < width || channel.height < height || channel.stride < width * 4) throw new Error();
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let row = 0; row < height; row++) {
+      rgba.set(channel.data.subarray(row * channel.stride, row * channel.stride + width * 4), row * width * 4);
+    }
+    return rgba;
+  } catch {
+    throw new Error('HEIC decode failed');
+  } finally {
+    if (planes?.image) library.heif_image_release(planes.image);
+  }
 }
 
 /**
@@ -96,10 +127,8 @@ export async function decodeHeic(bytes: Uint8Array, signal?: AbortSignal): Promi
       throwIfAborted(signal);
       const width = image.get_width();
       const height = image.get_height();
-      const rgba = new Uint8ClampedArray(width * height * 4);
-      const ok = await new Promise<boolean>((resolve) => image.display({ data: rgba, width, height }, (result) => resolve(!!result)));
+      const rgba = await decodeImage(library, image, width, height);
       image.free();
-      if (!ok) throw new Error('HEIC decode failed');
       pages.push({ rgba, width, height });
     }
     return pages;
