@@ -318,3 +318,13 @@ describe.skipIf(!nativeReady)('the program started with two PDFs', () => {
     expect(out).not.toContain('FAIL');
   }, 180_000);
 });
+
+describe.skipIf(!nativeReady)('the program started with documents of other kinds', () => {
+  it('merges a Word document before a PDF, and pictures, sheets and slides handed over later, in order', () => {
+    const script = path.join(APP_DIR, 'tests/e2e/merge/merge_other_kinds_with_program.py');
+    const args = ['-a', '-s', '-screen 0 1600x1000x24', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER,
+      '--fixtures', path.join(APP_DIR, 'tests/fixtures')];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 240_000 });
+    expect(out).not.toContain('FAIL');
+  }, 270_000);
+});
