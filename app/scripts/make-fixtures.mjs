@@ -347,4 +347,7 @@ derived('docx-with-link.docx', (f) => {
   });
 }
 
+// The split, compress and crop screens' own fixtures.
+await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

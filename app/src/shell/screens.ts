@@ -34,7 +34,7 @@ const placeholder = () => import('./ToolPlaceholder').then((m) => m.ToolPlacehol
 export const screenLoaders = {
   reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),
-  split: memoizedLoader<ComponentType<SplitProps>>(placeholder),
+  split: memoizedLoader<ComponentType<SplitProps>>(() => import('../tools/split/SplitPdfTool').then((m) => m.SplitPdfTool)),
   crop: memoizedLoader<ComponentType<CropProps>>(placeholder),
   compress: memoizedLoader<ComponentType<CompressProps>>(placeholder),
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(placeholder),
