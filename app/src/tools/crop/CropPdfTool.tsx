@@ -192,7 +192,12 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
       setBox({ ...start, width: 0, height: 0 });
     }
     event.stopPropagation();
-    event.currentTarget.setPointerCapture(event.pointerId);
+    try {
+      event.currentTarget.setPointerCapture(event.pointerId);
+    } catch {
+      // A pointer the browser no longer tracks cannot be captured; the drag
+      // still follows it over the page.
+    }
   };
 
   const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {

@@ -2,12 +2,12 @@
 // margins, a box drawn on a page turned by 90 degrees keeping the text that
 // was inside it, deleted pages, and the refused empty box.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { APP_DIR, GENERATED_DIR, generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -136,4 +136,19 @@ describe('crop', () => {
     expect(await page.locator('.crop-box-rect').count()).toBe(0);
     expect(await page.locator('.crop-cta-btn').isDisabled()).toBe(true);
   });
+});
+
+// The real program, when a test build of it and the WebKit driver are at hand.
+const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
+const WEBDRIVER = '/usr/bin/WebKitWebDriver';
+const XVFB_RUN = '/usr/bin/xvfb-run';
+const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+
+describe.skipIf(!nativeReady)('the program', () => {
+  it('compresses a PDF and crops a turned page where the box was drawn', () => {
+    const script = path.join(APP_DIR, 'tests/e2e/crop/compress_and_crop_in_program.py');
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 300_000 });
+    expect(out).not.toContain('FAIL');
+  }, 330_000);
 });
