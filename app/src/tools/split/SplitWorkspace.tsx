@@ -55,7 +55,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
     input.value = '';
     if (files.length > 0) onAddFiles(files);
   };
-  const setInterval = (value: number) => dispatch({ type: 'interval', value });
+  const changeInterval = (value: number) => dispatch({ type: 'interval', value });
 
   return (
     <div className="single-tool-card is-bare">
@@ -147,7 +147,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                       aria-label={m.split.toolbar.decrease}
                       title={m.split.toolbar.decrease}
                       disabled={grid.interval <= 1}
-                      onClick={() => setInterval(grid.interval - 1)}
+                      onClick={() => changeInterval(grid.interval - 1)}
                     >
                       −
                     </button>
@@ -160,7 +160,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                       aria-label={m.split.toolbar.interval}
                       onChange={(event) => {
                         const value = Number.parseInt(event.target.value, 10);
-                        if (Number.isFinite(value)) setInterval(value);
+                        if (Number.isFinite(value)) changeInterval(value);
                       }}
                     />
                     <button
@@ -169,7 +169,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                       aria-label={m.split.toolbar.increase}
                       title={m.split.toolbar.increase}
                       disabled={grid.interval >= Math.max(total, 1)}
-                      onClick={() => setInterval(grid.interval + 1)}
+                      onClick={() => changeInterval(grid.interval + 1)}
                     >
                       +
                     </button>

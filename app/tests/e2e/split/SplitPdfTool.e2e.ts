@@ -25,7 +25,7 @@ beforeAll(async () => {
   // Enough pages that a split of them is still running when cancelled.
   const big = await PDFDocument.create();
   const font = await big.embedFont(StandardFonts.Helvetica);
-  for (let i = 1; i <= 800; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
+  for (let i = 1; i <= 300; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
   writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
   server = await startServer();
   session = await launchBrowser();
@@ -158,13 +158,21 @@ describe('split', () => {
 
   it('cancelling the split leaves the grid as it was and says so', async () => {
     const page = await openTool('split');
-    await load(page, [path.join(scratch, 'long.pdf')], 800);
+    await load(page, [path.join(scratch, 'long.pdf')], 300);
+    // The cancel button is pressed the moment it appears, long before the
+    // 300 parts are written.
+    await page.evaluate(() => {
+      new MutationObserver((_, observer) => {
+        const cancel = document.querySelector<HTMLButtonElement>('.cancel-processing-btn');
+        if (!cancel) return;
+        observer.disconnect();
+        cancel.click();
+      }).observe(document.body, { childList: true, subtree: true });
+    });
     await page.click('.doc-toolbar-complete-btn');
-    await page.waitForSelector('.processing-hero-card');
-    await page.click('.cancel-processing-btn');
     await page.waitForSelector('.status-alert.error');
     expect(await page.textContent('.status-alert.error')).toBe('PDF split cancelled.');
-    expect(await page.locator(CARD).count()).toBe(800);
+    expect(await page.locator(CARD).count()).toBe(300);
     expect(server.shell.saved).toEqual([]);
   });
 });
