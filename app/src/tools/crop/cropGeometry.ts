@@ -1,6 +1,7 @@
 // The crop screen's geometry, free of the page. Two spaces meet here: canvas
 // pixels of the page as drawn (origin top left, the page's rotation applied)
 // and PDF units of the page's own, unturned space (origin bottom left).
+import { suffixedName } from '../../frame/suffixedName';
 import type { CropRect } from '../../services/pageOperations';
 
 /** A box in canvas pixels, origin at the top left of the drawn page. */
@@ -202,5 +203,5 @@ export function fitScale(page: CanvasSize, stage: CanvasSize, zoom: number): num
 /** "Scan.2024.pdf" → "Scan.2024_cropped.pdf": only the last extension goes. */
 export function croppedName(name: string): string {
   const dot = name.lastIndexOf('.');
-  return `${dot > 0 ? name.slice(0, dot) : name}_cropped.pdf`;
+  return suffixedName(dot > 0 ? name.slice(0, dot) : name, '_cropped.pdf');
 }

@@ -248,6 +248,16 @@ describe('sources', () => {
     expect(pageTexts(file)).toEqual(['c1']);
   });
 
+  it('one PNG on extract is made a one-page PDF and shown as its grid', async () => {
+    const page = await openTool('extract-pages');
+    await load(page, [fixture('diagram.png')], 1);
+    await card(page, 1).click();
+    const { name, file } = await completeAndSave(page);
+    expect(name).toBe('diagram_trich_xuat_1_trang.pdf');
+    execFileSync('qpdf', ['--check', file]);
+    expect(execFileSync('pdfimages', ['-list', file]).toString()).toMatch(/\n\s*1\s+0\s+image\s+200\s+100 /);
+  });
+
   it('one PNG on split opens the tile grid and cuts it into four tiles', async () => {
     const page = await openTool('split');
     await page.setInputFiles(DROPZONE_INPUT, [fixture('diagram.png')]);
