@@ -119,9 +119,11 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
 
   useHandoff('crop-pdf', (files) => void load(files));
 
-  // Draws the current page whenever the document, the page or the zoom changes.
+  // Draws the current page whenever the document, the page or the zoom
+  // changes, and again when the workspace comes back from the result.
+  const workspaceShown = result === null;
   useEffect(() => {
-    if (!document) return;
+    if (!document || !workspaceShown) return;
     const controller = new AbortController();
     let drawn: HTMLCanvasElement | null = null;
     setDrawing(true);
@@ -155,7 +157,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         releaseCanvas(drawn);
       }
     };
-  }, [document, current, zoom]);
+  }, [document, current, zoom, workspaceShown]);
 
   const reset = () => {
     cancelTask();

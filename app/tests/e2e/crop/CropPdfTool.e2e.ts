@@ -99,6 +99,11 @@ describe('crop', () => {
     expect(name).toBe('letter_cropped.pdf');
     const width = Math.round(((canvas.width - half) * 612) / canvas.width);
     expect(cropBoxes(file)).toEqual([[0, 0, width, 792]]);
+
+    // Discarding the result returns to the workspace as it was, page drawn.
+    await page.click('.result-screen button >> text=Discard');
+    await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 30_000 });
+    expect(await page.locator('.crop-box-rect').count()).toBe(1);
   });
 
   it('on a page turned by 90 degrees the box keeps the text that was inside it as drawn', async () => {
