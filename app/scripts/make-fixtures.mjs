@@ -356,4 +356,7 @@ await (await import('./fixtures/security.mjs')).default(OUT, force);
 // Conversions from PDF
 await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
 
+// The split, compress and crop screens' own fixtures.
+await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);
