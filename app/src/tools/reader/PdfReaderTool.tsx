@@ -1,16 +1,23 @@
 // The reader screen: several PDFs open at once, one tab each, one shown.
 import { CircleAlert, LoaderCircle } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { readerOnly, type ToolId } from '../../catalog/toolCatalog';
 import { FileDropzone } from '../../frame/FileDropzone';
+import { handOff } from '../../frame/handoffRegistry';
 import { useHandoff } from '../../frame/useHandoff';
+import { currentMessages } from '../../i18n/language';
 import { setDocumentName } from '../../shell/documentName';
 import type { RouteId } from '../../shell/ToolLink';
 import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
 import { DocumentTabBar } from './DocumentTabBar';
 import { activeDocumentOf, cycleDocumentId } from './readerDocument';
 import { readerKeyAction, type ReaderKeyAction } from './readerKeyAction';
+import { ReaderRibbon } from './ReaderRibbon';
+import { ReaderSidebar } from './ReaderSidebar';
 import { ReaderStage } from './ReaderStage';
 import { ReaderStatusBar } from './ReaderStatusBar';
+import { ReaderToast } from './ReaderToast';
+import { useReaderToast } from './useReaderToast';
 import { usePageView } from './usePageView';
 import { useReaderDocuments } from './useReaderDocuments';
 
@@ -20,10 +27,16 @@ export interface PdfReaderToolProps {
   onSelectTool: (id: RouteId) => void;
 }
 
-export function PdfReaderTool(_props: PdfReaderToolProps) {
-  const store = useReaderDocuments();
-  const [cursorMode] = useState<CursorMode>(INITIAL_CURSOR_MODE);
+export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
+  // A hit made current is brought into view, when its document is the one shown.
+  const showHit = useCallback((documentId: string, page: number) => {
+    const { store: s, view: v } = latest.current;
+    if (activeDocumentOf(s.documents, s.activeDocumentId)?.id === documentId) v.jumpToPage(page);
+  }, []);
+  const store = useReaderDocuments({ onHitShown: showHit });
+  const [cursorMode, setCursorMode] = useState<CursorMode>(INITIAL_CURSOR_MODE);
   const fileInput = useRef<HTMLInputElement>(null);
+  const { toast, showToast } = useReaderToast();
 
   // The document shown: the active id's, else the last one.
   const activeId = activeDocumentOf(store.documents, store.activeDocumentId)?.id ?? null;
@@ -40,8 +53,36 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
     zoomFitWidth: store.zoomFitWidth,
   });
 
-  const latest = useRef({ store, view });
-  latest.current = { store, view };
+  const latest = useRef({ store, view, onSelectTool });
+  latest.current = { store, view, onSelectTool };
+
+  const backToHome = useCallback(() => latest.current.onSelectTool('overview'), []);
+  // The shown document goes, as it was opened, to another tool, and the reader gives way to it.
+  const handoffTool = useCallback((toolId: ToolId) => {
+    const { store: s, onSelectTool: select } = latest.current;
+    if (!s.file) return;
+    handOff([s.file], toolId);
+    select(toolId);
+  }, []);
+  const onHandoffTool = readerOnly() ? undefined : handoffTool;
+
+  const copySelectedText = useCallback(() => {
+    const messages = currentMessages().reader.ribbon;
+    const text = window.getSelection()?.toString() ?? '';
+    if (text.trim() === '') {
+      showToast(messages.noTextSelected);
+      return;
+    }
+    const clipboard = navigator.clipboard;
+    if (!clipboard?.writeText) {
+      console.error('Failed to copy text:', new Error('no clipboard'));
+      return;
+    }
+    clipboard.writeText(text).then(
+      () => showToast(messages.textCopied),
+      (error: unknown) => console.error('Failed to copy text:', error),
+    );
+  }, [showToast]);
 
   const openPicker = useCallback(() => fileInput.current?.click(), []);
   const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
@@ -157,11 +198,43 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
     };
   }, [hasActive, previousPage, nextPage]);
 
+  const searchQuery = useCallback((query: string) => {
+    void latest.current.store.search(query);
+  }, []);
+
+  const openPrintDialog = useCallback(() => {
+    // The print dialog opens here.
+  }, []);
+
   const tabs = useMemo(() => store.documents.map((doc) => ({ id: doc.id, name: doc.file.name })), [store.documents]);
 
   return (
     <div className="quillo-reader-app-container">
-      {/* The ribbon goes here. */}
+      <ReaderRibbon
+        cursorMode={cursorMode}
+        onCursorModeChange={setCursorMode}
+        onCopyClipboard={copySelectedText}
+        onBackToHome={backToHome}
+        onHandoffTool={onHandoffTool}
+        onZoomIn={store.zoomIn}
+        onZoomOut={store.zoomOut}
+        onZoomFitWidth={view.fitToWidth}
+        onZoomFitPage={store.zoomFitPage}
+        onRotateLeft={store.rotateLeft}
+        onRotateRight={store.rotateRight}
+        onToggleBookmarks={store.toggleSidebar}
+        onSearch={searchQuery}
+        onSearchNext={store.searchNext}
+        onSearchPrev={store.searchPrev}
+        searchMatch={{
+          current: store.searchMatchIndex,
+          total: store.searchResults.length,
+          needle: store.searchNeedle,
+          notice: store.searchNotice,
+        }}
+        onOpenFile={openPicker}
+        onPrint={hasActive ? openPrintDialog : undefined}
+      />
       <DocumentTabBar
         documents={tabs}
         activeId={activeId}
@@ -184,7 +257,15 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
         )}
         {hasActive ? (
           <div className="quillo-reader-content-split">
-            {/* The sidebar goes here. */}
+            <ReaderSidebar
+              pageCount={store.pageCount}
+              currentPage={store.currentPage}
+              pdfDocument={store.pdfDoc}
+              bookmarks={store.bookmarks}
+              isOpen={store.isSidebarOpen}
+              onToggleOpen={store.toggleSidebar}
+              onSelectPage={view.jumpToPage}
+            />
             <div className="quillo-reader-stage-frame">
               <ReaderStage
                 view={view}
@@ -216,6 +297,7 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
           </div>
         )}
       </div>
+      <ReaderToast toast={toast} />
     </div>
   );
 }
