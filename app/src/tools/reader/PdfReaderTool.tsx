@@ -6,18 +6,23 @@ import { FileDropzone } from '../../frame/FileDropzone';
 import { handOff } from '../../frame/handoffRegistry';
 import { useHandoff } from '../../frame/useHandoff';
 import { currentMessages } from '../../i18n/language';
+import { platform } from '../../platform/platform';
 import { setDocumentName } from '../../shell/documentName';
 import type { RouteId } from '../../shell/ToolLink';
 import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
 import { DocumentTabBar } from './DocumentTabBar';
 import { activeDocumentOf, cycleDocumentId } from './readerDocument';
 import { readerKeyAction, type ReaderKeyAction } from './readerKeyAction';
+import { PrintDialog } from './PrintDialog';
+import type { PrintRequest } from './printRequest';
 import { ReaderRibbon } from './ReaderRibbon';
 import { ReaderSidebar } from './ReaderSidebar';
 import { ReaderStage } from './ReaderStage';
 import { ReaderStatusBar } from './ReaderStatusBar';
 import { ReaderToast } from './ReaderToast';
 import { useReaderToast } from './useReaderToast';
+import { copyImageToClipboard } from './snapshot';
+import { highlightHits, type HitRange, type LayerItems } from './searchHighlights';
 import { usePageView } from './usePageView';
 import { useReaderDocuments } from './useReaderDocuments';
 
@@ -42,6 +47,26 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
   const activeId = activeDocumentOf(store.documents, store.activeDocumentId)?.id ?? null;
   const hasActive = activeId !== null;
 
+  // The text layers built for the shown document, to mark its search hits in.
+  const textLayers = useRef(new Map<number, LayerItems>());
+  const hitRangesOf = useCallback((page: number): HitRange[] => {
+    const { searchResults, searchNeedle, searchMatchIndex } = latest.current.store;
+    return searchResults
+      .filter((hit) => hit.pageNumber === page)
+      .map((hit) => ({
+        start: hit.startIndex,
+        end: hit.startIndex + searchNeedle.length,
+        isCurrent: hit.matchIndex + 1 === searchMatchIndex,
+      }));
+  }, []);
+  const onTextLayer = useCallback(
+    (page: number, items: LayerItems) => {
+      textLayers.current.set(page, items);
+      highlightHits(items, hitRangesOf(page));
+    },
+    [hitRangesOf],
+  );
+
   const view = usePageView({
     documentId: activeId,
     pdfDoc: store.pdfDoc,
@@ -51,10 +76,19 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
     pageSizes: store.pageSizes,
     goToPage: store.goToPage,
     zoomFitWidth: store.zoomFitWidth,
+    onTextLayer,
   });
 
   const latest = useRef({ store, view, onSelectTool });
   latest.current = { store, view, onSelectTool };
+
+  const shownPdf = store.pdfDoc;
+  useEffect(() => {
+    textLayers.current.clear();
+  }, [shownPdf]);
+  useEffect(() => {
+    for (const [page, items] of textLayers.current) highlightHits(items, hitRangesOf(page));
+  }, [store.searchResults, store.searchNeedle, store.searchMatchIndex, hitRangesOf]);
 
   const backToHome = useCallback(() => latest.current.onSelectTool('overview'), []);
   // The shown document goes, as it was opened, to another tool, and the reader gives way to it.
@@ -96,6 +130,68 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
 
   useHandoff(READER_TOOL_ID, openFiles, { whileMounted: true });
 
+  const searchQuery = useCallback((query: string) => {
+    void latest.current.store.search(query);
+  }, []);
+
+  const copySnapshot = useCallback(
+    (picture: HTMLCanvasElement) => {
+      void copyImageToClipboard(picture).then((copied) => {
+        picture.width = picture.height = 0;
+        if (copied) showToast(currentMessages().reader.ribbon.snapshotCopied);
+      });
+    },
+    [showToast],
+  );
+
+  const [isPrintOpen, setPrintOpen] = useState(false);
+  const [isPreparing, setPreparing] = useState(false);
+  const preparingRef = useRef(false);
+  const openPrintDialog = useCallback(() => {
+    const { store: s } = latest.current;
+    if (s.file && s.pdfDoc) setPrintOpen(true);
+  }, []);
+  // The dialog goes with the opened document it shows.
+  const hasPdf = store.pdfDoc !== null;
+  useEffect(() => {
+    if (!hasPdf) setPrintOpen(false);
+  }, [hasPdf]);
+  const closePrintDialog = useCallback(() => {
+    if (!preparingRef.current) setPrintOpen(false);
+  }, []);
+
+  const printDocument = useCallback(
+    async (request: PrintRequest) => {
+      const file = latest.current.store.file;
+      if (!file) return;
+      const options = { orientation: request.orientation, onFailure: (message: string) => showToast(message, true) };
+      if (request.rangeOption === 'all' || !request.selectedPages) {
+        void platform().print(file, options);
+        setPrintOpen(false);
+        return;
+      }
+      preparingRef.current = true;
+      setPreparing(true);
+      try {
+        let printed: Blob = file;
+        try {
+          // Only the chosen pages: an encrypted file is decrypted on the way.
+          const { extractPages } = await import('../../services/pageOperations');
+          printed = await extractPages(file, request.selectedPages);
+        } catch (error) {
+          console.error('Print extraction failed:', error);
+        }
+        void platform().print(printed, options);
+      } finally {
+        preparingRef.current = false;
+        setPreparing(false);
+        setPrintOpen(false);
+      }
+    },
+    [showToast],
+  );
+
+
   // The title bar names the shown document, and nothing once the reader goes.
   const activeName = store.file?.name ?? null;
   useEffect(() => {
@@ -118,7 +214,7 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
       const { store: s, view: v } = latest.current;
       switch (action) {
         case 'print':
-          // The print dialog opens here once it exists; the web view never prints the page.
+          openPrintDialog();
           break;
         case 'open':
           openPicker();
@@ -175,7 +271,7 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
-  }, [openPicker, nextPage, previousPage]);
+  }, [openPicker, nextPage, previousPage, openPrintDialog]);
 
   // The mouse's back and forward buttons turn pages instead of navigating.
   useEffect(() => {
@@ -197,14 +293,6 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
       window.removeEventListener('mouseup', onMouseUp);
     };
   }, [hasActive, previousPage, nextPage]);
-
-  const searchQuery = useCallback((query: string) => {
-    void latest.current.store.search(query);
-  }, []);
-
-  const openPrintDialog = useCallback(() => {
-    // The print dialog opens here.
-  }, []);
 
   const tabs = useMemo(() => store.documents.map((doc) => ({ id: doc.id, name: doc.file.name })), [store.documents]);
 
@@ -278,6 +366,7 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
                 pageSizes={store.pageSizes}
                 onZoomIn={store.zoomIn}
                 onZoomOut={store.zoomOut}
+                onSnapshot={copySnapshot}
               />
               <ReaderStatusBar
                 currentPage={store.currentPage}
@@ -297,6 +386,17 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
           </div>
         )}
       </div>
+      {isPrintOpen && store.pdfDoc && (
+        <PrintDialog
+          pdfDocument={store.pdfDoc}
+          pageCount={store.pageCount}
+          currentPage={store.currentPage}
+          pageSizes={store.pageSizes}
+          isPreparing={isPreparing}
+          onPrint={(request) => void printDocument(request)}
+          onClose={closePrintDialog}
+        />
+      )}
       <ReaderToast toast={toast} />
     </div>
   );
