@@ -25,7 +25,7 @@ import {
   X,
   ZoomIn,
 } from 'lucide-react';
-import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
 import type { ToolId } from '../../catalog/toolCatalog';
 import { useI18n } from '../../i18n/useI18n';
 import type { CursorMode } from './cursorMode';
@@ -170,6 +170,8 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
   const input = useRef<HTMLInputElement>(null);
   const latest = useRef(props);
   latest.current = props;
+  const queryRef = useRef(query);
+  queryRef.current = query;
   const handoff = props.onHandoffTool;
 
   // Whenever the box opens, its field takes the focus with its text selected.
@@ -178,6 +180,17 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
     input.current?.focus();
     input.current?.select();
   }, [searchOpen]);
+
+  // A query not searched yet starts its search; the query of the shown hits steps through them.
+  const submit = useCallback((backwards: boolean) => {
+    const { searchMatch, onSearch, onSearchNext, onSearchPrev } = latest.current;
+    const text = queryRef.current;
+    const needle = searchNeedle(text);
+    if (needle === '') return;
+    if (needle !== (searchMatch.needle ?? '')) onSearch(text.trim());
+    else if (backwards) onSearchPrev();
+    else onSearchNext();
+  }, []);
 
   // Ctrl+F opens the box from anywhere; Escape anywhere closes it (keeping the hits).
   useEffect(() => {
@@ -192,6 +205,11 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
           input.current?.select();
         }, FIND_FOCUS_DELAY_MS);
         timers.add(timer);
+      } else if (event.key === 'F3' && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        // F3 and Shift+F3 step through the hits, or search a query not searched yet.
+        event.preventDefault();
+        if (searchNeedle(queryRef.current) === '') setSearchOpen(true);
+        else submit(event.shiftKey);
       } else if (event.key === 'Escape' && input.current !== null && !event.defaultPrevented) {
         setSearchOpen(false);
       }
@@ -201,22 +219,13 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
       window.removeEventListener('keydown', onKeyDown);
       for (const timer of timers) clearTimeout(timer);
     };
-  }, []);
+  }, [submit]);
 
   const onQueryChange = (value: string) => {
     setQuery(value);
     if (value.trim() === '') latest.current.onSearch('');
   };
 
-  // A query not searched yet starts its search; the query of the shown hits steps through them.
-  const submit = (backwards: boolean) => {
-    const { searchMatch, onSearch, onSearchNext, onSearchPrev } = latest.current;
-    const needle = searchNeedle(query);
-    if (needle === '') return;
-    if (needle !== (searchMatch.needle ?? '') ) onSearch(query.trim());
-    else if (backwards) onSearchPrev();
-    else onSearchNext();
-  };
   const onSubmit = (event: FormEvent) => {
     event.preventDefault();
     if (searchNeedle(query) !== '') latest.current.onSearch(query.trim());
