@@ -1,28 +1,34 @@
 #!/usr/bin/env python3
 """The reader's print dialog and snapshots on the real program (a test build).
 
-Opens a ten-page PDF from the command line, then:
-  1. Ctrl+P opens the reader's print dialog; the custom range "5-3" prints
-     through the web view's print, which the test hook sends to a PDF file:
-     pdfinfo counts three pages.
-  2. In the snapshot mode a 200 x 100 px drag on page 1 at 100 % puts a PNG of
+A web view controlled by automation ignores window.print(), so the program
+runs twice on the same ten-page PDF, in a window of the same size, under a
+window manager:
+  A. driven through WebKitWebDriver: Ctrl+P opens the reader's print dialog,
+     and the places of the SnapShot button and of page 1 are measured;
+  B. on its own, with real input (xdotool): Ctrl+P, two arrow keys to the
+     custom range, "5-3" and Enter print through the web view's print, which
+     the test hook sends to a PDF file (pdfinfo counts three pages); in the
+     snapshot mode a 200 x 100 px drag on page 1 at 100 % puts a PNG of
      200 x 100 pixels on the GTK clipboard, read back by another process.
 
-Run: xvfb-run -a python3 reader_print_e2e.py --program zarvo-pdf --driver WebKitWebDriver \
-       --fixture app/tests/fixtures/generated/abc-on-three-pages.pdf
+Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 reader_print_e2e.py --program zarvo-pdf \
+       --driver WebKitWebDriver --fixture app/tests/fixtures/generated/abc-on-three-pages.pdf
 """
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import Session, check, exit_code, private_env, stop  # noqa: E402
 
 CTRL = "\ue009"
+WINDOW = (1200, 800)
 
 # Reads the clipboard's picture through GTK in a process of its own, and
 # prints its size (or nothing).
@@ -84,6 +90,25 @@ class Reader(Session):
         return self.run(f"done(!!document.querySelector({css!r}))")
 
 
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout.strip()
+
+
+def program_window():
+    """The program's window, placed at 0, 0 in the agreed size; its id."""
+    wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "abc.pdf - Zarvo PDF").split("\n")[0], bool, 60)
+    if wid:
+        xdo("windowmove", wid, 0, 0)
+        xdo("windowsize", wid, *WINDOW)
+        time.sleep(1.5)
+    return wid
+
+
+def clipboard_picture(env):
+    return subprocess.run(["/usr/bin/python3", "-c", CLIPBOARD_READER], env=env, capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -97,44 +122,71 @@ def main():
     shutil.copyfile(opts.fixture, document)
     printed = os.path.join(home, "printed.pdf")
     env["ZARVO_TEST_PRINT_TO_FILE"] = printed
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
     drv = None
+    program = None
     try:
+        # A. Through the driver: the dialog, and where things are.
         drv = Reader(opts.driver, opts.program, [document], env, cwd=home, timeout=60)
+        check(bool(program_window()), "the program's window is found")
         sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 10, 60)
         check(sheets == 10, f"the reader shows the ten pages of the command line's PDF ({sheets})")
         wait_for(lambda: drv.run("done((document.querySelector('#quillo-page-1 canvas') || {}).width > 0)"), True, 30)
-
-        # 1. Ctrl+P opens the reader's own dialog; "5-3" prints pages 3 to 5.
         drv.keys({"type": "keyDown", "value": CTRL}, {"type": "keyDown", "value": "p"},
                  {"type": "keyUp", "value": "p"}, {"type": "keyUp", "value": CTRL})
-        opened = wait_for(lambda: drv.has(".quillo-print-dialog"), True, 15)
-        check(opened, "Ctrl+P in the reader opens its print dialog")
-        if opened:
-            drv.click('input[name="print-range"][value="custom"]')
-            drv.type_into(".quillo-print-custom-range input", "5-3")
-            drv.click(".quillo-print-btn-primary")
-            pages = wait_for(lambda: pdf_pages(printed), 3, 90)
-            check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")
-            closed = wait_for(lambda: drv.has(".quillo-print-dialog"), False, 15)
-            check(not closed, "the dialog closes once the print is handed over")
+        check(wait_for(lambda: drv.has(".quillo-print-dialog"), True, 15), "Ctrl+P in the reader opens its print dialog")
+        focused = drv.run("done(document.activeElement && document.activeElement.value)")
+        check(focused == "all", f"the dialog opens with the keyboard on its page range ({focused})")
+        drv.run("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true)")
+        places = drv.run("""
+          const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+          done({ snapshot: box(document.querySelectorAll('.quillo-tool-group')[0].querySelectorAll('.quillo-ribbon-btn')[2]),
+                 page: box(document.querySelector('#quillo-page-1')) });""")
+        # The program must be gone, or the next launch would hand its file over to it.
+        pid = drv.program_pid()
+        drv.close()
+        drv = None
+        if pid:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            wait_for(lambda: not os.path.exists(f"/proc/{pid}"), True, 10)
 
-        # 2. A snapshot of a 200 x 100 px box at 100 % reaches the GTK clipboard as a PNG.
-        drv.run("document.querySelectorAll('.quillo-tool-group')[0].querySelectorAll('.quillo-ribbon-btn')[2]"
-                ".setAttribute('data-test-snapshot', ''); done(true)")
-        drv.click("[data-test-snapshot]")
-        mode = drv.run("done(document.querySelector('.quillo-reader-stage').dataset.mode)")
-        check(mode == "snapshot", f"the SnapShot button turns on the snapshot mode ({mode})")
-        box = drv.run("const r = document.querySelector('#quillo-page-1').getBoundingClientRect(); done([r.left, r.top])")
-        drv.drag(box[0] + 40, box[1] + 30, box[0] + 240, box[1] + 130)
-        toast = wait_for(lambda: drv.run("const t = document.querySelector('.quillo-reader-toast');"
-                                         "done(t ? t.className : null)"), lambda v: v is not None, 10)
-        check(toast == "quillo-reader-toast", f"the snapshot is confirmed as copied ({toast})")
-        size = subprocess.run(["/usr/bin/python3", "-c", CLIPBOARD_READER], env=env, capture_output=True, text=True,
-                              timeout=30).stdout.strip()
-        check(size == "200x100", f"the clipboard holds the 200 x 100 picture ({size!r})")
+        # B. On its own, with real input.
+        program = subprocess.Popen([opts.program, document], env=env, cwd=home,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wid = program_window()
+        time.sleep(4.0)  # the document opens and page 1 is drawn
+        xdo("windowfocus", "--sync", wid)
+        xdo("key", "ctrl+p")
+        time.sleep(1.5)
+        xdo("key", "Down", "Down")
+        time.sleep(0.5)
+        xdo("type", "5-3")
+        xdo("key", "Return")
+        pages = wait_for(lambda: pdf_pages(printed), 3, 90)
+        check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")
+
+        sx, sy, sw, sh = places["snapshot"]
+        xdo("mousemove", int(sx + sw / 2), int(sy + sh / 2), "click", 1)
+        time.sleep(0.5)
+        px, py = places["page"][0], places["page"][1]
+        xdo("mousemove", int(px + 40), int(py + 30))
+        xdo("mousedown", 1)
+        for step in range(1, 11):
+            xdo("mousemove", int(px + 40 + 20 * step), int(py + 30 + 10 * step))
+            time.sleep(0.05)
+        xdo("mouseup", 1)
+        size = wait_for(lambda: clipboard_picture(env), "200x100", 15)
+        check(size == "200x100", f"a snapshot puts the 200 x 100 picture on the clipboard ({size!r})")
     finally:
         if drv:
             drv.close()
+        if program:
+            stop(program)
+        stop(wm)
         shutil.rmtree(home, ignore_errors=True)
     return exit_code()
 

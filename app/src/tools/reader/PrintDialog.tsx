@@ -51,6 +51,13 @@ export function PrintDialog({ pdfDocument, pageCount, currentPage, pageSizes, is
     if (rangeOption === 'custom') customInput.current?.focus();
   }, [rangeOption]);
 
+  // The dialog takes the keyboard when it opens: the chosen page range has
+  // the focus, the arrow keys change it and Enter prints.
+  const rangeGroup = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    rangeGroup.current?.querySelector<HTMLInputElement>('input[name="print-range"]:checked')?.focus();
+  }, []);
+
   const chooseRange = (option: PrintRangeOption) => {
     setRangeOption(option);
     if (option !== 'custom') setInvalid(false);
@@ -122,7 +129,7 @@ export function PrintDialog({ pdfDocument, pageCount, currentPage, pageSizes, is
               </div>
               <div className="quillo-print-section">
                 <span className="quillo-print-label">{t.pageRange}</span>
-                <div className="quillo-print-radio-group" role="radiogroup" aria-label={t.pageRange}>
+                <div ref={rangeGroup} className="quillo-print-radio-group" role="radiogroup" aria-label={t.pageRange}>
                   {(
                     [
                       ['all', t.allPages(pageCount)],

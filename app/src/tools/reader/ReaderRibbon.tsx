@@ -25,7 +25,7 @@ import {
   X,
   ZoomIn,
 } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
 import type { ToolId } from '../../catalog/toolCatalog';
 import { useI18n } from '../../i18n/useI18n';
 import type { CursorMode } from './cursorMode';
@@ -174,11 +174,14 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
   queryRef.current = query;
   const handoff = props.onHandoffTool;
 
-  // Whenever the box opens, its field takes the focus with its text selected.
-  useEffect(() => {
-    if (!searchOpen) return;
-    input.current?.focus();
-    input.current?.select();
+  // Whenever the box opens, its field takes the focus with its text selected,
+  // and the panel scrolls it into view when the window is too narrow for all groups.
+  useLayoutEffect(() => {
+    const field = input.current;
+    if (!searchOpen || !field) return;
+    field.focus();
+    field.select();
+    field.closest('.quillo-search-container')?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [searchOpen]);
 
   // A query not searched yet starts its search; the query of the shown hits steps through them.
@@ -201,8 +204,12 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
         setSearchOpen(true);
         const timer = setTimeout(() => {
           timers.delete(timer);
-          input.current?.focus();
-          input.current?.select();
+          // A field that already has the focus keeps what was typed meanwhile.
+          const field = input.current;
+          if (field && document.activeElement !== field) {
+            field.focus();
+            field.select();
+          }
         }, FIND_FOCUS_DELAY_MS);
         timers.add(timer);
       } else if (event.key === 'F3' && !event.ctrlKey && !event.metaKey && !event.altKey) {
