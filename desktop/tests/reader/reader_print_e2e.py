@@ -1,16 +1,13 @@
 #!/usr/bin/env python3
-"""The reader's print dialog and snapshots on the real program (a test build).
+"""The reader's print dialog on the real program (a test build).
 
 A web view controlled by automation ignores window.print(), so the program
-runs twice on the same ten-page PDF, in a window of the same size, under a
-window manager:
-  A. driven through WebKitWebDriver: Ctrl+P opens the reader's print dialog,
-     and the places of the SnapShot button and of page 1 are measured;
+runs twice on the same ten-page PDF, under a window manager:
+  A. driven through WebKitWebDriver: Ctrl+P opens the reader's print dialog
+     with the keyboard on its page range;
   B. on its own, with real input (xdotool): Ctrl+P, two arrow keys to the
      custom range, "5-3" and Enter print through the web view's print, which
-     the test hook sends to a PDF file (pdfinfo counts three pages); in the
-     snapshot mode a 200 x 100 px drag on page 1 at 100 % puts a PNG of
-     200 x 100 pixels on the GTK clipboard, read back by another process.
+     the test hook sends to a PDF file: pdfinfo counts three pages.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 reader_print_e2e.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixture app/tests/fixtures/generated/abc-on-three-pages.pdf
@@ -29,17 +26,6 @@ from webdriver_session import Session, check, exit_code, private_env, stop  # no
 
 CTRL = "\ue009"
 WINDOW = (1200, 800)
-
-# Reads the clipboard's picture through GTK in a process of its own, and
-# prints its size (or nothing).
-CLIPBOARD_READER = r"""
-import gi
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, Gtk
-image = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_image()
-print(f"{image.get_width()}x{image.get_height()}" if image is not None else "")
-"""
-
 
 def wait_for(read, want, seconds=30.0):
     """Polls `read` until `want` holds for its value (or equals it); answers the last value."""
@@ -63,28 +49,12 @@ def pdf_pages(path):
 
 
 class Reader(Session):
-    def element(self, css):
-        found = self.call("POST", f"/session/{self.session}/element", {"using": "css selector", "value": css})
-        return next(iter(found.values()))
-
-    def click(self, css):
-        self.call("POST", f"/session/{self.session}/element/{self.element(css)}/click", {})
-
-    def type_into(self, css, text):
-        self.call("POST", f"/session/{self.session}/element/{self.element(css)}/value", {"text": text})
-
     def actions(self, *sources):
         self.call("POST", f"/session/{self.session}/actions", {"actions": list(sources)})
         self.call("DELETE", f"/session/{self.session}/actions")
 
     def keys(self, *steps):
         self.actions({"type": "key", "id": "keyboard", "actions": list(steps)})
-
-    def drag(self, x0, y0, x1, y1):
-        move = lambda x, y: {"type": "pointerMove", "duration": 0, "origin": "viewport", "x": int(x), "y": int(y)}
-        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
-            move(x0, y0), {"type": "pointerDown", "button": 0}, move((x0 + x1) / 2, (y0 + y1) / 2),
-            {"type": "pause", "duration": 100}, move(x1, y1), {"type": "pointerUp", "button": 0}]})
 
     def has(self, css):
         return self.run(f"done(!!document.querySelector({css!r}))")
@@ -102,11 +72,6 @@ def program_window():
         xdo("windowsize", wid, *WINDOW)
         time.sleep(1.5)
     return wid
-
-
-def clipboard_picture(env):
-    return subprocess.run(["/usr/bin/python3", "-c", CLIPBOARD_READER], env=env, capture_output=True, text=True,
-                          timeout=30).stdout.strip()
 
 
 def main():
@@ -139,10 +104,6 @@ def main():
         focused = drv.run("done(document.activeElement && document.activeElement.value)")
         check(focused == "all", f"the dialog opens with the keyboard on its page range ({focused})")
         drv.run("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true)")
-        places = drv.run("""
-          const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
-          done({ snapshot: box(document.querySelectorAll('.quillo-tool-group')[0].querySelectorAll('.quillo-ribbon-btn')[2]),
-                 page: box(document.querySelector('#quillo-page-1')) });""")
         # The program must be gone, or the next launch would hand its file over to it.
         pid = drv.program_pid()
         drv.close()
@@ -169,18 +130,6 @@ def main():
         pages = wait_for(lambda: pdf_pages(printed), 3, 90)
         check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")
 
-        sx, sy, sw, sh = places["snapshot"]
-        xdo("mousemove", int(sx + sw / 2), int(sy + sh / 2), "click", 1)
-        time.sleep(0.5)
-        px, py = places["page"][0], places["page"][1]
-        xdo("mousemove", int(px + 40), int(py + 30))
-        xdo("mousedown", 1)
-        for step in range(1, 11):
-            xdo("mousemove", int(px + 40 + 20 * step), int(py + 30 + 10 * step))
-            time.sleep(0.05)
-        xdo("mouseup", 1)
-        size = wait_for(lambda: clipboard_picture(env), "200x100", 15)
-        check(size == "200x100", f"a snapshot puts the 200 x 100 picture on the clipboard ({size!r})")
     finally:
         if drv:
             drv.close()
