@@ -92,7 +92,7 @@ def main():
     drv = None
     program = None
     try:
-        # A. Through the driver: the dialog, and where things are.
+        # A. Through the driver: the dialog and its keyboard focus.
         drv = Reader(opts.driver, opts.program, [document], env, cwd=home, timeout=60)
         check(bool(program_window()), "the program's window is found")
         sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 10, 60)
@@ -119,17 +119,23 @@ def main():
         program = subprocess.Popen([opts.program, document], env=env, cwd=home,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wid = program_window()
-        time.sleep(4.0)  # the document opens and page 1 is drawn
-        xdo("windowfocus", "--sync", wid)
-        xdo("key", "ctrl+p")
-        time.sleep(1.5)
-        xdo("key", "Down", "Down")
-        time.sleep(0.5)
-        xdo("type", "5-3")
-        xdo("key", "Return")
-        pages = wait_for(lambda: pdf_pages(printed), 3, 90)
+        # Nothing on the screen tells when the document has opened (Ctrl+P
+        # opens nothing before), so the keys are tried again until a print comes.
+        pages = None
+        for _ in range(4):
+            time.sleep(4.0)
+            xdo("windowfocus", "--sync", wid)
+            xdo("key", "Escape")
+            xdo("key", "ctrl+p")
+            time.sleep(1.5)
+            xdo("key", "Down", "Down")
+            time.sleep(0.5)
+            xdo("type", "5-3")
+            xdo("key", "Return")
+            pages = wait_for(lambda: pdf_pages(printed), 3, 30)
+            if pages is not None:
+                break
         check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")
-
     finally:
         if drv:
             drv.close()
