@@ -58,10 +58,10 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    expect(all).toHaveLength(1056);
-    expect(outside).toHaveLength(927);
+    expect(all).toHaveLength(1057);
+    expect(outside).toHaveLength(928);
     expect(kinds(outside)).toEqual({
-      text: 748,
+      text: 749,
       list: 1,
       'function/1': 137,
       'function/2': 39,
