@@ -165,23 +165,22 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
       const file = latest.current.store.file;
       if (!file) return;
       const options = { orientation: request.orientation, onFailure: (message: string) => showToast(message, true) };
-      if (request.rangeOption === 'all' || !request.selectedPages) {
-        void platform().print(file, options);
-        setPrintOpen(false);
-        return;
-      }
+      // The dialog stays, preparing, until the pages are drawn for the web
+      // view's print, which can take a while for a long document.
       preparingRef.current = true;
       setPreparing(true);
       try {
         let printed: Blob = file;
-        try {
-          // Only the chosen pages: an encrypted file is decrypted on the way.
-          const { extractPages } = await import('../../services/pageOperations');
-          printed = await extractPages(file, request.selectedPages);
-        } catch (error) {
-          console.error('Print extraction failed:', error);
+        if (request.rangeOption !== 'all' && request.selectedPages) {
+          try {
+            // Only the chosen pages: an encrypted file is decrypted on the way.
+            const { extractPages } = await import('../../services/pageOperations');
+            printed = await extractPages(file, request.selectedPages);
+          } catch (error) {
+            console.error('Print extraction failed:', error);
+          }
         }
-        void platform().print(printed, options);
+        await platform().print(printed, options);
       } finally {
         preparingRef.current = false;
         setPreparing(false);
