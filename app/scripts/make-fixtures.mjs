@@ -150,6 +150,7 @@ for (const [name, make] of Object.entries(fixtures)) {
   if (!force && existsSync(file)) continue;
   writeFileSync(file, await make());
 }
+await (await import('./reader-fixtures.mjs')).makeReaderFixtures(OUT, force);
 
 function run(cmd, args) {
   execFileSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
