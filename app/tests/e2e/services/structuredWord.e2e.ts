@@ -135,6 +135,17 @@ describe('the export', () => {
     expect(readDocx(scratchFile(bytes(r), '.docx')).pictures).toBe(3);
   });
 
+  it.each([
+    ['huge-page.pdf', 1],
+    ['rotated-90.pdf', 1],
+    ['hello-then-empty-page.pdf', 2],
+  ])('writes a whole package for %s, its pages without text as pictures', async (file, pictures) => {
+    const r = await exportOf(`/tests/fixtures/generated/${file}`);
+    expect(r.error).toBeUndefined();
+    expect(xmllintParts(bytes(r))).toContain('word/document.xml');
+    expect(readDocx(scratchFile(bytes(r), '.docx')).pictures).toBe(pictures);
+  });
+
   it('stops when cancelled and produces nothing', async () => {
     const r = await exportOf('/tests/fixtures/generated/structured-header-five.pdf', 2);
     expect(r.error).toMatch(/^AbortError: /);
