@@ -73,22 +73,32 @@ function matchKeys(line: TextLine): { full: string; shorter: string[] } | null {
   return { full: key(tokens), shorter: [...shorter] };
 }
 
-/** The indexes of L's runs that hold a page number against the other lines. */
-function pageNumberPositions(line: TextLine, others: readonly TextLine[]): number[] {
-  const runs = runsOfLine(line);
-  const positions: number[] = [];
-  runs.forEach((run, i) => {
-    const own = run.text.trim();
-    if (!isDigits(own)) return;
-    const differs = others.some((other) => {
-      const theirs = runsOfLine(other);
-      if (theirs.length !== runs.length) return false;
-      const text = theirs[i].text.trim();
-      return isDigits(text) && text !== own;
+/**
+ * The page-number positions of every line of a cluster against the
+ * cluster's other lines: the indexes i of its runs for which another line
+ * with as many runs has at i a different run of digits. A line's own digits
+ * are among those met at its (run count, index), so another line differs
+ * there exactly when two or more distinct digit texts are met.
+ */
+function pageNumberPositions(lines: readonly TextLine[]): number[][] {
+  const tokens = lines.map((line) => runsOfLine(line).map((run) => run.text.trim()));
+  const distinct = new Map<string, Set<string>>();
+  for (const list of tokens) {
+    list.forEach((text, i) => {
+      if (!isDigits(text)) return;
+      const key = `${list.length}:${i}`;
+      const seen = distinct.get(key) ?? new Set<string>();
+      seen.add(text);
+      distinct.set(key, seen);
     });
-    if (differs) positions.push(i);
+  }
+  return tokens.map((list) => {
+    const positions: number[] = [];
+    list.forEach((text, i) => {
+      if (isDigits(text) && (distinct.get(`${list.length}:${i}`)?.size ?? 0) >= 2) positions.push(i);
+    });
+    return positions;
   });
-  return positions;
 }
 
 /**
@@ -125,12 +135,9 @@ function zoneParagraph(clusters: readonly ZoneLine[][], pages: readonly TextPage
   if (clusters.length === 0) return null;
   const representatives = clusters
     .map((cluster) => {
-      for (const entry of cluster) {
-        const others = cluster.filter((other) => other !== entry).map((other) => other.line);
-        const positions = pageNumberPositions(entry.line, others);
-        if (positions.length > 0) return { ...entry, positions: new Set(positions) };
-      }
-      return { ...cluster[0], positions: new Set<number>() };
+      const positions = pageNumberPositions(cluster.map((entry) => entry.line));
+      const chosen = Math.max(0, positions.findIndex((p) => p.length > 0));
+      return { ...cluster[chosen], positions: new Set(positions[chosen]) };
     })
     .sort((a, b) => b.line.y - a.line.y || a.page - b.page);
 
