@@ -360,4 +360,7 @@ await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
 // The split, compress and crop screens' own fixtures.
 await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force);
 
+// The structured Word export
+await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);
