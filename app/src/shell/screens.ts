@@ -40,7 +40,7 @@ export const screenLoaders = {
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(placeholder),
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(placeholder),
-  security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
+  security: memoizedLoader<ComponentType<SecurityProps>>(() => import('../tools/security/SecurityPdfTool').then((m) => m.SecurityPdfTool)),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
 };
 
