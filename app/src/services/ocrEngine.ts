@@ -49,7 +49,15 @@ const LSTM_ONLY = 1;
 export async function createOcrEngine(languages: OcrLanguages, onProgress: RecognitionProgress): Promise<OcrEngine> {
   const { createWorker } = await import('tesseract.js');
   const paths = ocrAssetPaths('/', window.location.href);
-  const worker = await createWorker(languages, LSTM_ONLY, {
+  // The library never settles its start when the trained data cannot be
+  // read or the engine cannot be initialised; it only tells its error
+  // handler. That ends the start here with the engine's own message.
+  let failStart: (error: Error) => void = () => undefined;
+  const startFailed = new Promise<never>((_, reject) => {
+    failStart = reject;
+  });
+  startFailed.catch(() => undefined);
+  const starting = createWorker(languages, LSTM_ONLY, {
     ...paths,
     gzip: true,
     cacheMethod: 'none',
@@ -57,10 +65,18 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
     logger: (message) => {
       if (message.status === RECOGNIZING) onProgress(typeof message.progress === 'number' ? message.progress : undefined);
     },
-    // Failures reach the caller through the rejected request; without a
-    // handler the library would also throw them from its message listener.
-    errorHandler: () => undefined,
+    // Failures of requests reach the caller through the rejected request;
+    // without a handler the library would also throw them from its listener.
+    errorHandler: (error: unknown) => failStart(new Error(String(error))),
   });
+  let worker: Awaited<typeof starting>;
+  try {
+    worker = await Promise.race([starting, startFailed]);
+  } catch (error) {
+    // A start that still completes is ended at once.
+    void starting.then((late) => late.terminate(), () => undefined);
+    throw error;
+  }
   return {
     setParameters: async (parameters) => {
       await worker.setParameters(parameters);

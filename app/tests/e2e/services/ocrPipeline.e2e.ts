@@ -94,4 +94,19 @@ describe('recognizePdfText', () => {
     expect(outcome).toBe('AbortError');
     expect((await sp.workers()).terminated).toBe(before + 1);
   });
+
+  it('fails, instead of waiting for ever, when the trained data cannot be read', async () => {
+    const outcome = await sp.page.evaluate(async () => {
+      const document = await open('ocr-text-then-picture.pdf');
+      try {
+        await ocr.recognizePdfText(document, 'nonexistent', undefined, undefined, 'force-ocr');
+        return 'finished';
+      } catch (error) {
+        return error instanceof Error ? 'failed' : typeof error;
+      } finally {
+        await docs.destroyDocument(document);
+      }
+    });
+    expect(outcome).toBe('failed');
+  });
 });
