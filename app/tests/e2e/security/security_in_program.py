@@ -3,8 +3,8 @@
 through WebKitWebDriver under a display: a PDF protected with "abc" through
 the screen is saved, through the save-dialog hook, with AES-256 (R = 6); the
 OCR of a PDF whose first page has a text layer and whose second is a picture
-of Vietnamese text gives [native, ocr] and reads the picture with a character
-error rate under 3 %.
+of Vietnamese text gives [ocr, ocr] in force-OCR mode and [native, ocr] in
+hybrid mode, and reads the picture with a character error rate under 3 %.
 
 Run: xvfb-run -a python3 security_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
@@ -69,6 +69,11 @@ const button = document.querySelector('.success-action-buttons .btn-primary');
 const status = document.querySelector('.status-alert');
 if (status) { done('status: ' + status.textContent); }
 else if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+PICK_MODE = """
+document.querySelector(`.radio-pill input[value="${arguments[0]}"]`).click();
+done(true);
 """
 
 OCR_RESULTS = """
@@ -143,19 +148,26 @@ def main():
         else:
             check(False, "protect-pdf takes the file")
 
-        if choose(driver, fixtures, "pdf-ocr", "ocr-text-then-picture.pdf"):
+        with open(os.path.join(fixtures, "ocr-text-then-picture.txt"), encoding="utf-8") as f:
+            reference = f.read()
+        # Force-OCR first: the engine alone, every page through it; then the
+        # hybrid mode, which also reads the first page's text layer.
+        for mode, expected in (("force-ocr", ["ocr", "ocr"]), ("hybrid", ["native", "ocr"])):
+            if not choose(driver, fixtures, "pdf-ocr", "ocr-text-then-picture.pdf"):
+                check(False, f"pdf-ocr takes the file ({mode})")
+                continue
+            driver.run(PICK_MODE, mode)
             driver.run(RUN)
             results = driver.wait_for(OCR_RESULTS, timeout=240)
-            check(results is not None and "sources" in results, f"pdf-ocr finishes ({results and results.get('status')})")
+            check(results is not None and "sources" in results,
+                  f"pdf-ocr {mode} finishes ({results and results.get('status')})")
             if results and "sources" in results:
-                check(results["sources"] == ["native", "ocr"], f"hybrid mode gives [native, ocr] ({results['sources']})")
-                with open(os.path.join(fixtures, "ocr-text-then-picture.txt"), encoding="utf-8") as f:
-                    reference = f.read()
+                check(results["sources"] == expected, f"{mode} gives {expected} ({results['sources']})")
                 rate = character_error_rate(results["texts"][1], reference)
-                print(f"character error rate of the picture page: {rate * 100:.2f} %", flush=True)
-                check(rate < 0.03, "the Vietnamese picture is read with a character error rate under 3 %")
-        else:
-            check(False, "pdf-ocr takes the file")
+                print(f"{mode}: character error rate of the picture page: {rate * 100:.2f} %", flush=True)
+                check(rate < 0.03, f"{mode}: the Vietnamese picture is read with a character error rate under 3 %")
+            # A fresh screen for the next run.
+            driver.run(GO, "/")
     finally:
         if driver:
             driver.close()
