@@ -178,9 +178,9 @@ export async function recognizePdfText(
       const page = await document.getPage(n);
 
       if (mode === 'hybrid') {
-        const content = await page.getTextContent();
+        const items = await readTextItems(page);
         throwIfAborted(signal);
-        const text = rebuildNativeText(content.items as OcrTextItem[]);
+        const text = rebuildNativeText(items);
         if (text.trim().length >= NATIVE_TEXT_MINIMUM) {
           page.cleanup();
           results.push(pageRecord(n, text, 'native'));
@@ -213,6 +213,22 @@ export async function recognizePdfText(
   } finally {
     if (engine) await engine.terminate();
   }
+}
+
+/**
+ * The page's text items, read from the library's text stream with a reader:
+ * the library's own collector iterates the stream with `for await`, which
+ * web views without async iteration of streams cannot run.
+ */
+async function readTextItems(page: PdfPage): Promise<OcrTextItem[]> {
+  const reader = page.streamTextContent().getReader();
+  const items: OcrTextItem[] = [];
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (value) items.push(...(value.items as OcrTextItem[]));
+  }
+  return items;
 }
 
 /**
