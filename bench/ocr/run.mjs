@@ -33,7 +33,7 @@ function makePage() {
   const args = ['-size', `${Math.round((595.28 / 72) * DPI)}x${Math.round((841.89 / 72) * DPI)}`, 'xc:white', '-font', NOTO,
     '-pointsize', '11', '-density', String(DPI), '-fill', 'black'];
   for (let i = 0; i < 36; i++) args.push('-annotate', `+${DPI}+${DPI + i * Math.round((11 * 1.9 * DPI) / 72)}`, LINES[i % LINES.length]);
-  args.push('-units', 'PixelsPerInch', '-density', String(DPI), '-type', 'Grayscale', png);
+  args.push('-units', 'PixelsPerInch', '-density', String(DPI), '-type', 'Grayscale', '-depth', '8', png);
   execFileSync('convert', args);
   const pgm = path.join(work, 'page.pgm');
   execFileSync('convert', [png, '-depth', '8', `pgm:${pgm}`]);
@@ -42,7 +42,10 @@ function makePage() {
 
 const { png, pgm } = makePage();
 const nativeArgs = [png, 'stdout', '--oem', '1', '-l', 'vie+eng'];
-const native = timeCommand('tesseract', nativeArgs, RUNS);
+// On a busy machine the native threads spin against other work and take
+// minutes: SKIP_NATIVE_THREADS=1 measures the one-thread run only.
+const skipThreads = process.env.SKIP_NATIVE_THREADS === '1';
+const native = skipThreads ? NaN : timeCommand('tesseract', nativeArgs, RUNS);
 process.env.OMP_THREAD_LIMIT = '1';
 const nativeOne = timeCommand('tesseract', nativeArgs, RUNS);
 delete process.env.OMP_THREAD_LIMIT;

@@ -71,6 +71,11 @@ if (status) { done('status: ' + status.textContent); }
 else if (!button) { done(null); } else { button.click(); done(true); }
 """
 
+SCAN_ANOTHER = """
+document.querySelector('.ocr-scan-another button')?.click();
+done(true);
+"""
+
 PICK_MODE = """
 document.querySelector(`.radio-pill input[value="${arguments[0]}"]`).click();
 done(true);
@@ -107,7 +112,10 @@ def character_error_rate(recognised, reference):
 
 def choose(driver, fixtures, tool, name):
     driver.run(GO, f"/{tool}")
-    check(driver.wait_for(DROPZONE, timeout=40) is True, f"{tool}: the drop zone shows")
+    shown = driver.wait_for(DROPZONE, timeout=40) is True
+    check(shown, f"{tool}: the drop zone shows")
+    if not shown:
+        return False
     with open(os.path.join(fixtures, name), "rb") as f:
         data = base64.b64encode(f.read()).decode()
     driver.run(CHOOSE, name, data)
@@ -166,8 +174,8 @@ def main():
                 rate = character_error_rate(results["texts"][1], reference)
                 print(f"{mode}: character error rate of the picture page: {rate * 100:.2f} %", flush=True)
                 check(rate < 0.03, f"{mode}: the Vietnamese picture is read with a character error rate under 3 %")
-            # A fresh screen for the next run.
-            driver.run(GO, "/")
+            # Back to the drop zone for the next run.
+            driver.run(SCAN_ANOTHER)
     finally:
         if driver:
             driver.close()
