@@ -5,8 +5,11 @@
 // hands it (greyscale PGM), against Debian's
 //   tesseract page.png stdout --oem 1 -l vie+eng
 // on the same picture, with its default threads and with one thread.
-// Prints medians of recognition alone and of engine start plus recognition,
-// and ratios (ours / native; below 1 means faster; the goal is within 2).
+// Prints medians of the first recognition, of a second page on the same
+// engine, and of engine start plus recognition, and ratios (ours / native;
+// below 1 means faster; the goal is within 2). The page engine reads the
+// LSTM models of the npm data packages (tessdata "best", integer); Debian's
+// packages hold the smaller "fast" models, which are quicker to run.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -58,6 +61,7 @@ try {
       const { createOcrEngine } = await import('/src/services/ocrEngine.ts');
       const input = new Uint8Array(bytes);
       const recognize = [];
+      const warm = [];
       const total = [];
       let text = '';
       for (let i = 0; i < runs; i++) {
@@ -67,24 +71,31 @@ try {
         const t1 = performance.now();
         text = await engine.recognize(input);
         const t2 = performance.now();
+        // A second page on the same engine: its code is compiled by now.
+        await engine.recognize(input);
+        const t3 = performance.now();
         await engine.terminate();
         recognize.push(t2 - t1);
+        warm.push(t3 - t2);
         total.push(t2 - t0);
       }
-      return { recognize, total, text };
+      return { recognize, warm, total, text };
     },
     { bytes: picture, runs: RUNS },
   );
   const ours = median(times.recognize);
+  const oursWarm = median(times.warm);
   const oursTotal = median(times.total);
   console.log(`OCR of one ${DPI}-dpi A4 page (36 lines, vie+eng), median of ${RUNS}:`);
   console.log(`  native tesseract (default threads): ${native.toFixed(0)} ms`);
   console.log(`  native tesseract (one thread):      ${nativeOne.toFixed(0)} ms`);
   console.log(`  page engine, recognition:           ${ours.toFixed(0)} ms`);
+  console.log(`  page engine, next page (warm):      ${oursWarm.toFixed(0)} ms`);
   console.log(`  page engine, start + recognition:   ${oursTotal.toFixed(0)} ms`);
   console.log(`  ratio recognition / native:         ${(ours / native).toFixed(2)}`);
   console.log(`  ratio start+recognition / native:   ${(oursTotal / native).toFixed(2)}`);
   console.log(`  ratio recognition / native 1 thread: ${(ours / nativeOne).toFixed(2)}`);
+  console.log(`  ratio next page / native 1 thread:   ${(oursWarm / nativeOne).toFixed(2)}`);
   console.log(`  first line read: ${times.text.split('\n')[0]}`);
 } finally {
   await close();
