@@ -55,7 +55,7 @@ export const screenLoaders = {
   ),
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
-  security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
+  security: memoizedLoader<ComponentType<SecurityProps>>(() => import('../tools/security/SecurityPdfTool').then((m) => m.SecurityPdfTool)),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
 };
 
