@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, type RefObject } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
 import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
+import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
 import { canvasPixelRatio } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
@@ -121,9 +122,19 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
         const layer = textLayers.current.get(page);
-        if (layer) pdf.renderTextLayer(document, page, scale, layer, signal).catch(() => undefined);
-      } catch {
+        if (layer) {
+          pdf.renderTextLayer(document, page, scale, layer, signal).catch((error: unknown) => {
+            // The page stays without selectable text; the cause is kept for whoever looks.
+            if (!signal.aborted && !isAbortError(error)) {
+              console.error(`Zarvo PDF: the text layer of page ${page} could not be built`, error);
+            }
+          });
+        }
+      } catch (error) {
         // The sheet keeps the picture it had.
+        if (!signal.aborted && !isAbortError(error)) {
+          console.error(`Zarvo PDF: page ${page} could not be drawn`, error);
+        }
       } finally {
         if (picture) releaseCanvas(picture);
       }
