@@ -36,3 +36,15 @@ export function canvasPixelRatio(devicePixelRatio: number | undefined): number {
   const ratio = devicePixelRatio && devicePixelRatio > 0 ? devicePixelRatio : 1;
   return Math.min(2, ratio);
 }
+
+/**
+ * How far a box edge at `position` CSS px must move to sit on a whole device
+ * pixel at `ratio` device pixels per CSS px. A picture drawn 1:1 for the
+ * screen blurs (rows and columns of thin strokes vanish) when it starts
+ * between device pixels, as centring a page of fractional size makes it.
+ */
+export function devicePixelShift(position: number, ratio: number): number {
+  const r = ratio > 0 ? ratio : 1;
+  const shift = Math.round(position * r) / r - position;
+  return Math.abs(shift) < 1e-6 ? 0 : shift;
+}

@@ -7,7 +7,7 @@ import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
-import { canvasPixelRatio } from './pageGeometry';
+import { canvasPixelRatio, devicePixelShift } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
@@ -19,6 +19,8 @@ export const KEEP_MARGIN_PX = 3000;
 /** How long the tracker stays quiet after a jump. */
 export const JUMP_MUTE_MS = 600;
 const VISIBILITY_THRESHOLDS = [0, 0.25, 0.5, 0.75, 1];
+/** Scratch canvases kept for the next renders (as many as render at once). */
+const SCRATCH_KEPT = 2;
 
 export interface PageViewInput {
   /** Identity of the shown document (a new id starts over). */
@@ -81,6 +83,32 @@ export function usePageView(input: PageViewInput): PageView {
   const drawnFor = useRef<{ doc: OpenedPdfDocument | null; scale: number }>({ doc: null, scale: 0 });
   const muted = useRef(false);
   const unmuteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  /**
+   * Canvases a page is drawn on before it replaces a sheet's picture in one
+   * step. They are kept and reused: pages of one size at one zoom are drawn
+   * without taking new pixel memory each time.
+   */
+  const scratch = useRef<HTMLCanvasElement[]>([]);
+  /** The shift that puts each sheet's picture on whole device pixels. */
+  const shifts = useRef(new Map<number, [number, number]>());
+
+  /** Moves a page's picture (and its text layer) onto whole device pixels. */
+  const alignSheet = useCallback(
+    (page: number) => {
+      const canvas = canvases.current.get(page);
+      const turn = canvas?.parentElement;
+      if (!canvas || !turn || canvas.width === 0) return;
+      const rect = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      const dx = devicePixelShift(rect.left, ratio);
+      const dy = devicePixelShift(rect.top, ratio);
+      if (dx === 0 && dy === 0) return;
+      const [x, y] = shifts.current.get(page) ?? [0, 0];
+      shifts.current.set(page, [x + dx, y + dy]);
+      turn.style.translate = `${x + dx}px ${y + dy}px`;
+    },
+    [canvases],
+  );
 
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
@@ -104,23 +132,25 @@ export function usePageView(input: PageViewInput): PageView {
     async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal) => {
       if (!canvases.current.get(page) || far.current.has(page)) return;
       const ratio = canvasPixelRatio(window.devicePixelRatio);
-      let picture: HTMLCanvasElement | null = null;
+      let picture: HTMLCanvasElement | null = scratch.current.pop() ?? null;
       try {
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         const proxy = await document.getPage(page);
-        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal);
+        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined);
         const canvas = canvases.current.get(page);
         if (signal.aborted || !canvas || far.current.has(page)) return;
         // A page too large for one canvas is drawn at a lower ratio; its CSS
         // size stays that of the page at the zoom.
         const base = proxy.getViewport({ scale: 1 });
         const capped = fittingScale(base.width, base.height, scale * ratio) < scale * ratio;
-        canvas.width = picture.width;
-        canvas.height = picture.height;
+        // A canvas that already has the size keeps its pixel memory.
+        if (canvas.width !== picture.width) canvas.width = picture.width;
+        if (canvas.height !== picture.height) canvas.height = picture.height;
         canvas.style.width = `${capped ? base.width * scale : picture.width / ratio}px`;
         canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
+        alignSheet(page);
         const layer = textLayers.current.get(page);
         if (layer) {
           pdf.renderTextLayer(document, page, scale, layer, signal).catch((error: unknown) => {
@@ -136,10 +166,13 @@ export function usePageView(input: PageViewInput): PageView {
           console.error(`Zarvo PDF: page ${page} could not be drawn`, error);
         }
       } finally {
-        if (picture) releaseCanvas(picture);
+        if (picture) {
+          if (scratch.current.length < SCRATCH_KEPT) scratch.current.push(picture);
+          else releaseCanvas(picture);
+        }
       }
     },
-    [canvases, textLayers],
+    [canvases, textLayers, alignSheet],
   );
 
   /**
@@ -218,6 +251,14 @@ export function usePageView(input: PageViewInput): PageView {
       if (muted.current && unmuteTimer.current !== null) armUnmute();
     };
     stage.addEventListener('scroll', onScroll, { passive: true });
+    // A new stage width moves the centred sheets: their pictures are put back on whole pixels.
+    const resized =
+      typeof ResizeObserver === 'undefined'
+        ? null
+        : new ResizeObserver(() => {
+            for (const page of drawn.current) alignSheet(page);
+          });
+    resized?.observe(stage);
     const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
     for (const element of observed) {
       keep.observe(element);
@@ -227,15 +268,17 @@ export function usePageView(input: PageViewInput): PageView {
     return () => {
       controller.abort();
       stage.removeEventListener('scroll', onScroll);
+      resized?.disconnect();
       near.disconnect();
       keep.disconnect();
       tracker.disconnect();
     };
-  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute]);
+  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute, alignSheet]);
 
   useEffect(
     () => () => {
       if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
+      for (const canvas of scratch.current.splice(0)) releaseCanvas(canvas);
     },
     [],
   );
