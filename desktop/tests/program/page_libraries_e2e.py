@@ -246,16 +246,23 @@ def reader_checks(drv, manual, work):
         check(left == round(left) and top == round(top) and width == shown["size"][0],
               f"at {percent} the canvas sits on whole pixels at its own size ({shown['rect']}, {shown['size']})")
         shot = os.path.join(work, f"screen-{percent}.png")
+        try:
+            screen = drv.call("GET", f"/session/{drv.session}/screenshot", timeout=60)
+        except Exception as e:  # a stuck screenshot fails this check, not the suite
+            check(False, f"a screenshot at {percent} is taken ({e})")
+            continue
         with open(shot, "wb") as f:
-            f.write(base64.b64decode(drv.call("GET", f"/session/{drv.session}/screenshot")))
+            f.write(base64.b64decode(screen))
         own = os.path.join(work, f"canvas-{percent}.png")
         with open(own, "wb") as f:
             f.write(base64.b64decode(shown["png"].split(",", 1)[1]))
-        visible_h = min(int(height), 700)
+        # The inside of the page: the sheet's border and rounded corners cover its edges.
+        inset = 8
+        inner_w, inner_h = int(width) - 2 * inset, min(int(height), 700) - 2 * inset
         crop = os.path.join(work, f"crop-{percent}.png")
-        tool("convert", shot, "-crop", f"{int(width)}x{visible_h}+{round(left)}+{round(top)}", "+repage", crop)
+        tool("convert", shot, "-crop", f"{inner_w}x{inner_h}+{round(left) + inset}+{round(top) + inset}", "+repage", crop)
         own_crop = os.path.join(work, f"own-{percent}.png")
-        tool("convert", own, "-crop", f"{int(width)}x{visible_h}+0+0", "+repage", own_crop)
+        tool("convert", own, "-crop", f"{inner_w}x{inner_h}+{inset}+{inset}", "+repage", own_crop)
         diff = tool("compare", "-metric", "RMSE", crop, own_crop, "null:")
         m = re.search(r"\(([\d.e-]+)\)", diff.stderr)
         error = float(m.group(1)) if m else 1.0
