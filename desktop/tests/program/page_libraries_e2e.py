@@ -243,8 +243,7 @@ def reader_checks(drv, manual, work):
         if shown is None:
             continue
         left, top, width, height = shown["rect"]
-        check(left == round(left) and top == round(top) and width == shown["size"][0],
-              f"at {percent} the canvas sits on whole pixels at its own size ({shown['rect']}, {shown['size']})")
+        check([width, height] == shown["size"], f"at {percent} the canvas is shown at its own size ({shown['rect']}, {shown['size']})")
         shot = os.path.join(work, f"screen-{percent}.png")
         try:
             screen = drv.call("GET", f"/session/{drv.session}/screenshot", timeout=60)

@@ -37,18 +37,6 @@ export function canvasPixelRatio(devicePixelRatio: number | undefined): number {
   return Math.min(2, ratio);
 }
 
-/**
- * How far a box edge at `position` CSS px must move to sit on a whole device
- * pixel at `ratio` device pixels per CSS px. A picture drawn 1:1 for the
- * screen blurs (rows and columns of thin strokes vanish) when it starts
- * between device pixels, as centring a page of fractional size makes it.
- */
-export function devicePixelShift(position: number, ratio: number): number {
-  const r = ratio > 0 ? ratio : 1;
-  const shift = Math.round(position * r) / r - position;
-  return Math.abs(shift) < 1e-6 ? 0 : shift;
-}
-
 export interface PicturePlacement {
   /** The page's picture in CSS px: its size at the zoom, cut down to whole device pixels. */
   width: number;
@@ -62,9 +50,11 @@ export interface PicturePlacement {
 
 /**
  * Where the page's picture sits in its sheet: centred like the page in the
- * sheet's box, but with every length and offset on whole device pixels, so
- * that the canvas is shown 1:1 (a picture placed or turned between pixels is
- * resampled and its text blurs).
+ * sheet's box, but with every length, offset and turn on whole device
+ * pixels, so that the canvas is shown 1:1. The engine snaps the sheet's own
+ * box to pixels when it paints, but not a transform: a picture centred or
+ * turned by a fractional transform is resampled, and rows and columns of
+ * thin text strokes vanish.
  */
 export function picturePlacement(size: PageSize, scale: number, rotation: number, ratio: number): PicturePlacement {
   const r = ratio > 0 ? ratio : 1;

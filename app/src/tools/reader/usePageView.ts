@@ -7,7 +7,7 @@ import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
-import { canvasPixelRatio, devicePixelShift } from './pageGeometry';
+import { canvasPixelRatio } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
@@ -89,26 +89,6 @@ export function usePageView(input: PageViewInput): PageView {
    * without taking new pixel memory each time.
    */
   const scratch = useRef<HTMLCanvasElement[]>([]);
-  /** The shift that puts each sheet's picture on whole device pixels. */
-  const shifts = useRef(new Map<number, [number, number]>());
-
-  /** Moves a page's picture (and its text layer) onto whole device pixels. */
-  const alignSheet = useCallback(
-    (page: number) => {
-      const canvas = canvases.current.get(page);
-      const turn = canvas?.parentElement;
-      if (!canvas || !turn || canvas.width === 0) return;
-      const rect = canvas.getBoundingClientRect();
-      const ratio = window.devicePixelRatio || 1;
-      const dx = devicePixelShift(rect.left, ratio);
-      const dy = devicePixelShift(rect.top, ratio);
-      if (dx === 0 && dy === 0) return;
-      const [x, y] = shifts.current.get(page) ?? [0, 0];
-      shifts.current.set(page, [x + dx, y + dy]);
-      turn.style.translate = `${x + dx}px ${y + dy}px`;
-    },
-    [canvases],
-  );
 
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
@@ -150,7 +130,6 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
-        alignSheet(page);
         const layer = textLayers.current.get(page);
         if (layer) {
           pdf.renderTextLayer(document, page, scale, layer, signal).catch((error: unknown) => {
@@ -172,7 +151,7 @@ export function usePageView(input: PageViewInput): PageView {
         }
       }
     },
-    [canvases, textLayers, alignSheet],
+    [canvases, textLayers],
   );
 
   /**
@@ -251,14 +230,7 @@ export function usePageView(input: PageViewInput): PageView {
       if (muted.current && unmuteTimer.current !== null) armUnmute();
     };
     stage.addEventListener('scroll', onScroll, { passive: true });
-    // A new stage width moves the centred sheets: their pictures are put back on whole pixels.
-    const resized =
-      typeof ResizeObserver === 'undefined'
-        ? null
-        : new ResizeObserver(() => {
-            for (const page of drawn.current) alignSheet(page);
-          });
-    resized?.observe(stage);
+
     const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
     for (const element of observed) {
       keep.observe(element);
@@ -268,12 +240,11 @@ export function usePageView(input: PageViewInput): PageView {
     return () => {
       controller.abort();
       stage.removeEventListener('scroll', onScroll);
-      resized?.disconnect();
       near.disconnect();
       keep.disconnect();
       tracker.disconnect();
     };
-  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute, alignSheet]);
+  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute]);
 
   useEffect(
     () => () => {

@@ -19,6 +19,7 @@ import {
   type SearchHit,
 } from './readerDocument';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
+import { startPdfWorkerPort } from '../../services/pdfWorkerPort';
 import { zoomInFrom, zoomOutFrom, DEFAULT_FIT_WIDTH_ZOOM } from './readerZoom';
 
 export interface ReaderDocumentsState {
@@ -123,7 +124,9 @@ export function useReaderDocuments(): ReaderDocuments {
       controllers.current.set(id, controller);
       const { signal } = controller;
       try {
-        // The first document waits for the PDF library to be fetched.
+        // The first document waits for the PDF library to be fetched; its
+        // parsing worker starts meanwhile.
+        if (!loadedReaderPdf()) startPdfWorkerPort();
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         if (signal.aborted) return;
         const document = await pdf.openDocument(file, signal);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canvasPixelRatio, devicePixelShift, pageSizeAt, picturePlacement, sheetBox } from '../../../src/tools/reader/pageGeometry';
+import { canvasPixelRatio, pageSizeAt, picturePlacement, sheetBox } from '../../../src/tools/reader/pageGeometry';
 import { mostVisiblePage } from '../../../src/tools/reader/pageTracking';
 
 describe('most visible page', () => {
@@ -38,17 +38,6 @@ describe('sheet geometry', () => {
     [3, 2],
   ])('device ratio %s draws at %d', (device, ratio) => {
     expect(canvasPixelRatio(device)).toBe(ratio);
-  });
-
-  it.each([
-    ['a whole pixel stays', 335, 1, 0],
-    ['a fraction moves to the nearest pixel', 335.328125, 1, -0.328125],
-    ['a half goes to the next pixel', 289.5, 1, 0.5],
-    ['at twice the density half pixels are whole', 12.5, 2, 0],
-    ['at twice the density a quarter moves', 12.25, 2, 0.25],
-    ['a missing density counts as 1', 10.75, 0, 0.25],
-  ])('%s', (_, position, ratio, shift) => {
-    expect(devicePixelShift(position, ratio)).toBeCloseTo(shift, 9);
   });
 
   // A page of fractional size (609.714 x 789.041 pt) at 115 %: a 701.17 x 907.40 px box.
