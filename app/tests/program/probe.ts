@@ -69,7 +69,25 @@ declare global {
       names(): string[];
       inputs(name: string): Promise<string[]>;
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
+      timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
     };
+  }
+}
+
+/** Milliseconds `extractText` takes on the bytes (benchmarks, run by hand). */
+async function timeExtractText(base64: string): Promise<{ ms: number; chars: number }> {
+  const [{ openDocument, destroyDocument }, { extractText }] = await Promise.all([
+    import('../../src/services/pdfDocument'),
+    import('../../src/services/extractText'),
+  ]);
+  const bytes = fromBase64(base64);
+  const start = performance.now();
+  const doc = await openDocument(bytes);
+  try {
+    const text = await extractText(doc);
+    return { ms: performance.now() - start, chars: text.length };
+  } finally {
+    await destroyDocument(doc);
   }
 }
 
@@ -77,4 +95,5 @@ window.__zarvoProbe = {
   names: () => [...byName.keys()].sort(),
   inputs: async (name) => (await checkOf(name)).inputs ?? [],
   run,
+  timeExtractText,
 };
