@@ -245,13 +245,9 @@ def reader_checks(drv, manual, work):
         left, top, width, height = shown["rect"]
         check([width, height] == shown["size"], f"at {percent} the canvas is shown at its own size ({shown['rect']}, {shown['size']})")
         shot = os.path.join(work, f"screen-{percent}.png")
-        try:
-            screen = drv.call("GET", f"/session/{drv.session}/screenshot", timeout=60)
-        except Exception as e:  # a stuck screenshot fails this check, not the suite
-            check(False, f"a screenshot at {percent} is taken ({e})")
+        if not screen_pixels(drv, shot):
+            check(False, f"the screen at {percent} is captured")
             continue
-        with open(shot, "wb") as f:
-            f.write(base64.b64decode(screen))
         own = os.path.join(work, f"canvas-{percent}.png")
         with open(own, "wb") as f:
             f.write(base64.b64decode(shown["png"].split(",", 1)[1]))
@@ -266,6 +262,39 @@ def reader_checks(drv, manual, work):
         m = re.search(r"\(([\d.e-]+)\)", diff.stderr)
         error = float(m.group(1)) if m else 1.0
         check(error < 0.01, f"at {percent} the screen shows the canvas pixel for pixel (RMSE {error:.4f})")
+
+
+def window_origin():
+    """The program window's top-left corner on the X screen (the page fills it)."""
+    tree = tool("xwininfo", "-root", "-tree").stdout
+    best = None
+    for line in tree.splitlines():
+        m = re.search(r'"[^"]*Zarvo PDF[^"]*".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', line)
+        if m:
+            w, h, x, y = map(int, m.groups())
+            if best is None or w * h > best[0]:
+                best = (w * h, x, y)
+    return None if best is None else best[1:]
+
+
+def screen_pixels(drv, path):
+    """What the X server shows of the page, as the viewport's picture: read
+    from the screen itself, or through the driver when the window is not found."""
+    origin = window_origin()
+    if origin:
+        size = drv.run("done([innerWidth, innerHeight])")
+        grabbed = tool("import", "-window", "root", "-crop", f"{size[0]}x{size[1]}+{origin[0]}+{origin[1]}", "+repage", path)
+        if grabbed.returncode == 0:
+            return True
+        print(f"import failed: {grabbed.stderr.strip()[:200]}", file=sys.stderr)
+    try:
+        screen = drv.call("GET", f"/session/{drv.session}/screenshot", timeout=120)
+    except Exception as e:
+        print(f"screenshot failed: {e}", file=sys.stderr)
+        return False
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(screen))
+    return True
 
 
 # ---- the run ------------------------------------------------------------------
