@@ -150,6 +150,7 @@ for (const [name, make] of Object.entries(fixtures)) {
   if (!force && existsSync(file)) continue;
   writeFileSync(file, await make());
 }
+await (await import('./reader-fixtures.mjs')).makeReaderFixtures(OUT, force);
 
 function run(cmd, args) {
   execFileSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -176,6 +177,8 @@ derived('diagram.png', (f) =>
   run('convert', ['-size', '200x100', 'xc:none', '-fill', '#dc2626', '-draw', 'rectangle 20,20 180,80', f]),
 );
 derived('photo.webp', (f) => run('convert', ['-size', '160x120', 'gradient:#10b981-#1e3a8a', f]));
+// A small HEIF picture (320 x 240) for the page's HEIF decoder.
+derived('photo-320x240.heic', (f) => run('heif-enc', ['-q', '60', '-o', f, path.join(OUT, 'photo.jpg')]));
 
 // A JPEG 2000 picture (decoded by the PDF library's WebAssembly decoder)
 // filling a 200 x 200 page: red at the top, blue at the bottom.
@@ -349,5 +352,17 @@ derived('docx-with-link.docx', (f) => {
 
 // Styled text runs and the editor's pages.
 await (await import('./fixtures/textRuns.mjs')).makeTextRunFixtures(OUT, force);
+
+// The security tools' and OCR's own fixtures.
+await (await import('./fixtures/security.mjs')).default(OUT, force);
+
+// Conversions from PDF
+await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
+
+// The split, compress and crop screens' own fixtures.
+await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force);
+
+// The structured Word export
+await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
 
 console.log(`fixtures: ${OUT}`);

@@ -236,6 +236,16 @@ function breakWideWord(word: string, fits: (text: string) => boolean): string[] 
  *  greedily word by word within the line width. */
 export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth = TEXT_LINE_WIDTH): string[] {
   const fits = (t: string) => font.widthOfTextAtSize(t, size) <= maxWidth;
+  // Laying out text is slow; a line's width is close to the sum of its words'
+  // widths and its spaces', so each word is measured once and only a line
+  // whose sum comes near the limit is measured whole.
+  const widths = new Map<string, number>();
+  const widthOf = (word: string) => {
+    let width = widths.get(word);
+    if (width === undefined) widths.set(word, (width = font.widthOfTextAtSize(word, size)));
+    return width;
+  };
+  const space = widthOf(' ');
   const lines: string[] = [];
   for (const rawLine of text.split(/\r\n|\r|\n/)) {
     const line = expandTabs(rawLine);
@@ -248,19 +258,31 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
     const words = line.slice(indent.length).split(' ');
     words[0] = indent + words[0];
     let current = '';
+    let currentWidth = 0;
+    const start = (piece: string) => {
+      current = piece;
+      currentWidth = widthOf(piece);
+    };
     for (const word of words) {
-      const pieces = fits(word) ? [word] : breakWideWord(word, fits);
+      const pieces = widthOf(word) <= maxWidth ? [word] : breakWideWord(word, fits);
       for (let p = 0; p < pieces.length; p++) {
         const piece = pieces[p];
         if (p > 0) {
           // The pieces of a broken word each start a line of their own.
           lines.push(current);
-          current = piece;
-        } else if (current === '') current = piece;
-        else if (fits(`${current} ${piece}`)) current = `${current} ${piece}`;
+          start(piece);
+        } else if (current === '') start(piece);
         else {
-          lines.push(current);
-          current = piece;
+          const joined = `${current} ${piece}`;
+          const estimate = currentWidth + space + widthOf(piece);
+          const joinedFits = estimate < maxWidth - 1 ? true : estimate > maxWidth + 1 ? false : fits(joined);
+          if (joinedFits) {
+            current = joined;
+            currentWidth = estimate;
+          } else {
+            lines.push(current);
+            start(piece);
+          }
         }
       }
     }

@@ -4,11 +4,11 @@
 // when that is impossible the operation fails instead of writing garbage.
 // A file that cannot be read fails with the catalogue's text, not with the
 // library's internal error.
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { decryptPdf } from './qpdf';
-import { destroyDocument, openDocument, type PdfSource } from './pdfDocument';
+import type { PdfSource } from './pdfDocument';
 
 export type { PdfSource };
 
@@ -56,7 +56,7 @@ function unreadable(cause: unknown): Error {
  *  not read the PDF" text (the underlying error as its cause). */
 export async function loadPdfForWriting(bytes: Uint8Array): Promise<PDFDocument> {
   const doc = await loadPages(bytes);
-  await checkPageCount(doc, bytes);
+  checkPageCount(doc);
   return doc;
 }
 
@@ -64,21 +64,17 @@ export async function loadPdfForWriting(bytes: Uint8Array): Promise<PDFDocument>
  * The writing library reads some damaged page trees (deeply nested arrays,
  * absurd page boxes) as a document of no pages without complaint, and saving
  * would then write one blank page and report success. A document it reads
- * with no pages, or with another number of pages than the rendering library
- * sees, fails with the "could not read the PDF" text instead.
+ * with no pages, or with fewer pages than its page tree declares (the count
+ * the rendering library shows), fails with the "could not read the PDF" text
+ * instead.
  */
-async function checkPageCount(doc: PDFDocument, bytes: Uint8Array): Promise<void> {
+function checkPageCount(doc: PDFDocument): void {
   const count = doc.getPageCount();
   if (count === 0) throw unreadable(new Error('the document has no readable page'));
-  let rendered: number;
-  try {
-    const opened = await openDocument(bytes);
-    rendered = opened.numPages;
-    await destroyDocument(opened);
-  } catch (error) {
-    throw unreadable(error);
+  const declared = doc.catalog.Pages().lookupMaybe(PDFName.of('Count'), PDFNumber)?.asNumber();
+  if (declared !== undefined && Number.isInteger(declared) && count < declared) {
+    throw unreadable(new Error(`${count} of the ${declared} pages could be read for writing`));
   }
-  if (rendered !== count) throw unreadable(new Error(`${count} pages read for writing, ${rendered} for rendering`));
 }
 
 async function loadPages(bytes: Uint8Array): Promise<PDFDocument> {

@@ -67,3 +67,61 @@ export async function runQpdf(bytes: Uint8Array, options: readonly string[]): Pr
 export function decryptPdf(bytes: Uint8Array): Promise<Uint8Array> {
   return runQpdf(bytes, ['--decrypt', '--password=']);
 }
+
+/** What one isolated qpdf run ended with: its exit status (-1 when the run
+ *  threw) and the output file, when asked for and written. */
+export interface QpdfOutcome {
+  status: number;
+  output: Uint8Array | null;
+}
+
+/** The input and output names of an isolated run. */
+export const QPDF_INPUT = '/input.pdf';
+export const QPDF_OUTPUT = '/output.pdf';
+
+/**
+ * Runs qpdf once on a fresh instance of its own, so that nothing (a
+ * password among the arguments, a file) survives the run. The bytes are
+ * written to QPDF_INPUT; `args` name QPDF_INPUT and QPDF_OUTPUT where qpdf
+ * should read and write. Both files are removed afterwards. Rejects only
+ * when qpdf cannot be loaded; qpdf's own failures come back as the status.
+ */
+export async function runQpdfIsolated(
+  bytes: Uint8Array,
+  args: readonly string[],
+  readOutput = true,
+): Promise<QpdfOutcome> {
+  const location = wasmLocation;
+  const module = await import('@neslinesli93/qpdf-wasm');
+  const qpdf = await module.default({ locateFile: () => location });
+  const fs = qpdf.FS as typeof qpdf.FS & {
+    writeFile(path: string, data: Uint8Array): void;
+    unlink(path: string): void;
+  };
+  try {
+    fs.writeFile(QPDF_INPUT, bytes);
+    let status: number;
+    try {
+      status = qpdf.callMain([...args]);
+    } catch {
+      return { status: -1, output: null };
+    }
+    let output: Uint8Array | null = null;
+    if (readOutput && (status === 0 || status === 3)) {
+      try {
+        output = fs.readFile(QPDF_OUTPUT);
+      } catch {
+        return { status: -1, output: null };
+      }
+    }
+    return { status, output };
+  } finally {
+    for (const path of [QPDF_INPUT, QPDF_OUTPUT]) {
+      try {
+        fs.unlink(path);
+      } catch {
+        // not written
+      }
+    }
+  }
+}

@@ -1,11 +1,16 @@
 // Inputs to PDF: one file made a PDF by the reader its name's ending
 // chooses, and the two batch operations built on it, making every file of a
-// list a PDF and merging a list into one PDF.
+// list a PDF and merging a list into one PDF. The readers of single formats
+// and the libraries behind them are loaded on first use.
+import { rgb, PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { imagesToPdf } from './documentBuilders';
+import { csvToPdf, imagesToPdf, textToPdf } from './documentBuilders';
+import { encodeCanvas, releaseCanvas } from './drawPage';
+import { embedBaseFonts } from './fontRegistry';
 import { mergeFiles } from './pageOperations';
 import type { CountProgress } from './pageMarkers';
+import { savePdf } from './pdfLoad';
 
 /** (step text, whole percent 0-100) of a single conversion. */
 export type StatusProgress = (message: string, percent: number) => void;
@@ -31,18 +36,202 @@ export function pdfNameFor(name: string): string {
   return `${dot > 0 ? name.slice(0, dot) : name}.pdf`;
 }
 
+/** The name with `ending` removed, in the name's own letter case (Report.DOCX gives Report). */
+function withoutEnding(name: string, ending: string): string {
+  return name.slice(0, name.length - ending.length);
+}
+
+function pdfBlob(bytes: Uint8Array): Blob {
+  return new Blob([bytes as BlobPart], { type: PDF_TYPE });
+}
+
+async function fileBytes(file: File): Promise<Uint8Array> {
+  return new Uint8Array(await file.arrayBuffer());
+}
+
+async function openPackage(file: File, signal?: AbortSignal) {
+  const [{ openZipPackage }, bytes] = await Promise.all([import('./zipPackage'), fileBytes(file)]);
+  throwIfAborted(signal);
+  return openZipPackage(bytes, file.name);
+}
+
+// ---------------------------------------------------------------------------
+// Slides
+
+const SLIDE_WIDTH = 842;
+const SLIDE_HEIGHT = 595;
+
+/** The body lines of a slide: its text split at line breaks and after sentence ends. */
+export function slideLines(text: string): string[] {
+  const cut = Array.from(text).slice(0, 1000).join('');
+  return cut
+    .split(/\n|(?<=[.?!])\s+/)
+    .slice(0, 15)
+    .filter((piece) => piece.trim() !== '')
+    .map((piece) => Array.from(piece.trim()).slice(0, 95).join(''));
+}
+
+/** Landscape pages of slide texts: a framed page per slide with its heading and body lines. */
+export async function slidesToPdf(slides: readonly string[]): Promise<Uint8Array> {
+  const doc = await PDFDocument.create();
+  const { regular } = await embedBaseFonts(doc);
+  slides.forEach((text, index) => {
+    const page = doc.addPage([SLIDE_WIDTH, SLIDE_HEIGHT]);
+    page.drawRectangle({
+      x: 30,
+      y: 30,
+      width: 782,
+      height: 535,
+      color: rgb(0.98, 0.98, 0.99),
+      borderColor: rgb(0.85, 0.85, 0.9),
+      borderWidth: 1,
+    });
+    page.drawText(`Slide ${index + 1}`, { x: 50, y: 530, size: 18, font: regular, color: rgb(0.1, 0.1, 0.2) });
+    let y = 490;
+    for (const line of slideLines(text)) {
+      if (y < 60) break;
+      page.drawText(line, { x: 50, y, size: 12, font: regular, color: rgb(0.2, 0.2, 0.3) });
+      y -= 24;
+    }
+  });
+  return savePdf(doc);
+}
+
+// ---------------------------------------------------------------------------
+// SVG
+
+const SVG_WIDTH = 1200;
+const SVG_HEIGHT = 1600;
+
+function loadImage(url: string): Promise<HTMLImageElement | null> {
+  return new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve(image);
+    image.onerror = () => resolve(null);
+    image.src = url;
+  });
+}
+
+/**
+ * The SVG drawn stretched over a white 1200 × 1600 canvas, as a PNG file;
+ * undefined when no canvas or no PNG can be made. The picture is loaded as
+ * an image, so it can fetch nothing and run no script.
+ */
+async function svgToPng(file: File, signal?: AbortSignal): Promise<File | undefined> {
+  const text = await file.text();
+  throwIfAborted(signal);
+  const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
+  let image: HTMLImageElement | null;
+  try {
+    image = await loadImage(url);
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+  throwIfAborted(signal);
+  if (!image) throw new Error(currentMessages().services.toPdf.svgUnreadable(file.name));
+  const canvas = document.createElement('canvas');
+  try {
+    canvas.width = SVG_WIDTH;
+    canvas.height = SVG_HEIGHT;
+    const context = canvas.getContext('2d');
+    if (!context) return undefined;
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, SVG_WIDTH, SVG_HEIGHT);
+    context.drawImage(image, 0, 0, SVG_WIDTH, SVG_HEIGHT);
+    const png = await encodeCanvas(canvas, 'image/png');
+    return png ? new File([png], `${file.name}.png`, { type: 'image/png' }) : undefined;
+  } finally {
+    releaseCanvas(canvas);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+
 /** A PDF of the file's content; the reader is chosen by the lower-cased name's ending. */
 export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: StatusProgress): Promise<Blob> {
   throwIfAborted(signal);
   const name = file.name.toLowerCase();
   const m = currentMessages().services.toPdf;
+  const document = () => currentMessages().services.document;
   const refused = endsWithAny(name, REFUSED_ENDINGS);
   if (refused) throw new Error(m.noEngine(refused.toUpperCase()));
   onStatus?.(m.analyzing, 20);
 
   if (endsWithAny(name, IMAGE_ENDINGS)) {
     onStatus?.(m.image, 50);
-    return new Blob([(await imagesToPdf([file], 'a4', signal)) as BlobPart], { type: PDF_TYPE });
+    return pdfBlob(await imagesToPdf([file], 'a4', signal));
+  }
+  if (endsWithAny(name, ['.heic', '.heif'])) {
+    onStatus?.(m.heic, 40);
+    const { heicToPdf } = await import('./heicImport');
+    return pdfBlob(await heicToPdf(file, signal));
+  }
+  if (endsWithAny(name, ['.tif', '.tiff'])) {
+    onStatus?.(m.tiff, 40);
+    const { tiffToPdf } = await import('./tiffImport');
+    return pdfBlob(await tiffToPdf(file, signal));
+  }
+  if (name.endsWith('.svg')) {
+    onStatus?.(m.svg, 50);
+    const png = await svgToPng(file, signal);
+    if (png) return pdfBlob(await imagesToPdf([png], 'a4', signal));
+    // No canvas: an SVG is then read on as text, when its type says so.
+  } else if (name.endsWith('.docx')) {
+    onStatus?.(m.wordReading, 40);
+    const zip = await openPackage(file, signal);
+    const { readDocxText } = await import('./packageReaders');
+    const text = readDocxText(zip);
+    onStatus?.(m.wordLayout, 75);
+    return pdfBlob(await textToPdf(text || document().emptyWord, withoutEnding(file.name, '.docx'), signal));
+  } else if (name.endsWith('.pptx')) {
+    onStatus?.(m.pptxReading, 40);
+    const zip = await openPackage(file, signal);
+    const { readPptxSlides } = await import('./packageReaders');
+    const slides = readPptxSlides(zip);
+    onStatus?.(m.pptxPages, 75);
+    throwIfAborted(signal);
+    return pdfBlob(await slidesToPdf(slides));
+  } else if (name.endsWith('.xlsx')) {
+    onStatus?.(m.xlsxReading, 40);
+    const zip = await openPackage(file, signal);
+    const { readXlsxCsv } = await import('./packageReaders');
+    const csv = readXlsxCsv(zip);
+    onStatus?.(m.xlsxGrid, 75);
+    return pdfBlob(await csvToPdf(csv, withoutEnding(file.name, '.xlsx'), signal));
+  } else if (name.endsWith('.xls')) {
+    onStatus?.(m.xls, 40);
+    const { firstSheetCsv } = await import('./spreadsheetAdapters');
+    const csv = await firstSheetCsv(await fileBytes(file), file.name);
+    throwIfAborted(signal);
+    onStatus?.(m.xlsxGrid, 75);
+    return pdfBlob(await csvToPdf(csv, withoutEnding(file.name, '.xls'), signal));
+  } else if (name.endsWith('.csv')) {
+    onStatus?.(m.csv, 50);
+    const text = await file.text();
+    return pdfBlob(await csvToPdf(text, withoutEnding(file.name, '.csv'), signal));
+  } else if (endsWithAny(name, ['.odt', '.ods', '.odp', '.odg'])) {
+    onStatus?.(m.odfReading, 40);
+    const zip = await openPackage(file, signal);
+    const { readOdfText } = await import('./packageReaders');
+    const text = readOdfText(zip);
+    onStatus?.(m.odfRender, 75);
+    return pdfBlob(await textToPdf(text || document().openDocument, file.name, signal));
+  } else if (name.endsWith('.rtf')) {
+    onStatus?.(m.rtf, 40);
+    const [{ readRtfText }, source] = await Promise.all([import('./rtfText'), file.text()]);
+    throwIfAborted(signal);
+    return pdfBlob(await textToPdf(readRtfText(source), withoutEnding(file.name, '.rtf'), signal));
+  } else if (name.endsWith('.epub')) {
+    onStatus?.(m.epub, 40);
+    const zip = await openPackage(file, signal);
+    const { readEpubText } = await import('./packageReaders');
+    return pdfBlob(await textToPdf(readEpubText(zip), withoutEnding(file.name, '.epub'), signal));
+  }
+  if (endsWithAny(name, ['.md', '.markdown', '.txt']) || file.type.toLowerCase().startsWith('text/')) {
+    onStatus?.(m.text, 50);
+    const text = await file.text();
+    return pdfBlob(await textToPdf(text || file.name, file.name, signal));
   }
   throw new Error(m.unsupported(file.name));
 }

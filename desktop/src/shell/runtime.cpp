@@ -18,62 +18,23 @@
 
 #include "assets/asset_server.hpp"
 #include "shell/builder.hpp"
+#include "shell/builder_parts.hpp"
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_request.hpp"
+#include "shell/ipc_scheme.hpp"
+#include "shell/native_dialogs.hpp"
+#include "shell/scheme_response.hpp"
+#include "shell/shell_commands.hpp"
+#include "shell/render_mode.hpp"
 #include "shell/save_name.hpp"
 #include "shell/test_hooks.hpp"
+#include "shell/web_view_policy.hpp"
+#include "shell/web_window.hpp"
 #include "shell/worker_pool.hpp"
 
 namespace zarvo::shell {
 
-void fatal_error(const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
-  _exit(101);
-}
-
-struct Builder::Parts {
-  std::vector<std::unique_ptr<Extension>> extensions;
-  std::map<std::type_index, std::shared_ptr<void>> states;
-  SetupFn setup;
-  CommandHandler handler;
-};
-
-Builder::Builder() : parts_(std::make_unique<Parts>()) {}
-Builder::~Builder() = default;
-Builder& Builder::plugin(std::unique_ptr<Extension> extension) {
-  parts_->extensions.push_back(std::move(extension));
-  return *this;
-}
-Builder& Builder::manage_erased(std::type_index type, std::shared_ptr<void> state) {
-  parts_->states[type] = std::move(state);
-  return *this;
-}
-Builder& Builder::setup(SetupFn fn) {
-  parts_->setup = std::move(fn);
-  return *this;
-}
-Builder& Builder::invoke_handler(CommandHandler fn) {
-  parts_->handler = std::move(fn);
-  return *this;
-}
-
 namespace {
-
-// One window with its web view.
-struct WebWindow {
-  std::string label;
-  GtkWindow* window = nullptr;
-  WebKitWebView* view = nullptr;
-  ListenerTable listeners;
-  guint press_button = 1;
-  gint press_x = 0, press_y = 0;
-  guint32 press_time = GDK_CURRENT_TIME;
-  int last_width = -1, last_height = -1;
-  int crashes = 0;
-  gint64 first_crash = 0;
-};
 
 std::string read_proc_exe() {
   std::vector<char> buf(4096);
@@ -88,38 +49,6 @@ std::string read_proc_exe() {
 
 class Runtime;
 Runtime* g_runtime = nullptr;
-
-class GtkWindowHandle final : public Window {
- public:
-  explicit GtkWindowHandle(std::weak_ptr<WebWindow> w) : w_(std::move(w)) {}
-  std::string label() const override { auto w = w_.lock(); return w ? w->label : std::string(); }
-  void show() override { if (auto w = w_.lock()) gtk_widget_show(GTK_WIDGET(w->window)); }
-  void unminimize() override { if (auto w = w_.lock()) gtk_window_deiconify(w->window); }
-  void set_focus() override { if (auto w = w_.lock()) gtk_window_present(w->window); }
-  void minimize() override { if (auto w = w_.lock()) gtk_window_iconify(w->window); }
-  void toggle_maximize() override {
-    if (auto w = w_.lock()) {
-      if (gtk_window_is_maximized(w->window)) gtk_window_unmaximize(w->window);
-      else gtk_window_maximize(w->window);
-    }
-  }
-  bool is_maximized() const override { auto w = w_.lock(); return w && gtk_window_is_maximized(w->window); }
-  void set_title(const std::string& title) override { if (auto w = w_.lock()) gtk_window_set_title(w->window, title.c_str()); }
-  void close() override { if (auto w = w_.lock()) gtk_window_close(w->window); }
-  void destroy() override { if (auto w = w_.lock()) gtk_widget_destroy(GTK_WIDGET(w->window)); }
-  void start_dragging() override {
-    if (auto w = w_.lock()) {
-      gint x = w->press_x, y = w->press_y;
-      GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window));
-      GdkSeat* seat = gdk ? gdk_display_get_default_seat(gdk_window_get_display(gdk)) : nullptr;
-      if (seat) gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
-      gtk_window_begin_move_drag(w->window, static_cast<gint>(w->press_button), x, y, w->press_time);
-    }
-  }
-
- private:
-  std::weak_ptr<WebWindow> w_;
-};
 
 class Runtime final : public AppHandle {
  public:
@@ -173,7 +102,7 @@ class Runtime final : public AppHandle {
     if (std::this_thread::get_id() == ui_thread_) throw std::logic_error("save_dialog called on the UI thread");
     auto promise = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
     auto answer = promise->get_future();
-    post_ui([this, options, promise] { show_save_dialog(options, promise); });
+    post_ui([this, options, promise] { show_save_dialog(owner_of(options.owner_label), options, promise); });
     return answer.get();
   }
 
@@ -183,7 +112,9 @@ class Runtime final : public AppHandle {
       post_ui([done = std::move(done), yes] { if (done) done(yes); });
       return;
     }
-    post_ui([this, options, done = std::move(done)]() mutable { show_message_dialog(options, std::move(done)); });
+    post_ui([this, options, done = std::move(done)]() mutable {
+      show_message_dialog(owner_of(options.owner_label), options, std::move(done));
+    });
   }
 
   void exit(int code) override {
@@ -251,6 +182,9 @@ class Runtime final : public AppHandle {
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
+    // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
+    if (software_gl(current_gl_environment()))
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     if (browser_args) apply_feature_switches(settings, *browser_args);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -377,7 +311,12 @@ class Runtime final : public AppHandle {
         [](WebKitURISchemeRequest* request, gpointer) { g_runtime->on_asset_request(request); }, nullptr, nullptr);
     webkit_web_context_register_uri_scheme(
         web_context_, kIpcScheme,
-        [](WebKitURISchemeRequest* request, gpointer) { g_runtime->on_ipc_request(request); }, nullptr, nullptr);
+        [](WebKitURISchemeRequest* request, gpointer) {
+          handle_ipc_request(request, g_runtime->label_of(webkit_uri_scheme_request_get_web_view(request)),
+                             [](Invoke& call) { g_runtime->dispatch(call); },
+                             [](std::function<void()> fn) { g_runtime->post_ui(std::move(fn)); });
+        },
+        nullptr, nullptr);
     automation_ = test_hooks::automation_requested();
     if (automation_) {
       webkit_web_context_set_automation_allowed(web_context_, TRUE);
@@ -399,25 +338,6 @@ class Runtime final : public AppHandle {
     }
   }
 
-  static void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type,
-                     const std::vector<std::pair<std::string, std::string>>& headers, Bytes&& body) {
-    auto* owned = new Bytes(std::move(body));
-    const gsize size = owned->size();
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size,
-                                               [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
-    if (!content_type.empty()) webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
-    SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : headers) soup_message_headers_append(h, name.c_str(), value.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, h);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-  }
-
   void on_asset_request(WebKitURISchemeRequest* request) {
     g_object_ref(request);
     std::string uri = webkit_uri_scheme_request_get_uri(request);
@@ -427,7 +347,7 @@ class Runtime final : public AppHandle {
         std::string type;
         for (const auto& [n, v] : answer->headers)
           if (n == "Content-Type") type = v;
-        finish(request, answer->status, type, answer->headers, std::move(answer->body));
+        finish_scheme_request(request, answer->status, type, answer->headers, std::move(answer->body));
         g_object_unref(request);
       });
     });
@@ -437,104 +357,6 @@ class Runtime final : public AppHandle {
     for (const auto& [label, w] : windows_)
       if (w->view == view) return label;
     return {};
-  }
-
-  struct BodyRead {
-    WebKitURISchemeRequest* request;
-    GInputStream* stream;
-    IpcHttpRequest http;
-  };
-
-  void on_ipc_request(WebKitURISchemeRequest* request) {
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method && std::strcmp(method, "OPTIONS") == 0) {
-      SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
-      const char* asked = in ? soup_message_headers_get_one(in, "Access-Control-Request-Headers") : nullptr;
-      finish(request, 204, "",
-             {{"Access-Control-Allow-Origin", kPageOrigin},
-              {"Access-Control-Allow-Methods", "POST, OPTIONS"},
-              {"Access-Control-Allow-Headers", asked ? asked : "*"},
-              {"Access-Control-Max-Age", "600"}},
-             {});
-      return;
-    }
-    auto* read = new BodyRead{request, nullptr, {}};
-    g_object_ref(request);
-    read->http.uri = webkit_uri_scheme_request_get_uri(request);
-    read->http.window_label = label_of(webkit_uri_scheme_request_get_web_view(request));
-    if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
-      SoupMessageHeadersIter iter;
-      soup_message_headers_iter_init(&iter, h);
-      const char *name, *value;
-      while (soup_message_headers_iter_next(&iter, &name, &value)) read->http.headers.emplace_back(name, value);
-    }
-    read->stream = webkit_uri_scheme_request_get_http_body(request);
-    if (!read->stream) {
-      body_done(read, {});
-      return;
-    }
-    read_more(read);
-  }
-
-  void read_more(BodyRead* read) {
-    g_input_stream_read_bytes_async(
-        read->stream, 1 << 20, G_PRIORITY_DEFAULT, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* r = static_cast<BodyRead*>(data);
-          GError* error = nullptr;
-          GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
-          if (!chunk) {
-            std::string text = std::string("failed to read the request body: ") + (error ? error->message : "");
-            if (error) g_error_free(error);
-            g_runtime->body_done(r, text);
-            return;
-          }
-          gsize size = 0;
-          const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
-          if (size == 0) {
-            g_bytes_unref(chunk);
-            g_runtime->body_done(r, {});
-            return;
-          }
-          auto refused = append_request_body(r->http.body, p, size);
-          g_bytes_unref(chunk);
-          if (refused) {
-            g_runtime->body_done(r, refused);
-            return;
-          }
-          g_runtime->read_more(r);
-        },
-        read);
-  }
-
-  void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
-    auto answer = ipc_http_answer(std::move(reply));
-    std::vector<std::pair<std::string, std::string>> headers = {{"Access-Control-Allow-Origin", kPageOrigin},
-                                                                 {"Content-Type", answer.content_type}};
-    // The page's origin is not the ipc scheme's: a header the answer carries
-    // for the page must be named to be readable there.
-    std::string exposed;
-    for (auto& [name, value] : answer.headers) {
-      exposed += (exposed.empty() ? "" : ", ") + name;
-      headers.emplace_back(std::move(name), std::move(value));
-    }
-    if (!exposed.empty()) headers.emplace_back("Access-Control-Expose-Headers", exposed);
-    finish(request, answer.status, answer.content_type, headers, std::move(answer.body));
-    g_object_unref(request);
-  }
-
-  void body_done(BodyRead* read, const std::optional<std::string>& error) {
-    std::unique_ptr<BodyRead> owned(read);
-    if (error) return reply_to(read->request, InvokeReply::reject(*error));
-    auto parsed = make_invoke_request(std::move(read->http));
-    if (auto* text = std::get_if<std::string>(&parsed)) return reply_to(read->request, InvokeReply::reject(*text));
-    Invoke call{std::move(std::get<InvokeRequest>(parsed)), {}};
-    WebKitURISchemeRequest* request = read->request;
-    call.responder = Responder([this, request](InvokeReply reply) {
-      auto shared = std::make_shared<InvokeReply>(std::move(reply));
-      post_ui([this, request, shared] { reply_to(request, std::move(*shared)); });
-    });
-    dispatch(call);
   }
 
   // ---- routing ----
@@ -549,8 +371,18 @@ class Runtime final : public AppHandle {
       std::string plugin, name;
       if (split_plugin_command(req.command, plugin, name)) {
         bool handled = false;
-        if (plugin == "event") handled = event_command(name, call);
-        else if (plugin == "window") handled = window_command(name, call);
+        if (plugin == "event") {
+          auto it = windows_.find(req.webview_label);
+          handled = event_command(name, call, it == windows_.end() ? nullptr : &it->second->listeners,
+                                  [this](const std::string& event, const nlohmann::json& payload,
+                                         const std::optional<std::string>& label) { deliver(event, payload, label); });
+        }
+        else if (plugin == "window") {
+          handled = window_command(name, call, *this, [this](const std::string& label) {
+            auto it = windows_.find(label);
+            return std::string(it == windows_.end() ? "" : gtk_window_get_title(it->second->window));
+          });
+        }
         else
           for (auto& ext : parts_->extensions)
             if (ext->name() == plugin) {
@@ -571,77 +403,6 @@ class Runtime final : public AppHandle {
     } catch (const std::exception& e) {
       call.responder.reject(e.what());
     }
-  }
-
-  bool event_command(const std::string& name, Invoke& call) {
-    auto& req = call.request;
-    auto it = windows_.find(req.webview_label);
-    if (name == "listen") {
-      std::string event;
-      if (auto e = string_argument(req, "event", event)) return call.responder.reject(*e), true;
-      if (!valid_event_name(event))
-        return call.responder.reject("invalid args `event` for command `listen`: invalid event name"), true;
-      auto target = parse_event_target(req.args.value("target", nlohmann::json{{"kind", "Any"}}));
-      if (!target) return call.responder.reject("invalid args `target` for command `listen`: invalid target"), true;
-      const auto& handler = req.args.value("handler", nlohmann::json());
-      if (!handler.is_number_unsigned())
-        return call.responder.reject("invalid args `handler` for command `listen`: expected a callback id"), true;
-      if (it == windows_.end()) return call.responder.reject("the calling web view is gone"), true;
-      call.responder.resolve(it->second->listeners.listen(event, *target, handler.get<std::uint64_t>()));
-      return true;
-    }
-    if (name == "unlisten") {
-      std::string event;
-      if (auto e = string_argument(req, "event", event)) return call.responder.reject(*e), true;
-      const auto& id = req.args.value("eventId", nlohmann::json());
-      if (!id.is_number_unsigned())
-        return call.responder.reject("invalid args `eventId` for command `unlisten`: expected an event id"), true;
-      if (it != windows_.end()) it->second->listeners.unlisten(event, id.get<std::uint64_t>());
-      call.responder.resolve(nullptr);
-      return true;
-    }
-    if (name == "emit" || name == "emit_to") {
-      std::string event;
-      if (auto e = string_argument(req, "event", event)) return call.responder.reject(*e), true;
-      std::optional<std::string> label;
-      if (name == "emit_to") {
-        auto target = parse_event_target(req.args.value("target", nlohmann::json()));
-        if (!target) return call.responder.reject("invalid args `target` for command `emit_to`: invalid target"), true;
-        if (target->kind != EventTarget::Kind::Any) label = target->label;
-      }
-      deliver(event, req.args.value("payload", nlohmann::json()), label);
-      call.responder.resolve(nullptr);
-      return true;
-    }
-    return false;
-  }
-
-  bool window_command(const std::string& name, Invoke& call) {
-    auto& req = call.request;
-    std::string label = req.window_label;
-    if (req.args.is_object() && req.args.contains("label") && req.args["label"].is_string())
-      label = req.args["label"].get<std::string>();
-    auto w = window(label);
-    static const char* const kKnown[] = {"minimize", "toggle_maximize", "internal_toggle_maximize", "close",
-                                         "destroy", "start_dragging", "is_maximized", "set_title", "title"};
-    if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return name == k; }) ==
-        std::end(kKnown))
-      return false;
-    if (!w) return call.responder.reject("window not found"), true;
-    if (name == "minimize") w->minimize();
-    else if (name == "toggle_maximize" || name == "internal_toggle_maximize") w->toggle_maximize();
-    else if (name == "close") w->close();
-    else if (name == "destroy") w->destroy();
-    else if (name == "start_dragging") w->start_dragging();
-    else if (name == "is_maximized") return call.responder.resolve(w->is_maximized()), true;
-    else if (name == "title") return call.responder.resolve(gtk_window_get_title(windows_[label]->window)), true;
-    else if (name == "set_title") {
-      std::string value;
-      if (auto e = string_argument(req, "value", value)) return call.responder.reject(*e), true;
-      w->set_title(value);
-    }
-    call.responder.resolve(nullptr);
-    return true;
   }
 
   void evaluate(WebWindow& w, const std::string& script) {
@@ -696,178 +457,9 @@ class Runtime final : public AppHandle {
     webkit_web_view_reload(view);
   }
 
-  static gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!navigation_allowed(uri ? uri : "")) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    return FALSE;
-  }
-
-  static bool navigation_allowed(const std::string& uri) {
-    const std::string page = std::string(kPageOrigin);
-    if (uri == page || uri.rfind(page + "/", 0) == 0) return true;
-    // Frames of the page's own content (previews, printing).
-    return uri.rfind("blob:" + page + "/", 0) == 0 || uri.rfind("data:", 0) == 0 || uri == "about:blank" ||
-           uri == "about:srcdoc";
-  }
-
-  static gboolean on_print(WebKitPrintOperation* op) {
-    auto file = test_hooks::print_to_file();
-    if (!file) return FALSE;
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gchar* uri = g_filename_to_uri(file->c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    webkit_print_operation_set_print_settings(op, settings);
-    g_object_unref(settings);
-    webkit_print_operation_print(op);
-    return TRUE;
-  }
-
-  static void apply_feature_switches(WebKitSettings* settings, const std::string& args) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    std::istringstream words(args);
-    std::string word;
-    while (words >> word) {
-      if (word.size() < 2 || (word[0] != '+' && word[0] != '-')) {
-        std::fprintf(stderr, "Zarvo PDF: ignoring browser argument %s (expected +Feature or -Feature)\n",
-                     word.c_str());
-        continue;
-      }
-      const std::string name = word.substr(1);
-      bool found = false;
-      for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* f = webkit_feature_list_get(features, i);
-        if (name == webkit_feature_get_identifier(f)) {
-          webkit_settings_set_feature_enabled(settings, f, word[0] == '+');
-          found = true;
-        }
-      }
-      if (!found) std::fprintf(stderr, "Zarvo PDF: unknown web view feature %s\n", name.c_str());
-    }
-    webkit_feature_list_unref(features);
-  }
-
-  // ---- dialogs ----
   GtkWindow* owner_of(const std::string& label) {
     auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second->window;
-  }
-
-  struct SaveState {
-    std::shared_ptr<std::promise<std::optional<std::filesystem::path>>> promise;
-    std::string default_extension;
-  };
-
-  void show_save_dialog(const SaveDialogOptions& options,
-                        std::shared_ptr<std::promise<std::optional<std::filesystem::path>>> promise) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, owner_of(options.owner_label),
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_current_name(chooser, options.suggested_name.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    if (options.filters.empty()) {
-      GtkFileFilter* all = gtk_file_filter_new();
-      gtk_file_filter_set_name(all, "All Files");
-      gtk_file_filter_add_pattern(all, "*");
-      gtk_file_chooser_add_filter(chooser, all);
-    }
-    for (const auto& f : options.filters) {
-      GtkFileFilter* filter = gtk_file_filter_new();
-      std::string shown = f.label + " (";
-      for (size_t i = 0; i < f.extensions.size(); ++i) {
-        const std::string pattern = "*." + f.extensions[i];
-        gtk_file_filter_add_pattern(filter, pattern.c_str());
-        shown += (i ? ", " : "") + pattern;
-      }
-      gtk_file_filter_set_name(filter, (shown + ")").c_str());
-      gtk_file_chooser_add_filter(chooser, filter);
-    }
-    auto* state = new SaveState{std::move(promise), options.default_extension};
-    g_signal_connect_data(
-        dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-          auto* st = static_cast<SaveState*>(data);
-          std::optional<std::filesystem::path> chosen;
-          if (response == GTK_RESPONSE_ACCEPT) {
-            gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
-            if (name) {
-              chosen = std::filesystem::path(name);
-              g_free(name);
-            }
-          }
-          if (chosen) {
-            if (auto with = with_default_extension(*chosen, st->default_extension)) {
-              // The chooser confirmed the name as typed; the completed name needs its own confirmation.
-              std::error_code ec;
-              if (std::filesystem::exists(*with, ec) && !confirm_replace(GTK_WINDOW(d), *with)) return;  // stay open
-              chosen = *with;
-            }
-          }
-          if (st->promise) st->promise->set_value(chosen);
-          st->promise.reset();
-          gtk_widget_destroy(GTK_WIDGET(d));
-        }),
-        state,
-        [](gpointer data, GClosure*) {
-          auto* st = static_cast<SaveState*>(data);
-          if (st->promise) st->promise->set_value(std::nullopt);
-          delete st;
-        },
-        GConnectFlags(0));
-    gtk_widget_show(dialog);
-  }
-
-  static bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
-    GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                                            "A file named “%s” already exists. Do you want to replace it?",
-                                            path.filename().c_str());
-    gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
-                           nullptr);
-    const bool yes = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
-    gtk_widget_destroy(ask);
-    return yes;
-  }
-
-  void show_message_dialog(const MessageDialogOptions& o, std::function<void(bool)> done) {
-    const GtkMessageType type = o.kind == MessageKind::Error     ? GTK_MESSAGE_ERROR
-                                : o.kind == MessageKind::Warning ? GTK_MESSAGE_WARNING
-                                                                 : GTK_MESSAGE_INFO;
-    const GtkButtonsType buttons = o.buttons == MessageButtons::YesNo      ? GTK_BUTTONS_YES_NO
-                                   : o.buttons == MessageButtons::OkCancel ? GTK_BUTTONS_OK_CANCEL
-                                                                           : GTK_BUTTONS_OK;
-    GtkWidget* dialog = gtk_message_dialog_new(owner_of(o.owner_label), GTK_DIALOG_MODAL, type, buttons, "%s",
-                                               o.message.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
-    auto* cb = new std::function<void(bool)>(std::move(done));
-    g_signal_connect_data(
-        dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-          auto* f = static_cast<std::function<void(bool)>*>(data);
-          const bool yes = response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
-          if (*f) std::exchange(*f, nullptr)(yes);
-          gtk_widget_destroy(GTK_WIDGET(d));
-        }),
-        cb,
-        [](gpointer data, GClosure*) {
-          auto* f = static_cast<std::function<void(bool)>*>(data);
-          if (*f) (*f)(false);
-          delete f;
-        },
-        GConnectFlags(0));
-    gtk_widget_show(dialog);
   }
 
   std::unique_ptr<AppContext> context_;
@@ -894,20 +486,6 @@ std::optional<std::string> create_webview_window(AppHandle& app, const WindowSet
 void Builder::run(std::unique_ptr<AppContext> context) {
   auto* runtime = new Runtime(std::move(context), std::move(parts_));
   runtime->run();
-}
-
-std::vector<std::string> process_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
 }
 
 }  // namespace zarvo::shell

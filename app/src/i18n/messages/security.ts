@@ -20,6 +20,7 @@ export interface SecurityMessages {
     cancelled: string;
     wrongPassword: string;
     protectFailed: (name: string) => string;
+    flattenFailed: (fields: string) => string;
   };
   progress: {
     protecting: string;
@@ -101,6 +102,7 @@ export const vi: SecurityMessages = {
     wrongPassword: 'Mật khẩu bạn nhập không chính xác hoặc tài liệu yêu cầu mật khẩu quyền chủ sở hữu!',
     protectFailed: (name) =>
       `Không mã hóa được "${name}": tệp hỏng, không phải PDF, hoặc đã có mật khẩu (hãy mở khóa trước).`,
+    flattenFailed: (fields) => `Không làm phẳng được biểu mẫu: vẫn còn các trường ${fields}.`,
   },
   progress: {
     protecting: 'Đang thiết lập mã hóa và bảo vệ tài liệu...',
@@ -182,6 +184,7 @@ export const en: SecurityMessages = {
     wrongPassword: 'The password is wrong, or the document needs its owner password!',
     protectFailed: (name) =>
       `Could not encrypt "${name}": the file is damaged, not a PDF, or already has a password (unlock it first).`,
+    flattenFailed: (fields) => `Could not flatten the form: these fields are left: ${fields}.`,
   },
   progress: {
     protecting: 'Setting up encryption and protection...',

@@ -73,6 +73,9 @@ export interface ServicesMessages {
     rtf: string;
     epub: string;
     text: string;
+    archiveDamaged: (name: string) => string;
+    archiveTooLarge: (name: string) => string;
+    svgUnreadable: (name: string) => string;
   };
   fromPdf: {
     doc: string;
@@ -164,6 +167,9 @@ export const vi: ServicesMessages = {
     rtf: 'Đang chuyển đổi định dạng RTF...',
     epub: 'Đang phân tích các chương sách EPUB...',
     text: 'Đang chuyển đổi văn bản sang trang in PDF...',
+    archiveDamaged: (name) => `Tệp "${name}" bị hỏng hoặc không phải gói tài liệu hợp lệ.`,
+    archiveTooLarge: (name) => `Tệp "${name}" giải nén ra quá lớn (hơn 256 MB hoặc hơn 10.000 mục) nên không được mở.`,
+    svgUnreadable: (name) => `Không đọc được ảnh SVG "${name}".`,
   },
   fromPdf: {
     doc: 'Đang trích xuất văn bản sang Word .doc...',
@@ -255,6 +261,9 @@ export const en: ServicesMessages = {
     rtf: 'Converting the RTF file...',
     epub: 'Reading the EPUB chapters...',
     text: 'Converting the text to printable PDF pages...',
+    archiveDamaged: (name) => `"${name}" is damaged or is not a valid document package.`,
+    archiveTooLarge: (name) => `"${name}" unpacks to too much data (over 256 MB or 10,000 entries) and was not opened.`,
+    svgUnreadable: (name) => `The SVG image "${name}" could not be read.`,
   },
   fromPdf: {
     doc: 'Extracting the text into a Word .doc...',

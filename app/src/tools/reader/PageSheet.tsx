@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { PageSize } from '../../services/pageSize';
-import { sheetBox } from './pageGeometry';
+import { canvasPixelRatio, picturePlacement, sheetBox } from './pageGeometry';
+import type { Rect } from './snapshot';
 
 export interface PageSheetProps {
   pageNumber: number;
@@ -8,6 +9,8 @@ export interface PageSheetProps {
   scale: number;
   rotation: number;
   isCurrent: boolean;
+  /** The snapshot rectangle being drawn on this page, in CSS px of the sheet. */
+  marquee?: Rect | null;
   sheetRef(element: HTMLElement | null): void;
   canvasRef(element: HTMLCanvasElement | null): void;
   textLayerRef(element: HTMLDivElement | null): void;
@@ -23,11 +26,13 @@ export const PageSheet = memo(function PageSheet({
   scale,
   rotation,
   isCurrent,
+  marquee,
   sheetRef,
   canvasRef,
   textLayerRef,
 }: PageSheetProps) {
   const box = sheetBox(size, scale, rotation);
+  const place = picturePlacement(size, scale, rotation, canvasPixelRatio(window.devicePixelRatio));
   return (
     <div
       ref={sheetRef}
@@ -39,9 +44,12 @@ export const PageSheet = memo(function PageSheet({
       <div
         className="quillo-page-turn"
         style={{
-          width: `${box.pageWidth}px`,
-          height: `${box.pageHeight}px`,
-          transform: `translate(-50%, -50%)${rotation ? ` rotate(${rotation}deg)` : ''}`,
+          width: `${place.width}px`,
+          height: `${place.height}px`,
+          left: `${place.left}px`,
+          top: `${place.top}px`,
+          transform: place.transform,
+          transformOrigin: '0 0',
         }}
       >
         <canvas ref={canvasRef} className="quillo-page-canvas" width={0} height={0} />
@@ -51,6 +59,12 @@ export const PageSheet = memo(function PageSheet({
           style={{ width: `${box.pageWidth}px`, height: `${box.pageHeight}px` }}
         />
       </div>
+      {marquee && (
+        <div
+          className="quillo-snapshot-marquee"
+          style={{ left: `${marquee.x}px`, top: `${marquee.y}px`, width: `${marquee.width}px`, height: `${marquee.height}px` }}
+        />
+      )}
     </div>
   );
 });

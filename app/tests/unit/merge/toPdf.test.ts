@@ -29,7 +29,7 @@ describe('ensurePdfs', () => {
   it.each([
     ['photo.GIF', '.GIF has no reliable conversion engine in the browser yet.'],
     ['old.doc', '.DOC has no reliable conversion engine in the browser yet.'],
-    ['report.docx', 'The format of "report.docx" is not supported yet.'],
+    ['page.html', 'The format of "page.html" is not supported yet.'],
     ['archive.zip', 'The format of "archive.zip" is not supported yet.'],
   ])('refuses %s with the catalogue text', async (name, text) => {
     await expect(convertToPdf(named(name))).rejects.toThrow(text);

@@ -1,0 +1,132 @@
+// Removing an image's background: the model sees the picture squeezed to
+// 512 x 512; its per-pixel scores become a mask that is stretched back to the
+// image's own size and applied as the alpha of the image's own pixels.
+import { exceedsCanvas, readDeclaredPixelSize } from '../../frame/imageHeader';
+import { currentMessages } from '../../i18n/language';
+import { throwIfAborted } from '../../utils/cancellation';
+import { getSegmentationSession, type ProgressCallback } from './segmentationModel';
+
+export const MODEL_SIDE = 512;
+const MEAN = [0.485, 0.456, 0.406] as const;
+const STD = [0.229, 0.224, 0.225] as const;
+
+/** Planar, normalised float32 values of an RGBA picture of side x side pixels. */
+export function toInputTensor(rgba: Uint8ClampedArray | Uint8Array, side: number = MODEL_SIDE): Float32Array {
+  const plane = side * side;
+  const out = new Float32Array(3 * plane);
+  for (let p = 0; p < plane; p++) {
+    const o = p * 4;
+    out[p] = (rgba[o] / 255 - MEAN[0]) / STD[0];
+    out[plane + p] = (rgba[o + 1] / 255 - MEAN[1]) / STD[1];
+    out[2 * plane + p] = (rgba[o + 2] / 255 - MEAN[2]) / STD[2];
+  }
+  return out;
+}
+
+/** RGBA mask bytes: black, with the logistic of each score scaled to 0-255 as alpha. */
+export function maskFromLogits(scores: ArrayLike<number>): Uint8ClampedArray {
+  const mask = new Uint8ClampedArray(scores.length * 4);
+  for (let p = 0; p < scores.length; p++) {
+    mask[p * 4 + 3] = Math.floor(255 / (1 + Math.exp(-scores[p])) + 0.5);
+  }
+  return mask;
+}
+
+/** photo.jpeg -> photo_tach_nen.png; a leading dot is no extension. */
+export function cutoutName(name: string): string {
+  const dot = name.lastIndexOf('.');
+  const stem = dot > 0 ? name.slice(0, dot) : name;
+  return `${stem}_tach_nen.png`;
+}
+
+type Surface = HTMLCanvasElement | OffscreenCanvas;
+type Context2D = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
+export function makeCanvas(width: number, height: number): { canvas: Surface; context: Context2D } {
+  const canvas: Surface =
+    typeof document !== 'undefined' ? Object.assign(document.createElement('canvas'), { width, height }) : new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d', { willReadFrequently: true }) as Context2D | null;
+  if (!context) {
+    canvas.width = 0;
+    canvas.height = 0;
+    throw new Error(currentMessages().compress.imageErrors.noCanvas);
+  }
+  return { canvas, context };
+}
+
+function release(canvas: Surface): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
+async function encodePng(canvas: Surface): Promise<Blob> {
+  let blob: Blob | null = null;
+  try {
+    blob =
+      'convertToBlob' in canvas
+        ? await canvas.convertToBlob({ type: 'image/png' })
+        : await new Promise<Blob | null>((resolve) => (canvas as HTMLCanvasElement).toBlob(resolve, 'image/png'));
+  } catch {
+    blob = null;
+  }
+  if (!blob) throw new Error(currentMessages().compress.imageErrors.encodeFailed);
+  return blob;
+}
+
+async function decode(file: File): Promise<ImageBitmap> {
+  const declared = await readDeclaredPixelSize(file);
+  if (declared && exceedsCanvas(declared)) throw new Error(currentMessages().compress.imageErrors.noCanvas);
+  try {
+    return await createImageBitmap(file, { imageOrientation: 'from-image' });
+  } catch {
+    throw new Error(currentMessages().removeBackground.errors.unreadable(file.name));
+  }
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** A PNG of the image's size whose background is transparent. */
+export async function removeImageBackground(file: File, onProgress: ProgressCallback, signal?: AbortSignal): Promise<Blob> {
+  throwIfAborted(signal);
+  const bitmap = await decode(file);
+  const surfaces: Surface[] = [];
+  try {
+    const { ort, session } = await getSegmentationSession(onProgress, signal);
+    throwIfAborted(signal);
+    onProgress({ stage: 'remove' });
+
+    const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+    surfaces.push(small.canvas);
+    small.context.drawImage(bitmap, 0, 0, MODEL_SIDE, MODEL_SIDE);
+    const pixels = small.context.getImageData(0, 0, MODEL_SIDE, MODEL_SIDE).data;
+    const input = new ort.Tensor('float32', toInputTensor(pixels), [1, 3, MODEL_SIDE, MODEL_SIDE]);
+
+    let scores: ArrayLike<number>;
+    try {
+      const outputs = await session.run({ [session.inputNames[0]]: input });
+      const output = outputs[session.outputNames[session.outputNames.length - 1]];
+      scores = (await output.getData()) as Float32Array;
+      output.dispose?.();
+    } catch (error) {
+      throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));
+    }
+    throwIfAborted(signal);
+
+    const maskSurface = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+    surfaces.push(maskSurface.canvas);
+    maskSurface.context.putImageData(new ImageData(maskFromLogits(scores) as Uint8ClampedArray<ArrayBuffer>, MODEL_SIDE, MODEL_SIDE), 0, 0);
+
+    const full = makeCanvas(bitmap.width, bitmap.height);
+    surfaces.push(full.canvas);
+    full.context.imageSmoothingQuality = 'high';
+    full.context.drawImage(maskSurface.canvas, 0, 0, bitmap.width, bitmap.height);
+    full.context.globalCompositeOperation = 'source-in';
+    full.context.drawImage(bitmap, 0, 0);
+    return await encodePng(full.canvas);
+  } finally {
+    bitmap.close();
+    for (const surface of surfaces) release(surface);
+  }
+}

@@ -1,0 +1,258 @@
+// The segmentation model: fetched once from the download host, checked
+// against the digest the program carries, kept in the page's Cache Storage
+// and loaded into the neural-network runtime as one session shared by every
+// use for the rest of the page's life.
+import type * as OrtModule from 'onnxruntime-web';
+import cpuWasmUrl from 'onnxruntime-web/ort-wasm-simd-threaded.wasm?url';
+import gpuWasmUrl from 'onnxruntime-web/ort-wasm-simd-threaded.jspi.wasm?url';
+import { currentMessages } from '../../i18n/language';
+import { isAbortError, throwIfAborted } from '../../utils/cancellation';
+import { DOWNLOAD_ORIGIN } from '../../utils/downloadHost';
+
+export interface SegmentationModel {
+  /** The model's https address; also its key in the cache. */
+  readonly url: string;
+  /** Expected SHA-256 of the file, 64 lowercase hexadecimal digits. */
+  readonly sha256: string;
+  /** Size of the file in bytes. */
+  readonly bytes: number;
+}
+
+export type RemovalProgress =
+  | { stage: 'download'; loaded: number; total: number }
+  | { stage: 'prepare' }
+  | { stage: 'remove' };
+
+export type ProgressCallback = (progress: RemovalProgress) => void;
+export type Backend = 'webgpu' | 'wasm';
+export type Ort = typeof OrtModule;
+
+export interface SessionRecord {
+  ort: Ort;
+  session: OrtModule.InferenceSession;
+}
+
+/** The first 8 hexadecimal digits of the digest. */
+export function modelTag(model: SegmentationModel): string {
+  return model.sha256.slice(0, 8).toLowerCase();
+}
+
+/**
+ * The published model file's digest and size. The digest is set to that of
+ * the file put on the download host; a digest that matches no file makes
+ * every download fail its check, so nothing unverified ever runs.
+ */
+const MODEL_SHA256 = '0000000000000000000000000000000000000000000000000000000000000000';
+const MODEL_BYTES = 98_484_532;
+
+export function modelRecord(origin: string, sha256: string, bytes: number): SegmentationModel {
+  const tag = sha256.slice(0, 8).toLowerCase();
+  return { url: new URL(`/models/birefnet-lite-512-fp16-${tag}.onnx`, origin).href, sha256: sha256.toLowerCase(), bytes };
+}
+
+export const SEGMENTATION_MODEL: SegmentationModel = modelRecord(DOWNLOAD_ORIGIN, MODEL_SHA256, MODEL_BYTES);
+
+let currentModel: SegmentationModel = SEGMENTATION_MODEL;
+
+/**
+ * Uses another model record (a test page's, or another download host's);
+ * forgets the shared session. Only https addresses can be cache keys here.
+ */
+export function configureSegmentationModel(model: SegmentationModel): void {
+  if (new URL(model.url).protocol !== 'https:') throw new Error('The model address must be https.');
+  currentModel = model;
+  sharedSession = null;
+}
+
+export function segmentationModel(): SegmentationModel {
+  return currentModel;
+}
+
+export function modelCacheName(model: SegmentationModel): string {
+  return `zarvo-bg-model-${modelTag(model)}`;
+}
+
+/** The model cache, or null when Cache Storage is missing or cannot be opened. */
+export async function openModelCache(model: SegmentationModel = currentModel): Promise<Cache | null> {
+  try {
+    if (typeof caches === 'undefined') return null;
+    return await caches.open(modelCacheName(model));
+  } catch {
+    return null;
+  }
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** Reads the model from the download host into one buffer of the expected size. */
+export async function downloadModel(
+  onProgress: ProgressCallback,
+  signal: AbortSignal | undefined,
+  model: SegmentationModel = currentModel,
+): Promise<Uint8Array> {
+  const texts = currentMessages().removeBackground.errors;
+  let response: Response;
+  try {
+    response = await fetch(model.url, { signal, cache: 'no-store', credentials: 'omit' });
+  } catch (error) {
+    if (isAbortError(error) || signal?.aborted) {
+      throwIfAborted(signal);
+      throw error;
+    }
+    throw new Error(texts.modelDownload(errorText(error)));
+  }
+  if (!response.ok || !response.body) {
+    void response.body?.cancel().catch(() => {});
+    throw new Error(texts.modelDownload(`HTTP ${response.status}`));
+  }
+  const declared = Number(response.headers.get('content-length'));
+  const expected = Number.isFinite(declared) && declared > 0 ? declared : model.bytes;
+  // A body announced larger than the model is refused before any of it is read.
+  if (expected > model.bytes) {
+    void response.body.cancel().catch(() => {});
+    throw new Error(texts.modelCorrupt);
+  }
+  const buffer = new Uint8Array(expected);
+  let count = 0;
+  const reader = response.body.getReader();
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (count + value.length > buffer.length) {
+        void reader.cancel().catch(() => {});
+        throw new Error(texts.modelCorrupt);
+      }
+      buffer.set(value, count);
+      count += value.length;
+      onProgress({ stage: 'download', loaded: count, total: expected });
+    }
+  } catch (error) {
+    if (signal?.aborted) throwIfAborted(signal);
+    throw error;
+  } finally {
+    reader.releaseLock();
+  }
+  throwIfAborted(signal);
+  return count === buffer.length ? buffer : buffer.slice(0, count);
+}
+
+async function sha256Hex(bytes: Uint8Array): Promise<string> {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes as Uint8Array<ArrayBuffer>));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+export interface ModelBytes {
+  bytes: Uint8Array;
+  /** Taken from the cache rather than downloaded now. */
+  cached: boolean;
+}
+
+/** The model's bytes: from the cache when there, else downloaded, verified and stored. */
+export async function loadModelBytes(
+  onProgress: ProgressCallback,
+  signal: AbortSignal | undefined,
+  model: SegmentationModel = currentModel,
+): Promise<ModelBytes> {
+  const cache = await openModelCache(model);
+  if (cache) {
+    const hit = await cache.match(model.url);
+    if (hit) return { bytes: new Uint8Array(await hit.arrayBuffer()), cached: true };
+  }
+  const bytes = await downloadModel(onProgress, signal, model);
+  if ((await sha256Hex(bytes)) !== model.sha256) throw new Error(currentMessages().removeBackground.errors.modelCorrupt);
+  if (cache) {
+    try {
+      const body = new Blob([bytes as Uint8Array<ArrayBuffer>]);
+      await cache.put(model.url, new Response(body, { headers: { 'content-type': 'application/octet-stream' } }));
+    } catch {
+      // Not kept: the next use downloads again.
+    }
+  }
+  return { bytes, cached: false };
+}
+
+export interface BackendProbe {
+  hasGpuAdapter: boolean;
+  hasJspi: boolean;
+}
+
+export function chooseBackend({ hasGpuAdapter, hasJspi }: BackendProbe): Backend {
+  return hasGpuAdapter && hasJspi ? 'webgpu' : 'wasm';
+}
+
+export async function probeBackend(): Promise<Backend> {
+  let hasGpuAdapter = false;
+  try {
+    const gpu = (navigator as Navigator & { gpu?: { requestAdapter(): Promise<unknown> } }).gpu;
+    hasGpuAdapter = !!gpu && !!(await gpu.requestAdapter());
+  } catch {
+    hasGpuAdapter = false;
+  }
+  const hasJspi = typeof (WebAssembly as unknown as { Suspending?: unknown }).Suspending === 'function';
+  return chooseBackend({ hasGpuAdapter, hasJspi });
+}
+
+/** Loads the runtime build of the backend, with its shipped WebAssembly module, one thread. */
+export async function loadRuntime(backend: Backend): Promise<Ort> {
+  const ort = (backend === 'webgpu' ? await import('onnxruntime-web/jspi') : await import('onnxruntime-web/wasm')) as Ort;
+  ort.env.wasm.wasmPaths = { wasm: new URL(backend === 'webgpu' ? gpuWasmUrl : cpuWasmUrl, location.href).href };
+  ort.env.wasm.numThreads = 1;
+  ort.env.logLevel = 'error';
+  return ort;
+}
+
+async function makeSession(backend: Backend, bytes: Uint8Array): Promise<SessionRecord> {
+  const ort = await loadRuntime(backend);
+  const session = await ort.InferenceSession.create(bytes, { executionProviders: [backend], logSeverityLevel: 3 });
+  return { ort, session };
+}
+
+/** The backend the last session was made on. */
+export let sessionBackend: Backend | null = null;
+
+export async function createSegmentationSession(
+  onProgress: ProgressCallback,
+  signal: AbortSignal | undefined,
+  model: SegmentationModel = currentModel,
+): Promise<SessionRecord> {
+  const { bytes, cached } = await loadModelBytes(onProgress, signal, model);
+  onProgress({ stage: 'prepare' });
+  if ((await probeBackend()) === 'webgpu') {
+    try {
+      const record = await makeSession('webgpu', bytes);
+      sessionBackend = 'webgpu';
+      return record;
+    } catch {
+      // The CPU build follows.
+    }
+  }
+  try {
+    const record = await makeSession('wasm', bytes);
+    sessionBackend = 'wasm';
+    return record;
+  } catch (error) {
+    // A cached model the runtime cannot load is dropped, so the next use
+    // downloads and verifies it again instead of failing for ever.
+    if (cached) {
+      const cache = await openModelCache(model);
+      await cache?.delete(model.url).catch(() => false);
+    }
+    throw error;
+  }
+}
+
+let sharedSession: Promise<SessionRecord> | null = null;
+
+/** The one session of the page; a failed attempt leaves nothing behind. */
+export function getSegmentationSession(onProgress: ProgressCallback, signal?: AbortSignal): Promise<SessionRecord> {
+  if (sharedSession) return sharedSession;
+  const attempt = createSegmentationSession(onProgress, signal).catch((error: unknown) => {
+    if (sharedSession === attempt) sharedSession = null;
+    throw error;
+  });
+  sharedSession = attempt;
+  return attempt;
+}

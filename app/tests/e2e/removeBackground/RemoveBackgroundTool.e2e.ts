@@ -1,0 +1,218 @@
+// The background-removal screen in headless Chromium with a tiny model from a
+// loopback download host: the cut-out's alpha follows the model, the model is
+// fetched once and then taken from the cache, and every way the host can
+// fail gives its text and leaves nothing cached.
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { tinySegmentationModel } from '../../../scripts/tiny-segmentation-model.mjs';
+import { startDevServer, type DevServer } from '../devServer';
+import { APP_DIR, FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
+import { importInto } from '../frame2/framePage';
+import { startModelServer, type ModelServer } from './modelServer';
+import type { SegmentationModel } from '../../../src/tools/removeBackground/segmentationModel';
+
+type Demo = typeof import('./cutoutDemo');
+declare const demo: Demo;
+
+const modelBytes: Uint8Array = tinySegmentationModel();
+const digest = createHash('sha256').update(modelBytes).digest('hex');
+
+let host: ModelServer;
+let server: DevServer;
+let session: BrowserSession;
+let context: BrowserContext | null = null;
+let model: SegmentationModel;
+const shell = new FakeShell();
+
+beforeAll(async () => {
+  host = await startModelServer(modelBytes);
+  model = { url: `${host.origin}/models/birefnet-lite-512-fp16-${digest.slice(0, 8)}.onnx`, sha256: digest, bytes: modelBytes.length };
+  server = await startDevServer({
+    shell,
+    include: ['react', 'react/jsx-runtime', 'react/jsx-dev-runtime', 'react-dom/client', 'lucide-react', 'onnxruntime-web/wasm', 'onnxruntime-web/jspi'],
+  });
+  session = await launchBrowser();
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+  await host?.close();
+});
+
+afterEach(async () => {
+  await context?.close();
+  context = null;
+  host.mode = 'ok';
+  host.log.length = 0;
+  shell.reset();
+});
+
+/** A fresh page (and so a fresh cache and session) with the screen mounted. */
+async function openScreen(): Promise<Page> {
+  context = await session.browser.newContext({ locale: 'en-US', ignoreHTTPSErrors: true });
+  await context.addInitScript(() => {
+    localStorage.setItem('zarvo-lang', 'en');
+    (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
+  });
+  const page = await context.newPage();
+  await page.goto(server.blankPage);
+  await importInto(page, 'demo', '/tests/e2e/removeBackground/cutoutDemo.tsx');
+  await page.evaluate((record) => demo.mount(record), model);
+  await page.waitForSelector('.dropzone-container');
+  return page;
+}
+
+async function givePicture(page: Page, name: string, width: number, height: number, colours: string[]) {
+  await page.evaluate(
+    async ([n, w, h, c]) => demo.give([await demo.pictureFile(n, w, h, c)]),
+    [name, width, height, colours] as [string, number, number, string[]],
+  );
+}
+
+async function alertText(page: Page): Promise<string> {
+  await page.waitForSelector('.status-alert.error', { timeout: 60_000 });
+  return (await page.textContent('.status-alert.error')) ?? '';
+}
+
+describe('with the model served whole', () => {
+  it('cuts red out of blue, downloads once, then takes the cached model for grey', async () => {
+    const page = await openScreen();
+    await givePicture(page, 'flag.png', 400, 100, ['#ff0000', '#0000ff']);
+    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    const cut = await page.evaluate(() =>
+      demo.cutoutPixels([
+        [50, 50],
+        [350, 50],
+      ]),
+    );
+    expect([cut.width, cut.height]).toEqual([400, 100]);
+    expect(cut.rgba[0]).toEqual([255, 0, 0, 255]);
+    expect(cut.rgba[1][3]).toBe(0);
+    expect(await page.evaluate(() => demo.backend())).toBe('wasm');
+    expect(host.log).toHaveLength(1);
+    expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([model.url]);
+    expect(await page.inputValue('.cutout-name input')).toBe('flag_tach_nen');
+
+    // The name field decides the saved name.
+    await page.fill('.cutout-name input', 'mine');
+    await page.click('.tool-bottom-actions .btn-primary');
+    await expect.poll(() => shell.saved.map((s) => s.name)).toEqual(['mine.png']);
+
+    await page.click('.tool-bottom-actions .btn-secondary');
+    await page.waitForSelector('.dropzone-container');
+    await givePicture(page, 'grey.png', 64, 64, ['rgb(128,128,128)']);
+    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    const grey = await page.evaluate(() => demo.cutoutPixels([[32, 32]]));
+    expect(grey.rgba[0][3]).toBe(128);
+    expect(host.log).toHaveLength(1);
+
+    // A new page of the same profile takes the model from the cache.
+    const second = await context!.newPage();
+    await second.goto(server.blankPage);
+    await importInto(second, 'demo', '/tests/e2e/removeBackground/cutoutDemo.tsx');
+    await second.evaluate((record) => demo.mount(record), model);
+    await second.waitForSelector('.dropzone-container');
+    await givePicture(second, 'again.png', 40, 40, ['#ff0000']);
+    await second.waitForSelector('.cutout-result', { timeout: 60_000 });
+    expect(host.log).toHaveLength(1);
+  });
+
+  it('reads a body sent in chunks without a length', async () => {
+    host.mode = 'chunked';
+    const page = await openScreen();
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([model.url]);
+  });
+});
+
+describe('when the download host fails', () => {
+  // A body announced larger than the model never ends here: only a download
+  // that refuses it before reading can give the text.
+  it.each([
+    ['404', 'Could not download the background model: HTTP 404', true],
+    ['flipped', 'The downloaded model is damaged. Please try again.', true],
+    ['short', 'The downloaded model is damaged. Please try again.', false],
+    ['oversize', 'The downloaded model is damaged. Please try again.', false],
+  ] as const)('%s gives "%s" and caches nothing; a new try may download again', async (mode, text, retry) => {
+    host.mode = mode;
+    const page = await openScreen();
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    expect(await alertText(page)).toBe(text);
+    await page.waitForSelector('.dropzone-container');
+    expect((await page.evaluate((record) => demo.cachedKeys(record), model)) ?? []).toEqual([]);
+    if (!retry) return;
+
+    host.mode = 'ok';
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    expect(host.log).toHaveLength(2);
+  });
+
+  it('a slow download cancelled by the user says so and leaves nothing cached', async () => {
+    host.mode = 'slow';
+    const page = await openScreen();
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
+      timeout: 30_000,
+    });
+    await page.click('.cancel-processing-btn');
+    expect(await alertText(page)).toBe('Cancelled.');
+    await page.waitForSelector('.dropzone-container');
+    expect((await page.evaluate((record) => demo.cachedKeys(record), model)) ?? []).toEqual([]);
+  });
+});
+
+describe('a damaged cache entry', () => {
+  it('fails with the runtime message once, is dropped, and the next use downloads a good model', async () => {
+    const page = await openScreen();
+    await page.evaluate((record) => demo.putInCache(record, [1, 2, 3, 4]), model);
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    const text = await alertText(page);
+    expect(text).not.toBe('');
+    expect(host.log).toHaveLength(0);
+    expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([]);
+
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    expect(host.log).toHaveLength(1);
+  });
+});
+
+describe('inputs the screen refuses', () => {
+  it('names a picture it cannot read, refuses other types and one too large for a canvas', async () => {
+    const page = await openScreen();
+    await page.evaluate(() => demo.give([new File([new Uint8Array([1, 2, 3])], 'x.png', { type: 'image/png' })]));
+    expect(await alertText(page)).toBe('Could not read the image "x.png".');
+
+    await page.setInputFiles('.dropzone-container input[type=file]', generatedPath('declares-30000x30000-pixels.png'));
+    await page.waitForFunction(
+      () => document.querySelector('.status-alert')?.textContent === 'The browser could not create a drawing surface for the image.',
+    );
+    await page.evaluate(() => demo.give([new File(['GIF89a'], 'scan.gif', { type: 'image/gif' })]));
+    await page.waitForFunction(() => document.querySelector('.status-alert')?.textContent === 'Only JPG, PNG and WebP images are accepted.');
+    expect(host.log).toHaveLength(0);
+  });
+});
+
+// The real program, when a test build of it and the WebKit driver are at hand:
+// the runtime's CPU build makes its session from the cached tiny model in the
+// system web view and removes a background.
+const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
+const WEBDRIVER = '/usr/bin/WebKitWebDriver';
+const XVFB_RUN = '/usr/bin/xvfb-run';
+const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+
+describe.skipIf(!nativeReady)('the program', () => {
+  it('removes a background with the cached model, offline', () => {
+    const script = path.join(APP_DIR, 'tests/e2e/removeBackground/cutout_in_program.py');
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--app', APP_DIR];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 200_000 });
+    expect(out).not.toContain('FAIL');
+  }, 220_000);
+});

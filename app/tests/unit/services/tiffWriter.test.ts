@@ -1,0 +1,95 @@
+import { execFileSync } from 'node:child_process';
+import { describe, expect, it } from 'vitest';
+import { compressTiffPage, encodeTiff, packBits } from '../../../src/services/tiffWriter';
+import { writeScratch } from './writtenPdf';
+
+/** Inverse of PackBits, as a TIFF reader applies it. */
+function unpackBits(data: Uint8Array): number[] {
+  const out: number[] = [];
+  for (let i = 0; i < data.length; ) {
+    const n = data[i++];
+    if (n < 128) {
+      out.push(...data.subarray(i, i + n + 1));
+      i += n + 1;
+    } else if (n > 128) {
+      out.push(...new Array<number>(257 - n).fill(data[i++]));
+    }
+  }
+  return out;
+}
+
+const repeat = (value: number, count: number) => new Array<number>(count).fill(value);
+const ramp = (count: number) => Array.from({ length: count }, (_, i) => i % 250);
+
+describe('packBits', () => {
+  it.each([
+    ['three equal bytes', [7, 7, 7], [254, 7]],
+    ['130 equal bytes: a run of 128 then a run of 2', repeat(9, 130), [129, 9, 255, 9]],
+    ['a literal group', [1, 2, 3], [2, 1, 2, 3]],
+    ['a literal ending where a pair starts a run', [1, 2, 2], [0, 1, 255, 2]],
+    ['a single byte', [5], [0, 5]],
+    ['128 different bytes: one full literal group', ramp(128), [127, ...ramp(128)]],
+    ['129 different bytes: a full group and a group of one', ramp(129), [127, ...ramp(128), 0, 128]],
+    ['nothing', [], []],
+  ])('%s', (_, input, expected) => {
+    const packed = packBits(new Uint8Array(input));
+    expect(Array.from(packed)).toEqual(expected);
+    expect(unpackBits(packed)).toEqual(input);
+  });
+
+  it('round-trips mixed runs and literals across 128-byte boundaries', () => {
+    const input = [...ramp(300), ...repeat(4, 260), 1, 2, 2, 3, ...repeat(0, 127), ...ramp(3)];
+    expect(unpackBits(packBits(new Uint8Array(input)))).toEqual(input);
+  });
+});
+
+describe('encodeTiff', () => {
+  const page = (width: number, height: number, rgb: [number, number, number]) => {
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; i++) rgba.set([...rgb, 255], i * 4);
+    return compressTiffPage({ rgba, width, height });
+  };
+
+  it('lays out two pages as documented: directories at 8 and 180, the first strip at 352', () => {
+    const strips = [page(3, 2, [255, 0, 0]), page(2, 2, [0, 0, 255])];
+    const tiff = encodeTiff(strips, 144);
+    const view = new DataView(tiff.buffer);
+    expect(view.getUint32(4, true)).toBe(8);
+    expect(view.getUint32(8 + 146, true)).toBe(180);
+    expect(view.getUint32(180 + 146, true)).toBe(0);
+    // StripOffsets is the sixth entry.
+    expect(view.getUint32(8 + 2 + 5 * 12 + 8, true)).toBe(352);
+    expect(view.getUint32(180 + 2 + 5 * 12 + 8, true)).toBe(352 + strips[0].strip.length);
+    expect(tiff.length).toBe(352 + strips[0].strip.length + strips[1].strip.length);
+  });
+
+  it('writes three pages that tiffinfo and tiffdump read as PackBits RGB at 144 dpi', () => {
+    const strips = [page(40, 30, [255, 0, 0]), page(30, 40, [0, 128, 0]), page(20, 20, [10, 20, 30])];
+    const file = writeScratch(encodeTiff(strips, 144), '.tiff');
+    const info = execFileSync('tiffinfo', ['-D', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    const directories = info.split('TIFF Directory at offset').slice(1);
+    expect(directories.map((d) => /^ 0x\w+ \((\d+)\)/.exec(d)?.[1])).toEqual(['8', '180', '352']);
+    expect(info.match(/Image Width: \d+ Image Length: \d+/g)).toEqual([
+      'Image Width: 40 Image Length: 30',
+      'Image Width: 30 Image Length: 40',
+      'Image Width: 20 Image Length: 20',
+    ]);
+    for (const d of directories) {
+      expect(d).toContain('Resolution: 144, 144 pixels/inch');
+      expect(d).toContain('Compression Scheme: PackBits');
+      expect(d).toContain('Photometric Interpretation: RGB color');
+      expect(d).toContain('Samples/Pixel: 3');
+    }
+    const dump = execFileSync('tiffdump', [file], { encoding: 'utf8' });
+    const offsets = [...dump.matchAll(/StripOffsets \(273\) LONG \(4\) 1<(\d+)>/g)].map((m) => Number(m[1]));
+    // The strips follow the three 172-byte directories back to back.
+    expect(offsets).toEqual([
+      524,
+      524 + strips[0].strip.length,
+      524 + strips[0].strip.length + strips[1].strip.length,
+    ]);
+    // An independent decoder reads the samples back.
+    const colours = execFileSync('convert', [file, '-format', '%[pixel:p{5,5}];', 'info:'], { encoding: 'utf8' });
+    expect(colours).toBe('srgb(255,0,0);srgb(0,128,0);srgb(10,20,30);');
+  });
+});

@@ -1,0 +1,121 @@
+#include "shell/ipc_scheme.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app_context.hpp"
+#include "shell/ipc_request.hpp"
+#include "shell/scheme_response.hpp"
+
+namespace zarvo::shell {
+namespace {
+
+// One request whose body is being read, with what answers it.
+struct BodyRead {
+  WebKitURISchemeRequest* request;
+  GInputStream* stream;
+  IpcHttpRequest http;
+  IpcDispatch dispatch;
+  PostToUi post_ui;
+};
+
+void body_done(BodyRead* read, const std::optional<std::string>& error);
+
+void read_more(BodyRead* read) {
+  g_input_stream_read_bytes_async(
+      read->stream, 1 << 20, G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* r = static_cast<BodyRead*>(data);
+        GError* error = nullptr;
+        GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        if (!chunk) {
+          std::string text = std::string("failed to read the request body: ") + (error ? error->message : "");
+          if (error) g_error_free(error);
+          body_done(r, text);
+          return;
+        }
+        gsize size = 0;
+        const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+        if (size == 0) {
+          g_bytes_unref(chunk);
+          body_done(r, {});
+          return;
+        }
+        auto refused = append_request_body(r->http.body, p, size);
+        g_bytes_unref(chunk);
+        if (refused) {
+          body_done(r, refused);
+          return;
+        }
+        read_more(r);
+      },
+      read);
+}
+
+void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
+  auto answer = ipc_http_answer(std::move(reply));
+  std::vector<std::pair<std::string, std::string>> headers = {{"Access-Control-Allow-Origin", kPageOrigin},
+                                                               {"Content-Type", answer.content_type}};
+  // The page's origin is not the ipc scheme's: a header the answer carries
+  // for the page must be named to be readable there.
+  std::string exposed;
+  for (auto& [name, value] : answer.headers) {
+    exposed += (exposed.empty() ? "" : ", ") + name;
+    headers.emplace_back(std::move(name), std::move(value));
+  }
+  if (!exposed.empty()) headers.emplace_back("Access-Control-Expose-Headers", exposed);
+  finish_scheme_request(request, answer.status, answer.content_type, headers, std::move(answer.body));
+  g_object_unref(request);
+}
+
+void body_done(BodyRead* read, const std::optional<std::string>& error) {
+  std::unique_ptr<BodyRead> owned(read);
+  if (error) return reply_to(read->request, InvokeReply::reject(*error));
+  auto parsed = make_invoke_request(std::move(read->http));
+  if (auto* text = std::get_if<std::string>(&parsed)) return reply_to(read->request, InvokeReply::reject(*text));
+  Invoke call{std::move(std::get<InvokeRequest>(parsed)), {}};
+  WebKitURISchemeRequest* request = read->request;
+  call.responder = Responder([post_ui = read->post_ui, request](InvokeReply reply) {
+    auto shared = std::make_shared<InvokeReply>(std::move(reply));
+    post_ui([request, shared] { reply_to(request, std::move(*shared)); });
+  });
+  read->dispatch(call);
+}
+
+}  // namespace
+
+void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& window_label, IpcDispatch dispatch,
+                        PostToUi post_ui) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::strcmp(method, "OPTIONS") == 0) {
+    SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
+    const char* asked = in ? soup_message_headers_get_one(in, "Access-Control-Request-Headers") : nullptr;
+    finish_scheme_request(request, 204, "",
+           {{"Access-Control-Allow-Origin", kPageOrigin},
+            {"Access-Control-Allow-Methods", "POST, OPTIONS"},
+            {"Access-Control-Allow-Headers", asked ? asked : "*"},
+            {"Access-Control-Max-Age", "600"}},
+           {});
+    return;
+  }
+  auto* read = new BodyRead{request, nullptr, {}, std::move(dispatch), std::move(post_ui)};
+  g_object_ref(request);
+  read->http.uri = webkit_uri_scheme_request_get_uri(request);
+  read->http.window_label = window_label;
+  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, h);
+    const char *name, *value;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) read->http.headers.emplace_back(name, value);
+  }
+  read->stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!read->stream) {
+    body_done(read, {});
+    return;
+  }
+  read_more(read);
+}
+
+}  // namespace zarvo::shell

@@ -1,0 +1,26 @@
+// What the web view may do: where it may navigate, what printing does in
+// test builds, and the feature switches taken from the browser arguments.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace zarvo::shell {
+
+// The "decide-policy" answer: new windows and navigation away from the
+// page's own origin are ignored (TRUE); anything else is left to the view.
+gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+
+// True for the page's own addresses and the frames of its own content.
+bool navigation_allowed(const std::string& uri);
+
+// The "print" answer: prints to the test hook's file when one is set (TRUE),
+// else leaves the web view's own dialog (FALSE).
+gboolean on_print(WebKitPrintOperation* op);
+
+// Applies "+Name"/"-Name" words to the web view's features; anything else
+// is reported on the standard error stream and ignored.
+void apply_feature_switches(WebKitSettings* settings, const std::string& args);
+
+}  // namespace zarvo::shell
