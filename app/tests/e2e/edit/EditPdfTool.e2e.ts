@@ -360,14 +360,15 @@ describe('files that cannot be opened', () => {
 });
 
 // The real program, when a test build of it and the WebKit driver are at hand:
-// the editor reached from All tools places a text that the saved file holds.
+// the editor reached from All tools retypes a run in place and places a text,
+// and the saved file holds both.
 const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
 const WEBDRIVER = '/usr/bin/WebKitWebDriver';
 const XVFB_RUN = '/usr/bin/xvfb-run';
 const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
 
 describe.skipIf(!nativeReady)('the editor in the program', () => {
-  it('opens from All tools, places a text and saves it through the dialog', () => {
+  it('opens from All tools, retypes a run, places a text and saves them through the dialog', () => {
     const script = path.join(APP_DIR, 'tests/e2e/edit/edit_with_program.py');
     const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
     const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Starts the real program (a test build) through WebKitWebDriver under a
-display, goes to All tools and opens the PDF editor, opens a PDF in it, places
-a line of text with the text tool and saves; the save-dialog hook writes the
-edited PDF, which must hold the text.
+display, goes to All tools and opens the PDF editor, opens a PDF in it,
+retypes a run of its text in place, places a line of text with the text tool
+and saves; the save-dialog hook writes the edited PDF, which must hold both.
 
 Run: xvfb-run -a python3 edit_with_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
@@ -67,6 +67,25 @@ if (!field) { done(null); } else {
 }
 """
 
+RETYPE = """
+const [from, to] = args;
+const frame = [...document.querySelectorAll('.interactive-text-box')].find((f) => f.title.includes(from));
+if (!frame) { done(null); } else {
+  frame.click();
+  setTimeout(() => {
+    const input = document.querySelector('input.interactive-text-input');
+    if (!input) { done(null); return; }
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    setter.call(input, to);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    setTimeout(() => {
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      done(true);
+    }, 100);
+  }, 100);
+}
+"""
+
 SAVE = """
 const save = document.querySelector('.editor-actions-sticky .btn-primary');
 if (save) save.click();
@@ -110,6 +129,8 @@ def main():
               "the editor's drop zone shows")
         path = driver.wait_for(PAGE_READY, timeout=60)
         check(path == "/edit-pdf", f"the editor shows the page ({path})")
+        check(driver.wait_for(with_args(RETYPE, "Letter size", "Lêtter size"), timeout=40) is True,
+              "the page's text is framed and retyped in place")
         driver.run(with_args(CLICK, ".editor-mode-buttons button:nth-child(3)"))
         check(driver.wait_for(with_args(PLACE_TEXT, WORDS), timeout=20) is True, "text placed")
         driver.run(SAVE)
@@ -123,7 +144,7 @@ def main():
             check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
                   "the saved PDF passes qpdf --check")
             text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
-            check(WORDS in text and "Letter size" in text, f"the saved PDF holds the new and the old text ({text!r})")
+            check(WORDS in text and "Lêtter size" in text, f"the saved PDF holds the new and the old text ({text!r})")
     finally:
         if driver:
             driver.close()
