@@ -56,7 +56,9 @@ export const screenLoaders = {
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
   security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
-  convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
+  convert: memoizedLoader<ComponentType<ConvertProps>>(() =>
+    import('../tools/convert/DedicatedConvertTool').then((m) => m.DedicatedConvertTool),
+  ),
 };
 
 export const splitModes: readonly SplitMode[] = ['split', 'extract-pages'];
