@@ -299,6 +299,23 @@ describe('the screen', () => {
     expect(server.shell.saved.length).toBe(0);
   });
 
+  it('pdf-to-text previews the text found and saves it; pdf-a writes an archival copy', async () => {
+    let page = await openTool('pdf-to-text');
+    await page.setInputFiles(DROPZONE_INPUT, twoPages);
+    const preview = (await page.locator('.text-snippet-preview pre').textContent({ timeout: 30_000 })) ?? '';
+    expect(preview).toContain('Quarterly report page 1');
+    expect(preview.endsWith('...')).toBe(true);
+    let file = await convertAndSave(page, 'report.txt');
+    expect(readFileSync(file, 'utf8')).toContain('Revenue grew on page 2.');
+    await context?.close();
+    server.shell.reset();
+    page = await openTool('pdf-a');
+    await page.setInputFiles(DROPZONE_INPUT, twoPages);
+    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 30_000 });
+    file = await convertAndSave(page, 'report_pdfa.pdf');
+    checkPdf(file, 2, ['Quarterly report page 1', 'Quarterly report page 2']);
+  });
+
   it('exports a PDF result to another format from the result screen', async () => {
     const page = await openTool('markdown-to-pdf');
     await page.setInputFiles(DROPZONE_INPUT, conversion('sample.md'));
