@@ -130,6 +130,8 @@ function quoteField(text: string): string {
 
 /** The greatest column a cell may take (the last column of current workbooks, XFD). */
 const LAST_COLUMN = 16383;
+/** Empty fields that placing cells may add to a whole sheet; past it cells follow each other. */
+const MAX_GAP_FIELDS = 1_000_000;
 
 /**
  * The first worksheet file ("xl/worksheets/sheet1.xml") as CSV text, every
@@ -143,6 +145,7 @@ export function readXlsxCsv(zip: ZipPackage): string {
     elementContents(si, 't').map(decodeReferences).join(''),
   );
   const rows: string[] = [];
+  let gapBudget = MAX_GAP_FIELDS;
   const rowRe = /<row\b([^>]*?)(?:\/>|>([\s\S]*?)<\/row>)/g;
   let row: RegExpExecArray | null;
   while ((row = rowRe.exec(sheet))) {
@@ -155,7 +158,8 @@ export function readXlsxCsv(zip: ZipPackage): string {
       const content = cell[2] ?? '';
       const reference = attribute(attributes, 'r');
       const placed = reference === undefined ? -1 : columnOfReference(reference);
-      const column = placed >= next && placed <= LAST_COLUMN ? placed : next;
+      const column = placed >= next && placed <= LAST_COLUMN && placed - next <= gapBudget ? placed : next;
+      gapBudget -= column - next;
       const type = attribute(attributes, 't');
       const value = elementContents(content, 'v')[0];
       let text = '';

@@ -238,20 +238,22 @@ describe('page mode', () => {
 });
 
 describe('inputs that are not plain PDFs', () => {
-  it('skips a damaged PDF, an unsupported file and a password-locked PDF by name, and turns a picture into a page', async () => {
+  it('skips a damaged PDF, a file that cannot be converted and a password-locked PDF by name, and turns a picture into a page', async () => {
     const page = await openMerge();
+    const brokenDocx = path.join(scratch, 'broken.docx');
+    writeFileSync(brokenDocx, 'not a Word package');
     await page.setInputFiles(DROPZONE_INPUT, [
       fixture('a.pdf'),
       fixture('damaged.pdf'),
       fixture('photo.jpg'),
-      fixture('docx-with-link.docx'),
+      brokenDocx,
       fixture('user-password.pdf'),
     ]);
     await waitForRows(page, 2);
     expect(await rowNames(page)).toEqual(['a.pdf', 'photo.jpg']);
     const alert = page.locator('.status-alert.error[role="status"]');
     expect(await alert.textContent()).toBe(
-      'Skipped 3 files that could not be read or converted: damaged.pdf, docx-with-link.docx, user-password.pdf',
+      'Skipped 3 files that could not be read or converted: damaged.pdf, broken.docx, user-password.pdf',
     );
     // The picture's row shows the picture's own size, not that of its PDF.
     const photoSize = readFileSync(fixture('photo.jpg')).length;

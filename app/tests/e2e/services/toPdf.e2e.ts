@@ -55,18 +55,29 @@ beforeAll(async () => {
   await page.goto(server.blankPage);
   // The development server finds the libraries that are loaded on first use
   // only when they are first asked for, and then bundles its dependencies
-  // anew: use each once, then start from a fresh page.
-  await page.evaluate(SETUP);
-  await page.evaluate(`Promise.allSettled([
-    fixture('sample.txt').then((f) => w.convertToPdf(f)),
-    fixture('sample.heic').then(async (f) => w.decodeHeic(new Uint8Array(await f.arrayBuffer()))),
-    fixture('sample.tiff').then(async (f) => w.decodeTiffPages(new Uint8Array(await f.arrayBuffer()))),
-    w.csvToXlsxBlob('a'),
-    fixture('a.pdf', 'application/pdf', 'generated').then((f) => w.openDocument(f)).then((d) => w.convertPdfToPptx(d)),
-  ])`);
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  await page.reload();
-  await page.evaluate(SETUP);
+  // anew: use each once, then start from a fresh page (again, while a loaded
+  // machine is still bundling).
+  await page.evaluate(`(async () => {
+    const get = async (name, dir = 'conversion') => new File([await (await fetch('/tests/fixtures/' + dir + '/' + name)).arrayBuffer()], name);
+    const s = (n) => import('/src/services/' + n + '.ts');
+    await Promise.allSettled([
+      s('toPdf').then(async (m) => m.convertToPdf(await get('sample.txt'))),
+      s('heicImport').then(async (m) => m.decodeHeic(new Uint8Array(await (await get('sample.heic')).arrayBuffer()))),
+      s('tiffImport').then(async (m) => m.decodeTiffPages(new Uint8Array(await (await get('sample.tiff')).arrayBuffer()))),
+      s('spreadsheetAdapters').then((m) => m.csvToXlsxBlob('a')),
+      Promise.all([s('pdfDocument'), s('pptxExport')]).then(async ([d, p]) => p.convertPdfToPptx(await d.openDocument(await get('a.pdf', 'generated')))),
+    ]);
+  })()`).catch(() => undefined);
+  for (let attempt = 1; ; attempt++) {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await page.reload();
+    try {
+      await page.evaluate(SETUP);
+      break;
+    } catch (error) {
+      if (attempt === 5) throw error;
+    }
+  }
 });
 
 afterAll(async () => {
@@ -126,6 +137,7 @@ describe('convertToPdf', () => {
     ['sample.txt', '', 1, 0, ['sample.txt', 'First line of plain text.', 'Tiếng Việt: đường phố.', 'Last line.']],
     ['sample.csv', '', 1, 0, ['sample', 'Name', 'Amount', 'Note', 'Alpha', '12.5', 'Tiếng Việt', 'Beta', '7', 'quoted, with comma']],
     ['sample.xlsx', '', 1, 0, ['sample', 'Name', 'Amount', 'Note', 'Alpha', '12.5', 'Tiếng Việt', 'Beta', '7', 'quoted, with comma']],
+    ['sample.xls', '', 1, 0, ['sample', 'Name', 'Amount', 'Note', 'Alpha', '12.5', 'Tiếng Việt', 'Beta', '7', 'quoted, with comma']],
     ['sample.pptx', '', 2, 0, ['Slide 1', 'First slide Apples and pears.', 'Slide 2', 'Second slide Tiếng Việt trên slide.']],
     ['sample.svg', 'image/svg+xml', 1, 1, []],
     ['sample.tiff', '', 3, 3, []],
@@ -179,6 +191,19 @@ describe('convertToPdf', () => {
       [name, content],
     );
     expect(message).toBe(text);
+  });
+
+  it('refuses a HEIC image that declares more pixels than a canvas holds, before decoding it', async () => {
+    const message = await page.evaluate(async () => {
+      const bytes = new Uint8Array(await (await fixture('sample.heic')).arrayBuffer());
+      // The image's declared size (its "ispe" property): 20000 x 20000.
+      const at = bytes.findIndex((_, i) => String.fromCharCode(...bytes.subarray(i, i + 4)) === 'ispe');
+      const view = new DataView(bytes.buffer);
+      view.setUint32(at + 8, 20000);
+      view.setUint32(at + 12, 20000);
+      return w.convertToPdf(new File([bytes], 'big.heic')).then(() => 'converted', (e: Error) => e.message);
+    });
+    expect(message).toBe('The browser could not create a drawing surface for the image.');
   });
 
   it('fetches nothing that an SVG, HTML or EPUB file points to', async () => {

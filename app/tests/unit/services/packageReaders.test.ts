@@ -89,11 +89,30 @@ describe('readXlsxCsv', () => {
     expect(csv).toBe('"Name","","3"\n"","","","rich text"\n"","say ""hi""","inline"');
   });
 
+  it('stops padding once a sheet of far-right cells would grow past a million empty fields', () => {
+    const far = '<row><c r="XFD1"><v>1</v></c></row>'.repeat(100);
+    const rows = readXlsxCsv(sheet(far)).split('\n');
+    expect(rows).toHaveLength(100);
+    expect(rows[0].split(',')).toHaveLength(16384);
+    expect(rows[99]).toBe('"1"');
+  });
+
   it('reads sheet1 of a LibreOffice workbook, and the catalogue table without one', () => {
     expect(readXlsxCsv(fixture('sample.xlsx'))).toBe(
       '"Name","Amount","Note"\n"Alpha","12.5","Tiếng Việt"\n"Beta","7","quoted, with comma"',
     );
     expect(readXlsxCsv(pack({ 'xl/workbook.xml': '<workbook/>' }))).toBe('Data,Value\nNo sheet found,0');
+  });
+});
+
+describe('entity declarations', () => {
+  it('are never expanded: a billion-laughs document gives its text as written', () => {
+    const dtd =
+      '<?xml version="1.0"?><!DOCTYPE w:document [<!ENTITY lol "lol">' +
+      Array.from({ length: 9 }, (_, i) => `<!ENTITY lol${i + 1} "${`&lol${i ? i : ''};`.repeat(10)}">`).join('') +
+      '<!ENTITY ext SYSTEM "file:///etc/passwd">]>';
+    const zip = pack({ 'word/document.xml': `${dtd}<w:document><w:body><w:p><w:r><w:t>a &lol9; b &ext;</w:t></w:r></w:p></w:body></w:document>` });
+    expect(readDocxText(zip)).toBe('a &lol9; b &ext;');
   });
 });
 
