@@ -4,8 +4,9 @@
 // standard fonts (the `@pdf-lib/standard-fonts` package). A few characters
 // the metrics lack (Vietnamese ơ ư Ơ Ư ĩ) or set otherwise (· ÷ ±) take the
 // fixed values below.
-//   node scripts/gen-standard-font-widths.mjs
-import { writeFileSync } from 'node:fs';
+//   node scripts/gen-standard-font-widths.mjs           (writes the file)
+//   node scripts/gen-standard-font-widths.mjs --check   (fails when it is stale)
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Encodings, Font, FontNames } from '@pdf-lib/standard-fonts';
@@ -90,5 +91,12 @@ const text =
   `  sans: [\n${tables.slice(0, 4).map((t) => `    ${row(t)},\n`).join('')}  ],\n` +
   `  serif: [\n${tables.slice(4).map((t) => `    ${row(t)},\n`).join('')}  ],\n` +
   '};\n';
-writeFileSync(OUT, text);
-console.log(`wrote ${path.relative(process.cwd(), OUT)}`);
+if (process.argv.includes('--check')) {
+  if (readFileSync(OUT, 'utf8') !== text) {
+    console.error(`${OUT} differs from the font metrics; run node scripts/gen-standard-font-widths.mjs`);
+    process.exit(1);
+  }
+} else {
+  writeFileSync(OUT, text);
+  console.log(`wrote ${path.relative(process.cwd(), OUT)}`);
+}

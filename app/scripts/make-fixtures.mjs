@@ -356,4 +356,7 @@ await (await import('./fixtures/security.mjs')).default(OUT, force);
 // Conversions from PDF
 await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
 
+// The structured Word export
+await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

@@ -18,7 +18,7 @@ import {
 } from './pageLayout';
 import type { OpenedPdfDocument } from './pdfDocument';
 import { renderPageImage } from './renderPageImage';
-import { readRuns, type PageRuns, type TextRun } from './textRuns';
+import { readRuns, type PageRuns } from './textRuns';
 import type { PageMargins, ParagraphBlock, WordFamily, WordLayout, WordPage, WordRun } from './wordLayout';
 import { writeStructuredDocx } from './writeStructuredDocx';
 
@@ -48,61 +48,84 @@ function digitFreeText(line: TextLine): string {
   return lineText(line).replace(/[0-9]/g, '').replace(/\s+/gu, ' ').trim();
 }
 
-function runListsMatch(a: readonly TextRun[] | readonly { text: string }[], b: readonly { text: string }[]): boolean {
-  if (a.length !== b.length) return false;
-  return a.every((run, i) => {
-    const x = run.text.trim();
-    const y = b[i].text.trim();
-    return x === y || (isDigits(x) && isDigits(y));
+// Two zone lines match when the text of the first, without its digits,
+// holds a letter and equals that of the second, and their runs agree one by
+// one (equal trimmed texts, or numbers both), or agree so once one number
+// run is left out of the longer list. Each line is reduced to keys that
+// equal exactly when this holds: its digit-free text with its runs' trimmed
+// texts (every number as one mark), and the same with one number run left
+// out for each number run it has.
+const SEPARATOR = '\u0000';
+const NUMBER = '\u0001';
+
+function matchKeys(line: TextLine): { full: string; shorter: string[] } | null {
+  const text = digitFreeText(line);
+  if (!/\p{L}/u.test(text)) return null;
+  const tokens = runsOfLine(line).map((run) => {
+    const trimmed = run.text.trim();
+    return isDigits(trimmed) ? NUMBER : trimmed;
   });
+  const key = (list: readonly string[]) => text + SEPARATOR + SEPARATOR + list.join(SEPARATOR);
+  const shorter = new Set<string>();
+  tokens.forEach((token, i) => {
+    if (token === NUMBER) shorter.add(key([...tokens.slice(0, i), ...tokens.slice(i + 1)]));
+  });
+  return { full: key(tokens), shorter: [...shorter] };
 }
 
-/** Do two zone lines show the same text apart from their numbers? */
-export function linesMatch(a: TextLine, b: TextLine, aText = digitFreeText(a), bText = digitFreeText(b)): boolean {
-  if (!/\p{L}/u.test(aText) || aText !== bText) return false;
-  const ra = runsOfLine(a);
-  const rb = runsOfLine(b);
-  if (runListsMatch(ra, rb)) return true;
-  const [longer, shorter] = ra.length === rb.length + 1 ? [ra, rb] : rb.length === ra.length + 1 ? [rb, ra] : [null, null];
-  if (!longer || !shorter) return false;
-  return longer.some((run, i) => isDigits(run.text.trim()) && runListsMatch([...longer.slice(0, i), ...longer.slice(i + 1)], shorter));
-}
-
-/** The indexes of L's runs that hold a page number against the other lines. */
-function pageNumberPositions(line: TextLine, others: readonly TextLine[]): number[] {
-  const runs = runsOfLine(line);
-  const positions: number[] = [];
-  runs.forEach((run, i) => {
-    const own = run.text.trim();
-    if (!isDigits(own)) return;
-    const differs = others.some((other) => {
-      const theirs = runsOfLine(other);
-      if (theirs.length !== runs.length) return false;
-      const text = theirs[i].text.trim();
-      return isDigits(text) && text !== own;
+/**
+ * The page-number positions of every line of a cluster against the
+ * cluster's other lines: the indexes i of its runs for which another line
+ * with as many runs has at i a different run of digits. A line's own digits
+ * are among those met at its (run count, index), so another line differs
+ * there exactly when two or more distinct digit texts are met.
+ */
+function pageNumberPositions(lines: readonly TextLine[]): number[][] {
+  const tokens = lines.map((line) => runsOfLine(line).map((run) => run.text.trim()));
+  const distinct = new Map<string, Set<string>>();
+  for (const list of tokens) {
+    list.forEach((text, i) => {
+      if (!isDigits(text)) return;
+      const key = `${list.length}:${i}`;
+      const seen = distinct.get(key) ?? new Set<string>();
+      seen.add(text);
+      distinct.set(key, seen);
     });
-    if (differs) positions.push(i);
+  }
+  return tokens.map((list) => {
+    const positions: number[] = [];
+    list.forEach((text, i) => {
+      if (isDigits(text) && (distinct.get(`${list.length}:${i}`)?.size ?? 0) >= 2) positions.push(i);
+    });
+    return positions;
   });
-  return positions;
 }
 
-/** Clusters of matching zone lines, in the order they were opened. */
+/**
+ * Clusters of matching zone lines, in the order they were opened: a line
+ * joins the first cluster that holds a line matching it.
+ */
 function clustersOf(zoneLines: readonly ZoneLine[]): ZoneLine[][] {
   const clusters: ZoneLine[][] = [];
-  // Only lines of equal digit-free text can match: index the clusters by it.
-  const byText = new Map<string, number[]>();
+  // The first cluster holding a line of each key, and of each key with a
+  // number run left out.
+  const byFull = new Map<string, number>();
+  const byShorter = new Map<string, number>();
   for (const entry of zoneLines) {
-    const text = digitFreeText(entry.line);
-    const candidates = byText.get(text) ?? [];
-    const joined = candidates.find((c) =>
-      clusters[c].some((member) => linesMatch(member.line, entry.line, digitFreeText(member.line), text)),
-    );
-    if (joined !== undefined) {
-      clusters[joined].push(entry);
-    } else {
-      candidates.push(clusters.length);
-      byText.set(text, candidates);
-      clusters.push([entry]);
+    const keys = matchKeys(entry.line);
+    let joined = Infinity;
+    if (keys) {
+      joined = Math.min(byFull.get(keys.full) ?? Infinity, byShorter.get(keys.full) ?? Infinity);
+      for (const key of keys.shorter) joined = Math.min(joined, byFull.get(key) ?? Infinity);
+    }
+    if (joined === Infinity) {
+      joined = clusters.length;
+      clusters.push([]);
+    }
+    clusters[joined].push(entry);
+    if (keys) {
+      byFull.set(keys.full, Math.min(byFull.get(keys.full) ?? Infinity, joined));
+      for (const key of keys.shorter) byShorter.set(key, Math.min(byShorter.get(key) ?? Infinity, joined));
     }
   }
   return clusters;
@@ -112,12 +135,9 @@ function zoneParagraph(clusters: readonly ZoneLine[][], pages: readonly TextPage
   if (clusters.length === 0) return null;
   const representatives = clusters
     .map((cluster) => {
-      for (const entry of cluster) {
-        const others = cluster.filter((other) => other !== entry).map((other) => other.line);
-        const positions = pageNumberPositions(entry.line, others);
-        if (positions.length > 0) return { ...entry, positions: new Set(positions) };
-      }
-      return { ...cluster[0], positions: new Set<number>() };
+      const positions = pageNumberPositions(cluster.map((entry) => entry.line));
+      const chosen = Math.max(0, positions.findIndex((p) => p.length > 0));
+      return { ...cluster[chosen], positions: new Set(positions[chosen]) };
     })
     .sort((a, b) => b.line.y - a.line.y || a.page - b.page);
 

@@ -81,6 +81,16 @@ describe('blocks of a page body', () => {
     expect(pitches.slice(0, 2)).toEqual([15, 15]);
   });
 
+  it('does not centre a cell line that starts where a list item of its column has its text', () => {
+    const table = layout('tableAnchor').blocks[0] as TableBlock;
+    const cell = table.rows[1][0];
+    expect(cell.map((p) => [textOf(p), p.align])).toEqual([
+      ['1.\tItem', 'left'],
+      ['Text under the item', 'left'],
+    ]);
+    expect(cell[1].indentLeft).toBe(9);
+  });
+
   it('writes single lines of several segments as tab stops when no table forms', () => {
     const { blocks } = layout('tabbedLines');
     expect(blocks.map((b) => [textOf(b), (b as ParagraphBlock).tabs])).toEqual([

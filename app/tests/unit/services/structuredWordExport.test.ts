@@ -52,6 +52,28 @@ describe('repeated header lines', () => {
     expect(buildWordLayout(pages).header !== null).toBe(repeats);
   });
 
+  it('matches a header whose number is drawn as one more run on some pages', () => {
+    const pages = [8, 9, 10, 11].map((n) => {
+      const p = page(n);
+      const digits = n < 10 ? [String(n)] : [...String(n)];
+      p.runs.push(textRun({ text: 'Chapter notes', x: 56.7, y: 800, width: 60 }));
+      digits.forEach((d, i) => p.runs.push(textRun({ text: d, x: 118 + i * 5.56, y: 800, width: 5.56 })));
+      return p;
+    });
+    const layout = buildWordLayout(pages);
+    expect(layout.header?.runs.map((r) => [r.text, r.field])).toEqual([
+      ['Chapter notes', undefined],
+      ['', 'PAGE'],
+    ]);
+    expect(layout.pages.every((p) => p.blocks.length === 1)).toBe(true);
+  });
+
+  it('clusters thousands of header lines of one page without comparing each with all', () => {
+    const crowded = { ...page(1), runs: Array.from({ length: 5000 }, (_, i) => textRun({ text: `Item ${i} x${i}`, x: 56.7, y: 840 - i * 0.01, fontSize: 0.5 })) };
+    const layout = buildWordLayout([crowded, page(2)]);
+    expect(layout.header).toBeNull();
+  });
+
   it('keeps a bare page number at the foot of every page in the body', () => {
     const layout = buildWordLayout([1, 2, 3].map((n) => page(n, { footer: '#' })));
     expect(layout.footer).toBeNull();
