@@ -19,7 +19,9 @@ import {
   twoPagePdf,
   useConvertSession,
 } from './convertSession';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 import { generatedPath } from '../harness';
 
 useConvertSession();
@@ -152,4 +154,22 @@ describe('the screen', () => {
     expect(shell().saved[0].name).toBe('sample.txt');
     expect(shell().saved[0].bytes.toString('utf8')).toContain('First paragraph: Zarvo converts documents.');
   });
+});
+
+// The real program, when a test build of it and the WebKit driver are at hand:
+// "zarvo-pdf report.docx" offers Word to PDF, and a PDF then turns the screen
+// to PDF to Word; both results are checked by independent tools.
+const APP = path.resolve(__dirname, '../../..');
+const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP, '../build/desktop/zarvo-pdf');
+const WEBDRIVER = '/usr/bin/WebKitWebDriver';
+const XVFB_RUN = '/usr/bin/xvfb-run';
+const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+
+describe.skipIf(!nativeReady)('the program started with a Word document', () => {
+  it('converts it to PDF and a PDF to Word, and saves both', () => {
+    const script = path.join(APP, 'tests/e2e/convert/convert_in_program.py');
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', path.join(APP, 'tests/fixtures')];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 300_000 });
+    expect(out).not.toContain('FAIL');
+  }, 330_000);
 });
