@@ -237,7 +237,10 @@ def reader_checks(drv, manual, work):
           c.scrollIntoView({ block: 'start' });
           requestAnimationFrame(() => requestAnimationFrame(() => {
             const r = c.getBoundingClientRect();
-            done({ rect: [r.left, r.top, r.width, r.height], size: [c.width, c.height], png: c.toDataURL('image/png') });
+            // The reader's floating bar lies over the stage: the page is compared above it.
+            const bar = document.querySelector('.quillo-floating-status-bar');
+            const visible = bar ? bar.getBoundingClientRect().top - r.top : r.height;
+            done({ rect: [r.left, r.top, r.width, r.height], visible, size: [c.width, c.height], png: c.toDataURL('image/png') });
           }));""".replace("arguments[0]", json.dumps(percent)), 60)
         check(shown is not None, f"the page is drawn at {percent}")
         if shown is None:
@@ -253,7 +256,7 @@ def reader_checks(drv, manual, work):
             f.write(base64.b64decode(shown["png"].split(",", 1)[1]))
         # The inside of the page: the sheet's border and rounded corners cover its edges.
         inset = 8
-        inner_w, inner_h = int(width) - 2 * inset, min(int(height), 700) - 2 * inset
+        inner_w, inner_h = int(width) - 2 * inset, min(int(height), int(shown["visible"]), 700) - 2 * inset
         crop = os.path.join(work, f"crop-{percent}.png")
         tool("convert", shot, "-crop", f"{inner_w}x{inner_h}+{round(left) + inset}+{round(top) + inset}", "+repage", crop)
         own_crop = os.path.join(work, f"own-{percent}.png")
