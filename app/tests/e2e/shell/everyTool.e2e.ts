@@ -1,0 +1,70 @@
+// Every tool the All tools page lists opens its own screen, in both languages:
+// the walk clicks each card, waits for the screen to replace the loading
+// line, and goes back to All tools through the sidebar.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+
+let server: TestServer;
+let session: BrowserSession;
+
+beforeAll(async () => {
+  server = await startServer();
+  session = await launchBrowser();
+});
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+const SCREEN = '.zarvo-app-shell .content-container > :not(.tool-loading-fallback)';
+
+async function cardsOfAllTools(page: Page): Promise<string[]> {
+  await page.waitForSelector('.horizontal-tool-card');
+  return page.$$eval('.horizontal-tool-card', (cards) => cards.map((c) => c.getAttribute('href') ?? ''));
+}
+
+interface Visit {
+  href: string;
+  path: string;
+  placeholder: boolean;
+  errors: string[];
+}
+
+async function visit(page: Page, href: string, errors: string[]): Promise<Visit> {
+  const before = errors.length;
+  await page.locator(`.horizontal-tool-card[href="${href}"]`).click();
+  await page.waitForURL((url) => url.pathname === href);
+  await page.waitForSelector(SCREEN);
+  const placeholder = (await page.locator('.tool-unavailable').count()) > 0;
+  const path = new URL(page.url()).pathname;
+  const result = { href, path, placeholder, errors: errors.slice(before) };
+  await page.locator('.sidebar-nav a[href="/all-tools"]').click();
+  await page.waitForURL((url) => url.pathname === '/all-tools');
+  return result;
+}
+
+describe('every tool of the catalogue', () => {
+  it.each(['vi', 'en'] as const)(
+    'opens its own screen from All tools with no page error (%s)',
+    async (lang) => {
+      const { context, page, errors } = await openApp(session, server, {
+        path: '/all-tools',
+        storage: { 'zarvo-lang': lang },
+      });
+      expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
+      const hrefs = await cardsOfAllTools(page);
+      expect(hrefs.length).toBeGreaterThan(50);
+      const visits: Visit[] = [];
+      for (const href of hrefs) visits.push(await visit(page, href, errors));
+
+      const onPlaceholder = visits.filter((v) => v.placeholder).map((v) => v.href);
+      const leftTheirPlace = visits.filter((v) => v.path !== v.href).map((v) => `${v.href} -> ${v.path}`);
+      const withErrors = visits.filter((v) => v.errors.length > 0).map((v) => `${v.href}: ${v.errors.join(' | ')}`);
+      expect({ onPlaceholder, leftTheirPlace, withErrors }).toEqual({ onPlaceholder: [], leftTheirPlace: [], withErrors: [] });
+      expect(errors).toEqual([]);
+      await context.close();
+    },
+    300_000,
+  );
+});
