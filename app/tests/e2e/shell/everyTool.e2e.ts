@@ -3,6 +3,7 @@
 // line, and goes back to All tools through the sidebar.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import { ToolCatalog, isToolHidden } from '../../../src/catalog/toolCatalog';
 import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
 
 let server: TestServer;
@@ -19,10 +20,9 @@ afterAll(async () => {
 
 const SCREEN = '.zarvo-app-shell .content-container > :not(.tool-loading-fallback)';
 
-async function cardsOfAllTools(page: Page): Promise<string[]> {
-  await page.waitForSelector('.horizontal-tool-card');
-  return page.$$eval('.horizontal-tool-card', (cards) => cards.map((c) => c.getAttribute('href') ?? ''));
-}
+// Every tool a user of the full program can reach; those All tools lists only
+// for a search are found by searching for their id.
+const reachable = ToolCatalog.filter((t) => !isToolHidden(t.id, 'desktop', false)).map((t) => `/${t.id}`);
 
 interface Visit {
   href: string;
@@ -33,13 +33,17 @@ interface Visit {
 
 async function visit(page: Page, href: string, errors: string[]): Promise<Visit> {
   const before = errors.length;
+  await page.locator('.overview-search-box input').fill(href.slice(1));
   await page.locator(`.horizontal-tool-card[href="${href}"]`).click();
   await page.waitForURL((url) => url.pathname === href);
   await page.waitForSelector(SCREEN);
   const placeholder = (await page.locator('.tool-unavailable').count()) > 0;
   const path = new URL(page.url()).pathname;
   const result = { href, path, placeholder, errors: errors.slice(before) };
-  await page.locator('.sidebar-nav a[href="/all-tools"]').click();
+  // The reader has the window to itself: from there the way back is the history.
+  const sidebarLink = page.locator('.sidebar-nav a[href="/all-tools"]');
+  if (await sidebarLink.isVisible()) await sidebarLink.click();
+  else await page.goBack();
   await page.waitForURL((url) => url.pathname === '/all-tools');
   return result;
 }
@@ -53,10 +57,8 @@ describe('every tool of the catalogue', () => {
         storage: { 'zarvo-lang': lang },
       });
       expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
-      const hrefs = await cardsOfAllTools(page);
-      expect(hrefs.length).toBeGreaterThan(50);
       const visits: Visit[] = [];
-      for (const href of hrefs) visits.push(await visit(page, href, errors));
+      for (const href of reachable) visits.push(await visit(page, href, errors));
 
       const onPlaceholder = visits.filter((v) => v.placeholder).map((v) => v.href);
       const leftTheirPlace = visits.filter((v) => v.path !== v.href).map((v) => `${v.href} -> ${v.path}`);
