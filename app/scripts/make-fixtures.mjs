@@ -150,6 +150,7 @@ for (const [name, make] of Object.entries(fixtures)) {
   if (!force && existsSync(file)) continue;
   writeFileSync(file, await make());
 }
+await (await import('./reader-fixtures.mjs')).makeReaderFixtures(OUT, force);
 
 function run(cmd, args) {
   execFileSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -355,5 +356,11 @@ await (await import('./fixtures/security.mjs')).default(OUT, force);
 
 // Conversions from PDF
 await (await import('./fixtures/fromPdf.mjs')).makeFromPdfFixtures(OUT, force);
+
+// The split, compress and crop screens' own fixtures.
+await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force);
+
+// The structured Word export
+await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
 
 console.log(`fixtures: ${OUT}`);

@@ -10,7 +10,8 @@ export interface ProcessingCardProps {
   waitText: string;
   /** Whole percent, 0 to 100. */
   percent: number;
-  hint: string;
+  /** A line under the bar; none when absent. */
+  hint?: string;
   onCancel: () => void;
   /** The cancel button's text, when not the common one. */
   cancelLabel?: string;
@@ -35,7 +36,7 @@ export function ProcessingCard({ accent, title, step, waitText, percent, hint, o
         </div>
         <span className="processing-percent-label">{shown}%</span>
       </div>
-      <p className="processing-hint">{hint}</p>
+      {hint ? <p className="processing-hint">{hint}</p> : null}
       <CancelProcessingButton onCancel={onCancel} label={cancelLabel} />
     </div>
   );

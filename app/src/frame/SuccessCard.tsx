@@ -14,6 +14,8 @@ export interface SuccessCardProps {
   sizeText: string;
   downloadLabel: string;
   onDownload: () => void;
+  /** Shown between the subtext and the file box (e.g. a size report). */
+  details?: ReactNode;
   /** Secondary buttons after the download button (`btn-secondary`). */
   actions?: ReactNode;
   /** Default: `circle-check` of size 42. */
@@ -31,6 +33,7 @@ export function SuccessCard({
   sizeText,
   downloadLabel,
   onDownload,
+  details,
   actions,
   icon,
   fileIcon,
@@ -40,6 +43,7 @@ export function SuccessCard({
       <div className="success-icon-badge">{icon ?? <CircleCheck size={42} aria-hidden="true" />}</div>
       <h2>{title}</h2>
       <p className="success-subtext">{subtext}</p>
+      {details}
       <div className="result-file-box">
         <div className="file-icon-square" style={{ backgroundColor: accent }}>
           {fileIcon ?? <FileText size={22} aria-hidden="true" />}

@@ -4,12 +4,13 @@
 import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
 import { createIncomingFiles } from './incomingFiles';
-import { printPdf } from './print';
+import { printPdf, type PrintOptions } from './print';
 import { cleanSaveName, createSaveFile, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
 export type { SaveOutcome } from './saving';
+export type { PrintOptions, PrintOrientation } from './print';
 export type { AvailableUpdate, DesktopEdition, DownloadProgress } from './updates';
 
 export type FeatureSet = 'full' | 'reader';
@@ -36,8 +37,8 @@ export interface Platform {
   saveFile(blob: Blob, name: string): Promise<SaveOutcome>;
   canShare(blob: Blob, name: string): boolean;
   shareFile(blob: Blob, name: string): Promise<void>;
-  /** Prints a PDF through the web view's print dialog; never rejects. */
-  print(blob: Blob): Promise<void>;
+  /** Prints a PDF through the web view's print dialog; never rejects (failures go to `options.onFailure`). */
+  print(blob: Blob, options?: PrintOptions): Promise<void>;
   /**
    * `callback` decides each close request of the window: a true answer
    * closes it, anything else keeps it open. Answers the unsubscribe.

@@ -3,6 +3,7 @@
 // and the page itself is printed. The container goes away after printing,
 // or after 30 s when the web view never reports the end (and the page has its
 // focus back from the print dialog).
+import { currentMessages } from '../i18n/language';
 
 export const PRINT_CONTAINER_CLASS = 'zarvo-print-pages';
 export const PRINT_CLEANUP_MS = 30_000;
@@ -26,7 +27,25 @@ const PRINT_STYLE = `
 }
 `;
 
+export type PrintOrientation = 'auto' | 'portrait' | 'landscape';
+
+export interface PrintOptions {
+  /** The sheet's orientation; "auto" (the default) leaves it to the print dialog. */
+  orientation?: PrintOrientation;
+  /** Told, in the current language, why nothing was printed (a damaged page is named). */
+  onFailure?(message: string): void;
+}
+
 let cleanupCurrent: (() => void) | null = null;
+
+/** A page that could not be drawn for printing; its message names the page. */
+class PrintPageError extends Error {
+  constructor(pageNumber: number, cause: unknown) {
+    const reason = cause instanceof Error && cause.message !== '' ? cause.message : String(cause);
+    super(`${currentMessages().services.document.page(pageNumber)}: ${reason}`);
+    this.name = 'PrintPageError';
+  }
+}
 
 /** Renders every page of the PDF to an image blob, in page order. */
 async function renderPages(blob: Blob): Promise<Blob[]> {
@@ -38,7 +57,11 @@ async function renderPages(blob: Blob): Promise<Blob[]> {
   try {
     const images: Blob[] = [];
     for (let pageNumber = 1; pageNumber <= document.numPages; pageNumber += 1) {
-      images.push(await renderPageImage(document, pageNumber, 'png', PRINT_SCALE));
+      try {
+        images.push(await renderPageImage(document, pageNumber, 'png', PRINT_SCALE));
+      } catch (error) {
+        throw new PrintPageError(pageNumber, error);
+      }
     }
     return images;
   } finally {
@@ -46,13 +69,24 @@ async function renderPages(blob: Blob): Promise<Blob[]> {
   }
 }
 
-/** Prints a PDF blob through the web view's print dialog; failures go to the console only. */
-export async function printPdf(blob: Blob): Promise<void> {
+/** The page rule of an orientation; none for "auto". */
+function pageRule(orientation: PrintOrientation | undefined): string {
+  if (orientation === 'portrait' || orientation === 'landscape') return `@media print { @page { size: ${orientation}; } }`;
+  return '';
+}
+
+/**
+ * Prints a PDF blob through the web view's print dialog; never rejects.
+ * Failures go to the console, and to `onFailure` when one is given.
+ */
+export async function printPdf(blob: Blob, options: PrintOptions = {}): Promise<void> {
   let images: Blob[];
   try {
     images = await renderPages(blob);
   } catch (error) {
     console.error('Zarvo PDF: could not prepare the document for printing', error);
+    const reason = error instanceof Error && error.message !== '' ? error.message : String(error);
+    options.onFailure?.(currentMessages().platform.printFailed(reason));
     return;
   }
   // A print started before this one is over: its pages make way.
@@ -60,7 +94,7 @@ export async function printPdf(blob: Blob): Promise<void> {
 
   const urls = images.map((image) => URL.createObjectURL(image));
   const style = document.createElement('style');
-  style.textContent = PRINT_STYLE;
+  style.textContent = PRINT_STYLE + pageRule(options.orientation);
   const container = document.createElement('div');
   container.className = PRINT_CONTAINER_CLASS;
   container.setAttribute('aria-hidden', 'true');
@@ -113,6 +147,7 @@ export async function printPdf(blob: Blob): Promise<void> {
     window.print();
   } catch (error) {
     console.error('Zarvo PDF: could not print the document', error);
+    options.onFailure?.(currentMessages().platform.printFailed(error instanceof Error ? error.message : String(error)));
     cleanup();
   }
 }

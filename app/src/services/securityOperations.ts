@@ -10,7 +10,7 @@ import { PDFDocument, PDFName, type PDFForm } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
-import { loadPdfForWriting, readSourceBytes } from './pdfLoad';
+import { loadPdfForWriting, readSourceBytes, savePdf } from './pdfLoad';
 import type { OpenedPdfDocument } from './pdfDocument';
 import { QPDF_INPUT, QPDF_OUTPUT, runQpdfIsolated } from './qpdf';
 
@@ -126,6 +126,8 @@ function remainingFields(form: PDFForm): string[] {
  * form.
  */
 async function flattenForm(doc: PDFDocument, signal?: AbortSignal): Promise<void> {
+  // Asking the library for the form would add an empty one to a file without.
+  if (!doc.catalog.has(PDFName.of('AcroForm'))) return;
   const form = doc.getForm();
   if (form.getFields().length === 0) return;
   const { regular } = await embedBaseFonts(doc);
@@ -165,7 +167,7 @@ async function rebuildAsPictures(document: OpenedPdfDocument, onProgress?: Count
     out.addPage([width, height]).drawImage(picture, { x: 0, y: 0, width, height });
   }
   throwIfAborted(signal);
-  return out.save({ useObjectStreams: true, addDefaultPage: true });
+  return savePdf(out);
 }
 
 /**
@@ -185,7 +187,7 @@ export async function flattenPdf(
     throwIfAborted(signal);
     await flattenForm(doc, signal);
     throwIfAborted(signal);
-    return pdfBlob(await doc.save({ useObjectStreams: true, addDefaultPage: true }));
+    return pdfBlob(await savePdf(doc));
   }
   // The rendering library is loaded only for this mode.
   const { destroyDocument, openDocument } = await import('./pdfDocument');

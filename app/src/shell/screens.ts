@@ -47,15 +47,15 @@ const placeholder = () => import('./ToolPlaceholder').then((m) => m.ToolPlacehol
 export const screenLoaders = {
   reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),
-  split: memoizedLoader<ComponentType<SplitProps>>(placeholder),
-  crop: memoizedLoader<ComponentType<CropProps>>(placeholder),
-  compress: memoizedLoader<ComponentType<CompressProps>>(placeholder),
+  split: memoizedLoader<ComponentType<SplitProps>>(() => import('../tools/split/SplitPdfTool').then((m) => m.SplitPdfTool)),
+  crop: memoizedLoader<ComponentType<CropProps>>(() => import('../tools/crop/CropPdfTool').then((m) => m.CropPdfTool)),
+  compress: memoizedLoader<ComponentType<CompressProps>>(() => import('../tools/compress/CompressTool').then((m) => m.CompressTool)),
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(() =>
     import('../tools/removeBackground/RemoveBackgroundTool').then((m) => m.RemoveBackgroundTool),
   ),
   edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
-  security: memoizedLoader<ComponentType<SecurityProps>>(placeholder),
+  security: memoizedLoader<ComponentType<SecurityProps>>(() => import('../tools/security/SecurityPdfTool').then((m) => m.SecurityPdfTool)),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
 };
 

@@ -53,6 +53,7 @@ export interface ReaderMessages {
     searchNext: string;
     searchClose: string;
     noMatches: string;
+    noTextLayer: string;
     snapshotCopied: string;
     textCopied: string;
     noTextSelected: string;
@@ -159,6 +160,7 @@ export const vi: ReaderMessages = {
     searchNext: 'Sau',
     searchClose: 'Đóng tìm kiếm',
     noMatches: 'Không tìm thấy kết quả',
+    noTextLayer: 'Tài liệu không có lớp văn bản để tìm',
     snapshotCopied: 'Đã sao chép vùng chụp vào clipboard',
     textCopied: 'Đã sao chép văn bản vào clipboard',
     noTextSelected: 'Chưa bôi đen văn bản để sao chép',
@@ -265,6 +267,7 @@ export const en: ReaderMessages = {
     searchNext: 'Next',
     searchClose: 'Close Search',
     noMatches: 'No matches found',
+    noTextLayer: 'This document has no text to search',
     snapshotCopied: 'Snapshot copied to clipboard',
     textCopied: 'Text copied to clipboard',
     noTextSelected: 'No text selected to copy',

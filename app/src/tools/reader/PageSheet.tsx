@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { PageSize } from '../../services/pageSize';
 import { sheetBox } from './pageGeometry';
+import type { Rect } from './snapshot';
 
 export interface PageSheetProps {
   pageNumber: number;
@@ -8,6 +9,8 @@ export interface PageSheetProps {
   scale: number;
   rotation: number;
   isCurrent: boolean;
+  /** The snapshot rectangle being drawn on this page, in CSS px of the sheet. */
+  marquee?: Rect | null;
   sheetRef(element: HTMLElement | null): void;
   canvasRef(element: HTMLCanvasElement | null): void;
   textLayerRef(element: HTMLDivElement | null): void;
@@ -23,6 +26,7 @@ export const PageSheet = memo(function PageSheet({
   scale,
   rotation,
   isCurrent,
+  marquee,
   sheetRef,
   canvasRef,
   textLayerRef,
@@ -51,6 +55,12 @@ export const PageSheet = memo(function PageSheet({
           style={{ width: `${box.pageWidth}px`, height: `${box.pageHeight}px` }}
         />
       </div>
+      {marquee && (
+        <div
+          className="quillo-snapshot-marquee"
+          style={{ left: `${marquee.x}px`, top: `${marquee.y}px`, width: `${marquee.width}px`, height: `${marquee.height}px` }}
+        />
+      )}
     </div>
   );
 });

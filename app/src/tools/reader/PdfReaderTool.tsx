@@ -1,16 +1,28 @@
 // The reader screen: several PDFs open at once, one tab each, one shown.
 import { CircleAlert, LoaderCircle } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { readerOnly, type ToolId } from '../../catalog/toolCatalog';
 import { FileDropzone } from '../../frame/FileDropzone';
+import { handOff } from '../../frame/handoffRegistry';
 import { useHandoff } from '../../frame/useHandoff';
+import { currentMessages } from '../../i18n/language';
+import { platform } from '../../platform/platform';
 import { setDocumentName } from '../../shell/documentName';
 import type { RouteId } from '../../shell/ToolLink';
 import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
 import { DocumentTabBar } from './DocumentTabBar';
 import { activeDocumentOf, cycleDocumentId } from './readerDocument';
 import { readerKeyAction, type ReaderKeyAction } from './readerKeyAction';
+import { PrintDialog } from './PrintDialog';
+import type { PrintRequest } from './printRequest';
+import { ReaderRibbon } from './ReaderRibbon';
+import { ReaderSidebar } from './ReaderSidebar';
 import { ReaderStage } from './ReaderStage';
 import { ReaderStatusBar } from './ReaderStatusBar';
+import { ReaderToast } from './ReaderToast';
+import { useReaderToast } from './useReaderToast';
+import { copyImageToClipboard } from './snapshot';
+import { highlightHits, type HitRange, type LayerItems } from './searchHighlights';
 import { usePageView } from './usePageView';
 import { useReaderDocuments } from './useReaderDocuments';
 
@@ -20,14 +32,40 @@ export interface PdfReaderToolProps {
   onSelectTool: (id: RouteId) => void;
 }
 
-export function PdfReaderTool(_props: PdfReaderToolProps) {
-  const store = useReaderDocuments();
-  const [cursorMode] = useState<CursorMode>(INITIAL_CURSOR_MODE);
+export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
+  // A hit made current is brought into view, when its document is the one shown.
+  const showHit = useCallback((documentId: string, page: number) => {
+    const { store: s, view: v } = latest.current;
+    if (activeDocumentOf(s.documents, s.activeDocumentId)?.id === documentId) v.jumpToPage(page);
+  }, []);
+  const store = useReaderDocuments({ onHitShown: showHit });
+  const [cursorMode, setCursorMode] = useState<CursorMode>(INITIAL_CURSOR_MODE);
   const fileInput = useRef<HTMLInputElement>(null);
+  const { toast, showToast } = useReaderToast();
 
   // The document shown: the active id's, else the last one.
   const activeId = activeDocumentOf(store.documents, store.activeDocumentId)?.id ?? null;
   const hasActive = activeId !== null;
+
+  // The text layers built for the shown document, to mark its search hits in.
+  const textLayers = useRef(new Map<number, LayerItems>());
+  const hitRangesOf = useCallback((page: number): HitRange[] => {
+    const { searchResults, searchNeedle, searchMatchIndex } = latest.current.store;
+    return searchResults
+      .filter((hit) => hit.pageNumber === page)
+      .map((hit) => ({
+        start: hit.startIndex,
+        end: hit.startIndex + searchNeedle.length,
+        isCurrent: hit.matchIndex + 1 === searchMatchIndex,
+      }));
+  }, []);
+  const onTextLayer = useCallback(
+    (page: number, items: LayerItems) => {
+      textLayers.current.set(page, items);
+      highlightHits(items, hitRangesOf(page));
+    },
+    [hitRangesOf],
+  );
 
   const view = usePageView({
     documentId: activeId,
@@ -38,10 +76,47 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
     pageSizes: store.pageSizes,
     goToPage: store.goToPage,
     zoomFitWidth: store.zoomFitWidth,
+    onTextLayer,
   });
 
-  const latest = useRef({ store, view });
-  latest.current = { store, view };
+  const latest = useRef({ store, view, onSelectTool });
+  latest.current = { store, view, onSelectTool };
+
+  const shownPdf = store.pdfDoc;
+  useEffect(() => {
+    textLayers.current.clear();
+  }, [shownPdf]);
+  useEffect(() => {
+    for (const [page, items] of textLayers.current) highlightHits(items, hitRangesOf(page));
+  }, [store.searchResults, store.searchNeedle, store.searchMatchIndex, hitRangesOf]);
+
+  const backToHome = useCallback(() => latest.current.onSelectTool('overview'), []);
+  // The shown document goes, as it was opened, to another tool, and the reader gives way to it.
+  const handoffTool = useCallback((toolId: ToolId) => {
+    const { store: s, onSelectTool: select } = latest.current;
+    if (!s.file) return;
+    handOff([s.file], toolId);
+    select(toolId);
+  }, []);
+  const onHandoffTool = readerOnly() ? undefined : handoffTool;
+
+  const copySelectedText = useCallback(() => {
+    const messages = currentMessages().reader.ribbon;
+    const text = window.getSelection()?.toString() ?? '';
+    if (text.trim() === '') {
+      showToast(messages.noTextSelected);
+      return;
+    }
+    const clipboard = navigator.clipboard;
+    if (!clipboard?.writeText) {
+      console.error('Failed to copy text:', new Error('no clipboard'));
+      return;
+    }
+    clipboard.writeText(text).then(
+      () => showToast(messages.textCopied),
+      (error: unknown) => console.error('Failed to copy text:', error),
+    );
+  }, [showToast]);
 
   const openPicker = useCallback(() => fileInput.current?.click(), []);
   const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
@@ -54,6 +129,67 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
   }, []);
 
   useHandoff(READER_TOOL_ID, openFiles, { whileMounted: true });
+
+  const searchQuery = useCallback((query: string) => {
+    void latest.current.store.search(query);
+  }, []);
+
+  const copySnapshot = useCallback(
+    (picture: HTMLCanvasElement) => {
+      void copyImageToClipboard(picture).then((copied) => {
+        picture.width = picture.height = 0;
+        if (copied) showToast(currentMessages().reader.ribbon.snapshotCopied);
+      });
+    },
+    [showToast],
+  );
+
+  const [isPrintOpen, setPrintOpen] = useState(false);
+  const [isPreparing, setPreparing] = useState(false);
+  const preparingRef = useRef(false);
+  const openPrintDialog = useCallback(() => {
+    const { store: s } = latest.current;
+    if (s.file && s.pdfDoc) setPrintOpen(true);
+  }, []);
+  // The dialog goes with the opened document it shows.
+  const hasPdf = store.pdfDoc !== null;
+  useEffect(() => {
+    if (!hasPdf) setPrintOpen(false);
+  }, [hasPdf]);
+  const closePrintDialog = useCallback(() => {
+    if (!preparingRef.current) setPrintOpen(false);
+  }, []);
+
+  const printDocument = useCallback(
+    async (request: PrintRequest) => {
+      const file = latest.current.store.file;
+      if (!file) return;
+      const options = { orientation: request.orientation, onFailure: (message: string) => showToast(message, true) };
+      // The dialog stays, preparing, until the pages are drawn for the web
+      // view's print, which can take a while for a long document.
+      preparingRef.current = true;
+      setPreparing(true);
+      try {
+        let printed: Blob = file;
+        if (request.rangeOption !== 'all' && request.selectedPages) {
+          try {
+            // Only the chosen pages: an encrypted file is decrypted on the way.
+            const { extractPages } = await import('../../services/pageOperations');
+            printed = await extractPages(file, request.selectedPages);
+          } catch (error) {
+            console.error('Print extraction failed:', error);
+          }
+        }
+        await platform().print(printed, options);
+      } finally {
+        preparingRef.current = false;
+        setPreparing(false);
+        setPrintOpen(false);
+      }
+    },
+    [showToast],
+  );
+
 
   // The title bar names the shown document, and nothing once the reader goes.
   const activeName = store.file?.name ?? null;
@@ -77,7 +213,7 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
       const { store: s, view: v } = latest.current;
       switch (action) {
         case 'print':
-          // The print dialog opens here once it exists; the web view never prints the page.
+          openPrintDialog();
           break;
         case 'open':
           openPicker();
@@ -134,7 +270,7 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
-  }, [openPicker, nextPage, previousPage]);
+  }, [openPicker, nextPage, previousPage, openPrintDialog]);
 
   // The mouse's back and forward buttons turn pages instead of navigating.
   useEffect(() => {
@@ -161,7 +297,31 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
 
   return (
     <div className="quillo-reader-app-container">
-      {/* The ribbon goes here. */}
+      <ReaderRibbon
+        cursorMode={cursorMode}
+        onCursorModeChange={setCursorMode}
+        onCopyClipboard={copySelectedText}
+        onBackToHome={backToHome}
+        onHandoffTool={onHandoffTool}
+        onZoomIn={store.zoomIn}
+        onZoomOut={store.zoomOut}
+        onZoomFitWidth={view.fitToWidth}
+        onZoomFitPage={store.zoomFitPage}
+        onRotateLeft={store.rotateLeft}
+        onRotateRight={store.rotateRight}
+        onToggleBookmarks={store.toggleSidebar}
+        onSearch={searchQuery}
+        onSearchNext={store.searchNext}
+        onSearchPrev={store.searchPrev}
+        searchMatch={{
+          current: store.searchMatchIndex,
+          total: store.searchResults.length,
+          needle: store.searchNeedle,
+          notice: store.searchNotice,
+        }}
+        onOpenFile={openPicker}
+        onPrint={hasActive ? openPrintDialog : undefined}
+      />
       <DocumentTabBar
         documents={tabs}
         activeId={activeId}
@@ -184,7 +344,15 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
         )}
         {hasActive ? (
           <div className="quillo-reader-content-split">
-            {/* The sidebar goes here. */}
+            <ReaderSidebar
+              pageCount={store.pageCount}
+              currentPage={store.currentPage}
+              pdfDocument={store.pdfDoc}
+              bookmarks={store.bookmarks}
+              isOpen={store.isSidebarOpen}
+              onToggleOpen={store.toggleSidebar}
+              onSelectPage={view.jumpToPage}
+            />
             <div className="quillo-reader-stage-frame">
               <ReaderStage
                 view={view}
@@ -197,6 +365,7 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
                 pageSizes={store.pageSizes}
                 onZoomIn={store.zoomIn}
                 onZoomOut={store.zoomOut}
+                onSnapshot={copySnapshot}
               />
               <ReaderStatusBar
                 currentPage={store.currentPage}
@@ -216,6 +385,18 @@ export function PdfReaderTool(_props: PdfReaderToolProps) {
           </div>
         )}
       </div>
+      {isPrintOpen && store.pdfDoc && (
+        <PrintDialog
+          pdfDocument={store.pdfDoc}
+          pageCount={store.pageCount}
+          currentPage={store.currentPage}
+          pageSizes={store.pageSizes}
+          isPreparing={isPreparing}
+          onPrint={(request) => void printDocument(request)}
+          onClose={closePrintDialog}
+        />
+      )}
+      <ReaderToast toast={toast} />
     </div>
   );
 }

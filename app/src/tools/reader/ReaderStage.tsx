@@ -1,9 +1,10 @@
-import { useEffect, useRef, type PointerEvent, type RefObject } from 'react';
+import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import type { PageSize } from '../../services/pageSize';
 import type { CursorMode } from './cursorMode';
 import { PageSheet } from './PageSheet';
 import { pageSizeAt } from './pageGeometry';
 import type { PageView } from './usePageView';
+import { cropCanvas, MIN_SNAPSHOT_PX, normalizeMarquee, type Point } from './snapshot';
 
 export interface ReaderStageProps {
   view: PageView;
@@ -17,6 +18,19 @@ export interface ReaderStageProps {
   pageSizes: readonly PageSize[];
   onZoomIn(): void;
   onZoomOut(): void;
+  /** A snapshot drawn in the snapshot mode: the picture cut from the page, turned as shown. */
+  onSnapshot?(picture: HTMLCanvasElement): void;
+}
+
+interface SnapshotMarquee {
+  pageNum: number;
+  start: Point;
+  current: Point;
+}
+
+function pointIn(element: Element, event: { clientX: number; clientY: number }): Point {
+  const box = element.getBoundingClientRect();
+  return { x: event.clientX - box.left, y: event.clientY - box.top };
 }
 
 interface PanStart {
@@ -57,11 +71,59 @@ export function ReaderStage({
   pageSizes,
   onZoomIn,
   onZoomOut,
+  onSnapshot,
 }: ReaderStageProps) {
   const pan = useRef<PanStart | null>(null);
+  const [marquee, setMarquee] = useState<SnapshotMarquee | null>(null);
+  const marqueeRef = useRef<SnapshotMarquee | null>(null);
+  const setSnapshot = (next: SnapshotMarquee | null) => {
+    marqueeRef.current = next;
+    setMarquee(next);
+  };
+  // A marquee exists only in the snapshot mode.
+  if (cursorMode !== 'snapshot' && marquee !== null) setSnapshot(null);
+
+  const sheetOf = (target: EventTarget | null, pageNum?: number): HTMLElement | null => {
+    const sheet = (target as Element | null)?.closest?.('.quillo-page-sheet') as HTMLElement | null;
+    if (!sheet) return null;
+    return pageNum === undefined || Number(sheet.dataset.pageNumber) === pageNum ? sheet : null;
+  };
+  const startSnapshot = (event: PointerEvent<HTMLElement>): boolean => {
+    if (cursorMode !== 'snapshot' || event.button !== 0) return false;
+    const sheet = sheetOf(event.target);
+    if (!sheet) return false;
+    const start = pointIn(sheet, event);
+    setSnapshot({ pageNum: Number(sheet.dataset.pageNumber), start, current: start });
+    sheet.setPointerCapture?.(event.pointerId);
+    return true;
+  };
+  const moveSnapshot = (event: PointerEvent<HTMLElement>): boolean => {
+    const drawing = marqueeRef.current;
+    if (!drawing) return false;
+    const sheet = view.stageRef.current?.querySelector(`#quillo-page-${drawing.pageNum}`);
+    if (sheet) setSnapshot({ ...drawing, current: pointIn(sheet, event) });
+    return true;
+  };
+  const endSnapshot = (event: PointerEvent<HTMLElement>, cancelled: boolean): boolean => {
+    const drawing = marqueeRef.current;
+    if (!drawing) return false;
+    setSnapshot(null);
+    const sheet = view.stageRef.current?.querySelector<HTMLElement>(`#quillo-page-${drawing.pageNum}`);
+    if (!sheet) return true;
+    if (sheet.hasPointerCapture?.(event.pointerId)) sheet.releasePointerCapture(event.pointerId);
+    if (cancelled) return true;
+    const box = sheet.getBoundingClientRect();
+    const rect = normalizeMarquee(drawing.start, pointIn(sheet, event), { width: box.width, height: box.height });
+    const canvas = sheet.querySelector('canvas');
+    if (rect.width < MIN_SNAPSHOT_PX || rect.height < MIN_SNAPSHOT_PX || !canvas || canvas.width === 0) return true;
+    const picture = cropCanvas(canvas, rect, { width: box.width, height: box.height }, rotation);
+    if (picture) onSnapshot?.(picture);
+    return true;
+  };
   useCtrlWheelZoom(view.stageRef, onZoomIn, onZoomOut);
 
   const onPointerDown = (event: PointerEvent<HTMLElement>) => {
+    if (startSnapshot(event)) return;
     if (cursorMode !== 'hand' || event.button !== 0) return;
     const stage = event.currentTarget;
     pan.current = {
@@ -74,6 +136,7 @@ export function ReaderStage({
     stage.setPointerCapture?.(event.pointerId);
   };
   const onPointerMove = (event: PointerEvent<HTMLElement>) => {
+    if (moveSnapshot(event)) return;
     const start = pan.current;
     if (!start) return;
     const stage = event.currentTarget;
@@ -81,6 +144,7 @@ export function ReaderStage({
     stage.scrollTop = start.top - (event.clientY - start.y);
   };
   const endPan = (event: PointerEvent<HTMLElement>) => {
+    if (endSnapshot(event, event.type === 'pointercancel')) return;
     const start = pan.current;
     if (!start) return;
     pan.current = null;
@@ -99,6 +163,7 @@ export function ReaderStage({
         scale={scale}
         rotation={rotation}
         isCurrent={page === currentPage}
+        marquee={marquee && marquee.pageNum === page ? normalizeMarquee(marquee.start, marquee.current) : null}
         sheetRef={view.sheetRef(page)}
         canvasRef={view.canvasRef(page)}
         textLayerRef={view.textLayerRef(page)}

@@ -34,9 +34,16 @@ export interface ReaderDocument {
   bookmarks: ReaderBookmark[];
   searchResults: SearchHit[];
   searchMatchIndex: number;
+  /** The lower-cased text the hits are of (their length marks them on the page); empty without a search. */
+  searchNeedle: string;
+  /** What the last finished search found besides its hits: nothing, or no text at all in the document. */
+  searchNotice: SearchNotice;
   isLoading: boolean;
   error: string | null;
 }
+
+/** Why a finished search has no hits: none is "no match", "noText" a document without a text layer. */
+export type SearchNotice = 'none' | 'noMatches' | 'noText';
 
 // Ids are never reused while the page lives, whichever screen made them.
 let idCounter = 0;
@@ -61,6 +68,8 @@ export function createReaderDocument(file: File, id: string = nextReaderDocument
     bookmarks: [],
     searchResults: [],
     searchMatchIndex: 0,
+    searchNeedle: '',
+    searchNotice: 'none',
     isLoading: true,
     error: null,
   };
@@ -133,4 +142,11 @@ export function cycleDocumentId<T extends { id: string }>(
   const active = activeDocumentOf(documents, activeId);
   const index = active ? documents.indexOf(active) : 0;
   return documents[(index + step + documents.length) % documents.length].id;
+}
+
+/** The hit index after a step forward (1) or back (-1), wrapping; 0 without hits. */
+export function steppedMatchIndex(index: number, total: number, step: 1 | -1): number {
+  if (total <= 0) return 0;
+  if (step === 1) return index >= total ? 1 : index + 1;
+  return index <= 1 ? total : index - 1;
 }

@@ -29,6 +29,8 @@ export interface PageViewInput {
   pageSizes: readonly PageSize[];
   goToPage(page: number): void;
   zoomFitWidth(value?: number): void;
+  /** Told of each page's text layer once built, with its item elements and their texts. */
+  onTextLayer?(page: number, items: { divs: readonly HTMLElement[]; texts: readonly string[] }): void;
 }
 
 export interface PageView {
@@ -121,7 +123,14 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
         const layer = textLayers.current.get(page);
-        if (layer) pdf.renderTextLayer(document, page, scale, layer, signal).catch(() => undefined);
+        if (layer) {
+          pdf.renderTextLayer(document, page, scale, layer, signal).then(
+            (built) => {
+              if (built && !signal.aborted) latest.current.onTextLayer?.(page, { divs: built.textDivs, texts: built.textContentItemsStr });
+            },
+            () => undefined,
+          );
+        }
       } catch {
         // The sheet keeps the picture it had.
       } finally {

@@ -16,9 +16,12 @@ import {
   type ReaderBookmark,
   type ReaderDocument,
   type Rotation,
+  steppedMatchIndex,
   type SearchHit,
+  type SearchNotice,
 } from './readerDocument';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
+import { findTextHits, searchNeedle } from './textSearch';
 import { zoomInFrom, zoomOutFrom, DEFAULT_FIT_WIDTH_ZOOM } from './readerZoom';
 
 export interface ReaderDocumentsState {
@@ -34,6 +37,8 @@ export interface ReaderDocumentsState {
   bookmarks: ReaderBookmark[];
   searchResults: SearchHit[];
   searchMatchIndex: number;
+  searchNeedle: string;
+  searchNotice: SearchNotice;
   isSidebarOpen: boolean;
   isLoading: boolean;
   error: string | null;
@@ -55,6 +60,15 @@ export interface ReaderDocuments extends ReaderDocumentsState {
   rotateRight(): void;
   rotateLeft(): void;
   toggleSidebar(): void;
+  /** Searches the active document; the newest search of a document is the one that writes its hits. */
+  search(query: string): Promise<void>;
+  searchNext(): void;
+  searchPrev(): void;
+}
+
+export interface ReaderDocumentsOptions {
+  /** Called when a search, next or previous step makes a hit current, with its document and page. */
+  onHitShown?(documentId: string, pageNumber: number): void;
 }
 
 interface ListState {
@@ -77,7 +91,9 @@ function releaseQuietly(document: OpenedPdfDocument): void {
   released.catch(() => undefined);
 }
 
-export function useReaderDocuments(): ReaderDocuments {
+export function useReaderDocuments(options: ReaderDocumentsOptions = {}): ReaderDocuments {
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
   const [list, setList] = useState<ListState>(EMPTY);
   const [isSidebarOpen, setSidebarOpen] = useState(true);
   // The latest list, read and written synchronously so that updates made in
@@ -85,6 +101,8 @@ export function useReaderDocuments(): ReaderDocuments {
   const listRef = useRef<ListState>(EMPTY);
   const controllers = useRef(new Map<string, AbortController>());
   const opened = useRef(new Map<string, OpenedPdfDocument>());
+  /** The running search of each document; a newer one replaces (and stops) it. */
+  const searches = useRef(new Map<string, AbortController>());
 
   const commit = useCallback((next: ListState) => {
     listRef.current = next;
@@ -211,6 +229,8 @@ export function useReaderDocuments(): ReaderDocuments {
       if (target === null) return;
       controllers.current.get(target)?.abort();
       controllers.current.delete(target);
+      searches.current.get(target)?.abort();
+      searches.current.delete(target);
       const document = opened.current.get(target);
       if (document) {
         opened.current.delete(target);
@@ -260,11 +280,64 @@ export function useReaderDocuments(): ReaderDocuments {
   );
   const toggleSidebar = useCallback(() => setSidebarOpen((open) => !open), []);
 
+  const search = useCallback(
+    async (query: string): Promise<void> => {
+      const active = activeDocumentOf(listRef.current.documents, listRef.current.activeId);
+      if (!active) return;
+      const id = active.id;
+      // Only the newest search of a document writes its hits, and a blank
+      // query stops the one still reading.
+      searches.current.get(id)?.abort();
+      searches.current.delete(id);
+      const needle = searchNeedle(query);
+      const document = opened.current.get(id) ?? null;
+      if (!document || needle === '') {
+        update(id, { searchResults: [], searchMatchIndex: 0, searchNeedle: '', searchNotice: 'none' });
+        return;
+      }
+      const controller = new AbortController();
+      searches.current.set(id, controller);
+      try {
+        const { hits, noText } = await findTextHits(document, query, controller.signal);
+        if (controller.signal.aborted) return;
+        const notice: SearchNotice = hits.length > 0 ? 'none' : noText ? 'noText' : 'noMatches';
+        update(id, (doc) =>
+          hits.length > 0
+            ? { searchResults: hits, searchMatchIndex: 1, searchNeedle: needle, searchNotice: notice, currentPage: hits[0].pageNumber }
+            : { searchResults: [], searchMatchIndex: 0, searchNeedle: needle, searchNotice: notice, currentPage: doc.currentPage },
+        );
+        if (hits.length > 0) optionsRef.current.onHitShown?.(id, hits[0].pageNumber);
+      } catch (error) {
+        if (!isAbortError(error)) throw error;
+      } finally {
+        if (searches.current.get(id) === controller) searches.current.delete(id);
+      }
+    },
+    [update],
+  );
+
+  const stepHit = useCallback(
+    (step: 1 | -1) => {
+      const active = activeDocumentOf(listRef.current.documents, listRef.current.activeId);
+      if (!active || active.searchResults.length === 0) return;
+      const index = steppedMatchIndex(active.searchMatchIndex, active.searchResults.length, step);
+      const page = active.searchResults[index - 1].pageNumber;
+      update(active.id, { searchMatchIndex: index, currentPage: page });
+      optionsRef.current.onHitShown?.(active.id, page);
+    },
+    [update],
+  );
+  const searchNext = useCallback(() => stepHit(1), [stepHit]);
+  const searchPrev = useCallback(() => stepHit(-1), [stepHit]);
+
   // Leaving the screen aborts every load and releases every opened document.
   useEffect(() => {
     const loads = controllers.current;
     const documents = opened.current;
+    const running = searches.current;
     return () => {
+      for (const controller of running.values()) controller.abort();
+      running.clear();
       for (const controller of loads.values()) controller.abort();
       loads.clear();
       for (const document of documents.values()) releaseQuietly(document);
@@ -289,6 +362,8 @@ export function useReaderDocuments(): ReaderDocuments {
       bookmarks: active?.bookmarks ?? [],
       searchResults: active?.searchResults ?? [],
       searchMatchIndex: active?.searchMatchIndex ?? 0,
+      searchNeedle: active?.searchNeedle ?? '',
+      searchNotice: active?.searchNotice ?? 'none',
       isSidebarOpen,
       isLoading: active?.isLoading ?? false,
       error: active?.error ?? null,
@@ -307,6 +382,9 @@ export function useReaderDocuments(): ReaderDocuments {
       rotateRight,
       rotateLeft,
       toggleSidebar,
+      search,
+      searchNext,
+      searchPrev,
     }),
     [
       list,
@@ -327,6 +405,9 @@ export function useReaderDocuments(): ReaderDocuments {
       rotateRight,
       rotateLeft,
       toggleSidebar,
+      search,
+      searchNext,
+      searchPrev,
     ],
   );
 }

@@ -93,6 +93,7 @@ describe.skipIf(!available)('conversions from PDF in WebKitGTK', () => {
       window.w = {
         ...(await import('/src/services/convertFromPdf.ts')),
         ...(await import('/src/services/pdfDocument.ts')),
+        ...(await import('/src/services/structuredWordExport.ts')),
       };
       return true;`);
   });
@@ -141,5 +142,31 @@ describe.skipIf(!available)('conversions from PDF in WebKitGTK', () => {
     const svg = Buffer.from(unzipSync(new Uint8Array(Buffer.from(outcome.svg[2], 'base64')))['doc_trang_1.svg']).toString();
     expect(svg).toMatch(/xlink:href="data:image\/png;base64,iVBOR/);
     expect(Buffer.from(outcome.md[2], 'base64').toString()).toContain('## Page 3\n\nTrang cuối cùng');
+  });
+
+  it('writes the structured DOCX with its table and the picture of a scanned page', async () => {
+    const outcome = (await run(`
+      const out = {};
+      for (const file of ['/tests/fixtures/layout/columns-two.pdf', '/tests/fixtures/generated/structured-scanned-first.pdf']) {
+        const doc = await w.openDocument(new Uint8Array(await (await fetch(file)).arrayBuffer()));
+        try {
+          const url = await w.blobToDataUrl(await w.convertPdfToWordStructuredDocx(doc));
+          out[file] = url.slice(url.indexOf(',') + 1);
+        } catch (e) {
+          out[file] = 'threw: ' + e;
+        } finally {
+          await w.destroyDocument(doc);
+        }
+      }
+      return out;
+    `)) as Record<string, string>;
+    const [columns, scanned] = ['/tests/fixtures/layout/columns-two.pdf', '/tests/fixtures/generated/structured-scanned-first.pdf'].map(
+      (file) => unzipSync(new Uint8Array(Buffer.from(outcome[file], 'base64'))),
+    );
+    const body = Buffer.from(columns['word/document.xml']).toString();
+    expect(body).toContain('<w:tbl>');
+    expect(body).toContain('Số lượng');
+    expect(Object.keys(scanned)).toContain('word/media/page_1.jpeg');
+    expect([...scanned['word/media/page_1.jpeg'].subarray(0, 2)]).toEqual([0xff, 0xd8]);
   });
 });

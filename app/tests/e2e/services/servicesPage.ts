@@ -32,10 +32,11 @@ export interface ServicesPage {
   close(): Promise<void>;
 }
 
-export async function openServicesPage(): Promise<ServicesPage> {
+/** `include`: libraries the test's modules import beyond the PDF ones. */
+export async function openServicesPage(include: string[] = []): Promise<ServicesPage> {
   const server = await startDevServer({
     headers: { 'Content-Security-Policy': CSP },
-    include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate', 'pptxgenjs', '@e965/xlsx'],
+    include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate', 'pptxgenjs', '@e965/xlsx', ...include],
   });
   const session: BrowserSession = await launchBrowser();
   const context = await session.browser.newContext({ locale: 'en-US' });

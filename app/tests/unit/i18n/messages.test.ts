@@ -58,12 +58,12 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    expect(all).toHaveLength(1059);
-    expect(outside).toHaveLength(930);
+    expect(all).toHaveLength(1061);
+    expect(outside).toHaveLength(932);
     expect(kinds(outside)).toEqual({
-      text: 748,
+      text: 749,
       list: 1,
-      'function/1': 140,
+      'function/1': 141,
       'function/2': 39,
       'function/3': 1,
       'function/5': 1,

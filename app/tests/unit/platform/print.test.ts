@@ -95,4 +95,26 @@ describe('print', () => {
     expect(container()).toBeNull();
     expect(error.mock.calls[0][0]).toBe('Zarvo PDF: could not prepare the document for printing');
   });
+
+  it('names the page that cannot be drawn and prints nothing', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    renderPageImage.mockImplementation(async (_doc, page) => {
+      if (page === 2) throw new Error('bad content stream');
+      return new Blob([`page ${page}`], { type: 'image/png' });
+    });
+    const failures: string[] = [];
+    await printPdf(new Blob(['%PDF-1.7']), { onFailure: (message) => failures.push(message) });
+    expect(failures).toEqual(['The file could not be printed. Page 2: bad content stream']);
+    expect(printed).toBe(0);
+    expect(container()).toBeNull();
+  });
+
+  it.each([
+    ['portrait', 'size: portrait'],
+    ['landscape', 'size: landscape'],
+  ] as const)('turns the printed sheets %s when asked', async (orientation, rule) => {
+    renderPageImage.mockImplementation(async (_doc, page) => new Blob([`page ${page}`], { type: 'image/png' }));
+    await printPdf(new Blob(['%PDF-1.7']), { orientation });
+    expect(document.head.querySelector('style')?.textContent).toContain(rule);
+  });
 });

@@ -4,7 +4,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 
 vi.mock('../../../src/services/pdfDocument', () => ({
-  openDocument: async (file: File) => ({ numPages: file.name === 'a.pdf' ? 2 : 1, getOutline: async () => null }),
+  openDocument: async (file: File) => ({ numPages: file.name === 'a.pdf' ? 2 : 1, getOutline: async () => null, fingerprints: [file.name, null] }),
   destroyDocument: async () => undefined,
 }));
 vi.mock('../../../src/services/pageSize', () => ({ pageSize: async () => ({ width: 595, height: 842 }) }));

@@ -7,6 +7,7 @@ import {
   nextReaderDocumentId,
   planClose,
   planOpen,
+  steppedMatchIndex,
   type ReaderDocument,
 } from '../../../src/tools/reader/readerDocument';
 
@@ -104,5 +105,17 @@ describe('closing and switching', () => {
 
   it('does not cycle with one document', () => {
     expect(cycleDocumentId(docs.slice(0, 1), a, 1)).toBeNull();
+  });
+});
+
+describe('stepping through hits', () => {
+  it.each([
+    [1, 5, 1, 2],
+    [5, 5, 1, 1],
+    [1, 5, -1, 5],
+    [3, 5, -1, 2],
+    [0, 0, 1, 0],
+  ] as const)('from %i of %i a step of %i gives %i', (index, total, step, expected) => {
+    expect(steppedMatchIndex(index, total, step)).toBe(expected);
   });
 });

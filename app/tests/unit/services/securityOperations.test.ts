@@ -111,6 +111,8 @@ describe('flattenPdf form-only', () => {
   it('rewrites a file without a form with the same content, and decrypts an owner-password file first', async () => {
     const plain = writeScratch(await bytesOf(await flattenPdf(fixtureFile('a.pdf'))));
     expect(pdfText(plain)).toMatch(/a1[\s\S]*a2/);
+    // No empty form is added to a file that had none.
+    expect((JSON.parse(run('qpdf', ['--json', plain])) as { acroform: { hasacroform: boolean } }).acroform.hasacroform).toBe(false);
     const owner = writeScratch(await bytesOf(await flattenPdf(fixtureFile('owner-password-only.pdf'))));
     expect(run('qpdf', ['--show-encryption', owner])).toMatch(/File is not encrypted/);
     expect(pdfText(owner)).toMatch(/b1[\s\S]*b3/);

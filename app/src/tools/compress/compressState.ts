@@ -1,0 +1,42 @@
+// The compress screen's names and pick lists, free of the page.
+import { pdfStem, suffixedName } from '../../frame/suffixedName';
+import type { CompressionLevel } from '../../services/compressPdf';
+
+export const LEVELS: readonly CompressionLevel[] = ['low', 'medium', 'high'];
+
+const LEVEL_SUFFIX: Record<CompressionLevel, string> = { low: 'nhe', medium: 'vua', high: 'manh' };
+
+/** Report.PDF at medium: Report_nen_vua.pdf. */
+export function compressedPdfName(name: string, level: CompressionLevel): string {
+  return suffixedName(pdfStem(name), `_nen_${LEVEL_SUFFIX[level]}.pdf`);
+}
+
+export interface BatchEntry {
+  id: string;
+  file: File;
+}
+
+export function batchEntries(prefix: 'pdf' | 'img', files: readonly File[]): BatchEntry[] {
+  return files.map((file, index) => ({ id: `${prefix}-${index}-${file.lastModified}-${file.name}`, file }));
+}
+
+/** The picked ids among the done ones (in list order), given the unpicked set. */
+export function pickedIds(doneIds: readonly string[], unpicked: ReadonlySet<string>): string[] {
+  return doneIds.filter((id) => !unpicked.has(id));
+}
+
+export function allPicked(doneIds: readonly string[], unpicked: ReadonlySet<string>): boolean {
+  return doneIds.length > 0 && doneIds.every((id) => !unpicked.has(id));
+}
+
+export function toggledPick(unpicked: ReadonlySet<string>, id: string): Set<string> {
+  const next = new Set(unpicked);
+  if (next.has(id)) next.delete(id);
+  else next.add(id);
+  return next;
+}
+
+/** Unpicks every done id when all are picked, else picks them all. */
+export function toggledAll(doneIds: readonly string[], unpicked: ReadonlySet<string>): Set<string> {
+  return allPicked(doneIds, unpicked) ? new Set(doneIds) : new Set();
+}

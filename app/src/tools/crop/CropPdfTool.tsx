@@ -1,0 +1,481 @@
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { ChevronLeft, ChevronRight, Crop, FileText, LoaderCircle, RotateCcw, Trash2, ZoomIn, ZoomOut } from 'lucide-react';
+import { acceptFor } from '../../catalog/fileTypes';
+import type { ToolId } from '../../catalog/toolCatalog';
+import { FileDropzone } from '../../frame/FileDropzone';
+import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
+import { StatusAlert } from '../../frame/StatusAlert';
+import { ToolResult } from '../../frame/ToolResult';
+import { useHandoff } from '../../frame/useHandoff';
+import { useTask } from '../../frame/useTask';
+import { currentMessages } from '../../i18n/language';
+import { useI18n } from '../../i18n/useI18n';
+import { drawPage, releaseCanvas } from '../../services/drawPage';
+import { cropPages } from '../../services/pageOperations';
+import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import type { CropProps } from '../../shell/screenProps';
+import { isAbortError } from '../../utils/cancellation';
+import {
+  HANDLES,
+  MIN_CROP_SIZE,
+  MIN_KEPT_SIZE,
+  boxWithMargin,
+  canvasBoxToPdfRect,
+  clampBox,
+  clampPoint,
+  croppedName,
+  draggedBox,
+  fitScale,
+  marginsOf,
+  nearestRemaining,
+  zoomStep,
+  type CanvasBox,
+  type CanvasPoint,
+  type CanvasSize,
+  type DragMode,
+  type Margins,
+  type ViewBox,
+} from './cropGeometry';
+
+interface Drag {
+  mode: DragMode;
+  /** Canvas pixels for `create`, window pixels otherwise. */
+  start: CanvasPoint;
+  startBox: CanvasBox;
+}
+
+const DEFAULT_VIEW: ViewBox = [0, 0, 612, 792];
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export function CropPdfTool({ onSelectTool }: CropProps) {
+  const { m } = useI18n();
+  const { startTask, cancelTask, finishTask } = useTask();
+  const [file, setFile] = useState<File | null>(null);
+  const [document, setDocument] = useState<OpenedPdfDocument | null>(null);
+  const [pageCount, setPageCount] = useState(1);
+  const [current, setCurrent] = useState(1);
+  const [deleted, setDeleted] = useState<ReadonlySet<number>>(new Set());
+  const [scope, setScope] = useState<'current' | 'all'>('current');
+  const [zoom, setZoom] = useState(1);
+  const [loading, setLoading] = useState(false);
+  const [cropping, setCropping] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+  const [result, setResult] = useState<{ blob: Blob; name: string } | null>(null);
+  const [box, setBox] = useState<CanvasBox | null>(null);
+  const [canvasSize, setCanvasSize] = useState<CanvasSize>({ width: 0, height: 0 });
+  const [view, setView] = useState<{ box: ViewBox; rotation: number }>({ box: DEFAULT_VIEW, rotation: 0 });
+  const [drawing, setDrawing] = useState(false);
+  const dragRef = useRef<Drag | null>(null);
+  const stageRef = useRef<HTMLDivElement>(null);
+  const hostRef = useRef<HTMLDivElement>(null);
+  const wrapperRef = useRef<HTMLDivElement>(null);
+
+  // The opened document is released when replaced and when the screen goes.
+  useEffect(() => {
+    return () => {
+      if (document) void destroyDocument(document).catch(() => undefined);
+    };
+  }, [document]);
+
+  const remaining = Array.from({ length: pageCount }, (_, i) => i + 1).filter((n) => !deleted.has(n));
+
+  const load = useCallback(
+    async (files: File[]) => {
+      const chosen = files[0];
+      if (!chosen) return;
+      const signal = startTask();
+      setDocument(null);
+      setFile(chosen);
+      setDeleted(new Set());
+      setBox(null);
+      setResult(null);
+      setMessage(null);
+      setZoom(1);
+      setPageCount(1);
+      setCurrent(1);
+      setCanvasSize({ width: 0, height: 0 });
+      setLoading(true);
+      try {
+        const opened = await openDocument(chosen, signal);
+        if (signal.aborted) {
+          void destroyDocument(opened).catch(() => undefined);
+          return;
+        }
+        setDocument(opened);
+        setPageCount(opened.numPages);
+        setCurrent(1);
+      } catch (error) {
+        if (!isAbortError(error)) setMessage(currentMessages().crop.errors.loadFailed + errorText(error));
+      } finally {
+        finishTask(signal);
+        if (!signal.aborted) setLoading(false);
+      }
+    },
+    [startTask, finishTask],
+  );
+
+  useHandoff('crop-pdf', (files) => void load(files));
+
+  // Draws the current page whenever the document, the page or the zoom
+  // changes, and again when the workspace comes back from the result.
+  const workspaceShown = result === null;
+  useEffect(() => {
+    if (!document || !workspaceShown) return;
+    const controller = new AbortController();
+    let drawn: HTMLCanvasElement | null = null;
+    setDrawing(true);
+    void (async () => {
+      try {
+        const page = await document.getPage(current);
+        if (controller.signal.aborted) return;
+        const base = page.getViewport({ scale: 1 });
+        const stage = stageRef.current;
+        const stageSize =
+          stage && stage.clientWidth > 0 && stage.clientHeight > 0 ? { width: stage.clientWidth, height: stage.clientHeight } : { width: 700, height: 600 };
+        const scale = fitScale({ width: base.width, height: base.height }, stageSize, zoom);
+        const result = await drawPage(document, current, scale, controller.signal, { oneShot: false });
+        drawn = result.canvas;
+        const size = { width: result.canvas.width, height: result.canvas.height };
+        result.canvas.className = 'crop-page-canvas';
+        hostRef.current?.replaceChildren(result.canvas);
+        setView({ box: page.view as unknown as ViewBox, rotation: page.rotate });
+        setCanvasSize(size);
+        setBox((previous) => (previous ? clampBox(previous, size) : previous));
+      } catch (error) {
+        if (!isAbortError(error) && !controller.signal.aborted) console.error('Page render error:', error);
+      } finally {
+        if (!controller.signal.aborted) setDrawing(false);
+      }
+    })();
+    return () => {
+      controller.abort();
+      if (drawn) {
+        if (drawn.parentNode) drawn.remove();
+        releaseCanvas(drawn);
+      }
+    };
+  }, [document, current, zoom, workspaceShown]);
+
+  const reset = () => {
+    cancelTask();
+    setFile(null);
+    setDocument(null);
+    setPageCount(1);
+    setCurrent(1);
+    setDeleted(new Set());
+    setBox(null);
+    setResult(null);
+    setMessage(null);
+    setCropping(false);
+    setLoading(false);
+    setZoom(1);
+    setCanvasSize({ width: 0, height: 0 });
+  };
+
+  const canvasPoint = (event: ReactPointerEvent): CanvasPoint => {
+    const rect = wrapperRef.current!.getBoundingClientRect();
+    return { x: event.clientX - rect.left, y: event.clientY - rect.top };
+  };
+
+  const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (canvasSize.width === 0 || cropping) return;
+    const target = event.target as HTMLElement;
+    const handle = target.dataset.handle as DragMode | undefined;
+    if (handle && box) {
+      dragRef.current = { mode: handle, start: { x: event.clientX, y: event.clientY }, startBox: box };
+    } else if (target.closest('.crop-box-rect') && box) {
+      dragRef.current = { mode: 'move', start: { x: event.clientX, y: event.clientY }, startBox: box };
+    } else {
+      const start = clampPoint(canvasPoint(event), canvasSize);
+      dragRef.current = { mode: 'create', start, startBox: { ...start, width: 0, height: 0 } };
+      setBox({ ...start, width: 0, height: 0 });
+    }
+    event.stopPropagation();
+    try {
+      event.currentTarget.setPointerCapture(event.pointerId);
+    } catch {
+      // A pointer the browser no longer tracks cannot be captured; the drag
+      // still follows it over the page.
+    }
+  };
+
+  const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
+    const drag = dragRef.current;
+    if (!drag) return;
+    const pointer = drag.mode === 'create' ? canvasPoint(event) : { x: event.clientX, y: event.clientY };
+    setBox(draggedBox(drag.mode, drag.start, drag.startBox, pointer, canvasSize));
+  };
+
+  const onPointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!dragRef.current) return;
+    dragRef.current = null;
+    if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
+    setBox((previous) => (previous && (previous.width < MIN_KEPT_SIZE || previous.height < MIN_KEPT_SIZE) ? null : previous));
+  };
+
+  const typeMargin = (side: keyof Margins, text: string) => {
+    if (canvasSize.width === 0) return;
+    const value = Number.parseFloat(text);
+    setBox(boxWithMargin(side, Number.isFinite(value) ? value : 0, box, canvasSize));
+  };
+
+  const deletePage = (page: number) => {
+    if (remaining.length <= 1) {
+      setMessage(currentMessages().crop.thumbnails.cannotDeleteLast);
+      return;
+    }
+    const next = new Set(deleted).add(page);
+    setDeleted(next);
+    if (page === current) {
+      const left = remaining.filter((n) => n !== page);
+      setCurrent(nearestRemaining(page, left));
+    }
+  };
+
+  const crop = async () => {
+    if (!file || !box || box.width < MIN_CROP_SIZE || box.height < MIN_CROP_SIZE) {
+      setMessage(currentMessages().crop.errors.noCropArea);
+      return;
+    }
+    if (canvasSize.width === 0) return;
+    const rect = canvasBoxToPdfRect(box, view.box, canvasSize, view.rotation);
+    // A box that maps to no area of the page is refused, never written.
+    if (rect.width <= 0 || rect.height <= 0) {
+      setMessage(currentMessages().crop.errors.noCropArea);
+      return;
+    }
+    setCropping(true);
+    setMessage(null);
+    const signal = startTask();
+    try {
+      const inScope = scope === 'all' ? remaining.map((n) => n - 1) : [current - 1];
+      const bytes = await cropPages(file, rect, inScope, signal, [...deleted].map((n) => n - 1));
+      setResult({ blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(file.name) });
+    } catch (error) {
+      if (isAbortError(error)) setMessage(currentMessages().crop.errors.cropCancelled);
+      else setMessage(currentMessages().crop.errors.cropFailed + errorText(error));
+    } finally {
+      finishTask(signal);
+      setCropping(false);
+    }
+  };
+
+  if (result) {
+    return (
+      <ToolResult
+        blob={result.blob}
+        filename={result.name}
+        sourceToolId="crop-pdf"
+        onReplaceResult={(blob, name) => setResult({ blob, name })}
+        onDiscard={() => setResult(null)}
+        onReset={reset}
+        onSelectTool={(id: ToolId) => onSelectTool(id)}
+      />
+    );
+  }
+
+  if (!file) {
+    return (
+      <div className="single-tool-card">
+        {message !== null && <StatusAlert message={message} />}
+        <FileDropzone onFilesSelected={(files) => void load(files)} accept={acceptFor('crop-pdf')} multiple={false} title={m.crop.dropzone} />
+      </div>
+    );
+  }
+
+  const currentIndex = remaining.indexOf(current);
+  const margins = box ? marginsOf(box, canvasSize) : null;
+  return (
+    <div className="crop-workspace">
+      {message !== null && <StatusAlert message={message} />}
+      <div className="crop-topbar">
+        <div className="crop-topbar-left">
+          <span className="crop-file-badge" title={file.name}>
+            <FileText size={15} aria-hidden="true" />
+            <span className="crop-file-name">{file.name}</span>
+          </span>
+        </div>
+        <div className="crop-topbar-center">
+          <div className="crop-page-nav">
+            <button
+              type="button"
+              className="icon-action-btn"
+              title={m.crop.toolbar.prev}
+              aria-label={m.crop.toolbar.prev}
+              disabled={currentIndex <= 0 || cropping}
+              onClick={() => setCurrent(remaining[currentIndex - 1])}
+            >
+              <ChevronLeft size={16} aria-hidden="true" />
+            </button>
+            <span className="crop-page-label">{m.crop.toolbar.page(current, pageCount)}</span>
+            <button
+              type="button"
+              className="icon-action-btn"
+              title={m.crop.toolbar.next}
+              aria-label={m.crop.toolbar.next}
+              disabled={currentIndex < 0 || currentIndex >= remaining.length - 1 || cropping}
+              onClick={() => setCurrent(remaining[currentIndex + 1])}
+            >
+              <ChevronRight size={16} aria-hidden="true" />
+            </button>
+          </div>
+          <div className="crop-zoom-controls">
+            <button type="button" className="icon-action-btn" title={m.crop.toolbar.zoomOut} aria-label={m.crop.toolbar.zoomOut} onClick={() => setZoom((z) => zoomStep(z, -1))}>
+              <ZoomOut size={16} aria-hidden="true" />
+            </button>
+            <span className="crop-zoom-label">{Math.round(zoom * 100)}%</span>
+            <button type="button" className="icon-action-btn" title={m.crop.toolbar.zoomIn} aria-label={m.crop.toolbar.zoomIn} onClick={() => setZoom((z) => zoomStep(z, 1))}>
+              <ZoomIn size={16} aria-hidden="true" />
+            </button>
+            <button type="button" className="btn-quiet btn-sm" title={m.crop.toolbar.fitWidth} onClick={() => setZoom(1)}>
+              100%
+            </button>
+          </div>
+        </div>
+        <div className="crop-topbar-right">
+          <button type="button" className="btn-secondary btn-sm" disabled={cropping} onClick={() => setBox(null)}>
+            <RotateCcw size={15} aria-hidden="true" />
+            {m.crop.toolbar.resetCrop}
+          </button>
+          <button type="button" className="btn-secondary btn-sm" disabled={cropping} onClick={reset}>
+            {m.crop.toolbar.otherFile}
+          </button>
+        </div>
+      </div>
+      <div className="crop-main-body">
+        <div className="crop-thumbnails-sidebar">
+          <div className="crop-thumbnails-header">
+            <span>{m.crop.thumbnails.heading}</span>
+            <span className="crop-thumbnails-count">{remaining.length}</span>
+          </div>
+          <div className="crop-thumbnails-list">
+            {document &&
+              remaining.map((page) => (
+                <div
+                  key={page}
+                  className={page === current ? 'crop-thumb-item active' : 'crop-thumb-item'}
+                  data-page={page}
+                  onClick={() => setCurrent(page)}
+                >
+                  <div className="crop-thumb-card">
+                    <LazyPdfThumbnail
+                      pdfDocument={document}
+                      pageNumber={page}
+                      scale={0.18}
+                      alt={m.crop.thumbnails.pageBadge(page)}
+                      wrapperClassName="crop-thumb-preview"
+                    />
+                    <button
+                      type="button"
+                      className="crop-thumb-delete-btn"
+                      title={m.crop.thumbnails.deletePage}
+                      aria-label={m.crop.thumbnails.deletePage}
+                      disabled={remaining.length <= 1}
+                      onClick={(event) => {
+                        event.stopPropagation();
+                        deletePage(page);
+                      }}
+                    >
+                      <Trash2 size={13} aria-hidden="true" />
+                    </button>
+                  </div>
+                  <span className="crop-thumb-label">{m.crop.thumbnails.pageBadge(page)}</span>
+                </div>
+              ))}
+          </div>
+        </div>
+        <div className="crop-stage-container" ref={stageRef}>
+          {!box && !loading && <div className="crop-draw-hint-overlay">{m.crop.hint}</div>}
+          <div
+            ref={wrapperRef}
+            className="crop-canvas-wrapper"
+            style={{
+              width: canvasSize.width || undefined,
+              height: canvasSize.height || undefined,
+              cursor: !box || dragRef.current?.mode === 'create' ? 'crosshair' : 'default',
+            }}
+            onPointerDown={onPointerDown}
+            onPointerMove={onPointerMove}
+            onPointerUp={onPointerUp}
+            onPointerCancel={onPointerUp}
+          >
+            <div ref={hostRef} className="crop-canvas-host" />
+            {(loading || drawing) && (
+              <div className="crop-loading-layer">
+                <LoaderCircle size={28} className="spinner" aria-hidden="true" />
+              </div>
+            )}
+            {box && (
+              <div className="crop-box-rect" style={{ left: box.x, top: box.y, width: box.width, height: box.height }}>
+                <span className="crop-box-badge">
+                  {Math.round(box.width)} × {Math.round(box.height)} px
+                </span>
+                {HANDLES.map((handle) => (
+                  <span key={handle} className={`crop-handle handle-${handle}`} data-handle={handle} />
+                ))}
+              </div>
+            )}
+          </div>
+        </div>
+        <div className="crop-sidebar-panel">
+          <button
+            type="button"
+            className="crop-cta-btn"
+            disabled={!box || box.width < MIN_KEPT_SIZE || cropping}
+            onClick={() => void crop()}
+          >
+            {cropping ? (
+              <>
+                <LoaderCircle size={18} className="spinner" aria-hidden="true" />
+                {m.crop.progress.cropping}
+              </>
+            ) : (
+              <>
+                <Crop size={18} aria-hidden="true" />
+                {m.crop.apply.cropButton}
+              </>
+            )}
+          </button>
+          <div>
+            <div className="crop-section-title">{m.crop.apply.heading}</div>
+            <div className="crop-radio-stack" role="radiogroup">
+              <label className={scope === 'current' ? 'radio-pill active' : 'radio-pill'}>
+                <input type="radio" name="crop-scope" checked={scope === 'current'} onChange={() => setScope('current')} />
+                {m.crop.apply.currentPage}
+              </label>
+              {remaining.length > 1 && (
+                <label className={scope === 'all' ? 'radio-pill active' : 'radio-pill'}>
+                  <input type="radio" name="crop-scope" checked={scope === 'all'} onChange={() => setScope('all')} />
+                  {m.crop.apply.cropAll(remaining.length)}
+                </label>
+              )}
+            </div>
+          </div>
+          {margins && (
+            <div>
+              <div className="crop-section-title">{m.crop.sidebar.marginsHeading}</div>
+              <div className="crop-margins-grid">
+                {(['top', 'bottom', 'left', 'right'] as const).map((side) => (
+                  <label key={side} className="crop-margin-item">
+                    <span>{m.crop.sidebar[side]}</span>
+                    <input
+                      type="number"
+                      min={0}
+                      className="crop-margin-input"
+                      data-side={side}
+                      value={margins[side]}
+                      onChange={(event) => typeMargin(side, event.target.value)}
+                    />
+                  </label>
+                ))}
+              </div>
+            </div>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,159 @@
+// The crop screen in the built page: the crop box of a Letter page typed as
+// margins, a box drawn on a page turned by 90 degrees keeping the text that
+// was inside it, deleted pages, and the refused empty box.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { APP_DIR, GENERATED_DIR, generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+
+const fixture = generatedPath;
+const DROPZONE_INPUT = '.dropzone-container input[type=file]';
+
+let server: TestServer;
+let session: BrowserSession;
+let context: BrowserContext | null = null;
+let scratch: string;
+
+beforeAll(async () => {
+  makeFixtures();
+  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-crop-'));
+  server = await startServer();
+  session = await launchBrowser();
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+afterEach(async () => {
+  await context?.close();
+  context = null;
+  server.shell.reset();
+});
+
+async function openCrop(file: string): Promise<{ page: Page; canvas: { width: number; height: number } }> {
+  const opened = await openApp(session, server, { path: '/crop-pdf', storage: { 'zarvo-lang': 'en' } });
+  context = opened.context;
+  const page = opened.page;
+  await page.waitForSelector('.dropzone-container');
+  await page.setInputFiles(DROPZONE_INPUT, [file]);
+  await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 30_000 });
+  await page.waitForFunction(() => !document.querySelector('.crop-loading-layer'));
+  const canvas = await page.$eval('.crop-canvas-wrapper canvas', (c) => ({ width: (c as HTMLCanvasElement).width, height: (c as HTMLCanvasElement).height }));
+  return { page, canvas };
+}
+
+/** Drags a box on the page from (x0, y0) to (x1, y1), in canvas pixels. */
+async function drawBox(page: Page, x0: number, y0: number, x1: number, y1: number) {
+  const origin = (await page.locator('.crop-canvas-wrapper').boundingBox())!;
+  await page.mouse.move(origin.x + x0, origin.y + y0);
+  await page.mouse.down();
+  await page.mouse.move(origin.x + (x0 + x1) / 2, origin.y + (y0 + y1) / 2, { steps: 4 });
+  await page.mouse.move(origin.x + x1, origin.y + y1, { steps: 4 });
+  await page.mouse.up();
+}
+
+/** Crops, downloads from the result screen, and answers the saved file's path. */
+async function cropAndSave(page: Page): Promise<{ name: string; file: string }> {
+  await page.click('.crop-cta-btn');
+  await page.waitForSelector('.result-screen', { timeout: 30_000 });
+  await page.click('.result-primary-actions .btn-primary');
+  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
+  const saved = server.shell.saved[0];
+  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
+  writeFileSync(file, saved.bytes);
+  execFileSync('qpdf', ['--check', file]);
+  return { name: saved.name, file };
+}
+
+function cropBoxes(file: string): number[][] {
+  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=pages', '--json-key=qpdf', file]).toString());
+  const objects = json.qpdf[1] as Record<string, { value?: Record<string, unknown> }>;
+  return (json.pages as { object: string }[]).map((p) => objects[`obj:${p.object}`].value!['/CropBox'] as number[]);
+}
+
+/** The words pdftotext finds inside each page's crop box. */
+function keptWords(file: string): string[] {
+  const html = execFileSync('pdftotext', ['-cropbox', '-bbox', file, '-']).toString('utf8');
+  return [...html.matchAll(/<word [^>]*>([^<]*)<\/word>/g)].map((match) => match[1]);
+}
+
+describe('crop', () => {
+  it('margins typed on a Letter page give the exact crop box of the left half', async () => {
+    const { page, canvas } = await openCrop(fixture('letter.pdf'));
+    await drawBox(page, 40, 40, 200, 200);
+    const half = Math.round(canvas.width / 2);
+    for (const [side, value] of [
+      ['left', 0],
+      ['top', 0],
+      ['bottom', 0],
+      ['right', half],
+    ] as const) {
+      await page.fill(`.crop-margin-input[data-side="${side}"]`, String(value));
+    }
+    const { name, file } = await cropAndSave(page);
+    expect(name).toBe('letter_cropped.pdf');
+    const width = Math.round(((canvas.width - half) * 612) / canvas.width);
+    expect(cropBoxes(file)).toEqual([[0, 0, width, 792]]);
+
+    // Discarding the result returns to the workspace as it was, page drawn.
+    await page.click('.result-screen button >> text=Discard');
+    await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 30_000 });
+    expect(await page.locator('.crop-box-rect').count()).toBe(1);
+  });
+
+  it('on a page turned by 90 degrees the box keeps the text that was inside it as drawn', async () => {
+    const { page, canvas } = await openCrop(fixture('letter-rotate-90-words.pdf'));
+    // Drawn turned, the page is landscape; its top-left third holds LowerLeft.
+    expect(canvas.width).toBeGreaterThan(canvas.height);
+    await drawBox(page, 2, 2, canvas.width / 3, canvas.height / 3);
+    const { file } = await cropAndSave(page);
+    expect(keptWords(file)).toEqual(['LowerLeft']);
+    const [box] = cropBoxes(file);
+    // The page's own space: x along the drawn vertical, y along the drawn horizontal.
+    expect(box[0]).toBeLessThan(40);
+    expect(box[2]).toBeLessThan(612 / 2);
+    expect(box[3]).toBeLessThan(792 / 2);
+  });
+
+  it('deleted pages leave the output, also when only the current page is cropped', async () => {
+    const { page } = await openCrop(fixture('five-pages.pdf'));
+    await page.locator('.crop-thumb-item[data-page="2"]').hover();
+    await page.locator('.crop-thumb-item[data-page="2"] .crop-thumb-delete-btn').click();
+    await page.locator('.crop-thumb-item[data-page="4"]').hover();
+    await page.locator('.crop-thumb-item[data-page="4"] .crop-thumb-delete-btn').click();
+    expect(await page.textContent('.crop-thumbnails-count')).toBe('3');
+    await drawBox(page, 20, 20, 220, 220);
+    const { file } = await cropAndSave(page);
+    const text = execFileSync('pdftotext', [file, '-']).toString();
+    expect(text).toMatch(/Page 1 of five/);
+    expect(text).not.toMatch(/Page 2 of five|Page 4 of five/);
+    expect(cropBoxes(file)).toHaveLength(3);
+  });
+
+  it('a box too small is dropped on release and nothing can be cropped', async () => {
+    const { page } = await openCrop(fixture('letter.pdf'));
+    await drawBox(page, 50, 50, 56, 200);
+    expect(await page.locator('.crop-box-rect').count()).toBe(0);
+    expect(await page.locator('.crop-cta-btn').isDisabled()).toBe(true);
+  });
+});
+
+// The real program, when a test build of it and the WebKit driver are at hand.
+const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
+const WEBDRIVER = '/usr/bin/WebKitWebDriver';
+const XVFB_RUN = '/usr/bin/xvfb-run';
+const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+
+describe.skipIf(!nativeReady)('the program', () => {
+  it('compresses a PDF and crops a turned page where the box was drawn', () => {
+    const script = path.join(APP_DIR, 'tests/e2e/crop/compress_and_crop_in_program.py');
+    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
+    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 300_000 });
+    expect(out).not.toContain('FAIL');
+  }, 330_000);
+});

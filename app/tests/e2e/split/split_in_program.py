@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Starts the real program (a test build) through WebKitWebDriver under a
+display, goes to All tools, opens split, gives it a real multi-page PDF (its
+bytes read from disk and handed to the screen's file picker), completes the
+split and downloads: the save-dialog hook writes the ZIP, whose parts are
+one-page PDFs.
+
+Run: xvfb-run -a python3 split_in_program.py --program zarvo-pdf \
+       --driver WebKitWebDriver --pdf app/tests/fixtures/generated/ten.pdf
+"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+
+
+ALL_TOOLS = """
+const link = document.querySelector('.zarvo-sidebar a[href="/all-tools"], a[href="/all-tools"]');
+if (!link) { done(null); } else { link.click(); done(true); }
+"""
+
+SPLIT_CARD = """
+const card = document.querySelector('.horizontal-tool-card[href="/split"]');
+if (!card) { done(null); } else { card.click(); done(true); }
+"""
+
+GIVE_FILE = """
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) { done(null); } else {
+  const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([bytes], arguments[1], { type: 'application/pdf' }));
+  input.files = transfer.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  done(location.pathname);
+}
+"""
+
+CARDS = """
+const cards = document.querySelectorAll('.split-cut-page').length;
+done(cards > 0 ? cards : null);
+"""
+
+COMPLETE = """
+const button = document.querySelector('.doc-toolbar-complete-btn');
+if (!button || button.disabled) { done(null); } else { button.click(); done(true); }
+"""
+
+DOWNLOAD = """
+const button = document.querySelector('.conversion-success-card .success-action-buttons .btn-primary');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+
+def pdf_pages(path):
+    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    for line in out.stdout.splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split()[1])
+    return -1
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--pdf", required=True)
+    opts = ap.parse_args()
+    program = os.path.abspath(opts.program)
+    with open(opts.pdf, "rb") as f:
+        source = f.read()
+    expected = pdf_pages(opts.pdf)
+    name = os.path.basename(opts.pdf)
+
+    work = tempfile.mkdtemp(prefix="zarvo-split-native-")
+    env = private_env(work)
+    saved = os.path.join(work, "parts.zip")
+    env["ZARVO_TEST_SAVE_ANSWER"] = saved
+    driver = None
+    try:
+        driver = Session(opts.driver, program, [], env, work)
+        driver.wait_loaded()
+        check(driver.wait_for(ALL_TOOLS, timeout=40) is True, "the All tools place is offered")
+        check(driver.wait_for(SPLIT_CARD, timeout=20) is True, "All tools lists split")
+        path = driver.wait_for(GIVE_FILE.replace("arguments[0]", repr(base64.b64encode(source).decode()))
+                               .replace("arguments[1]", repr(name)), timeout=20)
+        check(path == "/split", f"the split screen is open ({path})")
+        cards = driver.wait_for(CARDS, timeout=40)
+        check(cards == expected, f"the grid shows the {expected} pages ({cards})")
+        check(driver.wait_for(COMPLETE, timeout=10) is True, "the split starts")
+        check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the split finishes and is downloaded")
+        deadline = time.time() + 20
+        while time.time() < deadline and not os.path.exists(saved):
+            time.sleep(0.2)
+        time.sleep(0.5)
+        check(os.path.exists(saved), "the save dialog hook wrote the ZIP")
+        if os.path.exists(saved):
+            folder = os.path.join(work, "parts")
+            with zipfile.ZipFile(saved) as archive:
+                archive.extractall(folder)
+                names = sorted(archive.namelist())
+            check(len(names) == expected, f"the ZIP holds {expected} parts ({len(names)})")
+            good = all(subprocess.run(["qpdf", "--check", os.path.join(folder, n)], capture_output=True).returncode == 0
+                       and pdf_pages(os.path.join(folder, n)) == 1 for n in names)
+            check(good, "every part is a one-page PDF that passes qpdf --check")
+    finally:
+        if driver:
+            driver.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

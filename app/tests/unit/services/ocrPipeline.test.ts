@@ -1,0 +1,72 @@
+import { beforeAll, describe, expect, it } from 'vitest';
+import { setLanguage } from '../../../src/i18n/language';
+import {
+  boostContrastPixels,
+  buildOcrTextFile,
+  ocrAssetPaths,
+  rebuildNativeText,
+  type OcrTextItem,
+} from '../../../src/services/ocrPipeline';
+
+beforeAll(() => setLanguage('en'));
+
+const item = (str: string, x: number, y: number, width?: number): OcrTextItem => ({
+  str,
+  transform: [1, 0, 0, 1, x, y],
+  ...(width === undefined ? {} : { width }),
+});
+
+describe('rebuildNativeText', () => {
+  it.each<[string, OcrTextItem[], string]>([
+    ['nothing', [], ''],
+    ['4 units below joins the line', [item('a', 0, 100, 10), item('b', 20, 96, 10)], 'a b'],
+    ['4.01 units below starts a line', [item('a', 0, 100, 10), item('b', 20, 95.99, 10)], 'a\nb'],
+    // measured from the line's first item, not its last
+    ['first item decides', [item('a', 0, 100, 10), item('b', 20, 97, 10), item('c', 40, 95.5, 10)], 'a b\nc'],
+    ['18 apart are adjacent', [item('a', 0, 100, 5), item('b', 0, 82, 5)], 'a\nb'],
+    ['18.01 apart get an empty line', [item('a', 0, 100, 5), item('b', 0, 81.99, 5)], 'a\n\nb'],
+    ['3 apart: one space', [item('ab', 0, 0, 10), item('cd', 13, 0, 10)], 'ab cd'],
+    ['after a space: none', [item('ab ', 0, 0, 10), item('cd', 13, 0, 10)], 'ab cd'],
+    ['2 apart: nothing', [item('ab', 0, 0, 10), item('cd', 12, 0, 10)], 'abcd'],
+    ['36 apart: four spaces even after a space', [item('ab ', 0, 0, 10), item('cd', 46, 0, 10)], 'ab     cd'],
+    ['no width: 6 per character', [item('abc', 0, 0), item('d', 21, 0)], 'abc d'],
+    ['sorted by x within a line, top line first', [item('right', 100, 50, 20), item('low', 0, 10, 10), item('left', 0, 50, 20)], 'left    right\n\nlow'],
+    ['a white-space line is dropped, its gap stays; NFC', [item('  ', 0, 100, 5), item('Vie\u0323\u0302t', 0, 50, 20)], '\nViệt'],
+    ['empty strings and missing transforms', [{ str: '' }, { str: 'x' }, { str: 42 }], 'x'],
+  ])('%s', (_label, items, expected) => {
+    expect(rebuildNativeText(items)).toBe(expected);
+  });
+});
+
+describe('boostContrastPixels', () => {
+  it('greys with contrast 1.8 around 128, clamped, ties to even, alpha kept', () => {
+    // luma 128 stays; white and black clamp; luma 100 -> 77.6 -> 78;
+    // grey 1.8 * 57 - 102.4 = 0.2 -> 0; luma 85 -> 50.6 -> 51
+    const pixels = new Uint8ClampedArray([128, 128, 128, 7, 255, 255, 255, 255, 0, 0, 0, 0, 100, 100, 100, 9, 57, 57, 57, 1, 85, 85, 85, 3]);
+    boostContrastPixels(pixels);
+    expect(Array.from(pixels)).toEqual([128, 128, 128, 7, 255, 255, 255, 255, 0, 0, 0, 0, 78, 78, 78, 9, 0, 0, 0, 1, 51, 51, 51, 3]);
+  });
+});
+
+describe('buildOcrTextFile and ocrAssetPaths', () => {
+  it('heads every page, blank line between pages, no final line feed', () => {
+    const text = buildOcrTextFile([
+      { pageNumber: 1, text: 'one', source: 'native', characterCount: 3 },
+      { pageNumber: 2, text: '', source: 'ocr', characterCount: 0 },
+    ]);
+    expect(text).toBe('--- PAGE 1 ---\none\n\n--- PAGE 2 ---\n');
+    expect(buildOcrTextFile([])).toBe('');
+    setLanguage('vi');
+    expect(buildOcrTextFile([{ pageNumber: 3, text: 'x', source: 'ocr', characterCount: 1 }])).toBe('--- TRANG 3 ---\nx');
+    setLanguage('en');
+  });
+
+  it.each(['/', ''])('resolves the engine files under base %j', (base) => {
+    expect(ocrAssetPaths(base, 'zarvo://localhost/pdf-ocr')).toEqual({
+      workerPath: 'zarvo://localhost/tesseract/worker.min.js',
+      corePath: 'zarvo://localhost/tesseract/core',
+      langPath: 'zarvo://localhost/tesseract/lang',
+    });
+    expect(ocrAssetPaths('/app', 'http://127.0.0.1:5/x/y').workerPath).toBe('http://127.0.0.1:5/app/tesseract/worker.min.js');
+  });
+});
