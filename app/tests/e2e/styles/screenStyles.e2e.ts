@@ -43,6 +43,7 @@ const accent = ['#0f766e', '#2dd4bf'] as const;
 const onAccent = ['#ffffff', '#042f2e'] as const;
 const n0 = ['#ffffff', '#162033'] as const;
 const n50 = ['#f8fafc', '#0f172a'] as const;
+const n100 = ['#f1f5f9', '#1f2a3e'] as const;
 const n200 = ['#e2e8f0', '#2a374d'] as const;
 
 const screens: readonly Screen[] = [
@@ -140,6 +141,46 @@ const screens: readonly Screen[] = [
       ['.quillo-page-sheet', { borderRadius: '4px', backgroundColor: surface, borderTopColor: ['#0000000d', '#ffffff0f'] }],
       ['.quillo-floating-status-bar', { zIndex: '30', borderTopColor: '#e2e8f0cc' }],
       ['.quillo-status-btn', { width: '28px', height: '28px' }],
+    ],
+  },
+  {
+    name: 'split, with a document',
+    path: '/split',
+    file: 'five-pages.pdf',
+    ready: '.split-cut-thumbnail',
+    checks: [
+      ['.document-top-toolbar', { position: 'sticky', zIndex: '40', borderRadius: '10px', backgroundColor: surface, paddingLeft: '20px' }],
+      ['.doc-toolbar-tab.active', { color: '#2563eb', backgroundColor: surface, fontWeight: '600' }],
+      ['.split-cut-thumbnail', { borderRadius: '2px', backgroundColor: n0, borderTopColor: n200 }],
+      ['.split-cut-marker', { width: '26px', height: '26px', zIndex: '6', color: ['#60a5fa', '#93c5fd'] }],
+      ['.doc-toolbar-complete-btn', { backgroundColor: '#2563eb', color: '#ffffff', borderRadius: '6px', fontWeight: '600' }],
+    ],
+  },
+  {
+    name: 'compress, with a document',
+    path: '/compress',
+    file: 'five-pages.pdf',
+    ready: '.compress-option-card',
+    checks: [
+      ['.compress-option-card:not(.active)', { borderRadius: '10px', borderTopWidth: '2px', paddingTop: '20px', backgroundColor: n0 }],
+      ['.compress-option-card.active', { borderTopColor: '#0284c7' }],
+      ['.card-icon-bubble', { width: '36px', height: '36px', borderRadius: '8px' }],
+      ['.card-desc', { fontSize: '13.28px', color: secondaryText }],
+    ],
+  },
+  {
+    name: 'crop, with a document',
+    path: '/crop-pdf',
+    file: 'five-pages.pdf',
+    ready: '.crop-canvas-wrapper',
+    checks: [
+      ['.crop-topbar', { borderRadius: '10px', backgroundColor: surface, borderTopColor: hairline }],
+      ['.crop-canvas-wrapper', { backgroundColor: '#ffffff', borderRadius: '2px' }],
+      ['.crop-thumb-item.active .crop-thumb-card', { borderTopColor: '#0d9488' }],
+      ['.crop-cta-btn', { backgroundColor: '#0d9488', color: '#ffffff', borderRadius: '10px', fontWeight: '700' }],
+      ['.crop-sidebar-panel', { width: '320px', paddingTop: '20px', backgroundColor: surface }],
+      ['.crop-stage-container', { backgroundColor: n100, borderRadius: '10px' }],
+      ['.crop-thumbnails-sidebar', { width: '135px' }],
     ],
   },
 ];
