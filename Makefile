@@ -7,7 +7,7 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/desktop
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-app build-desktop build-test-desktop run test fixtures fuzz clean
+.PHONY: all setup build build-app build-probe build-desktop build-test-desktop run test fixtures fuzz clean
 
 all: build
 
@@ -27,9 +27,14 @@ build-desktop: build-app
 	  cmake --build $(RELEASE_DIR) -j $(JOBS) --target zarvo-pdf; \
 	fi
 
-build-test-desktop: build-app
+# The page side of the program suite: a probe of the page's libraries that
+# only test builds serve.
+build-probe:
+	cd app && npm run --silent build:probe
+
+build-test-desktop: build-app build-probe
 	@if [ -f desktop/CMakeLists.txt ]; then \
-	  cmake -S desktop -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=ON -DZARVO_APP_DIST=$(CURDIR)/app/dist >/dev/null && \
+	  cmake -S desktop -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=ON -DZARVO_APP_DIST=$(CURDIR)/app/dist -DZARVO_PROBE_DIST=$(CURDIR)/app/dist-probe >/dev/null && \
 	  cmake --build $(TEST_DIR) -j $(JOBS); \
 	fi
 
@@ -47,4 +52,4 @@ fuzz: setup
 	@desktop/tests/fuzz/run.sh
 
 clean:
-	rm -rf build app/dist app/tests/fixtures/generated
+	rm -rf build app/dist app/dist-probe app/tests/fixtures/generated

@@ -41,6 +41,11 @@ if(ZARVO_TEST_HOOKS)
   # Test builds also carry a module worker and a WebAssembly module for the
   # end-to-end test, under /__test__/.
   list(APPEND _zarvo_roots "${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/e2e_assets=/__test__")
+  # The program suite's probe of the page's libraries (built by make build-probe).
+  set(ZARVO_PROBE_DIST "${ZARVO_APP_DIST}/../dist-probe" CACHE PATH "built probe of the page's libraries")
+  if(EXISTS "${ZARVO_PROBE_DIST}/probe.js")
+    list(APPEND _zarvo_roots "${ZARVO_PROBE_DIST}=/__test__/probe")
+  endif()
 endif()
 if(NOT EXISTS "${ZARVO_APP_DIST}/index.html")
   message(WARNING "ZARVO_APP_DIST (${ZARVO_APP_DIST}) holds no index.html: build the front end first")
@@ -91,6 +96,7 @@ add_executable(zarvo_shell_tests
   tests/shell/event_listeners_test.cpp
   tests/shell/asset_table_generator_test.cpp
   tests/shell/save_name_test.cpp
+  tests/shell/render_mode_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE
@@ -120,4 +126,15 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
   set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
+endif()
+
+# The page's libraries and the reader's text in the real program, compared with
+# independent tools and with Chromium.
+find_program(ZARVO_NODE node)
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND ZARVO_NODE AND Python3_FOUND
+   AND EXISTS "${ZARVO_PROBE_DIST}/probe.js")
+  add_test(NAME program_page_libraries_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${ZARVO_APP_DIST}/..)
+  set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
 endif()

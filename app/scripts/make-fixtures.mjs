@@ -177,6 +177,8 @@ derived('diagram.png', (f) =>
   run('convert', ['-size', '200x100', 'xc:none', '-fill', '#dc2626', '-draw', 'rectangle 20,20 180,80', f]),
 );
 derived('photo.webp', (f) => run('convert', ['-size', '160x120', 'gradient:#10b981-#1e3a8a', f]));
+// A small HEIF picture (320 x 240) for the page's HEIF decoder.
+derived('photo-320x240.heic', (f) => run('heif-enc', ['-q', '60', '-o', f, path.join(OUT, 'photo.jpg')]));
 
 // A JPEG 2000 picture (decoded by the PDF library's WebAssembly decoder)
 // filling a 200 x 200 page: red at the top, blue at the bottom.

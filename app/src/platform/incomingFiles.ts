@@ -4,6 +4,7 @@
 // its subscribers (or keeps them until the first subscriber comes).
 import type { Bridge } from './bridge';
 import { listen } from './events';
+import { startPdfWorkerPort } from '../services/pdfWorkerPort';
 
 /** Quiet time after the last `files-opened` before the queue is taken. */
 export const INCOMING_DEBOUNCE_MS = 400;
@@ -75,6 +76,8 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // read fails is left out. A file keeps the modification time the shell
   // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
+    // A PDF will be opened: its parsing worker starts while the bytes come.
+    if (paths.some((path) => /\.pdf$/i.test(path))) startPdfWorkerPort();
     const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
     let next = 0;
     const reader = async () => {

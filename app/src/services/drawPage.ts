@@ -42,6 +42,12 @@ export interface DrawOptions {
   oneShot: boolean;
   /** The pixels will be read back (hint for the context). */
   willReadFrequently?: boolean;
+  /**
+   * A canvas to draw on instead of a new one (its size is kept when it is
+   * already the page's, so its pixel memory is reused); it is left to its
+   * owner when the drawing fails.
+   */
+  canvas?: HTMLCanvasElement;
 }
 
 /**
@@ -62,14 +68,18 @@ export async function drawPage(
 
   const base = page.getViewport({ scale: 1 });
   const viewport = page.getViewport({ scale: fittingScale(base.width, base.height, scale) });
-  const canvas = window.document.createElement('canvas');
+  const canvas = options.canvas ?? window.document.createElement('canvas');
   const context = canvas.getContext('2d', { willReadFrequently: options.willReadFrequently ?? false });
   if (!context) {
     if (options.oneShot) page.cleanup();
     throw new Error('Could not create canvas context');
   }
-  canvas.width = Math.max(1, Math.floor(viewport.width));
-  canvas.height = Math.max(1, Math.floor(viewport.height));
+  const width = Math.max(1, Math.floor(viewport.width));
+  const height = Math.max(1, Math.floor(viewport.height));
+  // Setting a size, even the same one, drops the pixel memory and takes new.
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  context.setTransform(1, 0, 0, 1, 0, 0);
   context.fillStyle = '#ffffff';
   context.fillRect(0, 0, canvas.width, canvas.height);
 
@@ -82,7 +92,7 @@ export async function drawPage(
     throwIfAborted(signal);
     return { page, canvas, context, viewport };
   } catch (error) {
-    releaseCanvas(canvas);
+    if (!options.canvas) releaseCanvas(canvas);
     if (options.oneShot) page.cleanup();
     throwIfAborted(signal);
     throw error;

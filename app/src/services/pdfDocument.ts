@@ -5,8 +5,10 @@ import { getDocument, GlobalWorkerOptions, PDFWorker, type PDFDocumentProxy } fr
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 
+import { PDF_WORKER_URL, takePdfWorkerPort } from './pdfWorkerPort';
+
 // Served from the page's root (copied there at build time).
-const WORKER_URL = '/pdf.worker.min.mjs';
+const WORKER_URL = PDF_WORKER_URL;
 const CMAP_URL = '/cmaps/';
 const STANDARD_FONT_DATA_URL = '/standard_fonts/';
 const WASM_URL = '/pdfjs-wasm/';
@@ -24,7 +26,11 @@ GlobalWorkerOptions.workerSrc = WORKER_URL;
 // document ends it in the worker and leaves the worker running.
 let sharedWorker: PDFWorker | null = null;
 function libraryWorker(): PDFWorker {
-  if (!sharedWorker || sharedWorker.destroyed) sharedWorker = new PDFWorker();
+  if (!sharedWorker || sharedWorker.destroyed) {
+    // A worker started early (while the file was being read) is adopted.
+    const port = takePdfWorkerPort();
+    sharedWorker = port ? PDFWorker.create({ port }) : new PDFWorker();
+  }
   return sharedWorker;
 }
 
@@ -75,6 +81,8 @@ function openFailure(cause: unknown): Error {
  */
 export async function openDocument(source: PdfSource, signal?: AbortSignal): Promise<OpenedPdfDocument> {
   throwIfAborted(signal);
+  // The worker starts while the file is read, not after.
+  const worker = libraryWorker();
   const bytes = await readSource(source);
   throwIfAborted(signal);
 
@@ -84,7 +92,7 @@ export async function openDocument(source: PdfSource, signal?: AbortSignal): Pro
     cMapPacked: true,
     standardFontDataUrl: STANDARD_FONT_DATA_URL,
     wasmUrl: WASM_URL,
-    worker: libraryWorker(),
+    worker,
     maxImageSize: MAX_IMAGE_PIXELS,
     // The page's content security policy forbids evaluating strings.
     isEvalSupported: false,

@@ -2,9 +2,11 @@ import { drawPage } from './drawPage';
 import type { OpenedPdfDocument } from './pdfDocument';
 
 /**
- * A new canvas holding page `pageNumber` drawn at zoom × devicePixelRatio
- * (lower when the page would not fit on a canvas). The caller owns the
- * canvas; the page's drawing data stays cached until the document ends.
+ * A canvas holding page `pageNumber` drawn at zoom × devicePixelRatio
+ * (lower when the page would not fit on a canvas): `into` when given (its
+ * pixel memory reused when it already has the page's size), else a new one.
+ * The caller owns the canvas; the page's drawing data stays cached until the
+ * document ends.
  */
 export async function renderPageCanvas(
   document: OpenedPdfDocument,
@@ -12,7 +14,8 @@ export async function renderPageCanvas(
   zoom: number,
   devicePixelRatio: number,
   signal?: AbortSignal,
+  into?: HTMLCanvasElement,
 ): Promise<HTMLCanvasElement> {
-  const { canvas } = await drawPage(document, pageNumber, zoom * devicePixelRatio, signal, { oneShot: false });
+  const { canvas } = await drawPage(document, pageNumber, zoom * devicePixelRatio, signal, { oneShot: false, canvas: into });
   return canvas;
 }

@@ -28,6 +28,10 @@ export function SidebarFlyout({ label, icon, menuTitle, menuTitleIcon, items, ac
   const group = useRef<HTMLDivElement>(null);
   const trigger = useRef<HTMLButtonElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // The pointer opened the menu and the trigger has not been clicked since:
+  // a click on the trigger then means "this menu", not "close it" (the
+  // pointer reaches the trigger, and opens the menu, just before clicking it).
+  const openedByPointer = useRef(false);
 
   const cancelClose = () => {
     if (closeTimer.current !== null) clearTimeout(closeTimer.current);
@@ -61,12 +65,14 @@ export function SidebarFlyout({ label, icon, menuTitle, menuTitleIcon, items, ac
       onPointerEnter={() => {
         cancelClose();
         measure();
+        if (!open) openedByPointer.current = true;
         setOpen(true);
       }}
       onPointerLeave={() => {
         cancelClose();
         closeTimer.current = setTimeout(() => {
           closeTimer.current = null;
+          openedByPointer.current = false;
           setOpen(false);
         }, CLOSE_DELAY_MS);
       }}
@@ -82,7 +88,9 @@ export function SidebarFlyout({ label, icon, menuTitle, menuTitleIcon, items, ac
         aria-haspopup="menu"
         onClick={() => {
           measure();
-          setOpen((value) => !value);
+          const keep = open && openedByPointer.current;
+          openedByPointer.current = false;
+          if (!keep) setOpen((value) => !value);
         }}
       >
         <span className="nav-item-icon" aria-hidden="true">

@@ -25,6 +25,7 @@
 #include "shell/native_dialogs.hpp"
 #include "shell/scheme_response.hpp"
 #include "shell/shell_commands.hpp"
+#include "shell/render_mode.hpp"
 #include "shell/save_name.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_view_policy.hpp"
@@ -181,6 +182,9 @@ class Runtime final : public AppHandle {
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
+    // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
+    if (software_gl(current_gl_environment()))
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     if (browser_args) apply_feature_switches(settings, *browser_args);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();

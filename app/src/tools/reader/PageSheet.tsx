@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import type { PageSize } from '../../services/pageSize';
-import { sheetBox } from './pageGeometry';
+import { canvasPixelRatio, picturePlacement, sheetBox } from './pageGeometry';
 import type { Rect } from './snapshot';
 
 export interface PageSheetProps {
@@ -32,6 +32,7 @@ export const PageSheet = memo(function PageSheet({
   textLayerRef,
 }: PageSheetProps) {
   const box = sheetBox(size, scale, rotation);
+  const place = picturePlacement(size, scale, rotation, canvasPixelRatio(window.devicePixelRatio));
   return (
     <div
       ref={sheetRef}
@@ -43,9 +44,12 @@ export const PageSheet = memo(function PageSheet({
       <div
         className="quillo-page-turn"
         style={{
-          width: `${box.pageWidth}px`,
-          height: `${box.pageHeight}px`,
-          transform: `translate(-50%, -50%)${rotation ? ` rotate(${rotation}deg)` : ''}`,
+          width: `${place.width}px`,
+          height: `${place.height}px`,
+          left: `${place.left}px`,
+          top: `${place.top}px`,
+          transform: place.transform,
+          transformOrigin: '0 0',
         }}
       >
         <canvas ref={canvasRef} className="quillo-page-canvas" width={0} height={0} />

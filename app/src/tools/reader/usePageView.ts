@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, type RefObject } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
 import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
+import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
 import { canvasPixelRatio } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
@@ -18,6 +19,8 @@ export const KEEP_MARGIN_PX = 3000;
 /** How long the tracker stays quiet after a jump. */
 export const JUMP_MUTE_MS = 600;
 const VISIBILITY_THRESHOLDS = [0, 0.25, 0.5, 0.75, 1];
+/** Scratch canvases kept for the next renders (as many as render at once). */
+const SCRATCH_KEPT = 2;
 
 export interface PageViewInput {
   /** Identity of the shown document (a new id starts over). */
@@ -82,6 +85,12 @@ export function usePageView(input: PageViewInput): PageView {
   const drawnFor = useRef<{ doc: OpenedPdfDocument | null; scale: number }>({ doc: null, scale: 0 });
   const muted = useRef(false);
   const unmuteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  /**
+   * Canvases a page is drawn on before it replaces a sheet's picture in one
+   * step. They are kept and reused: pages of one size at one zoom are drawn
+   * without taking new pixel memory each time.
+   */
+  const scratch = useRef<HTMLCanvasElement[]>([]);
 
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
@@ -105,19 +114,20 @@ export function usePageView(input: PageViewInput): PageView {
     async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal) => {
       if (!canvases.current.get(page) || far.current.has(page)) return;
       const ratio = canvasPixelRatio(window.devicePixelRatio);
-      let picture: HTMLCanvasElement | null = null;
+      let picture: HTMLCanvasElement | null = scratch.current.pop() ?? null;
       try {
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         const proxy = await document.getPage(page);
-        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal);
+        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined);
         const canvas = canvases.current.get(page);
         if (signal.aborted || !canvas || far.current.has(page)) return;
         // A page too large for one canvas is drawn at a lower ratio; its CSS
         // size stays that of the page at the zoom.
         const base = proxy.getViewport({ scale: 1 });
         const capped = fittingScale(base.width, base.height, scale * ratio) < scale * ratio;
-        canvas.width = picture.width;
-        canvas.height = picture.height;
+        // A canvas that already has the size keeps its pixel memory.
+        if (canvas.width !== picture.width) canvas.width = picture.width;
+        if (canvas.height !== picture.height) canvas.height = picture.height;
         canvas.style.width = `${capped ? base.width * scale : picture.width / ratio}px`;
         canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
@@ -128,13 +138,24 @@ export function usePageView(input: PageViewInput): PageView {
             (built) => {
               if (built && !signal.aborted) latest.current.onTextLayer?.(page, { divs: built.textDivs, texts: built.textContentItemsStr });
             },
-            () => undefined,
+            (error: unknown) => {
+              // The page stays without selectable text; the cause is kept for whoever looks.
+              if (!signal.aborted && !isAbortError(error)) {
+                console.error(`Zarvo PDF: the text layer of page ${page} could not be built`, error);
+              }
+            },
           );
         }
-      } catch {
+      } catch (error) {
         // The sheet keeps the picture it had.
+        if (!signal.aborted && !isAbortError(error)) {
+          console.error(`Zarvo PDF: page ${page} could not be drawn`, error);
+        }
       } finally {
-        if (picture) releaseCanvas(picture);
+        if (picture) {
+          if (scratch.current.length < SCRATCH_KEPT) scratch.current.push(picture);
+          else releaseCanvas(picture);
+        }
       }
     },
     [canvases, textLayers],
@@ -216,6 +237,7 @@ export function usePageView(input: PageViewInput): PageView {
       if (muted.current && unmuteTimer.current !== null) armUnmute();
     };
     stage.addEventListener('scroll', onScroll, { passive: true });
+
     const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
     for (const element of observed) {
       keep.observe(element);
@@ -234,6 +256,7 @@ export function usePageView(input: PageViewInput): PageView {
   useEffect(
     () => () => {
       if (unmuteTimer.current !== null) clearTimeout(unmuteTimer.current);
+      for (const canvas of scratch.current.splice(0)) releaseCanvas(canvas);
     },
     [],
   );

@@ -22,6 +22,7 @@ import {
 } from './readerDocument';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { findTextHits, searchNeedle } from './textSearch';
+import { startPdfWorkerPort } from '../../services/pdfWorkerPort';
 import { zoomInFrom, zoomOutFrom, DEFAULT_FIT_WIDTH_ZOOM } from './readerZoom';
 
 export interface ReaderDocumentsState {
@@ -141,7 +142,9 @@ export function useReaderDocuments(options: ReaderDocumentsOptions = {}): Reader
       controllers.current.set(id, controller);
       const { signal } = controller;
       try {
-        // The first document waits for the PDF library to be fetched.
+        // The first document waits for the PDF library to be fetched; its
+        // parsing worker starts meanwhile.
+        if (!loadedReaderPdf()) startPdfWorkerPort();
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         if (signal.aborted) return;
         const document = await pdf.openDocument(file, signal);

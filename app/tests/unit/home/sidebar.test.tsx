@@ -110,6 +110,20 @@ describe('SidebarFlyout', () => {
     expect(view.queryByRole('menu')).toBeNull();
   });
 
+  it('stays open when the trigger is clicked just after the pointer opened it; the next click closes it', () => {
+    const view = render(
+      <SidebarFlyout label="Convert" icon={null} items={convertItems} activeTool="overview" onSelectTool={noop} />,
+    );
+    fireEvent.pointerEnter(view.container.querySelector('.sidebar-flyout-group')!);
+    fireEvent.click(view.getByRole('button'));
+    expect(view.queryByRole('menu')).not.toBeNull();
+    expect(view.getByRole('button').getAttribute('aria-expanded')).toBe('true');
+    fireEvent.click(view.getByRole('button'));
+    expect(view.queryByRole('menu')).toBeNull();
+    fireEvent.click(view.getByRole('button'));
+    expect(view.queryByRole('menu')).not.toBeNull();
+  });
+
   it('closes when an entry is followed', () => {
     const onSelectTool = vi.fn();
     const view = render(

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canvasPixelRatio, pageSizeAt, sheetBox } from '../../../src/tools/reader/pageGeometry';
+import { canvasPixelRatio, pageSizeAt, picturePlacement, sheetBox } from '../../../src/tools/reader/pageGeometry';
 import { mostVisiblePage } from '../../../src/tools/reader/pageTracking';
 
 describe('most visible page', () => {
@@ -38,5 +38,22 @@ describe('sheet geometry', () => {
     [3, 2],
   ])('device ratio %s draws at %d', (device, ratio) => {
     expect(canvasPixelRatio(device)).toBe(ratio);
+  });
+
+  // A page of fractional size (609.714 x 789.041 pt) at 115 %: a 701.17 x 907.40 px box.
+  it.each([
+    [0, 1, { width: 701, height: 907, left: 0, top: 0, transform: 'none' }],
+    [90, 1, { width: 701, height: 907, left: 0, top: 0, transform: 'translate(907px, 0px) rotate(90deg)' }],
+    [180, 1, { width: 701, height: 907, left: 0, top: 0, transform: 'translate(701px, 907px) rotate(180deg)' }],
+    [270, 1, { width: 701, height: 907, left: 0, top: 0, transform: 'translate(0px, 701px) rotate(270deg)' }],
+    [0, 2, { width: 701, height: 907, left: 0, top: 0, transform: 'none' }],
+    [0, 1.5, { width: 700.6666666666666, height: 907.3333333333334, left: 0, top: 0, transform: 'none' }],
+  ])('at %i degrees and device ratio %d the picture sits on whole device pixels', (rotation, ratio, placement) => {
+    expect(picturePlacement({ width: 609.714, height: 789.041 }, 1.15, rotation, ratio)).toEqual(placement);
+  });
+
+  it('centres a smaller picture on a whole pixel', () => {
+    // A 100.8 x 50.4 px box holds a 100 x 50 px picture: a 0.4 px margin is rounded away, 0.2 to 0.
+    expect(picturePlacement({ width: 100.8, height: 50.4 }, 1, 0, 1)).toMatchObject({ left: 0, top: 0, width: 100, height: 50 });
   });
 });

@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { extractText } from '../../../src/services/extractText';
+import { extractText, TEXT_CONCURRENCY } from '../../../src/services/extractText';
 import { extractTablesCsv } from '../../../src/services/extractTablesCsv';
 import { splitPageTexts } from '../../../src/services/pageMarkers';
 import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
@@ -72,6 +72,32 @@ describe('extractText', () => {
       message: 'stop',
     });
     expect(calls).toEqual([]);
+  });
+
+  it('reads a few pages at a time and keeps page order when they answer out of order', async () => {
+    setLanguage('en', { persist: false });
+    let inFlight = 0;
+    let most = 0;
+    const fake = {
+      numPages: 7,
+      getPage: async (k: number) => {
+        inFlight++;
+        most = Math.max(most, inFlight);
+        // Later pages answer first.
+        await new Promise((r) => setTimeout(r, (8 - k) * 3));
+        return {
+          getTextContent: async () => ({ items: [{ str: `p${k}` }] }),
+          cleanup: () => {
+            inFlight--;
+          },
+        };
+      },
+    } as unknown as OpenedPdfDocument;
+    const calls: number[] = [];
+    const text = await extractText(fake, (k) => calls.push(k));
+    expect(splitPageTexts(text)).toEqual(['p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']);
+    expect(calls).toEqual([1, 2, 3, 4, 5, 6, 7]);
+    expect(most).toBe(TEXT_CONCURRENCY);
   });
 
   it('reads Japanese text set in a font that is not embedded (through the character maps)', async () => {

@@ -1,0 +1,23 @@
+// The PDF library's parsing worker, started early: as soon as a PDF is about
+// to be read, before the library itself has been fetched, so that fetching
+// and compiling the worker's large script overlaps reading the file and
+// loading the library. The library then adopts the running worker. Imports
+// nothing, so that starting it costs no library code.
+
+/** Served from the page's root (copied there at build time). */
+export const PDF_WORKER_URL = '/pdf.worker.min.mjs';
+
+let early: Worker | null = null;
+
+/** Starts the worker unless one is already waiting; does nothing where workers are missing. */
+export function startPdfWorkerPort(): void {
+  if (early || typeof Worker === 'undefined') return;
+  early = new Worker(PDF_WORKER_URL, { type: 'module' });
+}
+
+/** The waiting worker, handed over once; null when none was started. */
+export function takePdfWorkerPort(): Worker | null {
+  const port = early;
+  early = null;
+  return port;
+}
