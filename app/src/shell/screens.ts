@@ -53,7 +53,7 @@ export const screenLoaders = {
   removeBackground: memoizedLoader<ComponentType<RemoveBackgroundProps>>(() =>
     import('../tools/removeBackground/RemoveBackgroundTool').then((m) => m.RemoveBackgroundTool),
   ),
-  edit: memoizedLoader<ComponentType<EditProps>>(placeholder),
+  edit: memoizedLoader<ComponentType<EditProps>>(() => import('../tools/edit/EditPdfTool').then((m) => m.EditPdfTool)),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
   security: memoizedLoader<ComponentType<SecurityProps>>(() => import('../tools/security/SecurityPdfTool').then((m) => m.SecurityPdfTool)),
   convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),

@@ -1,0 +1,623 @@
+// The PDF editor: one document in a scrolling page view with seven tools,
+// retyping of its text in place, and the edited copy written on request.
+import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import {
+  ChevronLeft,
+  ChevronRight,
+  Eraser,
+  Eye,
+  EyeOff,
+  FileCheckCorner,
+  Highlighter,
+  ImagePlus,
+  PenLine,
+  PenTool,
+  RotateCcw,
+  Sparkles,
+  Square,
+  Trash2,
+  Type,
+  Undo2,
+} from 'lucide-react';
+import { formatBytes } from '../../catalog/fileTypes';
+import { FileDropzone } from '../../frame/FileDropzone';
+import { exceedsCanvas, readDeclaredPixelSize } from '../../frame/imageHeader';
+import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
+import { ProcessingCard } from '../../frame/ProcessingCard';
+import { StatusAlert } from '../../frame/StatusAlert';
+import { SuccessCard } from '../../frame/SuccessCard';
+import { useHandoff } from '../../frame/useHandoff';
+import { useResultName } from '../../frame/useResultNames';
+import { useTask } from '../../frame/useTask';
+import { currentMessages } from '../../i18n/language';
+import { useI18n } from '../../i18n/useI18n';
+import { saveBlob } from '../../platform/platform';
+import { allPageSizes } from '../../services/allPageSizes';
+import { applyEdits, placeImageBox, readImage, type Annotation, type Box } from '../../services/applyEdits';
+import { normalizeFontStyle, textMeasurer, fontStyleKey, type FontStyle, type TextMeasurer } from '../../services/fontRegistry';
+import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import type { PageSize } from '../../services/pageSize';
+import { fitTextSize, isModified, type TextEdit, type TextFit } from '../../services/textEdits';
+import { ToolIcon } from '../../shell/ToolIcon';
+import type { EditProps } from '../../shell/screenProps';
+import { isAbortError } from '../../utils/cancellation';
+import { EditorPage, type EditorSettings, type EditorTool } from './EditorPage';
+import { EditorZoomControl } from './EditorZoomControl';
+import { groupByPage, viewRect } from './editorGeometry';
+import { revealCurrentEntry, useEditorView } from './useEditorView';
+
+/** The catalogue colour of the editor. */
+export const EDIT_ACCENT = '#7c3aed';
+export const PALETTE = ['#000000', '#ef4444', '#2563eb', '#16a34a', '#d97706'] as const;
+const FONT_SIZES = [14, 18, 24, 32] as const;
+const STROKES = [
+  [2, 'thin'],
+  [4, 'medium'],
+  [8, 'thick'],
+] as const;
+const IMAGE_ACCEPT = 'image/png,image/jpeg,image/webp';
+
+/** The edited copy's name: the file's name without a final ".pdf", then "_chinh_sua.pdf". */
+export function editedFileName(name: string): string {
+  return `${name.replace(/\.pdf$/i, '')}_chinh_sua.pdf`;
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+interface Result {
+  filename: string;
+  blob: Blob;
+  size: number;
+}
+
+const NO_TEXTS: readonly TextEdit[] = [];
+const NO_ANNOTATIONS: readonly Annotation[] = [];
+
+export function EditPdfTool(_props: EditProps) {
+  const { m } = useI18n();
+  const { startTask, cancelTask, finishTask } = useTask();
+
+  const [file, setFile] = useState<File | null>(null);
+  const [pdf, setPdf] = useState<OpenedPdfDocument | null>(null);
+  const [pageSizes, setPageSizes] = useState<PageSize[]>([]);
+  const [annotations, setAnnotations] = useState<Annotation[]>([]);
+  const [texts, setTexts] = useState<TextEdit[]>([]);
+  const [editingId, setEditingId] = useState<string | null>(null);
+  const [selectedImageId, setSelectedImageId] = useState<string | null>(null);
+  const [showTextFrames, setShowTextFrames] = useState(true);
+  const [tool, setTool] = useState<EditorTool>('edit-text');
+  const [color, setColor] = useState('#ef4444');
+  const [fontSize, setFontSize] = useState(18);
+  const [strokeWidth, setStrokeWidth] = useState(3);
+  const [textValue, setTextValue] = useState(() => currentMessages().edit.sampleText);
+  const [processing, setProcessing] = useState(false);
+  const [progress, setProgress] = useState({ percent: 0, step: '' });
+  const [status, setStatus] = useState<string | null>(null);
+  const [result, setResult] = useState<Result | null>(null);
+  const [measurer, setMeasurer] = useState<TextMeasurer | null>(null);
+  const [fontsVersion, setFontsVersion] = useState(0);
+  const picker = useRef<HTMLInputElement>(null);
+  const treeList = useRef<HTMLDivElement>(null);
+
+  const pageCount = pageSizes.length;
+
+  // The document is released whenever it is replaced and when the screen goes.
+  useEffect(() => {
+    if (!pdf) return undefined;
+    return () => void destroyDocument(pdf).catch(() => undefined);
+  }, [pdf]);
+
+  const onPageTexts = useCallback((pageIndex: number, edits: TextEdit[]) => {
+    setTexts((old) => (old.some((t) => t.pageIndex === pageIndex) ? old : [...old, ...edits]));
+  }, []);
+  const view = useEditorView({ pdf, pageSizes, onPageTexts, onShowPage: () => setEditingId(null) });
+  const { reset: resetView } = view;
+
+  // The shared measurer, then the fonts of every style in use.
+  useEffect(() => {
+    let live = true;
+    textMeasurer().then(
+      (made) => live && setMeasurer(made),
+      (error: unknown) => console.error('Error loading the replacement fonts:', error),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  const styleKeys = useMemo(() => {
+    const styles = new Map<string, FontStyle>();
+    for (const edit of texts) {
+      const style = normalizeFontStyle(edit);
+      styles.set(fontStyleKey(style), style);
+    }
+    return styles;
+  }, [texts]);
+  const styleSignature = [...styleKeys.keys()].sort().join('|');
+  useEffect(() => {
+    if (!measurer || styleKeys.size === 0) return undefined;
+    let live = true;
+    measurer.load([...styleKeys.values()]).then(
+      () => live && setFontsVersion((v) => v + 1),
+      (error: unknown) => console.error('Error loading the replacement fonts:', error),
+    );
+    return () => {
+      live = false;
+    };
+    // The signature stands for the set of styles: loading again only when it changes.
+  }, [measurer, styleSignature]);
+
+  const fitOf = useCallback(
+    (edit: TextEdit): TextFit => {
+      void fontsVersion;
+      const text = edit.newText.trim() === '' ? null : edit.newText;
+      const unloaded = { fontSize: edit.fontSize, width: edit.width, overflow: false };
+      if (!measurer) return unloaded;
+      const w1 = text === null ? 0 : measurer.measure(text, normalizeFontStyle(edit));
+      if (w1 === null) return unloaded;
+      return fitTextSize(w1, edit, edit.limitRight);
+    },
+    [measurer, fontsVersion],
+  );
+
+  const clearRecords = () => {
+    setStatus(null);
+    setResult(null);
+    setAnnotations([]);
+    setTexts([]);
+    setEditingId(null);
+    setSelectedImageId(null);
+    resetView();
+  };
+
+  const openFiles = async (files: File[]) => {
+    const chosen = files[0];
+    if (!chosen || !chosen.name.toLowerCase().endsWith('.pdf')) {
+      setStatus(currentMessages().edit.errors.notPdf);
+      return;
+    }
+    const signal = startTask();
+    setProcessing(true);
+    setProgress({ percent: 30, step: currentMessages().edit.progress.opening });
+    setFile(chosen);
+    clearRecords();
+    try {
+      const opened = await openDocument(chosen, signal);
+      let sizes: PageSize[];
+      try {
+        sizes = await allPageSizes(opened, signal);
+      } catch (error) {
+        void destroyDocument(opened).catch(() => undefined);
+        throw error;
+      }
+      setPdf(opened);
+      setPageSizes(sizes);
+      setStatus(null);
+    } catch (error) {
+      if (isAbortError(error)) {
+        setFile(null);
+        setPdf(null);
+        setPageSizes([]);
+        setStatus(currentMessages().edit.errors.loadCancelled);
+      } else {
+        console.error(error);
+        setPdf(null);
+        setPageSizes([]);
+        setStatus(currentMessages().edit.errors.load(errorText(error)));
+      }
+    } finally {
+      finishTask(signal);
+      setProcessing(false);
+    }
+  };
+
+  useHandoff('edit-pdf', (files) => void openFiles(files));
+
+  const startOver = () => {
+    cancelTask();
+    setFile(null);
+    setPdf(null);
+    setPageSizes([]);
+    clearRecords();
+    setProcessing(false);
+  };
+
+  const textsByPage = useRef<ReadonlyMap<number, readonly TextEdit[]>>(new Map());
+  textsByPage.current = useMemo(() => groupByPage(texts, textsByPage.current), [texts]);
+  const annotationsByPage = useRef<ReadonlyMap<number, readonly Annotation[]>>(new Map());
+  annotationsByPage.current = useMemo(() => groupByPage(annotations, annotationsByPage.current), [annotations]);
+
+  const settings: EditorSettings = useMemo(
+    () => ({ mode: tool, color, fontSize, strokeWidth, textValue }),
+    [tool, color, fontSize, strokeWidth, textValue],
+  );
+
+  const currentIndex = view.currentPage - 1;
+  const pageTexts = textsByPage.current.get(currentIndex) ?? NO_TEXTS;
+  const modifiedCount = texts.filter(isModified).length;
+  const pageModified = pageTexts.some(isModified);
+  const editingPage = texts.find((t) => t.id === editingId)?.pageIndex ?? -1;
+  const selectedImagePage = annotations.find((a) => a.id === selectedImageId)?.pageIndex ?? -1;
+
+  useEffect(() => {
+    revealCurrentEntry(treeList.current);
+  }, [view.currentPage]);
+
+  const onAnnotation = useCallback((annotation: Annotation) => setAnnotations((old) => [...old, annotation]), []);
+  const onEditEnd = useCallback(() => setEditingId(null), []);
+  const onTextChange = useCallback(
+    (id: string, text: string) => setTexts((old) => old.map((t) => (t.id === id ? { ...t, newText: text } : t))),
+    [],
+  );
+  const onImageChange = useCallback(
+    (id: string, box: Box) => setAnnotations((old) => old.map((a) => (a.id === id ? { ...a, ...box } : a))),
+    [],
+  );
+  const onImageRemove = useCallback((id: string) => {
+    setAnnotations((old) => old.filter((a) => a.id !== id));
+    setSelectedImageId(null);
+  }, []);
+
+  const undo = () => setAnnotations((old) => old.slice(0, -1));
+  const clearPage = () => setAnnotations((old) => old.filter((a) => a.pageIndex !== currentIndex));
+  const restorePage = () =>
+    setTexts((old) => old.map((t) => (t.pageIndex === currentIndex && isModified(t) ? { ...t, newText: t.originalText } : t)));
+
+  const addPicture = async (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.currentTarget;
+    const chosen = input.files?.[0];
+    input.value = '';
+    const pageIndex = currentIndex;
+    const size = pageSizes[pageIndex];
+    if (!chosen || !size) return;
+    try {
+      // A picture larger than any drawing surface is refused before it is decoded.
+      const declared = await readDeclaredPixelSize(chosen);
+      if (declared && exceedsCanvas(declared)) throw new Error(currentMessages().compress.imageErrors.noCanvas);
+      const image = await readImage(chosen);
+      const box = placeImageBox({ width: image.width, height: image.height }, size, { x: size.width / 2, y: size.height / 2 });
+      const id = `img_${Date.now()}`;
+      setAnnotations((old) => [...old, { id, pageIndex, type: 'image', ...box, image }]);
+      setSelectedImageId(id);
+      setStatus(null);
+    } catch (error) {
+      setStatus(currentMessages().edit.errors.image(errorText(error)));
+    }
+  };
+
+  const save = async () => {
+    if (!file) return;
+    const overflowing = texts.filter((t) => isModified(t) && fitOf(t).overflow);
+    if (overflowing.length > 0) {
+      const first = overflowing[0];
+      setStatus(currentMessages().edit.errors.textTooLong(overflowing.length));
+      setTool('edit-text');
+      const size = pageSizes[first.pageIndex];
+      const frame = view.frames.get(first.pageIndex);
+      const place = viewRect(frame, first);
+      const d = size ? (size.height - (place.y + place.height)) * view.zoom : 0;
+      view.scrollToPage(first.pageIndex, Math.max(0, d - view.stageSize.height / 3));
+      setEditingId(first.id);
+      return;
+    }
+    const signal = startTask();
+    setProcessing(true);
+    setStatus(null);
+    const texts0 = currentMessages().edit.progress;
+    setProgress({ percent: 30, step: texts0.applying });
+    try {
+      setProgress({ percent: 70, step: texts0.rendering });
+      const blob = await applyEdits(file, annotations, signal, texts.filter(isModified));
+      setProgress({ percent: 100, step: currentMessages().edit.progress.done });
+      setResult({ filename: editedFileName(file.name), blob, size: blob.size });
+    } catch (error) {
+      if (isAbortError(error)) setStatus(currentMessages().edit.errors.saveCancelled);
+      else {
+        console.error(error);
+        setStatus(currentMessages().edit.errors.save(errorText(error)));
+      }
+    } finally {
+      finishTask(signal);
+      setProcessing(false);
+    }
+  };
+
+  const resultName = useResultName(result?.filename ?? '', result);
+
+  let body;
+  if (processing) {
+    body = (
+      <ProcessingCard
+        accent={EDIT_ACCENT}
+        title={m.edit.progress.title}
+        step={progress.step}
+        waitText={m.edit.progress.wait}
+        percent={progress.percent}
+        hint={m.edit.progress.hint}
+        onCancel={cancelTask}
+      />
+    );
+  } else if (result) {
+    body = (
+      <SuccessCard
+        accent={EDIT_ACCENT}
+        title={m.edit.result.title}
+        subtext={m.edit.result.subtext}
+        name={resultName}
+        sizeText={formatBytes(result.size)}
+        downloadLabel={m.edit.result.download(resultName.downloadName)}
+        onDownload={() => void saveBlob(result.blob, resultName.downloadName)}
+        icon={<FileCheckCorner size={42} aria-hidden="true" />}
+        fileIcon={<ToolIcon id="edit-pdf" size={24} />}
+        actions={
+          <button type="button" className="btn-secondary" onClick={startOver}>
+            <RotateCcw size={16} aria-hidden="true" />
+            {m.edit.result.another}
+          </button>
+        }
+      />
+    );
+  } else if (!file) {
+    body = (
+      <div className="single-tool-card">
+        <FileDropzone onFilesSelected={(files) => void openFiles(files)} accept=".pdf" multiple={false} title={m.edit.dropzoneTitle} />
+      </div>
+    );
+  } else {
+    const toolButton = (id: EditorTool, icon: React.ReactNode, label: string, title: string, extra = '') => (
+      <button
+        type="button"
+        className={`editor-tool-btn${extra}${tool === id ? ' active' : ''}`}
+        title={title}
+        aria-pressed={tool === id}
+        onClick={() => {
+          setTool(id);
+          if (id === 'image') picker.current?.click();
+        }}
+      >
+        {icon}
+        <span>{label}</span>
+        {id === 'edit-text' && <span className="pro-sparkle-tag">{m.edit.modes.editText.tag}</span>}
+      </button>
+    );
+    const colours = (
+      <div className="color-palette-bar">
+        {PALETTE.map((c) => (
+          <button
+            key={c}
+            type="button"
+            className={c === color ? 'color-dot-btn selected' : 'color-dot-btn'}
+            style={{ backgroundColor: c }}
+            aria-label={c}
+            aria-pressed={c === color}
+            onClick={() => setColor(c)}
+          />
+        ))}
+      </div>
+    );
+    const loadedCurrent = view.loadedPages.has(currentIndex);
+    body = (
+      <div className="single-tool-card">
+        <div className="pdf-editor-layout">
+          <div className="editor-top-toolbar">
+            <div className="editor-mode-buttons" role="group">
+              {toolButton('edit-text', <Sparkles size={16} className="gold-sparkle-icon" aria-hidden="true" />, m.edit.modes.editText.label, m.edit.modes.editText.title, ' highlight-gold')}
+              {toolButton('pen', <PenTool size={18} aria-hidden="true" />, m.edit.modes.pen.label, m.edit.modes.pen.title)}
+              {toolButton('text', <Type size={18} aria-hidden="true" />, m.edit.modes.text.label, m.edit.modes.text.title)}
+              {toolButton('highlight', <Highlighter size={18} aria-hidden="true" />, m.edit.modes.highlight.label, m.edit.modes.highlight.title)}
+              {toolButton('whiteout', <Eraser size={18} aria-hidden="true" />, m.edit.modes.whiteout.label, m.edit.modes.whiteout.title)}
+              {toolButton('rect', <Square size={18} aria-hidden="true" />, m.edit.modes.rect.label, m.edit.modes.rect.title)}
+              {toolButton('image', <ImagePlus size={18} aria-hidden="true" />, m.edit.modes.image.label, m.edit.modes.image.title)}
+            </div>
+            <input ref={picker} type="file" hidden accept={IMAGE_ACCEPT} className="editor-image-input" onChange={(e) => void addPicture(e)} />
+            <div className="editor-suboptions">
+              {tool === 'edit-text' && (
+                <div className="suboption-group edit-text-hint-bar">
+                  {(pageTexts.length > 0 || loadedCurrent) &&
+                    (pageTexts.length > 0 ? (
+                      <span className="editor-hint-badge" title={m.edit.textFrames.editableHint}>
+                        {m.edit.textFrames.editableCount(pageTexts.length)}
+                      </span>
+                    ) : (
+                      <span className="editor-hint-badge" title={m.edit.textFrames.noneEditableHint}>
+                        {m.edit.textFrames.noneEditable}
+                      </span>
+                    ))}
+                  <button
+                    type="button"
+                    className="pill-action-btn"
+                    aria-pressed={showTextFrames}
+                    title={showTextFrames ? m.edit.textFrames.hideTitle : m.edit.textFrames.showTitle}
+                    onClick={() => setShowTextFrames((v) => !v)}
+                  >
+                    {showTextFrames ? <EyeOff size={14} aria-hidden="true" /> : <Eye size={14} aria-hidden="true" />}
+                    <span>{showTextFrames ? m.edit.textFrames.hide : m.edit.textFrames.show}</span>
+                  </button>
+                  {modifiedCount > 0 && (
+                    <span className="editor-modified-count">
+                      {m.edit.textFrames.modifiedBefore} <strong>{modifiedCount}</strong> {m.edit.textFrames.modifiedAfter(modifiedCount)}
+                    </span>
+                  )}
+                  {pageModified && (
+                    <button type="button" className="pill-action-btn" title={m.edit.textFrames.restoreTitle} onClick={restorePage}>
+                      <RotateCcw size={14} aria-hidden="true" />
+                      <span>{m.edit.textFrames.restore}</span>
+                    </button>
+                  )}
+                </div>
+              )}
+              {tool === 'image' && (
+                <div className="suboption-group">
+                  <button type="button" className="pill-action-btn" onClick={() => picker.current?.click()}>
+                    <ImagePlus size={14} aria-hidden="true" />
+                    <span>{m.edit.image.add}</span>
+                  </button>
+                  {selectedImageId !== null && (
+                    <button type="button" className="pill-action-btn danger" onClick={() => onImageRemove(selectedImageId)}>
+                      <Trash2 size={14} aria-hidden="true" />
+                      <span>{m.edit.image.remove}</span>
+                    </button>
+                  )}
+                </div>
+              )}
+              {tool === 'text' && (
+                <div className="suboption-group">
+                  <input
+                    type="text"
+                    className="text-input-field text-compact"
+                    placeholder={m.edit.textPlaceholder}
+                    value={textValue}
+                    onChange={(e) => setTextValue(e.currentTarget.value)}
+                  />
+                  <select className="editor-select" value={fontSize} onChange={(e) => setFontSize(Number(e.currentTarget.value))}>
+                    {FONT_SIZES.map((s) => (
+                      <option key={s} value={s}>
+                        {s}pt
+                      </option>
+                    ))}
+                  </select>
+                </div>
+              )}
+              {(tool === 'pen' || tool === 'rect' || tool === 'text') && <div className="suboption-group">{colours}</div>}
+              {tool === 'pen' && (
+                <div className="suboption-group">
+                  <select className="editor-select stroke-select" value={strokeWidth} onChange={(e) => setStrokeWidth(Number(e.currentTarget.value))}>
+                    {!STROKES.some(([w]) => w === strokeWidth) && <option value={strokeWidth} hidden disabled />}
+                    {STROKES.map(([w, key]) => (
+                      <option key={w} value={w}>
+                        {m.edit.stroke[key]}
+                      </option>
+                    ))}
+                  </select>
+                </div>
+              )}
+              <div className="editor-history-actions">
+                <button type="button" className="pill-action-btn" title={m.edit.history.undoTitle} disabled={annotations.length === 0} onClick={undo}>
+                  <Undo2 size={14} aria-hidden="true" />
+                  <span>{m.edit.history.undo}</span>
+                </button>
+                <button type="button" className="pill-action-btn danger" title={m.edit.history.clearTitle} onClick={clearPage}>
+                  <Trash2 size={14} aria-hidden="true" />
+                  <span>{m.edit.history.clear}</span>
+                </button>
+              </div>
+            </div>
+          </div>
+
+          <div className="pdf-editor-workspace">
+            <nav className="editor-page-tree" aria-label={m.edit.pageTree.label}>
+              <div className="editor-page-tree-header">
+                <strong>{m.edit.pageTree.heading}</strong>
+                <span>{m.edit.pageTree.count(pageCount)}</span>
+              </div>
+              <div className="editor-page-tree-list" ref={treeList}>
+                {pdf &&
+                  pageSizes.map((_, i) => (
+                    <button
+                      key={i}
+                      type="button"
+                      className={i === currentIndex ? 'editor-page-thumbnail active' : 'editor-page-thumbnail'}
+                      aria-current={i === currentIndex ? 'page' : undefined}
+                      aria-label={m.edit.pageTree.open(i + 1)}
+                      onClick={() => view.showPage(i + 1)}
+                    >
+                      <LazyPdfThumbnail
+                        pdfDocument={pdf}
+                        pageNumber={i + 1}
+                        scale={0.22}
+                        alt={m.edit.pageTree.preview(i + 1)}
+                        wrapperClassName="editor-page-thumbnail-preview"
+                      />
+                      <span>{m.edit.pageTree.page(i + 1)}</span>
+                    </button>
+                  ))}
+              </div>
+            </nav>
+
+            <section className="editor-document-panel" aria-label={m.edit.documentPanel}>
+              <div className="editor-canvas-stage" ref={view.setStage}>
+                <div className="editor-page-stack">
+                  {pdf &&
+                    pageSizes.map((size, i) => (
+                      <EditorPage
+                        key={i}
+                        pdf={pdf}
+                        pageIndex={i}
+                        pageSize={size}
+                        frame={view.frames.get(i)}
+                        scale={view.zoom}
+                        renderScale={view.renderScale}
+                        near={view.near.has(i)}
+                        settings={settings}
+                        texts={textsByPage.current.get(i) ?? NO_TEXTS}
+                        annotations={annotationsByPage.current.get(i) ?? NO_ANNOTATIONS}
+                        editingId={editingPage === i ? editingId : null}
+                        showTextFrames={showTextFrames}
+                        fitOf={fitOf}
+                        onAnnotation={onAnnotation}
+                        onEditStart={setEditingId}
+                        onEditEnd={onEditEnd}
+                        onTextChange={onTextChange}
+                        selectedImageId={selectedImagePage === i ? selectedImageId : null}
+                        onSelectImage={setSelectedImageId}
+                        onImageChange={onImageChange}
+                        onImageRemove={onImageRemove}
+                        registerPage={view.registerPage}
+                      />
+                    ))}
+                </div>
+              </div>
+              <div className="editor-viewer-bar" role="toolbar" aria-label={m.edit.viewer.label}>
+                <div className="editor-page-nav">
+                  <button
+                    type="button"
+                    className="zoom-btn"
+                    title={m.edit.viewer.previous}
+                    aria-label={m.edit.viewer.previous}
+                    disabled={view.currentPage <= 1}
+                    onClick={() => view.showPage(view.currentPage - 1)}
+                  >
+                    <ChevronLeft size={15} aria-hidden="true" />
+                  </button>
+                  <span className="editor-page-counter" aria-label={m.edit.viewer.counter(view.currentPage, pageCount)}>
+                    <strong>{view.currentPage}</strong> / {pageCount}
+                  </span>
+                  <button
+                    type="button"
+                    className="zoom-btn"
+                    title={m.edit.viewer.next}
+                    aria-label={m.edit.viewer.next}
+                    disabled={view.currentPage >= pageCount}
+                    onClick={() => view.showPage(view.currentPage + 1)}
+                  >
+                    <ChevronRight size={15} aria-hidden="true" />
+                  </button>
+                </div>
+                <span className="editor-viewer-divider" />
+                <EditorZoomControl scale={view.zoom} mode={view.zoomMode} onStep={view.zoomStep} onMode={view.chooseZoomMode} />
+              </div>
+            </section>
+          </div>
+
+          <div className="tool-bottom-actions editor-actions-sticky">
+            <button type="button" className="btn-secondary" onClick={startOver}>
+              {m.edit.chooseOther}
+            </button>
+            <button type="button" className="btn-primary editor-save-btn" style={{ backgroundColor: EDIT_ACCENT }} onClick={() => void save()}>
+              <PenLine size={18} aria-hidden="true" />
+              {m.edit.save}
+            </button>
+          </div>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div className="tab-content-wrapper">
+      {status !== null && !processing && <StatusAlert message={status} />}
+      {body}
+    </div>
+  );
+}

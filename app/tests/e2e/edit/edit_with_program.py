@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Starts the real program (a test build) through WebKitWebDriver under a
+display, goes to All tools and opens the PDF editor, opens a PDF in it,
+retypes a run of its text in place, places a line of text with the text tool
+and saves; the save-dialog hook writes the edited PDF, which must hold both.
+
+Run: xvfb-run -a python3 edit_with_program.py --program zarvo-pdf \
+       --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
+"""
+import argparse
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+
+WORDS = "Zarvo edit check"
+
+CLICK = """
+const [selector] = args;
+const target = document.querySelector(selector);
+if (target) target.click();
+done(target ? true : null);
+"""
+
+# The chosen file goes into the drop zone's picker as the user's choice would.
+OPEN_FILE = """
+const [name, data] = args;
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) { done(null); } else {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const list = new DataTransfer();
+  list.items.add(new File([bytes], name, { type: 'application/pdf' }));
+  input.files = list.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  done(true);
+}
+"""
+
+PAGE_READY = """
+const canvas = document.querySelector('.editor-page .pdf-background-canvas');
+done(canvas && canvas.width > 0 ? location.pathname : null);
+"""
+
+PLACE_TEXT = """
+const [words] = args;
+const field = document.querySelector('.text-compact');
+if (!field) { done(null); } else {
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+  setter.call(field, words);
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+  setTimeout(() => {
+    const overlay = document.querySelector('.editor-page[data-page-index="0"] .pdf-drawing-overlay');
+    const r = overlay.getBoundingClientRect();
+    overlay.dispatchEvent(new PointerEvent('pointerdown', {
+      bubbles: true, button: 0, pointerId: 1, isPrimary: true,
+      clientX: r.left + r.width * 0.2, clientY: r.top + r.height * 0.5 }));
+    done(true);
+  }, 100);
+}
+"""
+
+RETYPE = """
+const [from, to] = args;
+const frame = [...document.querySelectorAll('.interactive-text-box')].find((f) => f.title.includes(from));
+if (!frame) { done(null); } else {
+  frame.click();
+  setTimeout(() => {
+    const input = document.querySelector('input.interactive-text-input');
+    if (!input) { done(null); return; }
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    setter.call(input, to);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    setTimeout(() => {
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      done(true);
+    }, 100);
+  }, 100);
+}
+"""
+
+SAVE = """
+const save = document.querySelector('.editor-actions-sticky .btn-primary');
+if (save) save.click();
+done(save ? true : null);
+"""
+
+DOWNLOAD = """
+const button = document.querySelector('.success-action-buttons .btn-primary');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+
+def with_args(script, *args):
+    """The script with its arguments bound to `args`, for polling."""
+    return f"const args = {json.dumps(list(args))};\n" + script
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--fixtures", required=True)
+    opts = ap.parse_args()
+    program = os.path.abspath(opts.program)
+    with open(os.path.join(os.path.abspath(opts.fixtures), "letter.pdf"), "rb") as f:
+        pdf = base64.b64encode(f.read()).decode("ascii")
+
+    work = tempfile.mkdtemp(prefix="zarvo-edit-native-")
+    env = private_env(work)
+    saved = os.path.join(work, "edited.pdf")
+    env["ZARVO_TEST_SAVE_ANSWER"] = saved
+    driver = None
+    try:
+        driver = Session(opts.driver, program, [], env)
+        driver.wait_loaded()
+        check(driver.wait_for(with_args(CLICK, 'a[href$="/all-tools"]'), timeout=40) is True,
+              "All tools is offered")
+        check(driver.wait_for(with_args(CLICK, '.content-container a[href$="/edit-pdf"]'),
+                              timeout=20) is True, "All tools lists the editor")
+        check(driver.wait_for(with_args(OPEN_FILE, "letter.pdf", pdf), timeout=40) is True,
+              "the editor's drop zone shows")
+        path = driver.wait_for(PAGE_READY, timeout=60)
+        check(path == "/edit-pdf", f"the editor shows the page ({path})")
+        check(driver.wait_for(with_args(RETYPE, "Letter size", "Lêtter size"), timeout=40) is True,
+              "the page's text is framed and retyped in place")
+        driver.run(with_args(CLICK, ".editor-mode-buttons button:nth-child(3)"))
+        check(driver.wait_for(with_args(PLACE_TEXT, WORDS), timeout=20) is True, "text placed")
+        driver.run(SAVE)
+        check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
+        deadline = time.time() + 20
+        while time.time() < deadline and not os.path.exists(saved):
+            time.sleep(0.2)
+        time.sleep(0.5)
+        check(os.path.exists(saved), "the save dialog hook wrote the result")
+        if os.path.exists(saved):
+            check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
+                  "the saved PDF passes qpdf --check")
+            text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
+            check(WORDS in text and "Lêtter size" in text, f"the saved PDF holds the new and the old text ({text!r})")
+    finally:
+        if driver:
+            driver.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
