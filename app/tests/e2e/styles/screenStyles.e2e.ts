@@ -183,6 +183,18 @@ const screens: readonly Screen[] = [
       ['.crop-thumbnails-sidebar', { width: '135px' }],
     ],
   },
+  {
+    name: 'editor, with a document',
+    path: '/edit-pdf',
+    file: 'shapes-and-text.pdf',
+    ready: '.editor-page-thumbnail.active',
+    checks: [
+      ['.editor-tool-btn.highlight-gold.active', { backgroundColor: '#7e22ce', borderTopColor: '#7e22ce', color: '#ffffff', fontWeight: '600', borderRadius: '6px' }],
+      ['.editor-tool-btn:not(.active)', { backgroundColor: n50, borderTopColor: strongBorder, color: secondaryText }],
+      ['.editor-page-thumbnail.active', { borderTopColor: '#8b5cf6', borderRadius: '6px' }],
+      ['.editor-page-thumbnail-preview', { backgroundColor: n0, borderTopColor: strongBorder, borderRadius: '3px' }],
+    ],
+  },
 ];
 
 function parseColour(text: string): number[] | null {
