@@ -37,6 +37,8 @@ export interface Platform {
   saveFile(blob: Blob, name: string): Promise<SaveOutcome>;
   canShare(blob: Blob, name: string): boolean;
   shareFile(blob: Blob, name: string): Promise<void>;
+  /** Puts a PNG picture on the system clipboard through the shell; false when it could not. */
+  copyImage(png: Blob): Promise<boolean>;
   /** Prints a PDF through the web view's print dialog; never rejects (failures go to `options.onFailure`). */
   print(blob: Blob, options?: PrintOptions): Promise<void>;
   /**
@@ -103,6 +105,15 @@ export function createPlatform(bridge: Bridge): Platform {
     saveFile: createSaveFile(bridge),
     canShare: canShareFile,
     shareFile,
+    copyImage: async (png) => {
+      try {
+        await bridge.invoke('copy_image_to_clipboard', new Uint8Array(await png.arrayBuffer()));
+        return true;
+      } catch (error) {
+        console.error('Zarvo PDF: the picture could not be put on the clipboard', error);
+        return false;
+      }
+    },
     print: printPdf,
     onCloseRequested(callback) {
       const loaded = loadWindow();

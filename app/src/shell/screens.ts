@@ -1,8 +1,6 @@
 // The tool screens of the application, each a module of its own that is
-// fetched the first time its place is shown. A screen registers here by
-// replacing the placeholder loader on its line with its own module, e.g.
-//   merge: memoizedLoader<ComponentType<BackProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),
-// Which places mount which screen, with which properties, is decided by AppShell.
+// fetched the first time its place is shown. Which places mount which
+// screen, with which properties, is decided by AppShell.
 import type { ComponentType } from 'react';
 import { memoizedLoader } from '../utils/memoizedLoader';
 
@@ -42,8 +40,6 @@ export type {
   ConvertProps,
 };
 
-const placeholder = () => import('./ToolPlaceholder').then((m) => m.ToolPlaceholder);
-
 export const screenLoaders = {
   reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),
@@ -56,7 +52,9 @@ export const screenLoaders = {
   edit: memoizedLoader<ComponentType<EditProps>>(() => import('../tools/edit/EditPdfTool').then((m) => m.EditPdfTool)),
   organize: memoizedLoader<ComponentType<OrganizeProps>>(() => import('../tools/organize/OrganizeTab').then((m) => m.OrganizeTab)),
   security: memoizedLoader<ComponentType<SecurityProps>>(() => import('../tools/security/SecurityPdfTool').then((m) => m.SecurityPdfTool)),
-  convert: memoizedLoader<ComponentType<ConvertProps>>(placeholder),
+  convert: memoizedLoader<ComponentType<ConvertProps>>(() =>
+    import('../tools/convert/DedicatedConvertTool').then((m) => m.DedicatedConvertTool),
+  ),
 };
 
 export const splitModes: readonly SplitMode[] = ['split', 'extract-pages'];

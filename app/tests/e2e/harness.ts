@@ -67,6 +67,8 @@ export class FakeShell {
   pending: string[] = [];
   /** Saved files from save_file: name and bytes. */
   saved: { name: string; bytes: Buffer }[] = [];
+  /** The last picture put on the clipboard with copy_image_to_clipboard. */
+  clipboardImage: Buffer | null = null;
   /**
    * Event listeners registered by the page ("plugin:event|listen" with
    * {event, target, handler}): event name -> event id -> the page's handler
@@ -82,6 +84,7 @@ export class FakeShell {
   reset(): void {
     this.calls = [];
     this.saved = [];
+    this.clipboardImage = null;
     this.pending = [];
     this.openedFiles.clear();
     this.openedFileTimes.clear();
@@ -108,6 +111,10 @@ export class FakeShell {
         const name = decodeURIComponent(String(call.headers['x-file-name'] ?? ''));
         this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
         return { ok: 'saved' };
+      },
+      copy_image_to_clipboard: (call) => {
+        this.clipboardImage = call.body ?? Buffer.alloc(0);
+        return { ok: null };
       },
       'plugin:event|listen': (call) => {
         const { event, target, handler } = call.args as { event: string; target: unknown; handler: number };

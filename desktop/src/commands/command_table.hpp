@@ -19,6 +19,9 @@ enum class Command {
   is_default_pdf_app,
   open_default_apps_settings,
   open_releases_page,
+  // A PNG picture put on the system clipboard (the web view's own clipboard
+  // cannot hold pictures for other programs).
+  copy_image_to_clipboard,
 };
 
 // Byte-for-byte, case-sensitive; none for every other name.

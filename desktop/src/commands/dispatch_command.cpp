@@ -29,6 +29,9 @@ HivePaths hives_of(const shell::AppHandle& app) {
   return HivePaths::for_identifier(app.context().identifier);
 }
 
+// Far above a picture of the largest canvas the page draws.
+constexpr std::size_t kMaxClipboardImageBytes = std::size_t{128} << 20;
+
 void answer(const shell::Responder& responder, const Outcome<Done>& outcome) {
   if (outcome) responder.resolve(nullptr);
   else responder.reject(outcome.error());
@@ -68,6 +71,12 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
                                                     default_apps_settings_uri(hives_of(app))));
     case Command::open_releases_page:
       return answer(responder, shell_open(releases_page_url()));
+    case Command::copy_image_to_clipboard: {
+      if (!call.request.raw) return responder.reject("copy_image_to_clipboard expects the picture's bytes as a raw body");
+      if (call.request.body.size() > kMaxClipboardImageBytes) return responder.reject("the picture is too large for the clipboard");
+      if (auto error = app.copy_image_to_clipboard(call.request.body)) return responder.reject(*error);
+      return responder.resolve(nullptr);
+    }
     case Command::save_file:
     case Command::read_opened_file:
       break;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -102,6 +103,13 @@ class AppHandle {
   virtual void message_dialog(const MessageDialogOptions& options, std::function<void(bool)> done) = 0;
 
   // Ends the event loop; the process exits with `code`.
+  // Puts a PNG picture on the system clipboard. UI thread only. Answers the
+  // error text, or none once the clipboard holds the picture.
+  virtual std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) {
+    (void)png;
+    return "the clipboard is not available";
+  }
+
   virtual void exit(int code) = 0;
   // Replaces this process with a new start of executable_path() and the same
   // arguments. Descriptors opened without close-on-exec stay open in the new

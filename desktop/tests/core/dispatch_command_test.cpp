@@ -50,6 +50,14 @@ TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
             nlohmann::json::array());
 }
 
+TEST(DispatchCommand, CopyImageTakesTheRawPicture) {
+  FakeApp app;
+  EXPECT_EQ(text_of(dispatch(app, raw_call("copy_image_to_clipboard", "\x89PNG bytes", {}))), "null");
+  EXPECT_EQ(app.clipboard, "\x89PNG bytes");
+  EXPECT_EQ(text_of(dispatch(app, json_call("copy_image_to_clipboard"))),
+            "error: copy_image_to_clipboard expects the picture's bytes as a raw body");
+}
+
 TEST(DispatchCommand, InstallationQuestionsAnswerForThisExecutable) {
   FakeApp app;
   // The test program has no uninstall marker beside it: a portable copy.

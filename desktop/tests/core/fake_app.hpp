@@ -64,6 +64,10 @@ class FakeApp : public shell::AppHandle {
   void message_dialog(const shell::MessageDialogOptions&, std::function<void(bool)> done) override {
     done(true);
   }
+  std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
+    clipboard.assign(png.begin(), png.end());
+    return std::nullopt;
+  }
   void exit(int) override {}
   std::string restart() override { return "restart is not available in tests"; }
   std::shared_ptr<void> state_of(std::type_index type) const override {
@@ -71,6 +75,7 @@ class FakeApp : public shell::AppHandle {
   }
 
   std::mutex mutex;
+  std::string clipboard;
   std::vector<nlohmann::json> emitted;
   std::map<std::uint64_t, std::vector<nlohmann::json>> callbacks;
   std::vector<shell::SaveDialogOptions> dialogs;

@@ -104,6 +104,18 @@ def main():
         focused = drv.run("done(document.activeElement && document.activeElement.value)")
         check(focused == "all", f"the dialog opens with the keyboard on its page range ({focused})")
         drv.run("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true)")
+        # A snapshot's picture reaches the system clipboard through the shell's command.
+        status = drv.run("""const c = document.createElement('canvas'); c.width = 37; c.height = 21;
+            const g = c.getContext('2d'); g.fillStyle = '#c00'; g.fillRect(0, 0, 37, 21);
+            c.toBlob((png) => png.arrayBuffer()
+              .then((bytes) => fetch(window.__ZARVO_IPC__.base + 'copy_image_to_clipboard',
+                {method: 'POST', headers: {'Content-Type': 'application/octet-stream'}, body: bytes}))
+              .then((r) => done(r.status), (e) => done(String(e))), 'image/png');""")
+        check(status == 200, f"the shell takes the picture for the clipboard ({status})")
+        pasted = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=env,
+                                capture_output=True, timeout=15).stdout
+        size = (int.from_bytes(pasted[16:20], "big"), int.from_bytes(pasted[20:24], "big")) if len(pasted) > 24 else None
+        check(pasted[:4] == b"\x89PNG" and size == (37, 21), f"another program pastes the 37 x 21 PNG ({size})")
         # The program must be gone, or the next launch would hand its file over to it.
         pid = drv.program_pid()
         drv.close()

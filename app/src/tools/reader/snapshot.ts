@@ -2,6 +2,7 @@
 // canvas and put on the clipboard as a PNG picture. Rectangles are in CSS px
 // of the sheet (its top-left corner at 0, 0) until they are mapped onto the
 // canvas's pixels.
+import { platform } from '../../platform/platform';
 
 export interface Point {
   x: number;
@@ -94,14 +95,19 @@ export function cropCanvas(canvas: HTMLCanvasElement, rect: Rect, from: Extent, 
 }
 
 /**
- * Puts the canvas on the clipboard as one PNG picture; false when the web
- * view offers no way to, the picture cannot be made or the write fails.
- * The clipboard item is made at once, with the picture still being encoded,
- * so that the write happens within the user's gesture.
+ * Puts the canvas on the clipboard as one PNG picture; false when neither
+ * the web view nor the shell could, or the picture cannot be made. The web
+ * view's clipboard item is made at once, with the picture still being
+ * encoded, so that the write happens within the user's gesture; the picture
+ * then also goes to the shell, since the system web view's clipboard keeps
+ * pictures from other programs.
  */
-export async function copyImageToClipboard(canvas: HTMLCanvasElement): Promise<boolean> {
+export async function copyImageToClipboard(
+  canvas: HTMLCanvasElement,
+  toShell: (png: Blob) => Promise<boolean> = (png) => platform().copyImage(png),
+): Promise<boolean> {
   const clipboard = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
-  if (!clipboard || typeof clipboard.write !== 'function' || typeof ClipboardItem === 'undefined') return false;
+  const viaWebView = !!clipboard && typeof clipboard.write === 'function' && typeof ClipboardItem !== 'undefined';
   let encoded = false;
   const png = new Promise<Blob>((resolve, reject) =>
     canvas.toBlob((blob) => {
@@ -111,11 +117,17 @@ export async function copyImageToClipboard(canvas: HTMLCanvasElement): Promise<b
       } else reject(new Error('Canvas toBlob failed'));
     }, 'image/png'),
   );
-  try {
-    await clipboard.write([new ClipboardItem({ 'image/png': png })]);
-    return true;
-  } catch (error) {
-    if (encoded) console.error('Failed to write image to clipboard:', error);
-    return false;
+  png.catch(() => undefined);
+  let copied = false;
+  if (viaWebView) {
+    try {
+      await clipboard.write([new ClipboardItem({ 'image/png': png })]);
+      copied = true;
+    } catch (error) {
+      if (encoded) console.error('Failed to write image to clipboard:', error);
+    }
   }
+  const picture = await png.catch(() => null);
+  if (picture && (await toShell(picture))) copied = true;
+  return copied;
 }

@@ -2,7 +2,7 @@
 // built page: the way back to the tools, hand-offs, find with highlights,
 // outline jumps, printing chosen pages and copying a box of a page.
 import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import {
   generatedPath,
   launchBrowser,
@@ -325,6 +325,8 @@ describe('snapshot', () => {
     const straight = await clipboardPicture(page);
     expect(straight.types).toContain('image/png');
     expect([straight.width, straight.height]).toEqual([200, 100]);
+    // The same picture went to the shell, which puts it on the system clipboard.
+    await vi.waitFor(() => expect(server.shell.clipboardImage?.subarray(1, 4).toString('latin1')).toBe('PNG'));
 
     // A quarter turn: the box drawn is what is copied, as it is seen.
     await page.keyboard.press('Control+r');

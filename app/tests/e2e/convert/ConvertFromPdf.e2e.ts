@@ -1,0 +1,57 @@
+// The conversion screen in the built page with the fake shell: every
+// conversion pair from a PDF converts a two-page PDF, and the saved file passes
+// its format's own checker.
+import { describe, expect, it } from 'vitest';
+import {
+  conversion,
+  convertAndSave,
+  DROPZONE_INPUT,
+  openTool,
+  shell,
+  twoPagePdf,
+  useConvertSession,
+  validators,
+} from './convertSession';
+import { renderWithLibreOffice } from '../../officeChecks';
+
+useConvertSession();
+
+describe('every conversion pair, from a PDF', () => {
+  it.each([
+    ['pdf-to-any', /^report\.docx$/, 'docxPictures'],
+    ['pdf-to-word', 'report.docx', 'docxPictures'],
+    ['pdf-to-docx', 'report.docx', 'docxPictures'],
+    ['pdf-to-powerpoint', 'report.pptx', 'pptx'],
+    ['pdf-to-pptx', 'report.pptx', 'pptx'],
+    ['pdf-to-excel', 'report.xlsx', 'xlsx'],
+    ['pdf-to-image', 'report_anh.zip', 'pngZip'],
+    ['pdf-to-png', /^report.*\.zip$/, 'imagesZip'],
+    ['pdf-to-svg', /^report.*\.zip$/, 'svgZip'],
+    ['pdf-to-rtf', 'report.rtf', 'rtf'],
+    ['pdf-to-epub', 'report.epub', 'epub'],
+    ['pdf-to-markdown', 'report.md', 'markdown'],
+  ])('%s converts a two-page PDF and saves %s', async (tool, name, check) => {
+    const page = await openTool(tool);
+    await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
+    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 30_000 });
+    const file = await convertAndSave(page, name);
+    validators[check](file);
+  });
+
+  it('the structured Word mode writes the text as editable paragraphs', async () => {
+    const page = await openTool('pdf-to-word');
+    await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
+    await page.waitForSelector('.ready-file-badge');
+    await page.check('input[name=wordMode][value=structured]');
+    const file = await convertAndSave(page, 'report.docx');
+    validators.docxText(file);
+  });
+
+  it('a picture DOCX opens in LibreOffice with both pages', async () => {
+    const page = await openTool('pdf-to-word');
+    await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
+    await page.waitForSelector('.ready-file-badge');
+    const file = await convertAndSave(page, 'report.docx');
+    expect(renderWithLibreOffice(file).pages).toBe(2);
+  });
+});
