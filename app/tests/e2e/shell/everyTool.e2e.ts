@@ -27,7 +27,8 @@ const reachable = ToolCatalog.filter((t) => !isToolHidden(t.id, 'desktop', false
 interface Visit {
   href: string;
   path: string;
-  placeholder: boolean;
+  /** The screen offers something to do: a file to choose, a button to press. */
+  usable: boolean;
   errors: string[];
 }
 
@@ -37,9 +38,9 @@ async function visit(page: Page, href: string, errors: string[]): Promise<Visit>
   await page.locator(`.horizontal-tool-card[href="${href}"]`).click();
   await page.waitForURL((url) => url.pathname === href);
   await page.waitForSelector(SCREEN);
-  const placeholder = (await page.locator('.tool-unavailable').count()) > 0;
+  const usable = (await page.locator(`${SCREEN} :is(button, input, [role=button])`).count()) > 0;
   const path = new URL(page.url()).pathname;
-  const result = { href, path, placeholder, errors: errors.slice(before) };
+  const result = { href, path, usable, errors: errors.slice(before) };
   // The reader has the window to itself: from there the way back is the history.
   const sidebarLink = page.locator('.sidebar-nav a[href="/all-tools"]');
   if (await sidebarLink.isVisible()) await sidebarLink.click();
@@ -60,10 +61,10 @@ describe('every tool of the catalogue', () => {
       const visits: Visit[] = [];
       for (const href of reachable) visits.push(await visit(page, href, errors));
 
-      const onPlaceholder = visits.filter((v) => v.placeholder).map((v) => v.href);
+      const withoutScreen = visits.filter((v) => !v.usable).map((v) => v.href);
       const leftTheirPlace = visits.filter((v) => v.path !== v.href).map((v) => `${v.href} -> ${v.path}`);
       const withErrors = visits.filter((v) => v.errors.length > 0).map((v) => `${v.href}: ${v.errors.join(' | ')}`);
-      expect({ onPlaceholder, leftTheirPlace, withErrors }).toEqual({ onPlaceholder: [], leftTheirPlace: [], withErrors: [] });
+      expect({ withoutScreen, leftTheirPlace, withErrors }).toEqual({ withoutScreen: [], leftTheirPlace: [], withErrors: [] });
       expect(errors).toEqual([]);
       await context.close();
     },
