@@ -195,6 +195,30 @@ const screens: readonly Screen[] = [
       ['.editor-page-thumbnail-preview', { backgroundColor: n0, borderTopColor: strongBorder, borderRadius: '3px' }],
     ],
   },
+  {
+    name: 'conversion from PDF, with a document',
+    path: '/pdf-to-word',
+    file: 'a.pdf',
+    ready: '.tool-options-panel',
+    checks: [
+      ['.ready-file-badge', { backgroundColor: n100, borderRadius: '10px', fontWeight: '600' }],
+      ['.tool-options-panel', { backgroundColor: n50, borderRadius: '10px', paddingTop: '20px' }],
+      ['.radio-pill.active', { borderTopColor: '#2563eb', borderRadius: '10px' }],
+      ['.radio-pill:not(.active)', { backgroundColor: n0, color: primaryText }],
+      ['.tool-bottom-actions .btn-primary', { borderRadius: '6px', fontWeight: '600' }],
+    ],
+  },
+  {
+    name: 'conversion to PDF, with an image',
+    path: '/image-to-pdf',
+    file: 'photo.jpg',
+    ready: '.image-thumb-card',
+    checks: [
+      ['.image-thumb-card', { backgroundColor: n0, borderRadius: '10px', boxShadow: 'rgba(0, 0, 0, 0.05) 0px 1px 3px 0px' }],
+      ['.thumb-img', { height: '80px', borderRadius: '6px' }],
+      ['.thumb-index-tag', { color: '#ffffff', backgroundColor: '#0f172abf' }],
+    ],
+  },
 ];
 
 function parseColour(text: string): number[] | null {
