@@ -11,7 +11,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { tinySegmentationModel } from '../../../scripts/tiny-segmentation-model.mjs';
 import { startDevServer, type DevServer } from '../devServer';
 import { APP_DIR, FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
-import { importInto } from '../frame2/framePage';
+import { importInto } from '../modulePage';
 import { startModelServer, type ModelServer } from './modelServer';
 import type { SegmentationModel } from '../../../src/tools/removeBackground/segmentationModel';
 

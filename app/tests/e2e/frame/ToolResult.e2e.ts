@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { formatBytes } from '../../../src/catalog/fileTypes';
 import { generatedPath } from '../harness';
-import { importInto, openFramePage, type FramePage } from './framePage';
+import { importInto, openFramePage, type FramePage } from '../modulePage';
 
 let frame: FramePage;
 let page: Page;
@@ -18,7 +18,7 @@ const fixture = (name: string) => readFileSync(generatedPath(name));
 beforeAll(async () => {
   frame = await openFramePage();
   page = frame.page;
-  await importInto(page, 'result', '/tests/e2e/frame2/resultDemo.tsx');
+  await importInto(page, 'result', '/tests/e2e/frame/resultDemo.tsx');
 });
 
 afterAll(async () => {

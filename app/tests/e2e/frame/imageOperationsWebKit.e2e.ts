@@ -7,7 +7,7 @@ import { existsSync } from 'node:fs';
 import net from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { FakeShell } from '../harness';
-import { startFrameServer, type FrameServer } from './framePage';
+import { startFrameServer, type FrameServer } from '../modulePage';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const available =
@@ -68,7 +68,7 @@ describe.skipIf(!available)('image operations in WebKitGTK', () => {
     })) as { sessionId: string };
     session = created.sessionId;
     await call('POST', `/session/${session}/url`, { url: server.blankPage });
-    await run(`localStorage.setItem('zarvo-lang', 'en'); window.ops = await import('/tests/e2e/frame2/imageOps.ts'); return true;`);
+    await run(`localStorage.setItem('zarvo-lang', 'en'); window.ops = await import('/tests/e2e/frame/imageOps.ts'); return true;`);
   });
 
   afterAll(async () => {

@@ -3,7 +3,7 @@
 import { useState, type ReactElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import '../../../src/styles/tokens.css';
-import '../../../src/styles/frame2.css';
+import '../../../src/styles/pageGrid.css';
 import { PageGrid } from '../../../src/frame/PageGrid';
 import { pageItemsFromCounts, reorderItems, rotatePageItem, type PageItem } from '../../../src/frame/pageItems';
 import { useReorder } from '../../../src/frame/useReorder';

@@ -3,8 +3,8 @@
 // /tests/fixtures/generated/) whose /ipc/ requests reach a fake shell, and a
 // blank page on that origin into which a test imports what it needs.
 import type { BrowserContext, Page } from 'playwright-core';
-import { startDevServer, type DevServer } from '../devServer';
-import { FakeShell, launchBrowser, type BrowserSession } from '../harness';
+import { startDevServer, type DevServer } from './devServer';
+import { FakeShell, launchBrowser, type BrowserSession } from './harness';
 
 export interface FramePage {
   page: Page;

@@ -1,12 +1,12 @@
 // Image operations with the browser's own decoder and encoder.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { importInto, openFramePage, type FramePage } from './framePage';
+import { importInto, openFramePage, type FramePage } from '../modulePage';
 
 let frame: FramePage;
 
 beforeAll(async () => {
   frame = await openFramePage();
-  await importInto(frame.page, 'ops', '/tests/e2e/frame2/imageOps.ts');
+  await importInto(frame.page, 'ops', '/tests/e2e/frame/imageOps.ts');
 });
 
 afterAll(async () => {

@@ -2,7 +2,7 @@
 // touch through the browser's touch emulation.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { importInto, openFramePage, type FramePage } from './framePage';
+import { importInto, openFramePage, type FramePage } from '../modulePage';
 
 let frame: FramePage;
 let page: Page;
@@ -13,7 +13,7 @@ declare const demo: Demo;
 beforeAll(async () => {
   frame = await openFramePage({ hasTouch: true });
   page = frame.page;
-  await importInto(page, 'demo', '/tests/e2e/frame2/reorderDemo.tsx');
+  await importInto(page, 'demo', '/tests/e2e/frame/reorderDemo.tsx');
 });
 
 afterAll(async () => {
