@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createServer, type Plugin } from 'vite';
-import { APP_DIR, makeFixtures, type FakeShell } from './harness';
+import { APP_DIR, closeWithin, makeFixtures, type FakeShell } from './harness';
 
 export interface DevServerOptions {
   /** Every library the page's modules import, bundled once at start: a
@@ -58,7 +58,8 @@ export async function startDevServer(options: DevServerOptions): Promise<DevServ
   return {
     blankPage: `http://127.0.0.1:${port}/tests/e2e/services/blank.html`,
     close: async () => {
-      await server.close();
+      // A connection left open by a page can hold the server's close; the test goes on after a while.
+      await closeWithin(server.close(), 20_000);
       rmSync(cacheDir, { recursive: true, force: true });
     },
   };

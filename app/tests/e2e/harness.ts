@@ -262,6 +262,13 @@ export interface BrowserSession {
   close(): Promise<void>;
 }
 
+/** Waits for `closing` at most `ms` milliseconds. */
+export async function closeWithin(closing: Promise<unknown>, ms: number): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([closing, new Promise<void>((resolve) => (timer = setTimeout(resolve, ms)))]);
+  clearTimeout(timer);
+}
+
 /** Launches headless Chromium; playwright gives it a fresh empty profile. */
 export async function launchBrowser(): Promise<BrowserSession> {
   const browser = await chromium.launch({
@@ -279,7 +286,9 @@ export async function launchBrowser(): Promise<BrowserSession> {
   });
   return {
     browser,
-    close: () => browser.close(),
+    // A page busy in a worker can hold Chromium's orderly close; after a
+    // while the test goes on, and the launcher ends the browser with the worker process.
+    close: () => closeWithin(browser.close(), 30_000),
   };
 }
 
