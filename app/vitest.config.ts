@@ -8,6 +8,7 @@ export default defineConfig({
   test: {
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     environment: 'node',
+    globalSetup: ['tests/scratchRoot.ts'],
     restoreMocks: true,
     passWithNoTests: true,
     testTimeout: 30_000,
