@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Idle memory benchmark (run by hand): the program's whole process tree at
+the home screen beside WebKitGTK's MiniBrowser on a trivial page, in one run.
+
+    make build-test-desktop
+    python3 bench/idle/run.py --program build/desktop/zarvo-pdf [--runs 3]
+
+How the comparison is kept fair:
+  * both run under the same private Xvfb (1600x1000x24), each with fresh
+    private XDG folders, both launched by WebKitWebDriver with `--automation`
+    (so both carry the same automation session);
+  * the same GL situation: the program paints on the CPU (no compositing
+    through GL) when GL would be drawn in software (no usable /dev/dri render
+    node, or Mesa told to use a software driver). When that holds here,
+    MiniBrowser is started with WEBKIT_DISABLE_COMPOSITING_MODE=1, which puts
+    it on the same CPU path; otherwise both keep their GL compositing. Each
+    row says whether any process of its tree has a GL driver mapped, so the
+    condition is visible rather than assumed (`--minibrowser-default` adds a
+    row of MiniBrowser left on its own defaults, for reference);
+  * the same page area: MiniBrowser's window is resized so that its page
+    area matches the program's (the painted area is part of the memory);
+  * the tree is measured after it settles: the page is shown (the program's
+    home screen, MiniBrowser's trivial page), then the tree's resident memory
+    is sampled every second until it moves less than 1 MiB over three seconds
+    (at most 30 s).
+
+Reported per process (UI process, WebKitWebProcess, WebKitNetworkProcess and
+any other): RSS, PSS, and the PSS split into anonymous, file-backed and shmem
+pages, from /proc/<pid>/smaps_rollup. The goal row is RSS, which counts shared
+library pages once in every process; PSS divides them between the processes
+that share them (on a shared machine other WebKit processes lower the PSS of
+both trees alike, so compare PSS only within one run). Medians over the runs;
+the ratio is the program's median over MiniBrowser's.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import Session, private_env, start_display  # noqa: E402
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+TRIVIAL_PAGE = "data:text/html,<!doctype html><title>idle</title><p>Hello</p>"
+FIELDS = ("Rss", "Pss", "Pss_Anon", "Pss_File", "Pss_Shmem", "Anonymous", "Private_Dirty", "Shared_Clean")
+GL_DRIVER_MARKS = ("_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa")
+
+
+def software_gl():
+    """The program's own rule: GL would be drawn in software."""
+    try:
+        nodes = [n for n in os.listdir("/dev/dri") if n.startswith("renderD")]
+    except OSError:
+        nodes = []
+    if not any(os.access(os.path.join("/dev/dri", n), os.R_OK | os.W_OK) for n in nodes):
+        return True
+    forced = os.environ.get("LIBGL_ALWAYS_SOFTWARE", "")
+    if forced and forced not in ("0", "false"):
+        return True
+    drivers = (os.environ.get("GALLIUM_DRIVER", ""), os.environ.get("MESA_LOADER_DRIVER_OVERRIDE", ""))
+    return any(d in ("llvmpipe", "softpipe", "swrast", "lavapipe") for d in drivers)
+
+
+def children(pid):
+    found = []
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/children") as f:
+                found += [int(c) for c in f.read().split()]
+    except OSError:
+        pass
+    return found
+
+
+def tree(pid):
+    pids = [pid]
+    for child in children(pid):
+        pids += tree(child)
+    return pids
+
+
+def role(pid, root):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            name = os.path.basename(f.read().split(b"\0")[0].decode(errors="replace"))
+    except OSError:
+        return "gone"
+    return "UI process" if pid == root else name
+
+
+def rollup(pid):
+    values = dict.fromkeys(FIELDS, 0)
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in values:
+                    values[key] = int(rest.split()[0])
+    except OSError:
+        pass
+    return values
+
+
+def gl_driver_mapped(pids):
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/maps") as f:
+                if any(mark in line for line in f for mark in GL_DRIVER_MARKS):
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def tree_rss(pid):
+    return sum(rollup(p)["Rss"] for p in tree(pid))
+
+
+def settle(pid, limit=30.0):
+    history = [tree_rss(pid)]
+    deadline = time.time() + limit
+    while time.time() < deadline:
+        time.sleep(1)
+        history.append(tree_rss(pid))
+        if len(history) >= 4 and max(history[-4:]) - min(history[-4:]) < 1024:
+            break
+
+
+VIEWPORT = "done([innerWidth, innerHeight, outerWidth, outerHeight])"
+
+
+def fit_viewport(drv, size):
+    """Resizes the window so that its page area is `size` (MiniBrowser's
+    toolbar takes part of its window)."""
+    for _ in range(3):
+        inner_w, inner_h, outer_w, outer_h = drv.run(VIEWPORT)
+        if [inner_w, inner_h] == list(size):
+            return
+        drv.call("POST", f"/session/{drv.session}/window/rect",
+                 {"width": size[0] + outer_w - inner_w, "height": size[1] + outer_h - inner_h})
+        time.sleep(0.5)
+
+
+def measure(binary, url, env, home_script, viewport=None):
+    """Starts `binary`, waits for its page and for the tree to settle; answers
+    the per-process figures, whether a GL driver is mapped, and the page area."""
+    work = tempfile.mkdtemp(prefix="zarvo-idle-bench-")
+    drv = None
+    try:
+        drv = Session("WebKitWebDriver", binary, [], private_env(work) | env, timeout=120)
+        if viewport:
+            fit_viewport(drv, viewport)
+        if url:
+            drv.call("POST", f"/session/{drv.session}/url", {"url": url})
+        drv.wait_loaded()
+        if drv.wait_for(home_script, 60) is None:
+            raise RuntimeError(f"{os.path.basename(binary)}: the page never showed")
+        size = drv.run(VIEWPORT)[:2]
+        root = drv.program_pid()
+        settle(root)
+        pids = tree(root)
+        per = {}
+        for pid in pids:
+            name = role(pid, root)
+            row = per.setdefault(name, dict.fromkeys(FIELDS, 0))
+            for key, value in rollup(pid).items():
+                row[key] += value
+        return per, gl_driver_mapped(pids), size
+    finally:
+        if drv:
+            drv.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def mib(kib):
+    return kib / 1024.0
+
+
+def table(name, runs, gl):
+    print(f"\n{name}  (GL driver mapped: {'yes' if any(gl) else 'no'})")
+    print(f"  {'process':22s} {'RSS':>8s} {'PSS':>8s} {'PSSanon':>8s} {'PSSfile':>8s} {'PSSshm':>8s}"
+          f" {'anon':>8s} {'privDirty':>9s}   (MiB, medians)")
+    names = sorted({n for r in runs for n in r}, key=lambda n: (n != "UI process", n))
+    for n in names + ["total"]:
+        def med(key):
+            if n == "total":
+                return statistics.median(sum(r[p][key] for p in r) for r in runs)
+            return statistics.median(r.get(n, {}).get(key, 0) for r in runs)
+        print(f"  {n:22s} {mib(med('Rss')):8.1f} {mib(med('Pss')):8.1f} {mib(med('Pss_Anon')):8.1f}"
+              f" {mib(med('Pss_File')):8.1f} {mib(med('Pss_Shmem')):8.1f} {mib(med('Anonymous')):8.1f}"
+              f" {mib(med('Private_Dirty')):9.1f}")
+
+
+def total(runs, key):
+    return statistics.median(sum(r[p][key] for p in r) for r in runs)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--minibrowser-default", action="store_true",
+                    help="also measure MiniBrowser on its own default GL settings")
+    opts = ap.parse_args()
+    program = os.path.abspath(opts.program)
+    cpu = software_gl()
+    same_gl = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"} if cpu else {}
+    home = "done(document.querySelector('.app-home') ? 1 : null)"
+    page = "done(document.querySelector('p') ? 1 : null)"
+    xvfb = start_display()
+    results = {"program": ([], []), "mini": ([], []), "mini-default": ([], [])}
+    sizes = set()
+    try:
+        for _ in range(opts.runs):
+            per, gl, size = measure(program, None, {}, home)
+            results["program"][0].append(per)
+            results["program"][1].append(gl)
+            plan = [("mini", same_gl)] + ([("mini-default", {})] if opts.minibrowser_default else [])
+            for key, env in plan:
+                per, gl, mini_size = measure(MINIBROWSER, TRIVIAL_PAGE, env, page, size)
+                results[key][0].append(per)
+                results[key][1].append(gl)
+            sizes.add((tuple(size), tuple(mini_size)))
+    finally:
+        xvfb.terminate()
+    print(f"GL situation: {'software GL, both paint on the CPU' if cpu else 'a usable GPU, both composite with GL'}")
+    print("page areas (program, MiniBrowser): " + ", ".join(f"{a[0]}x{a[1]} / {b[0]}x{b[1]}" for a, b in sorted(sizes)))
+    table("Zarvo PDF at the home screen", *results["program"])
+    table("MiniBrowser on a trivial page, same GL situation", *results["mini"])
+    if opts.minibrowser_default:
+        table("MiniBrowser on a trivial page, its own defaults", *results["mini-default"])
+    ours, theirs = results["program"][0], results["mini"][0]
+    for key, label in (("Rss", "RSS"), ("Pss", "PSS")):
+        a, b = total(ours, key), total(theirs, key)
+        goal = " (goal <= 1.05x)" if key == "Rss" else ""
+        print(f"idle tree {label}: Zarvo PDF {mib(a):.0f} MiB, MiniBrowser {mib(b):.0f} MiB, ratio {a / b:.2f}x{goal}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
