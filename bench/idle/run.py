@@ -3,7 +3,7 @@
 the home screen beside WebKitGTK's MiniBrowser on a trivial page, in one run.
 
     make build-test-desktop
-    python3 bench/idle/run.py --program build/desktop/zarvo-pdf [--runs 3]
+    python3 bench/idle/run.py --program build/desktop/zarvo-pdf [--runs 3] [--front-end app/dist]
 
 How the comparison is kept fair:
   * both run under the same private Xvfb (1600x1000x24), each with fresh
@@ -28,21 +28,28 @@ Reported per process (UI process, WebKitWebProcess, WebKitNetworkProcess and
 any other): RSS, PSS, and the PSS split into anonymous, file-backed and shmem
 pages, from /proc/<pid>/smaps_rollup. The goal row is RSS, which counts shared
 library pages once in every process; PSS divides them between the processes
-that share them (on a shared machine other WebKit processes lower the PSS of
-both trees alike, so compare PSS only within one run). Medians over the runs;
-the ratio is the program's median over MiniBrowser's.
+that share them, so it moves with whatever else runs on the machine (other
+WebKit processes lower it): compare PSS only within one run, and read the
+anonymous (private) memory as the steadiest measure of what each tree adds.
+Medians over the runs; the ratios are the program's median over MiniBrowser's.
+
+Diagnostics: `--front-end app/dist` adds MiniBrowser showing the program's own
+front end (served by a local HTTP server), which tells the page's cost apart
+from the shell's; `--breakdown N` (default 8) lists, per process, the mapped
+files and anonymous memory whose resident size differs most.
 """
 import argparse
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, private_env, start_display  # noqa: E402
+from webdriver_session import Session, free_port, private_env, start_display  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 TRIVIAL_PAGE = "data:text/html,<!doctype html><title>idle</title><p>Hello</p>"
@@ -105,6 +112,24 @@ def rollup(pid):
     return values
 
 
+def by_mapping(pid):
+    """Resident KiB per mapped file (by base name) or kind of anonymous memory."""
+    found = {}
+    name = None
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                head = line.split(None, 5)
+                if "-" in head[0] and len(head) >= 5 and ":" not in head[0]:
+                    path = head[5].strip() if len(head) > 5 else ""
+                    name = os.path.basename(path) if path.startswith("/") else (path or "[anonymous]")
+                elif line.startswith("Rss:"):
+                    found[name] = found.get(name, 0) + int(line.split()[1])
+    except OSError:
+        pass
+    return found
+
+
 def gl_driver_mapped(pids):
     for pid in pids:
         try:
@@ -163,13 +188,15 @@ def measure(binary, url, env, home_script, viewport=None):
         root = drv.program_pid()
         settle(root)
         pids = tree(root)
-        per = {}
+        per, maps = {}, {}
         for pid in pids:
             name = role(pid, root)
             row = per.setdefault(name, dict.fromkeys(FIELDS, 0))
             for key, value in rollup(pid).items():
                 row[key] += value
-        return per, gl_driver_mapped(pids), size
+            for mapping, kib in by_mapping(pid).items():
+                maps.setdefault(name, {})[mapping] = maps.get(name, {}).get(mapping, 0) + kib
+        return per, gl_driver_mapped(pids), size, maps
     finally:
         if drv:
             drv.close()
@@ -199,42 +226,81 @@ def total(runs, key):
     return statistics.median(sum(r[p][key] for p in r) for r in runs)
 
 
+def breakdown(ours, theirs, count):
+    """The mappings whose resident size differs most, per process (last run)."""
+    print(f"\nwhere the difference lies (last run, resident MiB, Zarvo PDF - MiniBrowser, largest {count}):")
+    for name in sorted(set(ours) | set(theirs), key=lambda n: (n != "UI process", n)):
+        a, b = ours.get(name, {}), theirs.get(name, {})
+        rows = sorted(set(a) | set(b), key=lambda m: -abs(a.get(m, 0) - b.get(m, 0)))[:count]
+        print(f"  {name}: " + ", ".join(f"{m} {mib(a.get(m, 0) - b.get(m, 0)):+.1f}" for m in rows))
+
+
+def serve(folder):
+    """A plain local HTTP server over `folder` (module scripts do not load
+    from file://); answers the process and the address of its index."""
+    port = free_port()
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", os.path.abspath(folder)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    return server, f"http://127.0.0.1:{port}/index.html"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--minibrowser-default", action="store_true",
                     help="also measure MiniBrowser on its own default GL settings")
+    ap.add_argument("--front-end", metavar="DIST",
+                    help="also measure MiniBrowser showing the built front end DIST (same GL situation): "
+                         "what the page costs, apart from the shell")
+    ap.add_argument("--breakdown", type=int, default=8, metavar="N",
+                    help="print the N mappings whose resident size differs most, per process (0: none)")
     opts = ap.parse_args()
     program = os.path.abspath(opts.program)
     cpu = software_gl()
     same_gl = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"} if cpu else {}
     home = "done(document.querySelector('.app-home') ? 1 : null)"
     page = "done(document.querySelector('p') ? 1 : null)"
+    server, front_end = serve(opts.front_end) if opts.front_end else (None, None)
     xvfb = start_display()
-    results = {"program": ([], []), "mini": ([], []), "mini-default": ([], [])}
-    sizes = set()
+    rows = {"program": "Zarvo PDF at the home screen",
+            "mini": "MiniBrowser on a trivial page, same GL situation",
+            "mini-default": "MiniBrowser on a trivial page, its own defaults",
+            "mini-front-end": "MiniBrowser showing the program's front end, same GL situation"}
+    results = {key: ([], []) for key in rows}
+    maps, sizes = {}, set()
     try:
         for _ in range(opts.runs):
-            per, gl, size = measure(program, None, {}, home)
+            per, gl, size, maps["program"] = measure(program, None, {}, home)
             results["program"][0].append(per)
             results["program"][1].append(gl)
-            plan = [("mini", same_gl)] + ([("mini-default", {})] if opts.minibrowser_default else [])
-            for key, env in plan:
-                per, gl, mini_size = measure(MINIBROWSER, TRIVIAL_PAGE, env, page, size)
+            plan = [("mini", TRIVIAL_PAGE, same_gl, page)]
+            if opts.minibrowser_default:
+                plan.append(("mini-default", TRIVIAL_PAGE, {}, page))
+            if front_end:
+                plan.append(("mini-front-end", front_end, same_gl, home))
+            for key, url, env, script in plan:
+                per, gl, mini_size, maps[key] = measure(MINIBROWSER, url, env, script, size)
                 results[key][0].append(per)
                 results[key][1].append(gl)
-            sizes.add((tuple(size), tuple(mini_size)))
+                if key == "mini":
+                    sizes.add((tuple(size), tuple(mini_size)))
     finally:
         xvfb.terminate()
+        if server:
+            server.terminate()
     print(f"GL situation: {'software GL, both paint on the CPU' if cpu else 'a usable GPU, both composite with GL'}")
     print("page areas (program, MiniBrowser): " + ", ".join(f"{a[0]}x{a[1]} / {b[0]}x{b[1]}" for a, b in sorted(sizes)))
-    table("Zarvo PDF at the home screen", *results["program"])
-    table("MiniBrowser on a trivial page, same GL situation", *results["mini"])
-    if opts.minibrowser_default:
-        table("MiniBrowser on a trivial page, its own defaults", *results["mini-default"])
+    for key, title in rows.items():
+        if results[key][0]:
+            table(title, *results[key])
+    if opts.breakdown:
+        breakdown(maps["program"], maps["mini"], opts.breakdown)
     ours, theirs = results["program"][0], results["mini"][0]
-    for key, label in (("Rss", "RSS"), ("Pss", "PSS")):
+    print()
+    for key, label in (("Rss", "RSS"), ("Pss", "PSS"), ("Anonymous", "anonymous")):
         a, b = total(ours, key), total(theirs, key)
         goal = " (goal <= 1.05x)" if key == "Rss" else ""
         print(f"idle tree {label}: Zarvo PDF {mib(a):.0f} MiB, MiniBrowser {mib(b):.0f} MiB, ratio {a / b:.2f}x{goal}")
