@@ -14,9 +14,12 @@ How the comparison is kept fair:
     node, or Mesa told to use a software driver). When that holds here,
     MiniBrowser is started with WEBKIT_DISABLE_COMPOSITING_MODE=1, which puts
     it on the same CPU path; otherwise both keep their GL compositing. Each
-    row says whether any process of its tree has a GL driver mapped, so the
-    condition is visible rather than assumed (`--minibrowser-default` adds a
-    row of MiniBrowser left on its own defaults, for reference);
+    row says whether its web process runs GL compositing threads (WebKit's
+    threaded compositor, Mesa's llvmpipe workers), so the condition is checked rather
+    than assumed; the GL driver itself is mapped by every WebKitGTK tree, as
+    WebKit sets up its EGL display whatever it paints with
+    (`--minibrowser-default` adds a row of MiniBrowser left on its own
+    defaults, for reference);
   * the same page area: MiniBrowser's window is resized so that its page
     area matches the program's (the painted area is part of the memory);
   * the tree is measured after it settles: the page is shown (the program's
@@ -54,7 +57,10 @@ from webdriver_session import Session, free_port, private_env, start_display  # 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 TRIVIAL_PAGE = "data:text/html,<!doctype html><title>idle</title><p>Hello</p>"
 FIELDS = ("Rss", "Pss", "Pss_Anon", "Pss_File", "Pss_Shmem", "Anonymous", "Private_Dirty", "Shared_Clean")
-GL_DRIVER_MARKS = ("_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa")
+# Threads of WebKit's GL compositor and of Mesa's software rasteriser: seen
+# in a web process only when its pages are composited with GL. (The UI
+# process may hold an idle GL context for a view either way.)
+GL_COMPOSITING_THREADS = ("Compositor", "llvmpipe", "SkiaGPUWorker")
 
 
 def software_gl():
@@ -130,11 +136,17 @@ def by_mapping(pid):
     return found
 
 
-def gl_driver_mapped(pids):
+def gl_compositing(pids, root):
+    """True when a web process of the tree runs GL compositing threads. (Every
+    WebKitGTK process tree maps the GL driver, whatever it paints with.)"""
     for pid in pids:
+        if role(pid, root) != "WebKitWebProcess":
+            continue
         try:
-            with open(f"/proc/{pid}/maps") as f:
-                if any(mark in line for line in f for mark in GL_DRIVER_MARKS):
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/comm") as f:
+                    name = f.read()
+                if any(mark in name for mark in GL_COMPOSITING_THREADS):
                     return True
         except OSError:
             pass
@@ -196,7 +208,7 @@ def measure(binary, url, env, home_script, viewport=None):
                 row[key] += value
             for mapping, kib in by_mapping(pid).items():
                 maps.setdefault(name, {})[mapping] = maps.get(name, {}).get(mapping, 0) + kib
-        return per, gl_driver_mapped(pids), size, maps
+        return per, gl_compositing(pids, root), size, maps
     finally:
         if drv:
             drv.close()
@@ -208,7 +220,7 @@ def mib(kib):
 
 
 def table(name, runs, gl):
-    print(f"\n{name}  (GL driver mapped: {'yes' if any(gl) else 'no'})")
+    print(f"\n{name}  (GL compositing: {'yes' if any(gl) else 'no'})")
     print(f"  {'process':22s} {'RSS':>8s} {'PSS':>8s} {'PSSanon':>8s} {'PSSfile':>8s} {'PSSshm':>8s}"
           f" {'anon':>8s} {'privDirty':>9s}   (MiB, medians)")
     names = sorted({n for r in runs for n in r}, key=lambda n: (n != "UI process", n))
