@@ -184,7 +184,8 @@ def fit_viewport(drv, size):
 
 def measure(binary, url, env, home_script, viewport=None):
     """Starts `binary`, waits for its page and for the tree to settle; answers
-    the per-process figures, whether a GL driver is mapped, and the page area."""
+    the figures per process, whether its web process composites with GL, the
+    page area, and the resident memory per mapping of each process."""
     work = tempfile.mkdtemp(prefix="zarvo-idle-bench-")
     drv = None
     try:
