@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { Download, FileText, LoaderCircle, X } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
 import { percentSaved } from '../../frame/compressImage';
+import { IconButton } from '../../frame/IconButton';
 import { ResultNameField } from '../../frame/ResultNameField';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { useResultName, useResultNames } from '../../frame/useResultNames';
@@ -152,15 +153,13 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
                   </button>
                 )}
                 {!finished && !working && (
-                  <button
-                    type="button"
+                  <IconButton
                     className="icon-action-btn danger"
-                    title={m.compress.pdfBatch.remove}
-                    aria-label={m.compress.pdfBatch.remove}
+                    label={m.compress.pdfBatch.remove}
                     onClick={() => setEntries((list) => list.filter((e) => e.id !== entry.id))}
                   >
                     <X size={15} aria-hidden="true" />
-                  </button>
+                  </IconButton>
                 )}
               </div>
             </div>
