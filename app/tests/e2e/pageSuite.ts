@@ -28,6 +28,8 @@ export interface PageSuite {
   readonly context: BrowserContext | null;
   /** Opens the page in a fresh context that is closed after the test. */
   open(options: OpenOptions): ReturnType<typeof openApp>;
+  /** Closes the page the running test opened, before the test ends. */
+  closeContext(): Promise<void>;
   /** Waits for the one file saved through the shell and writes it into the scratch folder. */
   savedFile(): Promise<{ name: string; file: string }>;
 }
@@ -52,9 +54,13 @@ export function usePageSuite(options: PageSuiteOptions = {}): PageSuite {
     await server?.close();
   });
 
-  afterEach(async () => {
+  const closeContext = async () => {
     await context?.close();
     context = null;
+  };
+
+  afterEach(async () => {
+    await closeContext();
     if (options.resetShell ?? true) server?.shell.reset();
   });
 
@@ -79,6 +85,7 @@ export function usePageSuite(options: PageSuiteOptions = {}): PageSuite {
       context = opened.context;
       return opened;
     },
+    closeContext,
     async savedFile() {
       const shell = server!.shell;
       await expect.poll(() => shell.saved.length, { timeout: 30_000 }).toBe(1);
