@@ -9,6 +9,8 @@ import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { launchBrowser, type FakeShell, makeFixtures, openApp, startServer, type BrowserSession, type OpenOptions, type TestServer } from './harness';
 
 export interface PageSuiteOptions {
+  /** Whether the generated fixtures are made first; default true. */
+  fixtures?: boolean;
   /** Prefix of a fresh temporary folder made for the file's outputs. */
   scratch?: string;
   /** Writes the file's own inputs (into the scratch folder) before the server starts. */
@@ -42,7 +44,7 @@ export function usePageSuite(options: PageSuiteOptions = {}): PageSuite {
   let context: BrowserContext | null = null;
 
   beforeAll(async () => {
-    makeFixtures();
+    if (options.fixtures ?? true) makeFixtures();
     if (options.scratch !== undefined) scratch = mkdtempSync(path.join(tmpdir(), options.scratch));
     await options.prepare?.(scratch);
     server = await startServer();
