@@ -6,7 +6,16 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect } from 'vitest';
-import { launchBrowser, type FakeShell, makeFixtures, openApp, startServer, type BrowserSession, type OpenOptions, type TestServer } from './harness';
+import {
+  launchBrowser,
+  makeFixtures,
+  openApp,
+  startServer,
+  type BrowserSession,
+  type FakeShell,
+  type OpenOptions,
+  type TestServer,
+} from './harness';
 
 export interface PageSuiteOptions {
   /** Whether the generated fixtures are made first; default true. */

@@ -200,6 +200,18 @@ def program_options(*names):
     return ap.parse_args()
 
 
+def wait_until(read, want, seconds, interval=0.1):
+    """Calls `read` until its value equals `want` (or `want`, a predicate, holds
+    for it) or `seconds` pass; answers the last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = read()
+        ok = want(value) if callable(want) else value == want
+        if ok or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
 def wait_file(path, seconds=20):
     """Waits for the save-dialog hook to write `path`, then a moment for the
     writing to end; answers whether the file is there."""
