@@ -14,23 +14,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
 from webdriver_session import ProgramRun, check, exit_code, pdf_pages, program_options, wait_file  # noqa: E402
-
-
-ROWS = """
-const names = [...document.querySelectorAll('.file-list-row .file-name')].map((n) => n.textContent);
-done(names.length >= 2 ? { path: location.pathname, names } : null);
-"""
-
-MERGE = """
-const start = document.querySelector('.manager-footer .btn-primary');
-if (start) start.click();
-done(true);
-"""
-
-DOWNLOAD = """
-const button = document.querySelector('.success-action-buttons .btn-primary');
-if (!button) { done(null); } else { button.click(); done(true); }
-"""
+from merge_page import DOWNLOAD, MERGE, ROWS  # noqa: E402
 
 
 def main():
