@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PDFDocument, PDFName, PDFNumber, StandardFonts, degrees, rgb } from 'pdf-lib';
+import { rawPdf } from './fixtures/rawPdf.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const OUT = path.resolve(here, '../tests/fixtures/generated');
@@ -119,31 +120,6 @@ const fixtures = {
       '<< /Type /FontDescriptor /FontName /HeiseiMin-W3 /Flags 6 /FontBBox [0 -141 1000 859] /ItalicAngle 0 /Ascent 859 /Descent -141 /CapHeight 709 /StemV 69 >>',
     ]),
 };
-
-/** A PDF from raw object texts (object i + 1 is entry i; a stream is {dict, stream}). */
-function rawPdf(objects) {
-  const parts = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
-  let size = parts[0].length;
-  const offsets = [];
-  objects.forEach((obj, i) => {
-    offsets.push(size);
-    const body =
-      typeof obj === 'string'
-        ? Buffer.from(`${i + 1} 0 obj\n${obj}\nendobj\n`, 'latin1')
-        : Buffer.concat([
-            Buffer.from(`${i + 1} 0 obj\n${obj.dict} /Length ${obj.stream.length} >>\nstream\n`, 'latin1'),
-            obj.stream,
-            Buffer.from('\nendstream\nendobj\n', 'latin1'),
-          ]);
-    parts.push(body);
-    size += body.length;
-  });
-  const xref = [`xref\n0 ${objects.length + 1}\n`, '0000000000 65535 f \n'];
-  for (const o of offsets) xref.push(`${String(o).padStart(10, '0')} 00000 n \n`);
-  xref.push(`trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${size}\n%%EOF\n`);
-  parts.push(Buffer.from(xref.join(''), 'latin1'));
-  return new Uint8Array(Buffer.concat(parts));
-}
 
 for (const [name, make] of Object.entries(fixtures)) {
   const file = path.join(OUT, name);

@@ -5,27 +5,19 @@
 //   node bench/layout-analysis/run.mjs            (after `make setup`)
 // Prints the time per page and the ratio (ours / poppler; below 1 means
 // faster). The runs are read once beforehand and not counted.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
+import { openReportBench, pdfDataInPage, timeCommand } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const PAGES = 300;
-const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
-const pdfPath = path.join(work, 'three-hundred-pages.pdf');
-
-await writeReportPdf(pdfPath, PAGES);
-const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
+const bench = await openReportBench({ name: 'three-hundred-pages.pdf', pages: PAGES, include: ['pdfjs-dist'] });
+const { pdfPath, work } = bench;
 try {
-  const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await bench.page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
     const { readRuns } = await import('/src/services/textRuns.ts');
     const { buildTextLines, layoutPageBody } = await import('/src/services/pageLayout.ts');
-    const bin = atob(${JSON.stringify(base64)});
-    const data = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
+    ${pdfDataInPage(pdfPath)}
     const doc = await openDocument(data);
     const pages = [];
     for (let n = 1; n <= doc.numPages; n++) {
@@ -34,7 +26,6 @@ try {
     }
     await destroyDocument(doc);
     const margins = { top: 72, right: 72, bottom: 72, left: 72 };
-    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     const times = [];
     let blocks = 0;
     for (let i = 0; i < ${RUNS}; i++) {
@@ -58,5 +49,4 @@ try {
   );
 } finally {
   await bench.close();
-  rmSync(work, { recursive: true, force: true });
 }

@@ -1,7 +1,8 @@
 // Pieces the benchmarks share: the app's packages, timing of external
 // commands, and the text-heavy report PDF they measure on.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -87,4 +88,36 @@ export async function writeReportPdf(file, pages) {
     }
   }
   writeFileSync(file, await doc.save());
+}
+
+/**
+ * A scratch folder holding a report PDF of `pages` pages (see writeReportPdf)
+ * named `name`, and the module page over it; closing removes both.
+ */
+export async function openReportBench({ prefix = 'zarvo-bench-', name, pages, include }) {
+  const work = mkdtempSync(path.join(tmpdir(), prefix));
+  const pdfPath = path.join(work, name);
+  await writeReportPdf(pdfPath, pages);
+  const bench = await openModulePage(work, { include });
+  return {
+    work,
+    pdfPath,
+    page: bench.page,
+    close: async () => {
+      await bench.close();
+      rmSync(work, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Lines of a benchmark's page-side script that define `data`, the bytes of
+ * the PDF at `file`, and `median` of a list of times.
+ */
+export function pdfDataInPage(file) {
+  const base64 = readFileSync(file).toString('base64');
+  return `const bin = atob(${JSON.stringify(base64)});
+    const data = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
+    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];`;
 }

@@ -5,28 +5,20 @@
 //    `pdftoppm -r 108 -f 1 -l 1`;
 // 2. extract the text of every page, against `pdftotext`.
 // Prints the medians and the ratios (ours / poppler; below 1 means faster).
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
+import { openReportBench, pdfDataInPage, timeCommand } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 7);
-const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
-const pdfPath = path.join(work, 'three-hundred-pages.pdf');
-
-await writeReportPdf(pdfPath, 300);
-const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
+const bench = await openReportBench({ name: 'three-hundred-pages.pdf', pages: 300, include: ['pdfjs-dist'] });
+const { pdfPath, work } = bench;
 try {
   const { page } = bench;
-  const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
     const { renderPageCanvas } = await import('/src/services/renderPageCanvas.ts');
     const { extractText } = await import('/src/services/extractText.ts');
-    const bin = atob(${JSON.stringify(base64)});
-    const data = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
-    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    ${pdfDataInPage(pdfPath)}
     const render = [];
     for (let i = 0; i < ${RUNS}; i++) {
       const t0 = performance.now();
@@ -56,5 +48,4 @@ try {
   console.log(`full-text extraction:        ours ${ms(ours.extract)} (${ours.chars} characters), pdftotext ${ms(txt)}, ratio ${(ours.extract / txt).toFixed(2)}`);
 } finally {
   await bench.close();
-  rmSync(work, { recursive: true, force: true });
 }

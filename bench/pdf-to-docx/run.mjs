@@ -5,27 +5,18 @@
 //   node bench/pdf-to-docx/run.mjs            (after `make setup`)
 // Prints seconds per page and the ratio (ours / LibreOffice; below 1 means
 // faster).
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
+import { openReportBench, pdfDataInPage, timeCommand } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const PAGES = 50;
-const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
-const pdfPath = path.join(work, 'fifty-pages.pdf');
-
-await writeReportPdf(pdfPath, PAGES);
-const bench = await openModulePage(work, { include: ['pdfjs-dist', 'fflate'] });
+const bench = await openReportBench({ name: 'fifty-pages.pdf', pages: PAGES, include: ['pdfjs-dist', 'fflate'] });
+const { pdfPath, work } = bench;
 try {
-  const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await bench.page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
     const { convertPdfToWordStructuredDocx } = await import('/src/services/structuredWordExport.ts');
-    const bin = atob(${JSON.stringify(base64)});
-    const data = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
-    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    ${pdfDataInPage(pdfPath)}
     const times = [];
     let size = 0;
     for (let i = 0; i < ${RUNS}; i++) {
@@ -55,5 +46,4 @@ try {
   );
 } finally {
   await bench.close();
-  rmSync(work, { recursive: true, force: true });
 }

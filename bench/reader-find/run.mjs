@@ -7,29 +7,20 @@
 // hold the word. Prints the medians, both counts and the ratio (ours /
 // reference; below 1 means faster).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
+import { readFileSync } from 'node:fs';
+import { openReportBench, pdfDataInPage, timeCommand } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 7);
 const PAGES = Number(process.env.PAGES ?? 300);
 const WORD = process.env.WORD ?? 'fox';
-const work = mkdtempSync(path.join(tmpdir(), 'zarvo-find-bench-'));
-const pdfPath = path.join(work, `${PAGES}-pages.pdf`);
-
-await writeReportPdf(pdfPath, PAGES);
-const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
+const bench = await openReportBench({ prefix: 'zarvo-find-bench-', name: `${PAGES}-pages.pdf`, pages: PAGES, include: ['pdfjs-dist'] });
+const { pdfPath } = bench;
 try {
   const { page } = bench;
-  const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
     const { findTextHits } = await import('/src/tools/reader/textSearch.ts');
-    const bin = atob(${JSON.stringify(base64)});
-    const data = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
-    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    ${pdfDataInPage(pdfPath)}
     const times = [];
     let hits = 0;
     for (let i = 0; i < ${RUNS}; i++) {
@@ -49,5 +40,4 @@ try {
   console.log(`find: ours ${ms(ours.median)} (first run ${ms(ours.first)}, ${ours.hits} hits), pdftotext | grep -c ${ms(reference)} (${lines} lines), ratio ${(ours.median / reference).toFixed(2)}`);
 } finally {
   await bench.close();
-  rmSync(work, { recursive: true, force: true });
 }

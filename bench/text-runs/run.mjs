@@ -3,26 +3,18 @@
 // the same file.
 //   node bench/text-runs/run.mjs            (after `make setup`)
 // Prints the medians and the ratio (ours / poppler; below 1 means faster).
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { openModulePage, timeCommand, writeReportPdf } from '../lib/common.mjs';
+import { openReportBench, pdfDataInPage, timeCommand } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
-const work = mkdtempSync(path.join(tmpdir(), 'zarvo-bench-'));
-const pdfPath = path.join(work, 'three-hundred-pages.pdf');
-
-await writeReportPdf(pdfPath, 300);
-const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
+const bench = await openReportBench({ name: 'three-hundred-pages.pdf', pages: 300, include: ['pdfjs-dist'] });
+const { pdfPath, work } = bench;
 try {
-  const base64 = readFileSync(pdfPath).toString('base64');
   const ours = await bench.page.evaluate(`(async () => {
     const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
     const { readRuns } = await import('/src/services/textRuns.ts');
-    const bin = atob(${JSON.stringify(base64)});
-    const data = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
-    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    ${pdfDataInPage(pdfPath)}
     const times = [];
     let runs = 0;
     for (let i = 0; i < ${RUNS}; i++) {
@@ -51,5 +43,4 @@ try {
   );
 } finally {
   await bench.close();
-  rmSync(work, { recursive: true, force: true });
 }

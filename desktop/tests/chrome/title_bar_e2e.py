@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
+from webdriver_session import Session, check, exit_code, one_page_pdf, private_env, stop, wait_until  # noqa: E402
 
 
 def xdo(*args):
@@ -27,13 +27,7 @@ def xdo(*args):
 
 def wait_for(read, want, seconds=10.0):
     """Polls `read` until it answers `want` (or a predicate on it holds); answers the last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = read()
-        ok = want(value) if callable(want) else value == want
-        if ok or time.monotonic() > deadline:
-            return value
-        time.sleep(0.1)
+    return wait_until(read, want, seconds, 0.1)
 
 
 def geometry(wid):

@@ -1,17 +1,21 @@
 """Shared pieces of the end-to-end scripts that drive the real program through
 WebKitWebDriver: the check list, a private Xvfb display, private XDG folders,
-the driver process with its session, and the page-side command helpers.
+the driver process with its session, a private folder for one run of the
+program with its save-dialog hook, and the page-side command helpers.
 
 Each script imports it by a path relative to its own file:
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "<up>", "e2e_support"))
     from webdriver_session import ...
 """
+import argparse
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -185,6 +189,96 @@ class Session:
     def close(self):
         self.end_session()
         stop(self.proc)
+
+
+def program_options(*names):
+    """Parses the script's options: --program and --driver, then each of `names`
+    (e.g. "--fixtures"); all are required."""
+    ap = argparse.ArgumentParser()
+    for name in ("--program", "--driver") + names:
+        ap.add_argument(name, required=True)
+    return ap.parse_args()
+
+
+def wait_until(read, want, seconds, interval=0.1):
+    """Calls `read` until its value equals `want` (or `want`, a predicate, holds
+    for it) or `seconds` pass; answers the last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = read()
+        ok = want(value) if callable(want) else value == want
+        if ok or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def wait_file(path, seconds=20):
+    """Waits for the save-dialog hook to write `path`, then a moment for the
+    writing to end; answers whether the file is there."""
+    deadline = time.time() + seconds
+    while time.time() < deadline and not os.path.exists(path):
+        time.sleep(0.2)
+    time.sleep(0.5)
+    return os.path.exists(path)
+
+
+def pdf_pages(path):
+    """The page count pdfinfo reads, or -1 when it reads none."""
+    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    for line in out.stdout.splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split()[1])
+    return -1
+
+
+class ProgramRun:
+    """One run of the program: a private temporary folder holding private XDG
+    folders and what the save-dialog hook writes, and the program started under
+    the driver. Closing (or leaving the `with` block) ends the session and
+    removes the folder."""
+
+    def __init__(self, prefix):
+        self.folder = tempfile.mkdtemp(prefix=prefix)
+        self.env = private_env(self.folder)
+        self.driver = None
+        self.answer = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def save_to(self, name):
+        """Every save writes the file `name` in the folder; answers its path."""
+        saved = self.path(name)
+        self.env["ZARVO_TEST_SAVE_ANSWER"] = saved
+        return saved
+
+    def save_each(self):
+        """Each save writes where the latest `next_save` says."""
+        self.answer = self.path("save-answer")
+        self.env["ZARVO_TEST_SAVE_ANSWER"] = "@" + self.answer
+
+    def next_save(self, name):
+        """The next save writes the file `name` in the folder; answers its path."""
+        saved = self.path(name)
+        with open(self.answer, "w") as f:
+            f.write(saved)
+        return saved
+
+    def start(self, opts, args=(), cwd=None):
+        """Starts `opts.program --automation <args>` under `opts.driver`; answers the session."""
+        self.driver = Session(opts.driver, os.path.abspath(opts.program), list(args), self.env, cwd)
+        return self.driver
+
+    def close(self):
+        if self.driver:
+            self.driver.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def one_page_pdf():

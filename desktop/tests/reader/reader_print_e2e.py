@@ -22,20 +22,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, stop  # noqa: E402
+from webdriver_session import Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
 
 CTRL = "\ue009"
 WINDOW = (1200, 800)
 
 def wait_for(read, want, seconds=30.0):
     """Polls `read` until `want` holds for its value (or equals it); answers the last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = read()
-        ok = want(value) if callable(want) else value == want
-        if ok or time.monotonic() > deadline:
-            return value
-        time.sleep(0.2)
+    return wait_until(read, want, seconds, 0.2)
 
 
 def pdf_pages(path):

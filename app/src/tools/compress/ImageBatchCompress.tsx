@@ -1,7 +1,6 @@
 import { useState } from 'react';
-import { Download, LoaderCircle, Zap } from 'lucide-react';
+import { Download } from 'lucide-react';
 import { formatBytes, outputImageName } from '../../catalog/fileTypes';
-import { CancelProcessingButton } from '../../frame/CancelProcessingButton';
 import { compressImage, percentSaved, type ImageCompressionResult } from '../../frame/compressImage';
 import { ImageGrid } from '../../frame/ImageGrid';
 import { ResultNameField } from '../../frame/ResultNameField';
@@ -14,7 +13,9 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import type { CompressionLevel } from '../../services/compressPdf';
 import { isAbortError } from '../../utils/cancellation';
-import { DownloadPicked, usePicks, type PickedOutput } from './BatchFinish';
+import { usePicks, type PickedOutput } from './BatchFinish';
+import { BatchFooter } from './BatchFooter';
+import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, type BatchEntry } from './compressState';
 import { LevelCards } from './LevelCards';
 
@@ -107,17 +108,15 @@ export function ImageBatchCompress({ files, onChooseOther }: ImageBatchCompressP
   return (
     <div className="single-tool-card compress-batch">
       {message !== null && <StatusAlert message={message} />}
-      <div className="image-batch-toolbar">
-        <span className="pill-count">{m.compress.image.count(entries.length)}</span>
-        <span className="pill-size">{formatBytes(entries.reduce((sum, entry) => sum + entry.file.size, 0))}</span>
-        {finished && <span className="pill-count">{m.compress.selection.afterCompression(formatBytes(totalAfter))}</span>}
-        {finished && doneIds.length > 1 && (
-          <label className="batch-pick-toggle">
-            <input type="checkbox" checked={picks.allPicked} disabled={packing} onChange={picks.toggleAll} />
-            {m.compress.selection.pickAll}
-          </label>
-        )}
-      </div>
+      <BatchToolbar
+        countLabel={m.compress.image.count(entries.length)}
+        totalBefore={entries.reduce((sum, entry) => sum + entry.file.size, 0)}
+        totalAfter={totalAfter}
+        finished={finished}
+        canPickAll={doneIds.length > 1}
+        picks={picks}
+        packing={packing}
+      />
       {!finished && !working && <LevelCards level={level} onChange={setLevel} />}
       <ImageGrid
         items={entries.map((entry) => ({ id: entry.id, file: entry.file, rotation: 0 }))}
@@ -174,46 +173,32 @@ export function ImageBatchCompress({ files, onChooseOther }: ImageBatchCompressP
         }}
       />
       <p className="tool-note">{m.compress.image.note}</p>
-      {working ? (
-        <div className="image-batch-progress">
-          <LoaderCircle size={16} className="spinner" aria-hidden="true" />
-          <span>{m.compress.image.progress(results.size, entries.length)}</span>
-          <CancelProcessingButton onCancel={cancelTask} />
-        </div>
-      ) : finished ? (
-        <DownloadPicked
-          outputs={outputs}
-          archive={archive}
-          startTask={startTask}
-          finishTask={finishTask}
-          packing={packing}
-          onPacking={setPacking}
-          onError={setMessage}
-          retryLabel={m.compress.image.retry}
-          onRetry={() => {
+      <BatchFooter
+        working={working}
+        finished={finished}
+        progress={m.compress.image.progress(results.size, entries.length)}
+        onCancel={cancelTask}
+        download={{
+          outputs,
+          archive,
+          startTask,
+          finishTask,
+          packing,
+          onPacking: setPacking,
+          onError: setMessage,
+          retryLabel: m.compress.image.retry,
+          onRetry: () => {
             setResults(new Map());
             setOffers(new Set());
             setMessage(null);
-          }}
-        />
-      ) : (
-        <div className="tool-bottom-actions">
-          <button
-            type="button"
-            className="btn-secondary"
-            onClick={() => {
-              cancelTask();
-              onChooseOther();
-            }}
-          >
-            {m.compress.image.chooseOther}
-          </button>
-          <button type="button" className="btn-primary compress-start-btn" disabled={entries.length === 0} onClick={() => void start()}>
-            <Zap size={16} aria-hidden="true" />
-            {m.compress.image.start(entries.length)}
-          </button>
-        </div>
-      )}
+          },
+        }}
+        chooseOtherLabel={m.compress.image.chooseOther}
+        onChooseOther={onChooseOther}
+        startLabel={m.compress.image.start(entries.length)}
+        onStart={() => void start()}
+        canStart={entries.length > 0}
+      />
     </div>
   );
 }

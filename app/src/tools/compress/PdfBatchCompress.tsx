@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { Download, FileText, LoaderCircle, X, Zap } from 'lucide-react';
+import { Download, FileText, LoaderCircle, X } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
-import { CancelProcessingButton } from '../../frame/CancelProcessingButton';
 import { percentSaved } from '../../frame/compressImage';
+import { IconButton } from '../../frame/IconButton';
 import { ResultNameField } from '../../frame/ResultNameField';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { useResultName, useResultNames } from '../../frame/useResultNames';
@@ -12,7 +12,9 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { compressPdf, type CompressionLevel, type PdfCompressionResult } from '../../services/compressPdf';
 import { isAbortError } from '../../utils/cancellation';
-import { DownloadPicked, usePicks, type PickedOutput } from './BatchFinish';
+import { usePicks, type PickedOutput } from './BatchFinish';
+import { BatchFooter } from './BatchFooter';
+import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, compressedPdfName, type BatchEntry } from './compressState';
 import { LevelCards } from './LevelCards';
 
@@ -93,17 +95,15 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
   return (
     <div className="single-tool-card compress-batch">
       {message !== null && <StatusAlert message={message} />}
-      <div className="image-batch-toolbar">
-        <span className="pill-count">{m.compress.pdfBatch.count(entries.length)}</span>
-        <span className="pill-size">{formatBytes(entries.reduce((sum, entry) => sum + entry.file.size, 0))}</span>
-        {finished && <span className="pill-count">{m.compress.selection.afterCompression(formatBytes(totalAfter))}</span>}
-        {finished && doneIds.length > 1 && (
-          <label className="batch-pick-toggle">
-            <input type="checkbox" checked={picks.allPicked} disabled={packing} onChange={picks.toggleAll} />
-            {m.compress.selection.pickAll}
-          </label>
-        )}
-      </div>
+      <BatchToolbar
+        countLabel={m.compress.pdfBatch.count(entries.length)}
+        totalBefore={entries.reduce((sum, entry) => sum + entry.file.size, 0)}
+        totalAfter={totalAfter}
+        finished={finished}
+        canPickAll={doneIds.length > 1}
+        picks={picks}
+        packing={packing}
+      />
       {!finished && !working && <LevelCards level={level} onChange={setLevel} />}
       <div className="file-sortable-list">
         {entries.map((entry) => {
@@ -153,15 +153,13 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
                   </button>
                 )}
                 {!finished && !working && (
-                  <button
-                    type="button"
+                  <IconButton
                     className="icon-action-btn danger"
-                    title={m.compress.pdfBatch.remove}
-                    aria-label={m.compress.pdfBatch.remove}
+                    label={m.compress.pdfBatch.remove}
                     onClick={() => setEntries((list) => list.filter((e) => e.id !== entry.id))}
                   >
                     <X size={15} aria-hidden="true" />
-                  </button>
+                  </IconButton>
                 )}
               </div>
             </div>
@@ -169,45 +167,31 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
         })}
       </div>
       <p className="tool-note">{m.compress.pdf.note}</p>
-      {working ? (
-        <div className="image-batch-progress">
-          <LoaderCircle size={16} className="spinner" aria-hidden="true" />
-          <span>{m.compress.pdfBatch.progress(finishedCount, entries.length)}</span>
-          <CancelProcessingButton onCancel={cancelTask} />
-        </div>
-      ) : finished ? (
-        <DownloadPicked
-          outputs={outputs}
-          archive={archive}
-          startTask={startTask}
-          finishTask={finishTask}
-          packing={packing}
-          onPacking={setPacking}
-          onError={setMessage}
-          retryLabel={m.compress.pdfBatch.retry}
-          onRetry={() => {
+      <BatchFooter
+        working={working}
+        finished={finished}
+        progress={m.compress.pdfBatch.progress(finishedCount, entries.length)}
+        onCancel={cancelTask}
+        download={{
+          outputs,
+          archive,
+          startTask,
+          finishTask,
+          packing,
+          onPacking: setPacking,
+          onError: setMessage,
+          retryLabel: m.compress.pdfBatch.retry,
+          onRetry: () => {
             setResults(new Map());
             setMessage(null);
-          }}
-        />
-      ) : (
-        <div className="tool-bottom-actions">
-          <button
-            type="button"
-            className="btn-secondary"
-            onClick={() => {
-              cancelTask();
-              onChooseOther();
-            }}
-          >
-            {m.compress.pdfBatch.chooseOther}
-          </button>
-          <button type="button" className="btn-primary compress-start-btn" disabled={entries.length === 0} onClick={() => void start()}>
-            <Zap size={16} aria-hidden="true" />
-            {m.compress.pdfBatch.start(entries.length)}
-          </button>
-        </div>
-      )}
+          },
+        }}
+        chooseOtherLabel={m.compress.pdfBatch.chooseOther}
+        onChooseOther={onChooseOther}
+        startLabel={m.compress.pdfBatch.start(entries.length)}
+        onStart={() => void start()}
+        canStart={entries.length > 0}
+      />
     </div>
   );
 }

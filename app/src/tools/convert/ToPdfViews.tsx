@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { Download, FileText, Plus, Sparkles, Trash, X } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
+import { FieldGroup } from '../../frame/FieldGroup';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { useI18n } from '../../i18n/useI18n';
 import type { ImageLayout } from '../../services/documentBuilders';
@@ -127,8 +128,7 @@ export function TypedTextView(props: TypedTextViewProps) {
   return (
     <div className="tool-ready-box">
       <div className="text-editor-box">
-        <div className="field-group">
-          <label htmlFor="convert-text-title">{c.titleLabel}</label>
+        <FieldGroup htmlFor="convert-text-title" label={c.titleLabel}>
           <input
             id="convert-text-title"
             type="text"
@@ -137,9 +137,8 @@ export function TypedTextView(props: TypedTextViewProps) {
             placeholder={c.titlePlaceholder}
             onChange={(event) => props.onTitle(event.target.value)}
           />
-        </div>
-        <div className="field-group">
-          <label htmlFor="convert-text-content">{c.contentLabel}</label>
+        </FieldGroup>
+        <FieldGroup htmlFor="convert-text-content" label={c.contentLabel}>
           <textarea
             id="convert-text-content"
             className="text-area-field"
@@ -148,7 +147,7 @@ export function TypedTextView(props: TypedTextViewProps) {
             placeholder={c.contentPlaceholder}
             onChange={(event) => props.onText(event.target.value)}
           />
-        </div>
+        </FieldGroup>
       </div>
       <div className="tool-bottom-actions">
         <button

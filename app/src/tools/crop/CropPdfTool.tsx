@@ -3,6 +3,7 @@ import { ChevronLeft, ChevronRight, Crop, FileText, LoaderCircle, RotateCcw, Tra
 import { acceptFor } from '../../catalog/fileTypes';
 import type { ToolId } from '../../catalog/toolCatalog';
 import { FileDropzone } from '../../frame/FileDropzone';
+import { IconButton } from '../../frame/IconButton';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { ToolResult } from '../../frame/ToolResult';
@@ -300,36 +301,32 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         </div>
         <div className="crop-topbar-center">
           <div className="crop-page-nav">
-            <button
-              type="button"
+            <IconButton
               className="icon-action-btn"
-              title={m.crop.toolbar.prev}
-              aria-label={m.crop.toolbar.prev}
+              label={m.crop.toolbar.prev}
               disabled={currentIndex <= 0 || cropping}
               onClick={() => setCurrent(remaining[currentIndex - 1])}
             >
               <ChevronLeft size={16} aria-hidden="true" />
-            </button>
+            </IconButton>
             <span className="crop-page-label">{m.crop.toolbar.page(current, pageCount)}</span>
-            <button
-              type="button"
+            <IconButton
               className="icon-action-btn"
-              title={m.crop.toolbar.next}
-              aria-label={m.crop.toolbar.next}
+              label={m.crop.toolbar.next}
               disabled={currentIndex < 0 || currentIndex >= remaining.length - 1 || cropping}
               onClick={() => setCurrent(remaining[currentIndex + 1])}
             >
               <ChevronRight size={16} aria-hidden="true" />
-            </button>
+            </IconButton>
           </div>
           <div className="crop-zoom-controls">
-            <button type="button" className="icon-action-btn" title={m.crop.toolbar.zoomOut} aria-label={m.crop.toolbar.zoomOut} onClick={() => setZoom((z) => zoomStep(z, -1))}>
+            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomOut} onClick={() => setZoom((z) => zoomStep(z, -1))}>
               <ZoomOut size={16} aria-hidden="true" />
-            </button>
+            </IconButton>
             <span className="crop-zoom-label">{Math.round(zoom * 100)}%</span>
-            <button type="button" className="icon-action-btn" title={m.crop.toolbar.zoomIn} aria-label={m.crop.toolbar.zoomIn} onClick={() => setZoom((z) => zoomStep(z, 1))}>
+            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomIn} onClick={() => setZoom((z) => zoomStep(z, 1))}>
               <ZoomIn size={16} aria-hidden="true" />
-            </button>
+            </IconButton>
             <button type="button" className="btn-quiet btn-sm" title={m.crop.toolbar.fitWidth} onClick={() => setZoom(1)}>
               100%
             </button>

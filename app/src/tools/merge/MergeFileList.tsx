@@ -1,5 +1,6 @@
 import { ArrowDown, ArrowUp, FileText, GripVertical, Trash2 } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
+import { IconButton } from '../../frame/IconButton';
 import { useReorder } from '../../frame/useReorder';
 import { useI18n } from '../../i18n/useI18n';
 import type { MergeEntry } from './mergeState';
@@ -43,35 +44,20 @@ export function MergeFileList({ entries, onMove, onRemove }: MergeFileListProps)
               </div>
             </div>
             <div className="file-row-actions">
-              <button
-                type="button"
-                className="icon-action-btn"
-                title={m.merge.list.moveUp}
-                aria-label={m.merge.list.moveUp}
-                disabled={index === 0}
-                onClick={() => onMove(index, index - 1)}
-              >
+              <IconButton className="icon-action-btn" label={m.merge.list.moveUp} disabled={index === 0} onClick={() => onMove(index, index - 1)}>
                 <ArrowUp size={15} aria-hidden="true" />
-              </button>
-              <button
-                type="button"
+              </IconButton>
+              <IconButton
                 className="icon-action-btn"
-                title={m.merge.list.moveDown}
-                aria-label={m.merge.list.moveDown}
+                label={m.merge.list.moveDown}
                 disabled={index === entries.length - 1}
                 onClick={() => onMove(index, index + 1)}
               >
                 <ArrowDown size={15} aria-hidden="true" />
-              </button>
-              <button
-                type="button"
-                className="icon-action-btn danger"
-                title={m.merge.list.remove}
-                aria-label={m.merge.list.remove}
-                onClick={() => onRemove(index)}
-              >
+              </IconButton>
+              <IconButton className="icon-action-btn danger" label={m.merge.list.remove} onClick={() => onRemove(index)}>
                 <Trash2 size={15} aria-hidden="true" />
-              </button>
+              </IconButton>
             </div>
           </div>
         );

@@ -1,3 +1,5 @@
+import type { ReactNode } from 'react';
+import { FieldGroup } from '../../frame/FieldGroup';
 import { useI18n } from '../../i18n/useI18n';
 import type { PageNumberFormat, PageNumberPosition } from '../../services/pageOperations';
 import { WATERMARK_ANGLES, WATERMARK_OPACITY, type PageNumberSettings, type WatermarkSettings } from './organizeState';
@@ -18,6 +20,28 @@ function Toggle({ checked, onChange, label }: ToggleProps) {
   );
 }
 
+interface ToggledDrawerProps {
+  /** What the drawer sets, named on it for the page's styles and tests. */
+  name: string;
+  heading: string;
+  enabled: boolean;
+  onEnabled: (enabled: boolean) => void;
+  children: ReactNode;
+}
+
+/** A settings drawer: its heading and on/off switch, and its fields while it is on. */
+function ToggledDrawer({ name, heading, enabled, onEnabled, children }: ToggledDrawerProps) {
+  return (
+    <div className="tool-settings-drawer" data-drawer={name}>
+      <div className="drawer-header">
+        <h4>{heading}</h4>
+        <Toggle checked={enabled} label={heading} onChange={onEnabled} />
+      </div>
+      {enabled && <div className="drawer-grid">{children}</div>}
+    </div>
+  );
+}
+
 export interface PageNumbersDrawerProps {
   settings: PageNumberSettings;
   onChange: (settings: PageNumberSettings) => void;
@@ -27,40 +51,30 @@ export function PageNumbersDrawer({ settings, onChange }: PageNumbersDrawerProps
   const { m } = useI18n();
   const t = m.organize.pageNumbers;
   return (
-    <div className="tool-settings-drawer" data-drawer="pages">
-      <div className="drawer-header">
-        <h4>{t.heading}</h4>
-        <Toggle checked={settings.enabled} label={t.heading} onChange={(enabled) => onChange({ ...settings, enabled })} />
-      </div>
-      {settings.enabled && (
-        <div className="drawer-grid">
-          <div className="field-group">
-            <label htmlFor="page-number-position">{t.position}</label>
-            <select
-              id="page-number-position"
-              value={settings.position}
-              onChange={(event) => onChange({ ...settings, position: event.target.value as PageNumberPosition })}
-            >
-              <option value="bottom-center">{t.bottomCenter}</option>
-              <option value="bottom-right">{t.bottomRight}</option>
-              <option value="top-right">{t.topRight}</option>
-            </select>
-          </div>
-          <div className="field-group">
-            <label htmlFor="page-number-format">{t.format}</label>
-            <select
-              id="page-number-format"
-              value={settings.format}
-              onChange={(event) => onChange({ ...settings, format: event.target.value as PageNumberFormat })}
-            >
-              <option value="Page X of Y">{t.formatPageOf}</option>
-              <option value="X / Y">{t.formatSlash}</option>
-              <option value="Page X">{t.formatPage}</option>
-            </select>
-          </div>
-        </div>
-      )}
-    </div>
+    <ToggledDrawer name="pages" heading={t.heading} enabled={settings.enabled} onEnabled={(enabled) => onChange({ ...settings, enabled })}>
+      <FieldGroup htmlFor="page-number-position" label={t.position}>
+        <select
+          id="page-number-position"
+          value={settings.position}
+          onChange={(event) => onChange({ ...settings, position: event.target.value as PageNumberPosition })}
+        >
+          <option value="bottom-center">{t.bottomCenter}</option>
+          <option value="bottom-right">{t.bottomRight}</option>
+          <option value="top-right">{t.topRight}</option>
+        </select>
+      </FieldGroup>
+      <FieldGroup htmlFor="page-number-format" label={t.format}>
+        <select
+          id="page-number-format"
+          value={settings.format}
+          onChange={(event) => onChange({ ...settings, format: event.target.value as PageNumberFormat })}
+        >
+          <option value="Page X of Y">{t.formatPageOf}</option>
+          <option value="X / Y">{t.formatSlash}</option>
+          <option value="Page X">{t.formatPage}</option>
+        </select>
+      </FieldGroup>
+    </ToggledDrawer>
   );
 }
 
@@ -75,51 +89,40 @@ export function WatermarkDrawer({ settings, onChange }: WatermarkDrawerProps) {
   const { m } = useI18n();
   const t = m.organize.watermark;
   return (
-    <div className="tool-settings-drawer" data-drawer="watermark">
-      <div className="drawer-header">
-        <h4>{t.heading}</h4>
-        <Toggle checked={settings.enabled} label={t.heading} onChange={(enabled) => onChange({ ...settings, enabled })} />
-      </div>
-      {settings.enabled && (
-        <div className="drawer-grid">
-          <div className="field-group">
-            <label htmlFor="watermark-text">{t.text}</label>
-            <input
-              id="watermark-text"
-              type="text"
-              value={settings.text}
-              placeholder={t.placeholder}
-              onChange={(event) => onChange({ ...settings, text: event.target.value })}
-            />
-          </div>
-          <div className="field-group">
-            <label htmlFor="watermark-opacity">{t.opacity(Math.round(settings.opacity * 100))}</label>
-            <input
-              id="watermark-opacity"
-              type="range"
-              min={WATERMARK_OPACITY.min}
-              max={WATERMARK_OPACITY.max}
-              step={WATERMARK_OPACITY.step}
-              value={settings.opacity}
-              onChange={(event) => onChange({ ...settings, opacity: Number(event.target.value) })}
-            />
-          </div>
-          <div className="field-group">
-            <label htmlFor="watermark-angle">{t.angle}</label>
-            <select
-              id="watermark-angle"
-              value={settings.angle}
-              onChange={(event) => onChange({ ...settings, angle: Number(event.target.value) })}
-            >
-              {WATERMARK_ANGLES.map((angle, k) => (
-                <option key={angle} value={angle}>
-                  {t[angleLabels[k]]}
-                </option>
-              ))}
-            </select>
-          </div>
-        </div>
-      )}
-    </div>
+    <ToggledDrawer name="watermark" heading={t.heading} enabled={settings.enabled} onEnabled={(enabled) => onChange({ ...settings, enabled })}>
+      <FieldGroup htmlFor="watermark-text" label={t.text}>
+        <input
+          id="watermark-text"
+          type="text"
+          value={settings.text}
+          placeholder={t.placeholder}
+          onChange={(event) => onChange({ ...settings, text: event.target.value })}
+        />
+      </FieldGroup>
+      <FieldGroup htmlFor="watermark-opacity" label={t.opacity(Math.round(settings.opacity * 100))}>
+        <input
+          id="watermark-opacity"
+          type="range"
+          min={WATERMARK_OPACITY.min}
+          max={WATERMARK_OPACITY.max}
+          step={WATERMARK_OPACITY.step}
+          value={settings.opacity}
+          onChange={(event) => onChange({ ...settings, opacity: Number(event.target.value) })}
+        />
+      </FieldGroup>
+      <FieldGroup htmlFor="watermark-angle" label={t.angle}>
+        <select
+          id="watermark-angle"
+          value={settings.angle}
+          onChange={(event) => onChange({ ...settings, angle: Number(event.target.value) })}
+        >
+          {WATERMARK_ANGLES.map((angle, k) => (
+            <option key={angle} value={angle}>
+              {t[angleLabels[k]]}
+            </option>
+          ))}
+        </select>
+      </FieldGroup>
+    </ToggledDrawer>
   );
 }

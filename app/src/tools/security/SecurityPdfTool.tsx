@@ -377,46 +377,33 @@ function SecurityOptions(props: SecurityOptionsProps) {
     case 'protect-pdf':
       return (
         <>
-          <label className="field-group">
-            <span className="field-label">
-              <Lock size={15} aria-hidden="true" />
-              {form.protectPassword}
-            </span>
-            <input
-              type="password"
-              autoComplete="new-password"
-              value={props.password}
-              placeholder={form.passwordPlaceholder}
-              onChange={(event) => props.onPassword(event.target.value)}
-            />
-          </label>
-          <label className="field-group">
-            <span className="field-label">{form.confirmPassword}</span>
-            <input
-              type="password"
-              autoComplete="new-password"
-              value={props.confirmation}
-              placeholder={form.confirmPlaceholder}
-              onChange={(event) => props.onConfirmation(event.target.value)}
-            />
-          </label>
+          <PasswordField
+            icon={<Lock size={15} aria-hidden="true" />}
+            label={form.protectPassword}
+            autoComplete="new-password"
+            value={props.password}
+            placeholder={form.passwordPlaceholder}
+            onChange={props.onPassword}
+          />
+          <PasswordField
+            label={form.confirmPassword}
+            autoComplete="new-password"
+            value={props.confirmation}
+            placeholder={form.confirmPlaceholder}
+            onChange={props.onConfirmation}
+          />
         </>
       );
     case 'unlock-pdf':
       return (
-        <label className="field-group">
-          <span className="field-label">
-            <LockOpen size={15} aria-hidden="true" />
-            {form.unlockPassword}
-          </span>
-          <input
-            type="password"
-            autoComplete="current-password"
-            value={props.password}
-            placeholder={form.unlockPlaceholder}
-            onChange={(event) => props.onPassword(event.target.value)}
-          />
-        </label>
+        <PasswordField
+          icon={<LockOpen size={15} aria-hidden="true" />}
+          label={form.unlockPassword}
+          autoComplete="current-password"
+          value={props.password}
+          placeholder={form.unlockPlaceholder}
+          onChange={props.onPassword}
+        />
       );
     case 'flatten-pdf':
       return (
@@ -461,6 +448,28 @@ function SecurityOptions(props: SecurityOptionsProps) {
         </>
       );
   }
+}
+
+interface PasswordFieldProps {
+  icon?: ReactNode;
+  label: string;
+  autoComplete: 'new-password' | 'current-password';
+  value: string;
+  placeholder: string;
+  onChange: (text: string) => void;
+}
+
+/** A label over a password box. */
+function PasswordField({ icon, label, autoComplete, value, placeholder, onChange }: PasswordFieldProps) {
+  return (
+    <label className="field-group">
+      <span className="field-label">
+        {icon}
+        {label}
+      </span>
+      <input type="password" autoComplete={autoComplete} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+    </label>
+  );
 }
 
 interface ChoiceGroupProps<T extends string> {

@@ -15,6 +15,7 @@ import {
   X,
 } from 'lucide-react';
 import { acceptFor } from '../../catalog/fileTypes';
+import { IconButton } from '../../frame/IconButton';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { useI18n } from '../../i18n/useI18n';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
@@ -84,36 +85,30 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                   <Plus size={15} aria-hidden="true" />
                   {m.split.toolbar.addFiles}
                 </button>
-                <button
-                  type="button"
+                <IconButton
                   className="doc-toolbar-icon-btn"
-                  title={m.split.toolbar.undo}
-                  aria-label={m.split.toolbar.undo}
+                  label={m.split.toolbar.undo}
                   disabled={grid.past.length === 0}
                   onClick={() => dispatch({ type: 'undo' })}
                 >
                   <Undo2 size={16} aria-hidden="true" />
-                </button>
-                <button
-                  type="button"
+                </IconButton>
+                <IconButton
                   className="doc-toolbar-icon-btn"
-                  title={m.split.toolbar.redo}
-                  aria-label={m.split.toolbar.redo}
+                  label={m.split.toolbar.redo}
                   disabled={grid.future.length === 0}
                   onClick={() => dispatch({ type: 'redo' })}
                 >
                   <Redo2 size={16} aria-hidden="true" />
-                </button>
-                <button
-                  type="button"
+                </IconButton>
+                <IconButton
                   className="doc-toolbar-icon-btn danger"
-                  title={m.split.toolbar.deleteSelected}
-                  aria-label={m.split.toolbar.deleteSelected}
+                  label={m.split.toolbar.deleteSelected}
                   disabled={!canToolbarDelete(grid)}
                   onClick={() => dispatch({ type: 'toolbar-delete' })}
                 >
                   <Trash2 size={16} aria-hidden="true" />
-                </button>
+                </IconButton>
               </div>
             </div>
             <div className="doc-toolbar-controls">
@@ -141,16 +136,14 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                     {m.split.toolbar.cutEvery}
                   </label>
                   <div className="split-stepper">
-                    <button
-                      type="button"
+                    <IconButton
                       className="stepper-btn"
-                      aria-label={m.split.toolbar.decrease}
-                      title={m.split.toolbar.decrease}
+                      label={m.split.toolbar.decrease}
                       disabled={grid.interval <= 1}
                       onClick={() => changeInterval(grid.interval - 1)}
                     >
                       −
-                    </button>
+                    </IconButton>
                     <input
                       type="number"
                       className="stepper-input"
@@ -163,16 +156,14 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                         if (Number.isFinite(value)) changeInterval(value);
                       }}
                     />
-                    <button
-                      type="button"
+                    <IconButton
                       className="stepper-btn"
-                      aria-label={m.split.toolbar.increase}
-                      title={m.split.toolbar.increase}
+                      label={m.split.toolbar.increase}
                       disabled={grid.interval >= Math.max(total, 1)}
                       onClick={() => changeInterval(grid.interval + 1)}
                     >
                       +
-                    </button>
+                    </IconButton>
                     <span className="stepper-unit">{m.split.toolbar.pagesUnit(grid.interval)}</span>
                   </div>
                   {grid.cuts.length > 0 && (
@@ -277,30 +268,18 @@ function SplitPageCard({ page, position, last, onlyPage, extract, selected, cut,
         </button>
       )}
       <div className="split-page-hover-actions" role="group" aria-label={m.split.page.actions(position)}>
-        <button type="button" title={m.split.page.zoom(position)} aria-label={m.split.page.zoom(position)} onClick={stop({ type: 'preview', id: page.id })}>
+        <IconButton label={m.split.page.zoom(position)} onClick={stop({ type: 'preview', id: page.id })}>
           <Maximize2 size={15} aria-hidden="true" />
-        </button>
-        <button type="button" title={m.split.page.rotate(position)} aria-label={m.split.page.rotate(position)} onClick={stop({ type: 'rotate', id: page.id })}>
+        </IconButton>
+        <IconButton label={m.split.page.rotate(position)} onClick={stop({ type: 'rotate', id: page.id })}>
           <RotateCw size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          title={m.split.page.duplicate(position)}
-          aria-label={m.split.page.duplicate(position)}
-          onClick={stop({ type: 'duplicate', id: page.id, now: Date.now() })}
-        >
+        </IconButton>
+        <IconButton label={m.split.page.duplicate(position)} onClick={stop({ type: 'duplicate', id: page.id, now: Date.now() })}>
           <Copy size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="danger"
-          title={m.split.page.remove(position)}
-          aria-label={m.split.page.remove(position)}
-          disabled={onlyPage}
-          onClick={stop({ type: 'delete', id: page.id })}
-        >
+        </IconButton>
+        <IconButton className="danger" label={m.split.page.remove(position)} disabled={onlyPage} onClick={stop({ type: 'delete', id: page.id })}>
           <Trash2 size={15} aria-hidden="true" />
-        </button>
+        </IconButton>
       </div>
       <LazyPdfThumbnail
         pdfDocument={document}

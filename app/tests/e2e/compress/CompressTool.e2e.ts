@@ -1,51 +1,33 @@
 // The compress screen in the built page: a scanned PDF at the three levels,
 // a PDF that grows, a batch of PDFs with picks and an archive, images, and
 // mixed selections.
-import { copyFileSync, mkdirSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-compress-'));
-  copyFileSync(fixture('scan-20.pdf'), path.join(scratch, 'Scan Report.PDF'));
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
+const suite = usePageSuite({
+  scratch: 'zarvo-compress-',
+  prepare: async (scratch) => {
+    copyFileSync(fixture('scan-20.pdf'), path.join(scratch, 'Scan Report.PDF'));
+  },
 });
 
 async function openCompress(): Promise<Page> {
-  const opened = await openApp(session, server, { path: '/compress', storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: '/compress', storage: { 'zarvo-lang': 'en' } });
   await opened.page.waitForSelector('.dropzone-container');
   return opened.page;
 }
 
 function savedFile(index: number): string {
-  const saved = server.shell.saved[index];
-  const folder = path.join(scratch, String(Date.now()) + index);
+  const saved = suite.shell.saved[index];
+  const folder = path.join(suite.scratch, String(Date.now()) + index);
   mkdirSync(folder);
   const file = path.join(folder, saved.name);
   writeFileSync(file, saved.bytes);
@@ -65,7 +47,7 @@ function imageWidths(file: string): number[] {
 describe('one PDF', () => {
   it('a scanned 20-page PDF gets smaller at every level, each level smaller than the one below', async () => {
     const page = await openCompress();
-    const input = path.join(scratch, 'Scan Report.PDF');
+    const input = path.join(suite.scratch, 'Scan Report.PDF');
     const sizes: number[] = [];
     const levels = [
       ['low', 'Scan Report_nen_nhe.pdf', 1101],
@@ -81,8 +63,8 @@ describe('one PDF', () => {
       expect(await page.textContent('.conversion-success-card h2')).toBe('Your smaller PDF is ready!');
       expect(await page.textContent('.saving-badge')).toMatch(/^\d+% smaller$/);
       await page.click('.success-action-buttons .btn-primary');
-      await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(k + 1);
-      expect(server.shell.saved[k].name).toBe(name);
+      await expect.poll(() => suite.shell.saved.length, { timeout: 30_000 }).toBe(k + 1);
+      expect(suite.shell.saved[k].name).toBe(name);
       const file = savedFile(k);
       execFileSync('qpdf', ['--check', file]);
       expect(execFileSync('pdfinfo', [file]).toString()).toMatch(/Pages:\s+20\n/);
@@ -109,7 +91,7 @@ describe('one PDF', () => {
     expect(await page.textContent('.saving-badge')).toMatch(/^\d+% larger$/);
     expect(await page.locator('.metric-arrow .lucide-arrow-up-right').count()).toBe(1);
     await page.click('.success-action-buttons .btn-primary');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['a_nen_vua.pdf']);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['a_nen_vua.pdf']);
   });
 
   it('a damaged PDF says so and may still be tried, failing with the compression text', async () => {
@@ -137,7 +119,7 @@ describe('batches', () => {
     expect(await page.textContent('.compress-download-picked')).toBe('Download 2 selected (ZIP)');
     await page.locator('.file-list-row .result-name-input').first().fill('first');
     await page.click('.compress-download-picked');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip']);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip']);
     const zip = savedFile(0);
     expect(execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')).toEqual(['first.pdf', 'b_nen_vua.pdf']);
 
@@ -145,7 +127,7 @@ describe('batches', () => {
     await page.locator('.batch-pick-checkbox').first().uncheck();
     expect(await page.textContent('.compress-download-picked')).toBe('Download selected file');
     await page.click('.compress-download-picked');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip', 'b_nen_vua.pdf']);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip', 'b_nen_vua.pdf']);
   }, 120_000);
 
   it('images are compressed and packed as the image archive', async () => {
@@ -155,7 +137,7 @@ describe('batches', () => {
     await page.click('.compress-start-btn');
     await page.waitForSelector('.compress-download-picked', { timeout: 60_000 });
     await page.click('.compress-download-picked');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['anh_da_nen.zip']);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['anh_da_nen.zip']);
     const names = execFileSync('unzip', ['-Z1', savedFile(0)]).toString().trim().split('\n');
     expect(names).toEqual(['photo_nen.jpg', 'photo_nen.webp']);
   });

@@ -19,10 +19,10 @@ import {
   twoPagePdf,
   useConvertSession,
 } from './convertSession';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { generatedPath } from '../harness';
+import { programReady, runProgramScript } from '../programRun';
 
 useConvertSession();
 
@@ -160,16 +160,10 @@ describe('the screen', () => {
 // "zarvo-pdf report.docx" offers Word to PDF, and a PDF then turns the screen
 // to PDF to Word; both results are checked by independent tools.
 const APP = path.resolve(__dirname, '../../..');
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
 
-describe.skipIf(!nativeReady)('the program started with a Word document', () => {
+describe.skipIf(!programReady)('the program started with a Word document', () => {
   it('converts it to PDF and a PDF to Word, and saves both', () => {
-    const script = path.join(APP, 'tests/e2e/convert/convert_in_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', path.join(APP, 'tests/fixtures')];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 300_000 });
+    const out = runProgramScript('convert/convert_in_program.py', { args: ['--fixtures', path.join(APP, 'tests/fixtures')], timeout: 300_000 });
     expect(out).not.toContain('FAIL');
   }, 330_000);
 });

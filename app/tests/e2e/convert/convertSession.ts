@@ -2,76 +2,49 @@
 // the fake shell, a two-page PDF made for them, converting and saving through
 // the screen, and a checker for each output kind.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, expect } from 'vitest';
-import {
-  FIXTURES_DIR,
-  launchBrowser,
-  makeFixtures,
-  openApp,
-  startServer,
-  type BrowserSession,
-  type TestServer,
-} from '../harness';
+import type { Page } from 'playwright-core';
+import { expect } from 'vitest';
+import { FIXTURES_DIR } from '../harness';
+import { usePageSuite, type PageSuite } from '../pageSuite';
 import { epubcheck, readDocx } from '../../officeChecks';
 
 export const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 export const PRIMARY = '.single-tool-card .convert-primary-btn';
 export const DOWNLOAD = '.result-primary-actions .btn-primary';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
+let suite: PageSuite;
 let twoPages: string;
 let counter = 0;
 
 /** Registers the hooks of a test file: fixtures, the built page's server and a browser. */
 export function useConvertSession(): void {
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-convert-'));
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.Helvetica);
-  for (let i = 1; i <= 2; i++) {
-    const page = doc.addPage([595.28, 841.89]);
-    page.drawText(`Quarterly report page ${i}`, { x: 72, y: 740, size: 22, font });
-    page.drawText(`Revenue grew on page ${i}.`, { x: 72, y: 700, size: 12, font });
-  }
-  twoPages = path.join(scratch, 'report.pdf');
-  writeFileSync(twoPages, await doc.save());
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
-});
+  suite = usePageSuite({
+    scratch: 'zarvo-convert-',
+    prepare: async (scratch) => {
+      const doc = await PDFDocument.create();
+      const font = await doc.embedFont(StandardFonts.Helvetica);
+      for (let i = 1; i <= 2; i++) {
+        const page = doc.addPage([595.28, 841.89]);
+        page.drawText(`Quarterly report page ${i}`, { x: 72, y: 740, size: 22, font });
+        page.drawText(`Revenue grew on page ${i}.`, { x: 72, y: 700, size: 12, font });
+      }
+      twoPages = path.join(scratch, 'report.pdf');
+      writeFileSync(twoPages, await doc.save());
+    },
+  });
 }
 
 /** The shell's saved files, and closing the current page's context early. */
-export const shell = () => server.shell;
-export async function closeTool(): Promise<void> {
-  await context?.close();
-  context = null;
-}
+export const shell = () => suite.shell;
+export const closeTool = () => suite.closeContext();
 
 export const twoPagePdf = () => twoPages;
 
 export async function openTool(tool: string, lang = 'en'): Promise<Page> {
-  const opened = await openApp(session, server, { path: `/${tool}`, storage: { 'zarvo-lang': lang } });
-  context = opened.context;
+  const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': lang } });
   await opened.page.waitForSelector('.single-tool-card', { timeout: 30_000 });
   return opened.page;
 }
@@ -85,12 +58,9 @@ export async function convertAndSave(page: Page, expectedName: RegExp | string):
   await page.click(PRIMARY);
   await page.waitForSelector(DOWNLOAD, { timeout: 60_000 });
   await page.click(DOWNLOAD);
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  if (typeof expectedName === 'string') expect(saved.name).toBe(expectedName);
-  else expect(saved.name).toMatch(expectedName);
-  const file = path.join(scratch, `${++counter}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
+  const { name, file } = await suite.savedFile();
+  if (typeof expectedName === 'string') expect(name).toBe(expectedName);
+  else expect(name).toMatch(expectedName);
   return file;
 }
 
@@ -107,7 +77,7 @@ export function checkPdf(file: string, pages: number, pieces: string[]) {
 }
 
 export function unzipTo(file: string): string {
-  const dir = path.join(scratch, `unzipped-${++counter}`);
+  const dir = path.join(suite.scratch, `unzipped-${++counter}`);
   mkdirSync(dir);
   run('unzip', ['-q', file, '-d', dir]);
   return dir;

@@ -2,42 +2,20 @@
 // margins, a box drawn on a page turned by 90 degrees keeping the text that
 // was inside it, deleted pages, and the refused empty box.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { APP_DIR, GENERATED_DIR, generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { GENERATED_DIR, generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
+import { programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-crop-'));
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
-});
+const suite = usePageSuite({ scratch: 'zarvo-crop-' });
 
 async function openCrop(file: string): Promise<{ page: Page; canvas: { width: number; height: number } }> {
-  const opened = await openApp(session, server, { path: '/crop-pdf', storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: '/crop-pdf', storage: { 'zarvo-lang': 'en' } });
   const page = opened.page;
   await page.waitForSelector('.dropzone-container');
   await page.setInputFiles(DROPZONE_INPUT, [file]);
@@ -62,12 +40,9 @@ async function cropAndSave(page: Page): Promise<{ name: string; file: string }> 
   await page.click('.crop-cta-btn');
   await page.waitForSelector('.result-screen', { timeout: 30_000 });
   await page.click('.result-primary-actions .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
+  const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
-  return { name: saved.name, file };
+  return { name, file };
 }
 
 function cropBoxes(file: string): number[][] {
@@ -144,16 +119,9 @@ describe('crop', () => {
 });
 
 // The real program, when a test build of it and the WebKit driver are at hand.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the program', () => {
+describe.skipIf(!programReady)('the program', () => {
   it('compresses a PDF and crops a turned page where the box was drawn', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/crop/compress_and_crop_in_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 300_000 });
+    const out = runProgramScript('crop/compress_and_crop_in_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 300_000 });
     expect(out).not.toContain('FAIL');
   }, 330_000);
 });

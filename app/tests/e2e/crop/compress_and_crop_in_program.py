@@ -8,19 +8,15 @@ third of the page as shown keeps only the word shown there.
 Run: xvfb-run -a python3 compress_and_crop_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
-import argparse
 import base64
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
 
 
 def give(driver, folder, name):
@@ -34,33 +30,18 @@ if (!input) { done(null); } else {
 }""" % (b64, name), timeout=60)
 
 
-def wait_file(path):
-    deadline = time.time() + 30
-    while time.time() < deadline and not os.path.exists(path):
-        time.sleep(0.2)
-    time.sleep(0.5)
-    return os.path.exists(path)
-
-
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--fixtures", required=True)
-    opts = ap.parse_args()
-    work = tempfile.mkdtemp(prefix="zarvo-compress-crop-native-")
-    env = private_env(work)
-    saved = os.path.join(work, "out.pdf")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    d = Session(opts.driver, os.path.abspath(opts.program), [], env, work)
-    try:
+    opts = program_options("--fixtures")
+    with ProgramRun("zarvo-compress-crop-native-") as program:
+        saved = program.save_to("out.pdf")
+        d = program.start(opts, [], program.folder)
         d.wait_loaded()
         check(d.wait_for("const a=document.querySelector('a[href=\\'/compress\\']'); if(!a){done(null)}else{a.click();done(true)}", 60) is True, "compress is reached by its link")
         check(give(d, opts.fixtures, "five-pages.pdf") is True, "compress takes a file")
         check(d.wait_for("const b=document.querySelector('.compress-start-btn'); if(!b||!(document.querySelector('.ready-file-badge .pill-count')?.textContent ?? '').startsWith('5')){done(null)}else{b.click();done(true)}", 30) is True, "compress starts")
         check(d.wait_for("done(document.querySelector('.conversion-success-card h2') ? true : null)", 180) is True, "compress finishes")
         d.run("document.querySelector('.success-action-buttons .btn-primary').click(); done(true)")
-        check(wait_file(saved), "compressed PDF saved")
+        check(wait_file(saved, 30), "compressed PDF saved")
         out = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True).stdout
         check(len(out.strip().split("\n")) - 2 == 5, "five page pictures")
         os.remove(saved)
@@ -79,13 +60,10 @@ def main():
     done(true)""" % (size[0], size[1]))
         check(d.wait_for("const b=document.querySelector('.crop-cta-btn'); if(!b||b.disabled){done(null)}else{b.click();done(true)}", 10) is True, "crop starts")
         check(d.wait_for("const b=document.querySelector('.result-primary-actions .btn-primary'); if(!b){done(null)}else{b.click();done(true)}", 30) is True, "crop result downloaded")
-        check(wait_file(saved), "cropped PDF saved")
+        check(wait_file(saved, 30), "cropped PDF saved")
         bbox = subprocess.run(["pdftotext", "-cropbox", "-bbox", saved, "-"], capture_output=True, text=True).stdout
         words = re.findall(r"<word [^>]*>([^<]*)</word>", bbox)
         check(words == ["LowerLeft"], "the turned page keeps the word inside the drawn box")
-    finally:
-        d.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

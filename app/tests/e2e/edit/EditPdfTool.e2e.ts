@@ -2,64 +2,47 @@
 // retyped in place, each drawing tool burnt into the saved file where it was
 // drawn, undo, pictures, and files that cannot be opened.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts, rgb } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { APP_DIR, GENERATED_DIR, generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { GENERATED_DIR, generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
+import { programReady, runProgramScript } from '../programRun';
 
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const PICTURE_INPUT = 'input.editor-image-input';
 const LETTER: [number, number] = [612, 792];
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
+const suite = usePageSuite({
+  scratch: 'zarvo-edit-',
+  prepare: async (scratch) => {
+    const font = async (doc: PDFDocument) => doc.embedFont(StandardFonts.Helvetica);
 
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-edit-'));
-  const font = async (doc: PDFDocument) => doc.embedFont(StandardFonts.Helvetica);
+    const long = await PDFDocument.create();
+    const f1 = await font(long);
+    for (let i = 1; i <= 60; i++) long.addPage(LETTER).drawText(`Page ${i}`, { x: 72, y: 700, size: 24, font: f1 });
+    writeFileSync(path.join(scratch, 'sixty.pdf'), await long.save());
 
-  const long = await PDFDocument.create();
-  const f1 = await font(long);
-  for (let i = 1; i <= 60; i++) long.addPage(LETTER).drawText(`Page ${i}`, { x: 72, y: 700, size: 24, font: f1 });
-  writeFileSync(path.join(scratch, 'sixty.pdf'), await long.save());
+    const report = await PDFDocument.create();
+    const f2 = await font(report);
+    const page = report.addPage(LETTER);
+    page.drawText('Alpha', { x: 72, y: 700, size: 18, font: f2 });
+    page.drawText('Beta', { x: 250, y: 700, size: 18, font: f2 });
+    page.drawText('Gamma', { x: 420, y: 700, size: 18, font: f2 });
+    writeFileSync(path.join(scratch, 'Report.PDF'), await report.save());
 
-  const report = await PDFDocument.create();
-  const f2 = await font(report);
-  const page = report.addPage(LETTER);
-  page.drawText('Alpha', { x: 72, y: 700, size: 18, font: f2 });
-  page.drawText('Beta', { x: 250, y: 700, size: 18, font: f2 });
-  page.drawText('Gamma', { x: 420, y: 700, size: 18, font: f2 });
-  writeFileSync(path.join(scratch, 'Report.PDF'), await report.save());
+    // A black square to cover up, on an otherwise blank page.
+    const blank = await PDFDocument.create();
+    blank.addPage(LETTER).drawRectangle({ x: 400, y: 100, width: 100, height: 100, color: rgb(0, 0, 0) });
+    writeFileSync(path.join(scratch, 'blank.pdf'), await blank.save());
 
-  // A black square to cover up, on an otherwise blank page.
-  const blank = await PDFDocument.create();
-  blank.addPage(LETTER).drawRectangle({ x: 400, y: 100, width: 100, height: 100, color: rgb(0, 0, 0) });
-  writeFileSync(path.join(scratch, 'blank.pdf'), await blank.save());
-
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
+  },
 });
 
 async function openEditor(file: string, viewport = { width: 1700, height: 1000 }): Promise<{ page: Page; errors: string[] }> {
-  const opened = await openApp(session, server, { path: '/edit-pdf', viewport, storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: '/edit-pdf', viewport, storage: { 'zarvo-lang': 'en' } });
   const page = opened.page;
   await page.waitForSelector('.dropzone-container');
   await page.setInputFiles(DROPZONE_INPUT, file);
@@ -95,17 +78,14 @@ async function saveEdited(page: Page): Promise<{ name: string; file: string }> {
   await page.click('.editor-actions-sticky .btn-primary');
   await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
   await page.click('.success-action-buttons .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
+  const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
-  return { name: saved.name, file };
+  return { name, file };
 }
 
 /** The first page rendered at 72 dpi: RGB of a page point. */
 function renderedPixels(file: string): (x: number, y: number) => [number, number, number] {
-  const out = path.join(scratch, `render-${Date.now()}`);
+  const out = path.join(suite.scratch, `render-${Date.now()}`);
   execFileSync('pdftoppm', ['-r', '72', '-f', '1', '-l', '1', '-singlefile', file, out]);
   const ppm = readFileSync(`${out}.ppm`);
   // Header: "P6\n<w> <h>\n255\n"
@@ -124,7 +104,7 @@ function renderedPixels(file: string): (x: number, y: number) => [number, number
 
 describe('page view', () => {
   it('fits a long Letter document at 150% and keeps at most five page canvases while scrolling', async () => {
-    const { page } = await openEditor(path.join(scratch, 'sixty.pdf'));
+    const { page } = await openEditor(path.join(suite.scratch, 'sixty.pdf'));
     expect(await page.textContent('.zoom-level')).toBe('150%');
     expect(await page.locator('.editor-page').count()).toBe(60);
     const stage = page.locator('.editor-canvas-stage');
@@ -174,7 +154,7 @@ describe('page view', () => {
 
 describe('retyping text in place', () => {
   it('turns Beta into Bêta and saves Report_chinh_sua.pdf with the new text', async () => {
-    const { page } = await openEditor(path.join(scratch, 'Report.PDF'));
+    const { page } = await openEditor(path.join(suite.scratch, 'Report.PDF'));
     const frame = page.locator('.interactive-text-box[title="Click to edit: \\"Beta\\""]');
     await frame.waitFor({ timeout: 30_000 });
     expect(await page.textContent('.editor-hint-badge')).toBe('💡 3 editable runs');
@@ -217,7 +197,7 @@ describe('retyping text in place', () => {
   });
 
   it('refuses to save a text far too long for its room, and restores the page', async () => {
-    const { page } = await openEditor(path.join(scratch, 'Report.PDF'));
+    const { page } = await openEditor(path.join(suite.scratch, 'Report.PDF'));
     await page.locator('.interactive-text-box[title="Click to edit: \\"Alpha\\""]').click();
     await page.locator('input.interactive-text-input').fill('Alpha and a great many more words than fit');
     await page.waitForSelector('.interactive-text-note.too-long');
@@ -234,7 +214,7 @@ describe('retyping text in place', () => {
 
 describe('drawing tools', () => {
   it('burns each mark into the saved page where it was drawn; undo restores the page exactly', async () => {
-    const { page } = await openEditor(path.join(scratch, 'blank.pdf'));
+    const { page } = await openEditor(path.join(suite.scratch, 'blank.pdf'));
     // The whole page in view.
     await page.click('.zoom-mode-btn:has-text("Fit page")');
     const overlay = page.locator('canvas.pdf-drawing-overlay');
@@ -283,7 +263,7 @@ describe('drawing tools', () => {
   });
 
   it('places a picture at the centre of the current page, and refuses one too large to draw', async () => {
-    const { page } = await openEditor(path.join(scratch, 'blank.pdf'));
+    const { page } = await openEditor(path.join(suite.scratch, 'blank.pdf'));
     await page.click('.zoom-mode-btn:has-text("Fit page")');
     await chooseTool(page, 'Image');
     await page.setInputFiles(PICTURE_INPUT, generatedPath('declares-30000x30000-pixels.png'));
@@ -331,10 +311,9 @@ describe('drawing tools', () => {
 
 describe('files that cannot be opened', () => {
   it('refuses a file whose name does not end in .pdf', async () => {
-    const file = path.join(scratch, 'report.pdf.txt');
-    writeFileSync(file, readFileSync(path.join(scratch, 'Report.PDF')));
-    const opened = await openApp(session, server, { path: '/edit-pdf', storage: { 'zarvo-lang': 'en' } });
-    context = opened.context;
+    const file = path.join(suite.scratch, 'report.pdf.txt');
+    writeFileSync(file, readFileSync(path.join(suite.scratch, 'Report.PDF')));
+    const opened = await suite.open({ path: '/edit-pdf', storage: { 'zarvo-lang': 'en' } });
     await opened.page.waitForSelector('.dropzone-container');
     await opened.page.setInputFiles(DROPZONE_INPUT, file);
     await opened.page.waitForSelector('.status-alert');
@@ -346,8 +325,7 @@ describe('files that cannot be opened', () => {
     ['damaged.pdf', 'Could not load the PDF: Could not read the PDF. It may be password-protected or damaged.'],
     ['user-password.pdf', 'Could not load the PDF: Could not read the PDF. It may be password-protected or damaged.'],
   ])('%s shows the load failure and a way back', async (name, message) => {
-    const opened = await openApp(session, server, { path: '/edit-pdf', storage: { 'zarvo-lang': 'en' } });
-    context = opened.context;
+    const opened = await suite.open({ path: '/edit-pdf', storage: { 'zarvo-lang': 'en' } });
     const page = opened.page;
     await page.waitForSelector('.dropzone-container');
     await page.setInputFiles(DROPZONE_INPUT, generatedPath(name));
@@ -362,16 +340,9 @@ describe('files that cannot be opened', () => {
 // The real program, when a test build of it and the WebKit driver are at hand:
 // the editor reached from All tools retypes a run in place and places a text,
 // and the saved file holds both.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the editor in the program', () => {
+describe.skipIf(!programReady)('the editor in the program', () => {
   it('opens from All tools, retypes a run, places a text and saves them through the dialog', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/edit/edit_with_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });
+    const out = runProgramScript('edit/edit_with_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 150_000 });
     expect(out).not.toContain('FAIL');
   }, 180_000);
 });

@@ -7,19 +7,15 @@ and saves; the save-dialog hook writes the edited PDF, which must hold both.
 Run: xvfb-run -a python3 edit_with_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
-import argparse
 import base64
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
 
 WORDS = "Zarvo edit check"
 
@@ -104,22 +100,13 @@ def with_args(script, *args):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--fixtures", required=True)
-    opts = ap.parse_args()
-    program = os.path.abspath(opts.program)
+    opts = program_options("--fixtures")
     with open(os.path.join(os.path.abspath(opts.fixtures), "letter.pdf"), "rb") as f:
         pdf = base64.b64encode(f.read()).decode("ascii")
 
-    work = tempfile.mkdtemp(prefix="zarvo-edit-native-")
-    env = private_env(work)
-    saved = os.path.join(work, "edited.pdf")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    driver = None
-    try:
-        driver = Session(opts.driver, program, [], env)
+    with ProgramRun("zarvo-edit-native-") as program:
+        saved = program.save_to("edited.pdf")
+        driver = program.start(opts)
         driver.wait_loaded()
         check(driver.wait_for(with_args(CLICK, 'a[href$="/all-tools"]'), timeout=40) is True,
               "All tools is offered")
@@ -135,20 +122,12 @@ def main():
         check(driver.wait_for(with_args(PLACE_TEXT, WORDS), timeout=20) is True, "text placed")
         driver.run(SAVE)
         check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
-        deadline = time.time() + 20
-        while time.time() < deadline and not os.path.exists(saved):
-            time.sleep(0.2)
-        time.sleep(0.5)
-        check(os.path.exists(saved), "the save dialog hook wrote the result")
+        check(wait_file(saved), "the save dialog hook wrote the result")
         if os.path.exists(saved):
             check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
                   "the saved PDF passes qpdf --check")
             text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
             check(WORDS in text and "Lêtter size" in text, f"the saved PDF holds the new and the old text ({text!r})")
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

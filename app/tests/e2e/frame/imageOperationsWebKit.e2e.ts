@@ -2,84 +2,26 @@
 // driven through its WebDriver under a virtual display): it decodes with the
 // recorded orientation but cannot write WebP, which must be refused with the
 // format's message rather than PNG bytes under a WebP name.
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import net from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { FakeShell } from '../harness';
 import { startFrameServer, type FrameServer } from '../modulePage';
-
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const available =
-  existsSync(MINIBROWSER) &&
-  spawnSync('sh', ['-c', 'command -v WebKitWebDriver && command -v xvfb-run'], { stdio: 'ignore' }).status === 0;
+import { openWebKitPage, webKitAvailable, type WebKitPage } from '../webkitPage';
 
 let server: FrameServer;
-let driver: ChildProcess;
-let base = '';
-let session = '';
-
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() => resolve(typeof address === 'object' && address ? address.port : 0));
-    });
-    probe.on('error', reject);
-  });
-}
-
-async function call(method: string, path: string, body?: unknown): Promise<unknown> {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const answer = (await response.json()) as { value: unknown };
-  if (!response.ok) throw new Error(JSON.stringify(answer.value));
-  return answer.value;
-}
+let webkit: WebKitPage | undefined;
 
 /** Runs `body` (an async function's text, answering with `return`) in the page. */
-function run(body: string): Promise<unknown> {
-  return call('POST', `/session/${session}/execute/async`, {
-    script: `const done = arguments[arguments.length - 1]; (async () => { ${body} })().then(done, (e) => done('threw: ' + e));`,
-    args: [],
-  });
-}
+const run = (body: string) => webkit!.run(body);
 
-describe.skipIf(!available)('image operations in WebKitGTK', () => {
+describe.skipIf(!webKitAvailable)('image operations in WebKitGTK', () => {
   beforeAll(async () => {
     server = await startFrameServer(new FakeShell());
-    const port = await freePort();
-    base = `http://127.0.0.1:${port}`;
-    driver = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`], { stdio: 'ignore', detached: true });
-    for (let i = 0; i < 100; i++) {
-      try {
-        await call('GET', '/status');
-        break;
-      } catch {
-        await new Promise((r) => setTimeout(r, 100));
-      }
-    }
-    const created = (await call('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
-    })) as { sessionId: string };
-    session = created.sessionId;
-    await call('POST', `/session/${session}/url`, { url: server.blankPage });
+    webkit = await openWebKitPage(server.blankPage);
     await run(`localStorage.setItem('zarvo-lang', 'en'); window.ops = await import('/tests/e2e/frame/imageOps.ts'); return true;`);
   });
 
   afterAll(async () => {
-    if (session) await call('DELETE', `/session/${session}`).catch(() => {});
-    if (driver?.pid) {
-      try {
-        process.kill(-driver.pid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    }
+    await webkit?.close();
     await server?.close();
   });
 

@@ -1,22 +1,12 @@
 // The places from which the user finds a tool (sidebar, home, All tools)
 // and the desktop chrome (title bar, update banner, default-app prompt),
 // against the built page and the fake shell.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { generatedPath, launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { generatedPath, openApp } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
-let server: TestServer;
-let session: BrowserSession;
-
-beforeAll(async () => {
-  server = await startServer();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-afterEach(() => server.shell.reset());
+const suite = usePageSuite({ fixtures: false });
 
 /** Waits for a value, allowing for the page's first loads. */
 const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 30_000 });
@@ -25,14 +15,14 @@ const A_PDF = generatedPath('a.pdf');
 
 /** Opens the page with its clock held still, so timers run only when the test says. */
 async function openWithClock(pathname = '/'): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await session.browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
+  const context = await suite.session.browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
   await context.addInitScript((base) => {
     (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
-  }, server.ipcBase);
+  }, suite.server.ipcBase);
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
   const page = await context.newPage();
-  await page.goto(server.url + pathname);
+  await page.goto(suite.server.url + pathname);
   await page.waitForSelector('.zarvo-app-shell');
   return { context, page };
 }
@@ -42,7 +32,7 @@ const cardLinks = (page: Page) =>
 
 describe('All tools page', () => {
   it('searches by title and id, shows the empty state and clears the search', async () => {
-    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/all-tools' });
     await page.waitForSelector('.horizontal-tool-card');
     expect(await page.$$eval('.section-counter', (c) => c.map((e) => e.textContent))).toEqual([
       '13 tools',
@@ -76,7 +66,7 @@ describe('All tools page', () => {
 
 describe('reader-only mode', () => {
   it('shrinks the sidebar, the home and the All tools page to the reader', async () => {
-    server.shell.handlers.desktop_features = () => ({ ok: 'reader' });
+    suite.shell.handlers.desktop_features = () => ({ ok: 'reader' });
     // The boot waits only briefly for the feature level; with the page's clock
     // held, a busy machine cannot run that wait out before the answer comes.
     const { context, page } = await openWithClock('/all-tools');
@@ -96,7 +86,7 @@ describe('reader-only mode', () => {
 
 describe('sidebar', () => {
   it('opens a flyout on hover, follows an entry and closes on Escape', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     const convert = page.locator('.sidebar-flyout-trigger', { hasText: 'Convert' });
     await convert.hover();
     const menu = page.locator('.sidebar-flyout-menu[role=menu]');
@@ -134,7 +124,7 @@ describe('sidebar', () => {
 
 describe('home', () => {
   it('opens a chosen PDF in the reader, also the same file twice in a row', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await page.setInputFiles('.app-home-drop input[type=file]', A_PDF);
     await page.waitForURL('**/view-pdf');
     await page.goBack();
@@ -145,7 +135,7 @@ describe('home', () => {
   });
 
   it('marks the drop area while files are dragged over it and opens a dropped file', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     const transfer = await page.evaluateHandle(() => {
       const data = new DataTransfer();
       data.items.add(new File(['%PDF-1.4\n'], 'dropped.pdf', { type: 'application/pdf' }));
@@ -172,16 +162,16 @@ const release = { rid: 7, currentVersion: '0.3.14', version: '0.4.0', date: null
 
 describe('update banner', () => {
   it('checks once, 5 s after the start; an installed copy offers Update and shows the download', async () => {
-    server.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
-    server.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
+    suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    suite.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
     let finishDownload: (answer: { reject: string }) => void = () => undefined;
     let channel = -1;
-    server.shell.handlers['plugin:updater|download'] = (call) => {
+    suite.shell.handlers['plugin:updater|download'] = (call) => {
       channel = (call.args as { onEvent: number }).onEvent;
       return new Promise((resolve) => (finishDownload = resolve));
     };
     const { context, page } = await openWithClock();
-    const checks = () => server.shell.callsOf('plugin:updater|check').length;
+    const checks = () => suite.shell.callsOf('plugin:updater|check').length;
 
     await page.clock.runFor(4900);
     await page.waitForTimeout(200);
@@ -219,7 +209,7 @@ describe('update banner', () => {
   });
 
   it('a portable copy offers Download, which opens the download page and hides the banner', async () => {
-    server.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
+    suite.shell.handlers['plugin:updater|check'] = () => ({ ok: release });
     const { context, page } = await openWithClock();
     await page.clock.runFor(5000);
     await page.locator('.update-banner').waitFor();
@@ -227,25 +217,25 @@ describe('update banner', () => {
     expect(await page.locator('.desktop-titlebar .titlebar-default-app, .default-app-prompt').count()).toBe(0);
     await page.click('.update-banner-action');
     await page.locator('.update-banner').waitFor({ state: 'detached' });
-    expect(server.shell.callsOf('open_releases_page')).toHaveLength(1);
-    expect(server.shell.callsOf('plugin:updater|download')).toHaveLength(0);
+    expect(suite.shell.callsOf('open_releases_page')).toHaveLength(1);
+    expect(suite.shell.callsOf('plugin:updater|download')).toHaveLength(0);
     await context.close();
   });
 });
 
 describe('default-app prompt and title bar', () => {
   it('"Don\'t ask again" hides the prompt for good; the title bar button stays until the program is the default', async () => {
-    server.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
     let isDefault = false;
-    server.shell.handlers.is_default_pdf_app = () => ({ ok: isDefault });
-    const { context, page } = await openApp(session, server, { path: '/' });
+    suite.shell.handlers.is_default_pdf_app = () => ({ ok: isDefault });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     const prompt = page.locator('.default-app-prompt');
     await prompt.waitFor();
     expect(await prompt.getAttribute('aria-label')).toBe('Default PDF app');
     await prompt.locator('.update-banner-action').click();
     expect(await prompt.locator('.update-banner-action').textContent()).toBe('Open Settings again');
     expect(await prompt.locator('.default-app-prompt-hint').textContent()).toContain('Set default');
-    expect(server.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
+    expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
 
     await prompt.locator('.default-app-prompt-never').click();
     await prompt.waitFor({ state: 'detached' });
@@ -262,12 +252,12 @@ describe('default-app prompt and title bar', () => {
   });
 
   it('drags and maximises from the brand and the empty area, and drives the window buttons', async () => {
-    server.shell.handlers['plugin:window|is_maximized'] = () => ({ ok: true });
-    const { context, page } = await openApp(session, server, { path: '/' });
+    suite.shell.handlers['plugin:window|is_maximized'] = () => ({ ok: true });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await page.waitForSelector('.desktop-titlebar');
     expect(await page.evaluate(() => document.documentElement.classList.contains('has-titlebar'))).toBe(true);
     await poll(() => page.getAttribute('.titlebar-controls .titlebar-button >> nth=1', 'title')).toBe('Restore down');
-    const count = (command: string) => server.shell.callsOf(`plugin:window|${command}`).length;
+    const count = (command: string) => suite.shell.callsOf(`plugin:window|${command}`).length;
 
     // A press alone moves nothing; the move starts with the held button's first movement.
     const box = (await page.locator('.titlebar-drag').boundingBox())!;
@@ -297,8 +287,8 @@ describe('default-app prompt and title bar', () => {
   });
 
   it('keeps the window title in step with the document in the reader', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
-    const titles = () => server.shell.callsOf('plugin:window|set_title').map((c) => (c.args as { value: string }).value);
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
+    const titles = () => suite.shell.callsOf('plugin:window|set_title').map((c) => (c.args as { value: string }).value);
     await poll(titles).toContain('Zarvo PDF');
     await page.setInputFiles('.app-home-drop input[type=file]', A_PDF);
     await poll(() => titles().at(-1)).toBe('a.pdf - Zarvo PDF');

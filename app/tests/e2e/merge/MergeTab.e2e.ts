@@ -2,60 +2,33 @@
 // and page mode, saved through the shell; bad inputs skipped by name;
 // encrypted sources; cancellation; files opened with the program.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  APP_DIR,
-  GENERATED_DIR,
-  generatedPath,
-  launchBrowser,
-  makeFixtures,
-  openApp,
-  startServer,
-  type BrowserSession,
-  type TestServer,
-} from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { APP_DIR, GENERATED_DIR, generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
+import { programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const HEADER_INPUT = '.manager-header input[type=file]';
 const ROW = '.file-list-row';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-merge-'));
-  // Large enough that a merge of a few copies is still running when cancelled.
-  const big = await PDFDocument.create();
-  const font = await big.embedFont(StandardFonts.Helvetica);
-  for (let i = 1; i <= 3000; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
-  writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
+const suite = usePageSuite({
+  scratch: 'zarvo-merge-',
+  prepare: async (scratch) => {
+    // Large enough that a merge of a few copies is still running when cancelled.
+    const big = await PDFDocument.create();
+    const font = await big.embedFont(StandardFonts.Helvetica);
+    for (let i = 1; i <= 3000; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
+    writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
+  },
 });
 
 async function openMerge(): Promise<Page> {
-  const opened = await openApp(session, server, { path: '/merge', storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: '/merge', storage: { 'zarvo-lang': 'en' } });
   await opened.page.waitForSelector('.dropzone-container');
   return opened.page;
 }
@@ -73,12 +46,9 @@ async function mergeAndSave(page: Page): Promise<{ name: string; file: string }>
   await page.click('.manager-footer .btn-primary');
   await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
   await page.click('.success-action-buttons .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
+  const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
-  return { name: saved.name, file };
+  return { name, file };
 }
 
 function pageTexts(file: string): string[] {
@@ -137,9 +107,9 @@ describe('files mode', () => {
     await page.fill('.result-name-input', 'together');
     expect(await page.textContent('.success-action-buttons .btn-primary')).toBe('Download PDF (together.pdf)');
     await page.click('.success-action-buttons .btn-primary');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['together.pdf']);
-    const file = path.join(scratch, 'together.pdf');
-    writeFileSync(file, server.shell.saved[0].bytes);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['together.pdf']);
+    const file = path.join(suite.scratch, 'together.pdf');
+    writeFileSync(file, suite.shell.saved[0].bytes);
     execFileSync('qpdf', ['--check', file]);
     expect(pageTexts(file)).toEqual(['b1', 'b2', 'b3', 'c1']);
   });
@@ -225,7 +195,7 @@ describe('page mode', () => {
     const page = await openMerge();
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf')]);
     await waitForRows(page, 1);
-    const long = path.join(scratch, 'long.pdf');
+    const long = path.join(suite.scratch, 'long.pdf');
     // Reading two long files takes a while; meanwhile the pages of a.pdf open.
     await page.setInputFiles(HEADER_INPUT, [long, long]);
     await page.click('.merge-mode-btn >> text=Pages');
@@ -240,7 +210,7 @@ describe('page mode', () => {
 describe('inputs that are not plain PDFs', () => {
   it('skips a damaged PDF, a file that cannot be converted and a password-locked PDF by name, and turns a picture into a page', async () => {
     const page = await openMerge();
-    const brokenDocx = path.join(scratch, 'broken.docx');
+    const brokenDocx = path.join(suite.scratch, 'broken.docx');
     writeFileSync(brokenDocx, 'not a Word package');
     await page.setInputFiles(DROPZONE_INPUT, [
       fixture('a.pdf'),
@@ -278,7 +248,7 @@ describe('inputs that are not plain PDFs', () => {
 describe('cancelling and hand-over', () => {
   it('cancelling a merge keeps the list and says so', async () => {
     const page = await openMerge();
-    const long = path.join(scratch, 'long.pdf');
+    const long = path.join(suite.scratch, 'long.pdf');
     await page.setInputFiles(DROPZONE_INPUT, [long, long, long, long]);
     await waitForRows(page, 4);
     await page.click('.manager-footer .btn-primary');
@@ -288,15 +258,14 @@ describe('cancelling and hand-over', () => {
     expect(await page.textContent('.status-alert.error')).toBe('PDF merge cancelled.');
     expect(await page.locator(ROW).count()).toBe(4);
     expect(await page.locator('.conversion-success-card').count()).toBe(0);
-    expect(server.shell.saved).toEqual([]);
+    expect(suite.shell.saved).toEqual([]);
   });
 
   it('several files opened with the program arrive in the merge list', async () => {
-    server.shell.openedFiles.set('/docs/a.pdf', readFileSync(fixture('a.pdf')));
-    server.shell.openedFiles.set('/docs/b.pdf', readFileSync(fixture('b.pdf')));
-    server.shell.pending = ['/docs/a.pdf', '/docs/b.pdf'];
-    const opened = await openApp(session, server, { path: '/', storage: { 'zarvo-lang': 'en' } });
-    context = opened.context;
+    suite.shell.openedFiles.set('/docs/a.pdf', readFileSync(fixture('a.pdf')));
+    suite.shell.openedFiles.set('/docs/b.pdf', readFileSync(fixture('b.pdf')));
+    suite.shell.pending = ['/docs/a.pdf', '/docs/b.pdf'];
+    const opened = await suite.open({ path: '/', storage: { 'zarvo-lang': 'en' } });
     await waitForRows(opened.page, 2);
     expect(new URL(opened.page.url()).pathname).toBe('/merge');
     expect(await rowNames(opened.page)).toEqual(['a.pdf', 'b.pdf']);
@@ -305,26 +274,20 @@ describe('cancelling and hand-over', () => {
 
 // The real program, when a test build of it and the WebKit driver are at hand:
 // "zarvo-pdf a.pdf b.pdf" opens the merge screen with both files.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the program started with two PDFs', () => {
+describe.skipIf(!programReady)('the program started with two PDFs', () => {
   it('opens merge with both files, merges them and saves through the dialog', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/merge/open_with_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });
+    const out = runProgramScript('merge/open_with_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 150_000 });
     expect(out).not.toContain('FAIL');
   }, 180_000);
 });
 
-describe.skipIf(!nativeReady)('the program started with documents of other kinds', () => {
+describe.skipIf(!programReady)('the program started with documents of other kinds', () => {
   it('merges a Word document before a PDF, and pictures, sheets and slides handed over later, in order', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/merge/merge_other_kinds_with_program.py');
-    const args = ['-a', '-s', '-screen 0 1600x1000x24', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER,
-      '--fixtures', path.join(APP_DIR, 'tests/fixtures')];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 240_000 });
+    const out = runProgramScript('merge/merge_other_kinds_with_program.py', {
+      args: ['--fixtures', path.join(APP_DIR, 'tests/fixtures')],
+      timeout: 240_000,
+      display: ['-s', '-screen 0 1600x1000x24'],
+    });
     expect(out).not.toContain('FAIL');
   }, 270_000);
 });

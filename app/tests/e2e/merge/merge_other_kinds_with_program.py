@@ -9,34 +9,15 @@ SVG picture with the PDF: every page of every file arrives, in order.
 Run: xvfb-run -a python3 merge_other_kinds_with_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures
 """
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
-
-
-ROWS = """
-const names = [...document.querySelectorAll('.file-list-row .file-name')].map((n) => n.textContent);
-done(names.length >= 2 ? { path: location.pathname, names } : null);
-"""
-
-MERGE = """
-const start = document.querySelector('.manager-footer .btn-primary');
-if (start) start.click();
-done(true);
-"""
-
-DOWNLOAD = """
-const button = document.querySelector('.success-action-buttons .btn-primary');
-if (!button) { done(null); } else { button.click(); done(true); }
-"""
+from webdriver_session import ProgramRun, check, exit_code, pdf_pages, program_options, wait_file  # noqa: E402
+from merge_page import DOWNLOAD, MERGE, ROWS  # noqa: E402
 
 
 def pdf_text(path):
@@ -44,28 +25,15 @@ def pdf_text(path):
     return " ".join(out.stdout.split())
 
 
-def pdf_pages(path):
-    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    for line in out.stdout.splitlines():
-        if line.startswith("Pages:"):
-            return int(line.split()[1])
-    return -1
-
-
 def merge_with_program(opts, names, sources, inspect):
     """Starts the program with the named files (copied from `sources`), merges them and inspects the saved PDF."""
-    program = os.path.abspath(opts.program)
-    work = tempfile.mkdtemp(prefix="zarvo-merge-kinds-")
-    files = os.path.join(work, "files")
-    os.mkdir(files)
-    for name, source in zip(names, sources):
-        shutil.copy(source, os.path.join(files, name))
-    env = private_env(work)
-    saved = os.path.join(work, "merged.pdf")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    driver = None
-    try:
-        driver = Session(opts.driver, program, names, env, files)
+    with ProgramRun("zarvo-merge-kinds-") as program:
+        files = program.path("files")
+        os.mkdir(files)
+        for name, source in zip(names, sources):
+            shutil.copy(source, os.path.join(files, name))
+        saved = program.save_to("merged.pdf")
+        driver = program.start(opts, names, files)
         listed = driver.wait_for(ROWS, timeout=40)
         check(listed is not None and listed["path"] == "/merge", f"the merge screen opens ({listed})")
         check(listed is not None and listed["names"] == names, f"the files are listed in order ({listed})")
@@ -73,27 +41,15 @@ def merge_with_program(opts, names, sources, inspect):
             return
         driver.run(MERGE)
         check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the merge finishes and is downloaded")
-        deadline = time.time() + 20
-        while time.time() < deadline and not os.path.exists(saved):
-            time.sleep(0.2)
-        time.sleep(0.5)
-        check(os.path.exists(saved), "the save dialog hook wrote the result")
+        check(wait_file(saved), "the save dialog hook wrote the result")
         if os.path.exists(saved):
             check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
                   "the saved PDF passes qpdf --check")
             inspect(saved)
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--fixtures", required=True, help="app/tests/fixtures")
-    opts = ap.parse_args()
+    opts = program_options("--fixtures")
     fixtures = os.path.abspath(opts.fixtures)
     conversion = os.path.join(fixtures, "conversion")
     b_pdf = os.path.join(fixtures, "generated", "b.pdf")

@@ -3,63 +3,36 @@
 // the chosen corner of the visible box, and images turned and packed; every
 // output is saved through the fake shell and read by independent tools.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  APP_DIR,
-  GENERATED_DIR,
-  generatedPath,
-  launchBrowser,
-  makeFixtures,
-  openApp,
-  startServer,
-  type BrowserSession,
-  type TestServer,
-} from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { GENERATED_DIR, generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
+import { programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const ITEM = '.paper-page-item';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-organize-'));
-  // Three pages whose visible box is not the media box.
-  const boxed = await PDFDocument.create();
-  const font = await boxed.embedFont(StandardFonts.Helvetica);
-  for (let i = 1; i <= 3; i++) {
-    const page = boxed.addPage([612, 792]);
-    page.drawText(`Body ${i}`, { x: 200, y: 400, size: 14, font });
-    page.setCropBox(50, 60, 400, 600);
-  }
-  writeFileSync(path.join(scratch, 'boxed.pdf'), await boxed.save());
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
+const suite = usePageSuite({
+  scratch: 'zarvo-organize-',
+  prepare: async (scratch) => {
+    // Three pages whose visible box is not the media box.
+    const boxed = await PDFDocument.create();
+    const font = await boxed.embedFont(StandardFonts.Helvetica);
+    for (let i = 1; i <= 3; i++) {
+      const page = boxed.addPage([612, 792]);
+      page.drawText(`Body ${i}`, { x: 200, y: 400, size: 14, font });
+      page.setCropBox(50, 60, 400, 600);
+    }
+    writeFileSync(path.join(scratch, 'boxed.pdf'), await boxed.save());
+  },
 });
 
 async function openTool(tool: string, lang = 'en'): Promise<Page> {
-  const opened = await openApp(session, server, { path: `/${tool}`, storage: { 'zarvo-lang': lang } });
-  context = opened.context;
+  const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': lang } });
   await opened.page.waitForSelector('.dropzone-container');
   return opened.page;
 }
@@ -73,11 +46,8 @@ async function exportAndSave(page: Page, expectedName: string): Promise<string> 
   await page.click('.organizer-sticky-footer .btn-primary');
   await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
   await page.click('.success-action-buttons .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  expect(saved.name).toBe(expectedName);
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
+  const { name, file } = await suite.savedFile();
+  expect(name).toBe(expectedName);
   execFileSync('qpdf', ['--check', file]);
   return file;
 }
@@ -164,7 +134,7 @@ describe('organize and delete pages', () => {
     await page.waitForSelector('.dropzone-container');
     await page.setInputFiles(DROPZONE_INPUT, fixture('photo.jpg'));
     await page.waitForFunction(() => document.querySelector('.status-alert')?.textContent === 'Please choose a valid PDF file.');
-    expect(server.shell.saved).toEqual([]);
+    expect(suite.shell.saved).toEqual([]);
   });
 });
 
@@ -184,7 +154,7 @@ describe('watermark', () => {
     // Turned text comes out of the text extractor letter by letter.
     const raw = execFileSync('pdftotext', ['-raw', file, '-']).toString('utf8').split('\f').slice(0, -1);
     expect(raw.map((text) => text.replace(/\s+/g, ''))).toEqual(['b1COPY', 'b2COPY', 'b3COPY']);
-    const qdf = path.join(scratch, 'watermark-qdf.pdf');
+    const qdf = path.join(suite.scratch, 'watermark-qdf.pdf');
     execFileSync('qpdf', ['--qdf', '--object-streams=disable', file, qdf]);
     const directions = [...readFileSync(qdf, 'latin1').matchAll(/^([-\d.]+) ([-\d.]+) [-\d.]+ [-\d.]+ [-\d.]+ [-\d.]+ Tm$/gm)]
       .map(([, a, b]) => [Number(a), Number(b)])
@@ -241,7 +211,7 @@ describe('page numbers', () => {
     ['Page X', 'bottom-center', 'vi', (k: number) => `Trang ${k}`],
   ] as const)('%s at %s (%s) sits at that corner of the visible box', async (format, position, lang, expected) => {
     const page = await openTool('page-numbers', lang);
-    await page.setInputFiles(DROPZONE_INPUT, path.join(scratch, 'boxed.pdf'));
+    await page.setInputFiles(DROPZONE_INPUT, path.join(suite.scratch, 'boxed.pdf'));
     await waitForItems(page, ITEM, 3);
     await page.selectOption('#page-number-format', format);
     await page.selectOption('#page-number-position', position);
@@ -280,15 +250,15 @@ describe('rotate', () => {
     expect(await page.locator('.result-name-input').nth(1).inputValue()).toBe('diagram');
 
     await page.locator(ITEM).nth(0).locator('.pill-action-btn').click();
-    await expect.poll(() => server.shell.saved.length).toBe(1);
+    await expect.poll(() => suite.shell.saved.length).toBe(1);
     await page.click('.rotate-images-actions >> text=Download all (ZIP)');
-    await expect.poll(() => server.shell.saved.length).toBe(2);
-    const [single, archive] = server.shell.saved;
+    await expect.poll(() => suite.shell.saved.length).toBe(2);
+    const [single, archive] = suite.shell.saved;
     expect(single.name).toBe('photo_xoay.jpg');
     expect(archive.name).toBe('anh_da_xoay.zip');
-    const zip = path.join(scratch, 'anh_da_xoay.zip');
+    const zip = path.join(suite.scratch, 'anh_da_xoay.zip');
     writeFileSync(zip, archive.bytes);
-    const out = mkdtempSync(path.join(scratch, 'zip-'));
+    const out = mkdtempSync(path.join(suite.scratch, 'zip-'));
     execFileSync('unzip', ['-q', zip, '-d', out]);
     const size = (name: string) => execFileSync('identify', ['-format', '%w %h %[orientation]', path.join(out, name)]).toString('utf8');
     expect(size('photo_xoay.jpg')).toMatch(/^240 320 (Undefined|TopLeft)$/);
@@ -305,16 +275,9 @@ describe('rotate', () => {
 
 // The real program, when a test build of it and the WebKit driver are at hand:
 // each tool of the family reached from All tools saves a real PDF.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the program', () => {
+describe.skipIf(!programReady)('the program', () => {
   it('runs organize, rotate, delete pages, watermark and page numbers from All tools and saves', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/organize/organize_in_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--fixtures', GENERATED_DIR];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 240_000 });
+    const out = runProgramScript('organize/organize_in_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 240_000 });
     expect(out).not.toContain('FAIL');
   }, 260_000);
 });

@@ -7,18 +7,14 @@ save-dialog hook; every saved PDF is checked by qpdf, pdfinfo and pdftotext.
 Run: xvfb-run -a python3 organize_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
-import argparse
 import base64
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, pdf_pages, program_options, wait_file  # noqa: E402
 
 
 OPEN_TOOL = """
@@ -75,13 +71,6 @@ def run(*args):
     return subprocess.run(list(args), capture_output=True, text=True)
 
 
-def pdf_pages(path):
-    for line in run("pdfinfo", path).stdout.splitlines():
-        if line.startswith("Pages:"):
-            return int(line.split()[1])
-    return -1
-
-
 def rotations(path):
     out = run("pdfinfo", "-f", "1", "-l", "99", path).stdout
     return [int(line.split("rot:")[1]) for line in out.splitlines() if line.startswith("Page") and "rot:" in line]
@@ -109,28 +98,17 @@ def expectations(tool, path):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--fixtures", required=True)
-    opts = ap.parse_args()
-    program = os.path.abspath(opts.program)
+    opts = program_options("--fixtures")
     source = os.path.join(os.path.abspath(opts.fixtures), "five-pages.pdf")
     with open(source, "rb") as f:
         data = base64.b64encode(f.read()).decode("ascii")
 
-    work = tempfile.mkdtemp(prefix="zarvo-organize-native-")
-    env = private_env(work)
-    answer = os.path.join(work, "save-answer")
-    env["ZARVO_TEST_SAVE_ANSWER"] = "@" + answer
-    driver = None
-    try:
-        driver = Session(opts.driver, program, [], env, work)
+    with ProgramRun("zarvo-organize-native-") as program:
+        program.save_each()
+        driver = program.start(opts, [], program.folder)
         driver.wait_loaded()
         for tool in ["organize", "rotate", "delete-pages", "watermark", "page-numbers"]:
-            saved = os.path.join(work, f"{tool}.pdf")
-            with open(answer, "w") as f:
-                f.write(saved)
+            saved = program.next_save(f"{tool}.pdf")
             check(driver.wait_for(OPEN_TOOL.replace("arguments[0]", repr(tool)), timeout=30) is True,
                   f"{tool}: its card on All tools")
             check(driver.wait_for(DROPZONE.replace("arguments[0]", repr(tool)), timeout=30) is True,
@@ -144,18 +122,10 @@ def main():
                 driver.run(CHANGE[tool] + "\ndone(true);")
             driver.run(EXPORT)
             check(driver.wait_for(DOWNLOAD, timeout=60) is True, f"{tool}: the export finishes and is downloaded")
-            deadline = time.time() + 20
-            while time.time() < deadline and not os.path.exists(saved):
-                time.sleep(0.2)
-            time.sleep(0.5)
-            check(os.path.exists(saved), f"{tool}: the save dialog hook wrote the result")
+            check(wait_file(saved), f"{tool}: the save dialog hook wrote the result")
             if os.path.exists(saved):
                 check(run("qpdf", "--check", saved).returncode == 0, f"{tool}: the saved PDF passes qpdf --check")
                 expectations(tool, saved)
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

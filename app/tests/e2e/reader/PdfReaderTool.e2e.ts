@@ -1,57 +1,31 @@
 // The reader in the built page: tabs, keys, page tracking, rendering at the
 // device ratio, the text layer, failures, and the resource limits of the
 // page canvases.
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, rgb } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  APP_DIR,
-  generatedPath,
-  launchBrowser,
-  makeFixtures,
-  openApp,
-  startServer,
-  type BrowserSession,
-  type OpenOptions,
-  type TestServer,
-} from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { generatedPath, type OpenOptions } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
 const fixture = generatedPath;
 const PICKER = '.quillo-reader-app-container > input[type=file]';
 const INDICATOR = '.quillo-status-page-indicator';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-reader-'));
-  // One page far larger than a canvas may be at any zoom: black on its left half.
-  const big = await PDFDocument.create();
-  big.addPage([4000, 4000]).drawRectangle({ x: 0, y: 0, width: 2000, height: 4000, color: rgb(0, 0, 0) });
-  writeFileSync(path.join(scratch, 'big-page.pdf'), await big.save());
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
+const suite = usePageSuite({
+  scratch: 'zarvo-reader-',
+  prepare: async (scratch) => {
+    // One page far larger than a canvas may be at any zoom: black on its left half.
+    const big = await PDFDocument.create();
+    big.addPage([4000, 4000]).drawRectangle({ x: 0, y: 0, width: 2000, height: 4000, color: rgb(0, 0, 0) });
+    writeFileSync(path.join(scratch, 'big-page.pdf'), await big.save());
+  },
+  resetShell: false,
 });
 
 async function openReader(options: OpenOptions = {}): Promise<Page> {
-  const opened = await openApp(session, server, { path: '/view-pdf', storage: { 'zarvo-lang': 'en' }, ...options });
-  context = opened.context;
+  const opened = await suite.open({ path: '/view-pdf', storage: { 'zarvo-lang': 'en' }, ...options });
   await opened.page.waitForSelector('.quillo-reader-empty-dropzone');
   return opened.page;
 }
@@ -70,7 +44,7 @@ async function indicator(page: Page, text: string) {
 
 /** The title last given to the native window. */
 const lastWindowTitle = () => {
-  const calls = server.shell.callsOf('plugin:window|set_title');
+  const calls = suite.shell.callsOf('plugin:window|set_title');
   return (calls[calls.length - 1]?.args as { value?: string } | undefined)?.value;
 };
 const tabNames = (page: Page) => page.$$eval('.quillo-doc-tab-name', (nodes) => nodes.map((n) => n.textContent));
@@ -153,9 +127,9 @@ describe('document tabs', () => {
     const page = await openReader();
     await pick(page, fixture('a.pdf'));
     await indicator(page, 'Page 1 of 2');
-    server.shell.openedFiles.set('/home/u/twenty.pdf', readFileSync(fixture('twenty.pdf')));
-    server.shell.pending = ['/home/u/twenty.pdf'];
-    await server.shell.emit(page, 'files-opened', null);
+    suite.shell.openedFiles.set('/home/u/twenty.pdf', readFileSync(fixture('twenty.pdf')));
+    suite.shell.pending = ['/home/u/twenty.pdf'];
+    await suite.shell.emit(page, 'files-opened', null);
     await indicator(page, 'Page 1 of 20');
     expect(await tabNames(page)).toEqual(['a.pdf', 'twenty.pdf']);
   });
@@ -248,7 +222,7 @@ describe('page view', () => {
 
   it('draws a page too large for one canvas at a lower ratio, at its full CSS size', async () => {
     const page = await openReader({ deviceScaleFactor: 2 });
-    await pick(page, path.join(scratch, 'big-page.pdf'));
+    await pick(page, path.join(suite.scratch, 'big-page.pdf'));
     const canvas = await drawnCanvas(page, 1);
     expect(canvas.width * canvas.height).toBeLessThanOrEqual(16_777_216);
     expect(canvas.cssWidth).toBeCloseTo(4000, 0);

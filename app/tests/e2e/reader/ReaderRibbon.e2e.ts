@@ -1,18 +1,10 @@
 // The reader's ribbon, sidebar, search, print dialog and snapshots in the
 // built page: the way back to the tools, hand-offs, find with highlights,
 // outline jumps, printing chosen pages and copying a box of a page.
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import {
-  generatedPath,
-  launchBrowser,
-  makeFixtures,
-  openApp,
-  startServer,
-  type BrowserSession,
-  type OpenOptions,
-  type TestServer,
-} from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it, vi } from 'vitest';
+import { generatedPath, type OpenOptions } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
 const PICKER = '.quillo-reader-app-container > input[type=file]';
 const INDICATOR = '.quillo-status-page-indicator';
@@ -20,29 +12,10 @@ const ABC = 'abc-on-three-pages.pdf';
 /** The width in points of page n of the "abc" fixture. */
 const abcPageWidth = (n: number) => 300 + 10 * n;
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-
-beforeAll(async () => {
-  makeFixtures();
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-});
+const suite = usePageSuite({ resetShell: false });
 
 async function openReader(options: OpenOptions = {}): Promise<Page> {
-  const opened = await openApp(session, server, { path: '/view-pdf', storage: { 'zarvo-lang': 'en' }, ...options });
-  context = opened.context;
+  const opened = await suite.open({ path: '/view-pdf', storage: { 'zarvo-lang': 'en' }, ...options });
   await opened.page.waitForSelector('.quillo-reader-empty-dropzone');
   return opened.page;
 }
@@ -90,7 +63,7 @@ describe('the way out of the reader', () => {
     await page.waitForFunction(() => document.querySelector('.quillo-reader-app-container') === null);
     expect(new URL(page.url()).pathname).toBe('/');
 
-    await page.goto(`${server.url}/view-pdf`);
+    await page.goto(`${suite.server.url}/view-pdf`);
     await page.waitForSelector('.quillo-reader-empty-dropzone');
     expect(await page.textContent('.quillo-tab-home-btn')).toBe('Overview');
     await page.click('.quillo-tab-home-btn');
@@ -303,7 +276,7 @@ async function drawnCanvas(page: Page, pageNumber: number, scale: string) {
 describe('snapshot', () => {
   it('copies a 100 × 50 pt box at 200 % as a 200 × 100 PNG, turned as shown', async () => {
     const page = await openReader();
-    await context!.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    await suite.context!.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: suite.server.url });
     await openFile(page, ABC, 10);
     // A stage 660 px wide makes fit width exactly 200 % for the first page's 310 points.
     const stageWidth = await page.$eval('.quillo-reader-stage', (el) => el.clientWidth);
@@ -326,7 +299,7 @@ describe('snapshot', () => {
     expect(straight.types).toContain('image/png');
     expect([straight.width, straight.height]).toEqual([200, 100]);
     // The same picture went to the shell, which puts it on the system clipboard.
-    await vi.waitFor(() => expect(server.shell.clipboardImage?.subarray(1, 4).toString('latin1')).toBe('PNG'));
+    await vi.waitFor(() => expect(suite.shell.clipboardImage?.subarray(1, 4).toString('latin1')).toBe('PNG'));
 
     // A quarter turn: the box drawn is what is copied, as it is seen.
     await page.keyboard.press('Control+r');
@@ -343,7 +316,7 @@ describe('snapshot', () => {
 
   it('copies the selected text with the Clipboard button, and says when nothing is selected', async () => {
     const page = await openReader();
-    await context!.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    await suite.context!.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: suite.server.url });
     await openFile(page, ABC, 10);
     await page.click('.quillo-ribbon-btn[title="Clipboard"]');
     await textOf(page, '.quillo-reader-toast span', 'No text selected to copy');

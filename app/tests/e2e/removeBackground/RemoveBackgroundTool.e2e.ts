@@ -2,15 +2,14 @@
 // loopback download host: the cut-out's alpha follows the model, the model is
 // fetched once and then taken from the cache, and every way the host can
 // fail gives its text and leaves nothing cached.
-import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync } from 'node:fs';
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { tinySegmentationModel } from '../../../scripts/tiny-segmentation-model.mjs';
 import { startDevServer, type DevServer } from '../devServer';
 import { APP_DIR, FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
+import { programReady, runProgramScript } from '../programRun';
 import { importInto } from '../modulePage';
 import { startModelServer, type ModelServer } from './modelServer';
 import type { SegmentationModel } from '../../../src/tools/removeBackground/segmentationModel';
@@ -203,16 +202,9 @@ describe('inputs the screen refuses', () => {
 // The real program, when a test build of it and the WebKit driver are at hand:
 // the runtime's CPU build makes its session from the cached tiny model in the
 // system web view and removes a background.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the program', () => {
+describe.skipIf(!programReady)('the program', () => {
   it('removes a background with the cached model, offline', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/removeBackground/cutout_in_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--app', APP_DIR];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 200_000 });
+    const out = runProgramScript('removeBackground/cutout_in_program.py', { args: ['--app', APP_DIR], timeout: 200_000 });
     expect(out).not.toContain('FAIL');
   }, 220_000);
 });

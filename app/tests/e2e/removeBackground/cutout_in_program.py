@@ -9,19 +9,15 @@ the saved PNG keeps the picture's size.
 Run: xvfb-run -a python3 cutout_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --app app
 """
-import argparse
 import base64
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
 
 
 SEED_CACHE = """
@@ -81,26 +77,17 @@ def model_address(app):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--app", required=True)
-    opts = ap.parse_args()
-    program = os.path.abspath(opts.program)
+    opts = program_options("--app")
     app = os.path.abspath(opts.app)
 
-    work = tempfile.mkdtemp(prefix="zarvo-cutout-native-")
-    env = private_env(work)
-    saved = os.path.join(work, "cut.png")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    model = os.path.join(work, "tiny.onnx")
-    subprocess.run(["node", os.path.join(app, "scripts/tiny-segmentation-model.mjs"), model], check=True)
-    with open(model, "rb") as f:
-        data = base64.b64encode(f.read()).decode("ascii")
     url, cache = model_address(app)
-    driver = None
-    try:
-        driver = Session(opts.driver, program, [], env, work)
+    with ProgramRun("zarvo-cutout-native-") as program:
+        saved = program.save_to("cut.png")
+        model = program.path("tiny.onnx")
+        subprocess.run(["node", os.path.join(app, "scripts/tiny-segmentation-model.mjs"), model], check=True)
+        with open(model, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        driver = program.start(opts, [], program.folder)
         driver.wait_loaded()
         keys = driver.run(SEED_CACHE, data, url, cache)
         check(keys == [url], f"the model cache takes the model under its https address ({keys})")
@@ -113,16 +100,9 @@ def main():
             check(result["red"] == [255, 0, 0, 255], f"red stays opaque ({result['red']})")
             check(result["blue"][3] == 0, f"blue becomes transparent ({result['blue']})")
             driver.run(DOWNLOAD)
-            deadline = time.time() + 20
-            while time.time() < deadline and not os.path.exists(saved):
-                time.sleep(0.2)
-            time.sleep(0.5)
+            wait_file(saved)
             size = subprocess.run(["identify", "-format", "%m %w %h", saved], capture_output=True, text=True).stdout
             check(size == "PNG 400 100", f"the saved file is a 400 x 100 PNG ({size})")
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

@@ -2,44 +2,22 @@
 // and OCR through the screen, saved through the shell and checked with qpdf
 // and poppler; refusals and wrong passwords shown as the status line.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
 import { characterErrorRate } from '../services/ocrMeasure';
 
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const STATUS = '.status-alert.error';
 const RUN = '.tool-bottom-actions .btn-primary';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-security-'));
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
-});
+const suite = usePageSuite({ scratch: 'zarvo-security-' });
 
 async function openTool(tool: string, fixture: string): Promise<Page> {
-  const opened = await openApp(session, server, { path: `/${tool}`, storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': 'en' } });
   const page = opened.page;
   await page.setInputFiles(DROPZONE_INPUT, generatedPath(fixture));
   await page.waitForSelector('.tool-ready-box');
@@ -49,11 +27,7 @@ async function openTool(tool: string, fixture: string): Promise<Page> {
 /** Downloads the result and answers its saved name and its path on disk. */
 async function saveResult(page: Page, button: string): Promise<{ name: string; file: string }> {
   await page.click(button);
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
-  return { name: saved.name, file };
+  return suite.savedFile();
 }
 
 function run(cmd: string, args: string[]): string {
@@ -108,8 +82,7 @@ describe('security screen', () => {
   });
 
   it('refuses a file not named .pdf', async () => {
-    const opened = await openApp(session, server, { path: '/protect-pdf', storage: { 'zarvo-lang': 'en' } });
-    context = opened.context;
+    const opened = await suite.open({ path: '/protect-pdf', storage: { 'zarvo-lang': 'en' } });
     await opened.page.setInputFiles(DROPZONE_INPUT, { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('x') });
     await expect.poll(() => opened.page.textContent(STATUS)).toBe('Please choose a .PDF file!');
     expect(await opened.page.$('.tool-ready-box')).toBeNull();

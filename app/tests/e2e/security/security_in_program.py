@@ -9,19 +9,15 @@ hybrid mode, and reads the picture with a character error rate under 3 %.
 Run: xvfb-run -a python3 security_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
-import argparse
 import base64
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
 
 GO = """
 const path = arguments[0];
@@ -123,32 +119,19 @@ def choose(driver, fixtures, tool, name):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--fixtures", required=True)
-    opts = ap.parse_args()
-    program = os.path.abspath(opts.program)
+    opts = program_options("--fixtures")
     fixtures = os.path.abspath(opts.fixtures)
 
-    work = tempfile.mkdtemp(prefix="zarvo-security-native-")
-    env = private_env(work)
-    saved = os.path.join(work, "protected.pdf")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    driver = None
-    try:
-        driver = Session(opts.driver, program, [], env, fixtures)
+    with ProgramRun("zarvo-security-native-") as program:
+        saved = program.save_to("protected.pdf")
+        driver = program.start(opts, [], fixtures)
 
         if choose(driver, fixtures, "protect-pdf", "b.pdf"):
             driver.run(PASSWORDS, "abc")
             driver.run(RUN)
             answer = driver.wait_for(DOWNLOAD, timeout=60)
             check(answer is True, f"protect-pdf finishes and is downloaded ({answer})")
-            deadline = time.time() + 20
-            while time.time() < deadline and not os.path.exists(saved):
-                time.sleep(0.2)
-            time.sleep(0.5)
-            check(os.path.exists(saved), "the save dialog hook wrote the protected PDF")
+            check(wait_file(saved), "the save dialog hook wrote the protected PDF")
             if os.path.exists(saved):
                 shown = subprocess.run(["qpdf", "--password=abc", "--show-encryption", saved],
                                        capture_output=True, text=True).stdout
@@ -176,10 +159,6 @@ def main():
                 check(rate < 0.03, f"{mode}: the Vietnamese picture is read with a character error rate under 3 %")
             # Back to the drop zone for the next run.
             driver.run(SCAN_ANOTHER)
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

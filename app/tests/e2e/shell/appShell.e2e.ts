@@ -1,19 +1,9 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { openApp } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
-let server: TestServer;
-let session: BrowserSession;
-
-beforeAll(async () => {
-  server = await startServer();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-beforeEach(() => server.shell.reset());
+const suite = usePageSuite({ fixtures: false });
 
 /** The place the shell shows: the top bar's heading, or "overview" on the home. */
 async function shownPlace(page: Page): Promise<string> {
@@ -35,7 +25,7 @@ describe('routes', () => {
     ['/pdf-to-odt', '/', 'overview'],
     ['/all-tools', '/all-tools', 'All tools'],
   ])('%s shows the right place at %s', async (start, address, place) => {
-    const { context, page, errors } = await openApp(session, server, { path: start });
+    const { context, page, errors } = await openApp(suite.session, suite.server, { path: start });
     expect(await shownPlace(page)).toBe(place);
     const url = new URL(page.url());
     expect(url.pathname + url.search).toBe(address);
@@ -44,7 +34,7 @@ describe('routes', () => {
   });
 
   it('adds no history entry when the current place is selected again, and Back returns', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await shownPlace(page);
     const start = await page.evaluate(() => history.length);
     const allTools = page.locator('.sidebar-nav a[href="/all-tools"]');
@@ -63,7 +53,7 @@ describe('routes', () => {
   });
 
   it('moves between places without loading the page again', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await shownPlace(page);
     await page.evaluate(() => ((window as unknown as { marker: number }).marker = 7));
     await page.locator('.overview-tile[href="/compress"]').click();
@@ -86,7 +76,7 @@ describe('feature level', () => {
     let asked = false;
     let answer: () => void = () => {};
     const answered = new Promise<void>((done) => {
-      server.shell.handlers.desktop_features = () => {
+      suite.shell.handlers.desktop_features = () => {
         asked = true;
         return new Promise((resolve) => {
           answer = () => {
@@ -96,14 +86,14 @@ describe('feature level', () => {
         });
       };
     });
-    const context = await session.browser.newContext();
+    const context = await suite.session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
-    }, server.ipcBase);
+    }, suite.server.ipcBase);
     await context.clock.install({ time: 0 });
     await context.clock.pauseAt(1000);
     const page = await context.newPage();
-    await page.goto(`${server.url}/merge`);
+    await page.goto(`${suite.server.url}/merge`);
     await expect.poll(() => asked).toBe(true);
     if (restricted) {
       // Answered after 100 of the 300 ms: the application is drawn before the timer could fire.
@@ -127,15 +117,15 @@ describe('feature level', () => {
   });
 
   it('a failing question leaves the full catalogue', async () => {
-    server.shell.handlers.desktop_features = () => ({ reject: 'no such value' });
-    const { context, page } = await openApp(session, server, { path: '/all-tools' });
+    suite.shell.handlers.desktop_features = () => ({ reject: 'no such value' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/all-tools' });
     expect(await shownPlace(page)).toBe('All tools');
     await context.close();
   });
 
   it('in reader-only mode the reader is still a place', async () => {
-    server.shell.handlers.desktop_features = () => ({ ok: 'reader' });
-    const { context, page } = await openApp(session, server, { path: '/view-pdf' });
+    suite.shell.handlers.desktop_features = () => ({ ok: 'reader' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/view-pdf' });
     await page.waitForSelector('.zarvo-app-shell.is-reader-mode .content-container > *');
     expect(new URL(page.url()).pathname).toBe('/view-pdf');
     expect(await page.locator('.zarvo-sidebar, .zarvo-topbar').count()).toBe(0);
@@ -145,17 +135,17 @@ describe('feature level', () => {
 
 describe('start-up', () => {
   it('fetches no PDF library code: the reader module loads early, the document libraries only when a document is opened', async () => {
-    const context = await session.browser.newContext();
+    const context = await suite.session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
-    }, server.ipcBase);
+    }, suite.server.ipcBase);
     const page = await context.newPage();
     const scripts: { path: string; body: Promise<string> }[] = [];
     page.on('response', (response) => {
       const path = new URL(response.url()).pathname;
       if (/\.m?js$/.test(path)) scripts.push({ path, body: response.text().catch(() => '') });
     });
-    await page.goto(`${server.url}/`);
+    await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
     await page.waitForTimeout(800);
     const bodies = await Promise.all(scripts.map(async (s) => ({ path: s.path, body: await s.body })));
@@ -174,18 +164,18 @@ describe('start-up', () => {
   });
 
   it('opens a PDF opened with the program in the reader', async () => {
-    server.shell.pending = ['/home/user/report.pdf'];
-    server.shell.openedFiles.set('/home/user/report.pdf', new TextEncoder().encode('%PDF-1.4\n'));
-    const { context, page } = await openApp(session, server, { path: '/' });
+    suite.shell.pending = ['/home/user/report.pdf'];
+    suite.shell.openedFiles.set('/home/user/report.pdf', new TextEncoder().encode('%PDF-1.4\n'));
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await page.waitForURL('**/view-pdf');
     expect(await page.locator('.zarvo-app-shell.is-reader-mode').count()).toBe(1);
     await context.close();
   });
 
   it('asks what to do with an opened document that several tools take', async () => {
-    server.shell.pending = ['/home/user/letter.docx'];
-    server.shell.openedFiles.set('/home/user/letter.docx', new Uint8Array([80, 75, 3, 4]));
-    const { context, page } = await openApp(session, server, { path: '/' });
+    suite.shell.pending = ['/home/user/letter.docx'];
+    suite.shell.openedFiles.set('/home/user/letter.docx', new Uint8Array([80, 75, 3, 4]));
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     const dialog = page.getByRole('dialog');
     await dialog.waitFor();
     expect(await dialog.locator('.incoming-file-name').textContent()).toBe('letter.docx');
@@ -196,7 +186,7 @@ describe('start-up', () => {
 
 describe('window policy', () => {
   it('keeps the web view from printing the page and shows the context menu only on fields and selections', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await shownPlace(page);
     const outcome = await page.evaluate(() => {
       const press = (init: KeyboardEventInit) => {
@@ -237,7 +227,7 @@ describe('window policy', () => {
 describe('a screen whose module fails to load', () => {
   it('is logged and the user is back on the overview; the next attempt loads it', async () => {
     let refuse = true;
-    const { context, page, errors } = await openApp(session, server, { path: '/' });
+    const { context, page, errors } = await openApp(suite.session, suite.server, { path: '/' });
     await shownPlace(page);
     // Every module but the entry fails while `refuse` holds; a fresh page
     // makes sure no screen module was fetched before.

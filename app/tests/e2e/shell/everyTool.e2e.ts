@@ -1,22 +1,13 @@
 // Every tool the All tools page lists opens its own screen, in both languages:
 // the walk clicks each card, waits for the screen to replace the loading
 // line, and goes back to All tools through the sidebar.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { ToolCatalog, isToolHidden } from '../../../src/catalog/toolCatalog';
-import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { openApp } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
-let server: TestServer;
-let session: BrowserSession;
-
-beforeAll(async () => {
-  server = await startServer();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+const suite = usePageSuite({ fixtures: false, resetShell: false });
 
 const SCREEN = '.zarvo-app-shell .content-container > :not(.tool-loading-fallback)';
 
@@ -53,7 +44,7 @@ describe('every tool of the catalogue', () => {
   it.each(['vi', 'en'] as const)(
     'opens its own screen from All tools with no page error (%s)',
     async (lang) => {
-      const { context, page, errors } = await openApp(session, server, {
+      const { context, page, errors } = await openApp(suite.session, suite.server, {
         path: '/all-tools',
         storage: { 'zarvo-lang': lang },
       });

@@ -1,18 +1,9 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { openApp } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
-let server: TestServer;
-let session: BrowserSession;
-
-beforeAll(async () => {
-  server = await startServer();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+const suite = usePageSuite({ fixtures: false, resetShell: false });
 
 /** The computed colour of each token as [r, g, b] in 0..255. */
 async function tokenColours(page: Page, tokens: string[]): Promise<Record<string, number[]>> {
@@ -63,7 +54,7 @@ describe('design tokens', () => {
     ['light', light],
     ['dark', dark],
   ] as const)('have their %s values', async (theme, expected) => {
-    const { context, page } = await openApp(session, server, { path: '/', storage: { 'zarvo-theme': theme } });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/', storage: { 'zarvo-theme': theme } });
     await page.waitForSelector('.zarvo-app-shell');
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe(theme);
     const actual = await tokenColours(page, Object.keys(expected));
@@ -75,7 +66,7 @@ describe('design tokens', () => {
   });
 
   it('give the title bar its height only while the root carries has-titlebar', async () => {
-    const { context, page } = await openApp(session, server, { path: '/' });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     await page.waitForSelector('.zarvo-app-shell');
     const heights = await page.evaluate(() => {
       const root = document.documentElement;
@@ -96,11 +87,11 @@ describe('design tokens', () => {
 
 describe('the first paint', () => {
   it('is already dark when "dark" is stored, before the application is drawn', async () => {
-    const context = await session.browser.newContext({ viewport: { width: 400, height: 300 } });
+    const context = await suite.session.browser.newContext({ viewport: { width: 400, height: 300 } });
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
       localStorage.setItem('zarvo-theme', 'dark');
-    }, server.ipcBase);
+    }, suite.server.ipcBase);
     const page = await context.newPage();
     let release!: () => void;
     const held = new Promise<void>((resolve) => (release = resolve));
@@ -108,7 +99,7 @@ describe('the first paint', () => {
       await held;
       await route.continue();
     });
-    await page.goto(`${server.url}/`, { waitUntil: 'commit' });
+    await page.goto(`${suite.server.url}/`, { waitUntil: 'commit' });
     await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor !== 'rgba(0, 0, 0, 0)');
     const state = await page.evaluate(() => ({
       theme: document.documentElement.dataset.theme,
@@ -137,7 +128,7 @@ describe('the first paint', () => {
     [{}, 'en-US', 'en'],
     [{ 'zarvo-lang': 'fr' }, 'en-US', 'en'],
   ])('sets the language attribute from %j with the browser in %s', async (storage, locale, lang) => {
-    const { context, page } = await openApp(session, server, { path: '/', storage, locale });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/', storage, locale });
     await page.waitForSelector('.zarvo-app-shell');
     expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
     await context.close();
@@ -146,15 +137,15 @@ describe('the first paint', () => {
 
 describe('the content security policy', () => {
   it('admits the start page by the hash of its inline script and nothing on the page violates it', async () => {
-    const context = await session.browser.newContext();
+    const context = await suite.session.browser.newContext();
     await context.addInitScript((base) => {
       (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: base as string };
       const seen: string[] = [];
       (window as unknown as { violations: string[] }).violations = seen;
       document.addEventListener('securitypolicyviolation', (e) => seen.push(`${e.violatedDirective} ${e.blockedURI}`));
-    }, server.ipcBase);
+    }, suite.server.ipcBase);
     const page = await context.newPage();
-    await page.route(`${server.url}/`, async (route) => {
+    await page.route(`${suite.server.url}/`, async (route) => {
       const response = await route.fetch();
       const html = await response.text();
       const inline = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
@@ -175,7 +166,7 @@ describe('the content security policy', () => {
       ].join('; ');
       await route.fulfill({ response, body: html, headers: { ...response.headers(), 'content-security-policy': policy } });
     });
-    await page.goto(`${server.url}/`);
+    await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
     await page.waitForTimeout(500);
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toMatch(/^(light|dark)$/);

@@ -2,49 +2,32 @@
 // in a ZIP, extraction in the grid's order with turns, undo, unreadable and
 // encrypted sources, cancellation, and the real program splitting a file.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { APP_DIR, generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { generatedPath } from '../harness';
+import { usePageSuite } from '../pageSuite';
+import { programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const CARD = '.split-cut-page';
 
-let server: TestServer;
-let session: BrowserSession;
-let context: BrowserContext | null = null;
-let scratch: string;
-
-beforeAll(async () => {
-  makeFixtures();
-  scratch = mkdtempSync(path.join(tmpdir(), 'zarvo-split-'));
-  // Enough pages that a split of them is still running when cancelled.
-  const big = await PDFDocument.create();
-  const font = await big.embedFont(StandardFonts.Helvetica);
-  for (let i = 1; i <= 300; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
-  writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
-  server = await startServer();
-  session = await launchBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-  server.shell.reset();
+const suite = usePageSuite({
+  scratch: 'zarvo-split-',
+  prepare: async (scratch) => {
+    // Enough pages that a split of them is still running when cancelled.
+    const big = await PDFDocument.create();
+    const font = await big.embedFont(StandardFonts.Helvetica);
+    for (let i = 1; i <= 300; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
+    writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
+  },
 });
 
 async function openTool(tool: 'split' | 'extract-pages'): Promise<Page> {
-  const opened = await openApp(session, server, { path: `/${tool}`, storage: { 'zarvo-lang': 'en' } });
-  context = opened.context;
+  const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': 'en' } });
   await opened.page.waitForSelector('.dropzone-container');
   return opened.page;
 }
@@ -59,11 +42,7 @@ async function completeAndSave(page: Page): Promise<{ name: string; file: string
   await page.click('.doc-toolbar-complete-btn');
   await page.waitForSelector('.conversion-success-card', { timeout: 60_000 });
   await page.click('.success-action-buttons .btn-primary');
-  await expect.poll(() => server.shell.saved.length, { timeout: 30_000 }).toBe(1);
-  const saved = server.shell.saved[0];
-  const file = path.join(scratch, `${Date.now()}-${saved.name}`);
-  writeFileSync(file, saved.bytes);
-  return { name: saved.name, file };
+  return suite.savedFile();
 }
 
 /** Unpacks a ZIP and answers its PDFs (checked by qpdf) with their pages' texts. */
@@ -158,7 +137,7 @@ describe('split', () => {
 
   it('cancelling the split leaves the grid as it was and says so', async () => {
     const page = await openTool('split');
-    await load(page, [path.join(scratch, 'long.pdf')], 300);
+    await load(page, [path.join(suite.scratch, 'long.pdf')], 300);
     // The cancel button is pressed the moment it appears, long before the
     // 300 parts are written.
     await page.evaluate(() => {
@@ -173,7 +152,7 @@ describe('split', () => {
     await page.waitForSelector('.status-alert.error');
     expect(await page.textContent('.status-alert.error')).toBe('PDF split cancelled.');
     expect(await page.locator(CARD).count()).toBe(300);
-    expect(server.shell.saved).toEqual([]);
+    expect(suite.shell.saved).toEqual([]);
   });
 });
 
@@ -267,9 +246,9 @@ describe('sources', () => {
     await page.waitForSelector('.image-result-meta', { timeout: 30_000 });
     expect(await page.locator('.image-result-meta').count()).toBe(4);
     await page.click('.tool-bottom-actions .btn-primary');
-    await expect.poll(() => server.shell.saved.map((s) => s.name)).toEqual(['diagram_manh.zip']);
-    const zip = path.join(scratch, 'diagram_manh.zip');
-    writeFileSync(zip, server.shell.saved[0].bytes);
+    await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['diagram_manh.zip']);
+    const zip = path.join(suite.scratch, 'diagram_manh.zip');
+    writeFileSync(zip, suite.shell.saved[0].bytes);
     expect(execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')).toEqual([
       'diagram_1-1.png',
       'diagram_1-2.png',
@@ -280,16 +259,9 @@ describe('sources', () => {
 });
 
 // The real program, when a test build of it and the WebKit driver are at hand.
-const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build/desktop/zarvo-pdf');
-const WEBDRIVER = '/usr/bin/WebKitWebDriver';
-const XVFB_RUN = '/usr/bin/xvfb-run';
-const nativeReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
-
-describe.skipIf(!nativeReady)('the program', () => {
+describe.skipIf(!programReady)('the program', () => {
   it('reaches split from All tools, splits a real PDF and saves the ZIP of its parts', () => {
-    const script = path.join(APP_DIR, 'tests/e2e/split/split_in_program.py');
-    const args = ['-a', 'python3', script, '--program', PROGRAM, '--driver', WEBDRIVER, '--pdf', fixture('ten.pdf')];
-    const out = execFileSync(XVFB_RUN, args, { encoding: 'utf8', timeout: 150_000 });
+    const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', fixture('ten.pdf')], timeout: 150_000 });
     expect(out).not.toContain('FAIL');
   }, 180_000);
 });

@@ -8,19 +8,15 @@ one-page PDFs.
 Run: xvfb-run -a python3 split_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --pdf app/tests/fixtures/generated/ten.pdf
 """
-import argparse
 import base64
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, pdf_pages, program_options, wait_file  # noqa: E402
 
 
 ALL_TOOLS = """
@@ -61,33 +57,16 @@ if (!button) { done(null); } else { button.click(); done(true); }
 """
 
 
-def pdf_pages(path):
-    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    for line in out.stdout.splitlines():
-        if line.startswith("Pages:"):
-            return int(line.split()[1])
-    return -1
-
-
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--driver", required=True)
-    ap.add_argument("--pdf", required=True)
-    opts = ap.parse_args()
-    program = os.path.abspath(opts.program)
+    opts = program_options("--pdf")
     with open(opts.pdf, "rb") as f:
         source = f.read()
     expected = pdf_pages(opts.pdf)
     name = os.path.basename(opts.pdf)
 
-    work = tempfile.mkdtemp(prefix="zarvo-split-native-")
-    env = private_env(work)
-    saved = os.path.join(work, "parts.zip")
-    env["ZARVO_TEST_SAVE_ANSWER"] = saved
-    driver = None
-    try:
-        driver = Session(opts.driver, program, [], env, work)
+    with ProgramRun("zarvo-split-native-") as program:
+        saved = program.save_to("parts.zip")
+        driver = program.start(opts, [], program.folder)
         driver.wait_loaded()
         check(driver.wait_for(ALL_TOOLS, timeout=40) is True, "the All tools place is offered")
         check(driver.wait_for(SPLIT_CARD, timeout=20) is True, "All tools lists split")
@@ -98,13 +77,9 @@ def main():
         check(cards == expected, f"the grid shows the {expected} pages ({cards})")
         check(driver.wait_for(COMPLETE, timeout=10) is True, "the split starts")
         check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the split finishes and is downloaded")
-        deadline = time.time() + 20
-        while time.time() < deadline and not os.path.exists(saved):
-            time.sleep(0.2)
-        time.sleep(0.5)
-        check(os.path.exists(saved), "the save dialog hook wrote the ZIP")
+        check(wait_file(saved), "the save dialog hook wrote the ZIP")
         if os.path.exists(saved):
-            folder = os.path.join(work, "parts")
+            folder = program.path("parts")
             with zipfile.ZipFile(saved) as archive:
                 archive.extractall(folder)
                 names = sorted(archive.namelist())
@@ -112,10 +87,6 @@ def main():
             good = all(subprocess.run(["qpdf", "--check", os.path.join(folder, n)], capture_output=True).returncode == 0
                        and pdf_pages(os.path.join(folder, n)) == 1 for n in names)
             check(good, "every part is a one-page PDF that passes qpdf --check")
-    finally:
-        if driver:
-            driver.close()
-        shutil.rmtree(work, ignore_errors=True)
     return exit_code()
 
 

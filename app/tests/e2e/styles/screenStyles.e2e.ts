@@ -2,22 +2,12 @@
 // theme: sizes, shapes and the colours the tokens give them. A value is the
 // same in both themes unless it is given as a [light, dark] pair; colours are
 // written as hexadecimal colours and compared channel by channel.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { generatedPath, launchBrowser, makeFixtures, openApp, startServer, type BrowserSession, type TestServer } from '../harness';
+import { generatedPath, openApp } from '../harness';
+import { usePageSuite } from '../pageSuite';
 
-let server: TestServer;
-let session: BrowserSession;
-
-beforeAll(async () => {
-  makeFixtures();
-  server = await startServer();
-  session = await launchBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+const suite = usePageSuite({ resetShell: false });
 
 type Value = string | readonly [light: string, dark: string];
 type Check = readonly [selector: string, styles: Record<string, Value>];
@@ -244,7 +234,7 @@ function comparable(actual: string, expected: string): string {
 }
 
 async function open(screen: Screen, theme: 'light' | 'dark'): Promise<{ page: Page; close: () => Promise<void> }> {
-  const { context, page } = await openApp(session, server, {
+  const { context, page } = await openApp(suite.session, suite.server, {
     path: screen.path,
     storage: { 'zarvo-theme': theme, 'zarvo-lang': 'en' },
   });
