@@ -8,7 +8,7 @@ import { throwIfAborted } from '../utils/cancellation';
 import { csvToPdf, imagesToPdf, textToPdf } from './documentBuilders';
 import { encodeCanvas, releaseCanvas } from './drawPage';
 import { embedBaseFonts } from './fontRegistry';
-import { mergeFiles } from './pageOperations';
+import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
 
@@ -260,5 +260,5 @@ export async function convertAndMerge(files: readonly File[], onProgress?: Count
   throwIfAborted(signal);
   const total = files.length * 2;
   const pdfs = await ensurePdfs(files, onProgress ? (done) => onProgress(done, total) : undefined, signal);
-  return mergeFiles(pdfs, onProgress ? (done) => onProgress(files.length + done, total) : undefined, signal);
+  return runInDocumentWorker('merge', { files: pdfs }, { signal, onProgress: onProgress ? (done) => onProgress(files.length + done, total) : undefined });
 }

@@ -1,0 +1,30 @@
+// What the document worker can do: the page's writing services that need
+// no screen (no canvas, no document), by name, each with its arguments as
+// one object. The page calls them through `runInDocumentWorker`; where no
+// worker can start, the page runs the same function itself.
+import { assemblePages, cropPages, extractPages, mergeFiles, splitToZip, type CountProgress, type CropRect, type PageItem, type PageNumberSettings, type PercentProgress, type SplitGroup, type WatermarkSettings } from './pageOperations';
+import type { PdfSource } from './pdfLoad';
+
+type NoProgress = () => void;
+
+export const documentOperations = {
+  /** Every page of every file, in order. */
+  merge: (args: { files: readonly PdfSource[] }, progress: CountProgress, signal: AbortSignal) => mergeFiles(args.files, progress, signal),
+  /** A page list with rotation, page numbers and watermark. */
+  assemble: (
+    args: { sources: readonly PdfSource[]; items: readonly PageItem[]; pageNumbers?: PageNumberSettings | null; watermark?: WatermarkSettings | null },
+    _progress: NoProgress,
+    signal: AbortSignal,
+  ) => assemblePages(args.sources, args.items, args.pageNumbers, args.watermark, signal),
+  /** The listed pages, unchanged. */
+  extract: (args: { file: PdfSource; pageNumbers: readonly number[] }, _progress: NoProgress, signal: AbortSignal) =>
+    extractPages(args.file, args.pageNumbers, signal),
+  /** A ZIP archive of one PDF per group of pages. */
+  split: (args: { file: PdfSource; groups: readonly SplitGroup[] }, progress: PercentProgress, signal: AbortSignal) =>
+    splitToZip(args.file, args.groups, progress, signal),
+  /** New crop boxes, and pages removed. */
+  crop: (args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[] }, _progress: NoProgress, signal: AbortSignal) =>
+    cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes),
+};
+
+export type DocumentOperations = typeof documentOperations;
