@@ -7,8 +7,7 @@ import { setLanguage, type Language } from '../i18n/language';
 import { abortError } from '../utils/cancellation';
 
 /** An operation: its arguments, a progress callback and a cancellation signal. */
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-export type WorkerOperation = (args: any, progress: (...values: any[]) => void, signal: AbortSignal) => Promise<unknown>;
+export type WorkerOperation = (args: any, progress: (...values: any[]) => void, signal: AbortSignal) => Promise<unknown>; // arguments of any operation
 
 export type OperationTable = Record<string, WorkerOperation>;
 
