@@ -9,6 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
+import { timeMerge } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -70,6 +71,7 @@ declare global {
       inputs(name: string): Promise<string[]>;
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
       timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
+      timeMerge: typeof timeMerge;
     };
   }
 }
@@ -96,4 +98,5 @@ window.__zarvoProbe = {
   inputs: async (name) => (await checkOf(name)).inputs ?? [],
   run,
   timeExtractText,
+  timeMerge,
 };
