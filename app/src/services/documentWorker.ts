@@ -53,7 +53,7 @@ export async function runInDocumentWorker<K extends DocumentOperationName>(
   } catch (error) {
     if (!(error instanceof WorkerUnavailable)) throw error;
     console.warn('The document worker is not available; running in the page.', error.message);
-    unavailable = true;
+    if (error.lasting) unavailable = true;
     return runInPage(name, args, options);
   }
 }

@@ -7,7 +7,7 @@ import { setLanguage, type Language } from '../i18n/language';
 import { abortError } from '../utils/cancellation';
 
 /** An operation: its arguments, a progress callback and a cancellation signal. */
-export type WorkerOperation = (args: any, progress: (...values: any[]) => void, signal: AbortSignal) => Promise<unknown>; // arguments of any operation
+export type WorkerOperation = (args: any, progress: (...values: any[]) => void, signal: AbortSignal) => Promise<unknown>;
 
 export type OperationTable = Record<string, WorkerOperation>;
 
@@ -156,8 +156,17 @@ function cancellation(signal: AbortSignal): unknown {
   return signal.reason instanceof Error ? signal.reason : abortError();
 }
 
-/** Thrown (as the rejection) when no worker can be started: the caller runs the operation itself. */
-export class WorkerUnavailable extends Error {}
+/** The rejection of a call no worker can take: the caller runs the operation
+ *  itself. `lasting` when no worker can start at all (not only for this call,
+ *  whose arguments could not be sent). */
+export class WorkerUnavailable extends Error {
+  constructor(
+    message: string,
+    readonly lasting = true,
+  ) {
+    super(message);
+  }
+}
 
 /**
  * The page side: each run goes to an idle worker (started on demand, at
@@ -238,8 +247,9 @@ export class DocumentWorkerClient {
     try {
       slot.endpoint.postMessage(message, { transfer: job.options.transfer ?? [] });
     } catch (error) {
+      // Arguments that cannot be cloned: this call runs in the page instead.
       slot.current = null;
-      this.settle(job, false, error);
+      this.settle(job, false, new WorkerUnavailable(`the arguments cannot be sent to the document worker: ${String(error)}`, false));
       this.release(slot);
     }
   }

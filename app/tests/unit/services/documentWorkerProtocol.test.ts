@@ -194,7 +194,30 @@ describe('document worker messages', () => {
       },
       { language: () => 'en' },
     );
-    await expect(client.run('bytes', { size: 1 })).rejects.toBeInstanceOf(WorkerUnavailable);
+    await expect(client.run('bytes', { size: 1 })).rejects.toMatchObject({ lasting: true });
+  });
+
+  it('sends a call whose arguments cannot be cloned back to the page, and keeps the worker for the next', async () => {
+    const { client, workers } = clientOver(table);
+    const failure = await client.run('bytes', { size: 1, callback: () => {} }).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(WorkerUnavailable);
+    expect((failure as WorkerUnavailable).lasting).toBe(false);
+    expect(((await client.run('bytes', { size: 3 })) as { bytes: Uint8Array }).bytes.length).toBe(3);
+    expect(workers).toHaveLength(1);
+  });
+});
+
+describe('runInDocumentWorker where no worker can start', () => {
+  it('runs the operation in the page with the same progress, result and cancellation', async () => {
+    const { runInDocumentWorker } = await import('../../../src/services/documentWorker');
+    const progress: number[][] = [];
+    const bytes = await runInDocumentWorker('merge', { files: [fixtureFile('a.pdf')] }, { onProgress: (done, total) => progress.push([done, total]) });
+    expect(checkPdf(bytes).pages).toBe(2);
+    expect(progress).toEqual([[1, 1]]);
+    const controller = new AbortController();
+    const reason = abortError();
+    controller.abort(reason);
+    await expect(runInDocumentWorker('merge', { files: [fixtureFile('a.pdf')] }, { signal: controller.signal })).rejects.toBe(reason);
   });
 });
 
