@@ -4,6 +4,7 @@
 // worker can start, the page runs the same function itself.
 import { assemblePages, cropPages, extractPages, mergeFiles, splitToZip, type CountProgress, type CropRect, type PageItem, type PageNumberSettings, type PercentProgress, type SplitGroup, type WatermarkSettings } from './pageOperations';
 import type { PdfSource } from './pdfLoad';
+import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as PageCountProgress } from './securityOperations';
 
 type NoProgress = () => void;
 
@@ -25,6 +26,15 @@ export const documentOperations = {
   /** New crop boxes, and pages removed. */
   crop: (args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[] }, _progress: NoProgress, signal: AbortSignal) =>
     cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes),
+  /** The file encrypted with a password. */
+  protect: (args: { file: Blob; password: string }, _progress: NoProgress, signal: AbortSignal) => protectPdf(args.file, args.password, signal),
+  /** The file decrypted with its password. */
+  unlock: (args: { file: Blob; password: string }, progress: PageCountProgress, signal: AbortSignal) =>
+    unlockPdf(args.file, args.password, progress, signal),
+  /** The form's fields drawn into their pages (flattening into pictures draws on a canvas: the page does that). */
+  flattenForm: (args: { file: Blob }, _progress: NoProgress, signal: AbortSignal) => flattenPdf(args.file, 'form-only', undefined, signal),
+  /** The file marked as PDF/A-1b. */
+  pdfA: (args: { file: Blob }, _progress: NoProgress, signal: AbortSignal) => convertToPdfA(args.file, signal),
 };
 
 export type DocumentOperations = typeof documentOperations;

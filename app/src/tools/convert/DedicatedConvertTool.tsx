@@ -387,8 +387,8 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
         const c = currentMessages().convert.progress;
         report(c.pdfAMetadata, 30);
         report(c.pdfAEmbed, 70);
-        const { convertToPdfA } = await import('../../services/securityOperations');
-        return { blob: await convertToPdfA(file, signal), filename: `${stem}_pdfa.pdf` };
+        const { runInDocumentWorker } = await import('../../services/documentWorker');
+        return { blob: await runInDocumentWorker('pdfA', { file }, { signal }), filename: `${stem}_pdfa.pdf` };
       },
     );
   };
