@@ -3,6 +3,7 @@
 // one object. The page calls them through `runInDocumentWorker`; where no
 // worker can start, the page runs the same function itself.
 import { assemblePages, cropPages, extractPages, mergeFiles, splitToZip, type CountProgress, type CropRect, type PageItem, type PageNumberSettings, type PercentProgress, type SplitGroup, type WatermarkSettings } from './pageOperations';
+import { csvToPdf, imagesToPdf, textToPdf, type ImageLayout } from './documentBuilders';
 import type { PdfSource } from './pdfLoad';
 import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as PageCountProgress } from './securityOperations';
 
@@ -35,6 +36,13 @@ export const documentOperations = {
   flattenForm: (args: { file: Blob }, _progress: NoProgress, signal: AbortSignal) => flattenPdf(args.file, 'form-only', undefined, signal),
   /** The file marked as PDF/A-1b. */
   pdfA: (args: { file: Blob }, _progress: NoProgress, signal: AbortSignal) => convertToPdfA(args.file, signal),
+  /** Typed text on A4 pages. */
+  textPdf: (args: { text: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => textToPdf(args.text, args.title, signal),
+  /** A table of comma-separated values on A4 pages. */
+  csvPdf: (args: { csv: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => csvToPdf(args.csv, args.title, signal),
+  /** One page per PNG or JPEG picture (WebP needs the page's canvas: see `picturesToPdf`). */
+  imagesPdf: (args: { files: readonly File[]; layout: ImageLayout }, _progress: NoProgress, signal: AbortSignal) =>
+    imagesToPdf(args.files, args.layout, signal),
 };
 
 export type DocumentOperations = typeof documentOperations;
