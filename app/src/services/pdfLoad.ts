@@ -7,6 +7,7 @@
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
+import { installFastParsing } from './pdfParsing';
 import { decryptPdf } from './qpdf';
 import type { PdfSource } from './pdfDocument';
 
@@ -53,6 +54,7 @@ export function setWithoutPauses(off: boolean): void {
 /** Parses a document and reads its page tree, which a damaged file may lack
  *  even when its objects parse. */
 async function parse(bytes: Uint8Array): Promise<PDFDocument> {
+  installFastParsing();
   const doc = await PDFDocument.load(bytes, { ignoreEncryption: true, parseSpeed: parsePerTick });
   doc.getPages();
   return doc;

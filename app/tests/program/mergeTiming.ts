@@ -60,3 +60,29 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'i
   const ms = performance.now() - start;
   return { ms, size, ...stop() };
 }
+
+/** Where a merge's time goes on the page's thread without pauses: loading, copying pages, saving. */
+export async function mergePhases(base64s: string[]): Promise<Record<string, number>> {
+  const [{ PDFDocument }, { loadPdfForWriting, savePdf, setWithoutPauses }] = await Promise.all([
+    import('pdf-lib'),
+    import('../../src/services/pdfLoad'),
+  ]);
+  const sources = base64s.map((text) => fromBase64(text));
+  setWithoutPauses(true);
+  try {
+    const t0 = performance.now();
+    const docs = [];
+    for (const bytes of sources) docs.push(await loadPdfForWriting(bytes));
+    const t1 = performance.now();
+    const out = await PDFDocument.create();
+    for (const doc of docs) for (const page of await out.copyPages(doc, doc.getPageIndices())) out.addPage(page);
+    const t2 = performance.now();
+    const plain = await out.save({ useObjectStreams: false, objectsPerTick: Infinity });
+    const t3 = performance.now();
+    const bytes = await savePdf(out);
+    const t4 = performance.now();
+    return { load: t1 - t0, copy: t2 - t1, savePlain: t3 - t2, saveObjectStreams: t4 - t3, plainSize: plain.length, size: bytes.length };
+  } finally {
+    setWithoutPauses(false);
+  }
+}

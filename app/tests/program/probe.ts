@@ -9,7 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
-import { timeMerge } from './mergeTiming';
+import { mergePhases, timeMerge } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -72,6 +72,7 @@ declare global {
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
       timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
       timeMerge: typeof timeMerge;
+      mergePhases: typeof mergePhases;
     };
   }
 }
@@ -99,4 +100,5 @@ window.__zarvoProbe = {
   run,
   timeExtractText,
   timeMerge,
+  mergePhases,
 };
