@@ -42,7 +42,24 @@ function gapMonitor(): () => { frameGap: number; timerGap: number } {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 100));
 
-/** Merges the files (base64) in the document worker ('worker') or on the page's thread as before ('page'). */
+type Parsers = typeof import('../../src/services/pdfParsing').libraryParsers;
+
+/** Puts one set of the writing library's name and number readers in place. */
+async function useParsers(which: 'library' | 'fast'): Promise<void> {
+  const [{ PDFObjectParser }, { fastParsers, libraryParsers, installFastParsing }] = await Promise.all([
+    import('pdf-lib'),
+    import('../../src/services/pdfParsing'),
+  ]);
+  installFastParsing();
+  const methods = (which === 'fast' ? fastParsers : libraryParsers) as Parsers;
+  (PDFObjectParser.prototype as unknown as Parsers).parseName = methods.parseName;
+  const base = Object.getPrototypeOf(PDFObjectParser.prototype) as Parsers;
+  base.parseRawInt = methods.parseRawInt;
+  base.parseRawNumber = methods.parseRawNumber;
+}
+
+/** Merges the files (base64) in the document worker ('worker'), or on the
+ *  page's thread as before, with the library's pauses and its own readers ('page'). */
 export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'idle'): Promise<MergeTiming> {
   const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
   const [{ runInDocumentWorker }, { mergeFiles }] = await Promise.all([
@@ -55,7 +72,14 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'i
   const start = performance.now();
   let size = 0;
   if (where === 'worker') size = (await runInDocumentWorker('merge', { files })).length;
-  else if (where === 'page') size = (await mergeFiles(files)).length;
+  else if (where === 'page') {
+    await useParsers('library');
+    try {
+      size = (await mergeFiles(files)).length;
+    } finally {
+      await useParsers('fast');
+    }
+  }
   else await new Promise((resolve) => setTimeout(resolve, 500));
   const ms = performance.now() - start;
   return { ms, size, ...stop() };
