@@ -2,7 +2,20 @@
 // no screen (no canvas, no document), by name, each with its arguments as
 // one object. The page calls them through `runInDocumentWorker`; where no
 // worker can start, the page runs the same function itself.
-import { assemblePages, cropPages, extractPages, mergeFiles, splitToZip, type CountProgress, type CropRect, type PageItem, type PageNumberSettings, type PercentProgress, type SplitGroup, type WatermarkSettings } from './pageOperations';
+import {
+  assemblePages,
+  cropPages,
+  extractPages,
+  mergeFiles,
+  splitToZip,
+  type CountProgress,
+  type CropRect,
+  type PageItem,
+  type PageNumberSettings,
+  type PercentProgress,
+  type SplitGroup,
+  type WatermarkSettings,
+} from './pageOperations';
 import { csvToPdf, imagesToPdf, textToPdf, type ImageLayout } from './documentBuilders';
 import type { PdfSource } from './pdfLoad';
 import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as PageCountProgress } from './securityOperations';
