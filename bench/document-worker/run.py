@@ -5,7 +5,9 @@ through WebKitWebDriver under a private Xvfb, beside qpdf in one run:
     merge ten generated 100-page reports
       - in the document worker (how the merge tool runs it now),
       - on the page's thread (how it ran before: the writing library pausing
-        for a timer tick every 50-100 objects),
+        for a timer tick every 50-100 objects, its own name and number readers),
+      - the worker's code on the page's thread (no pauses, the faster readers:
+        the merge itself, without the hand-over to the worker),
       - `qpdf --empty --pages r1 ... r10 -- out.pdf` on the same files;
     with the longest stall of the page's thread during each merge (the longest
     gap between animation frames and between the beats of a 10 ms timer;
@@ -83,11 +85,13 @@ def main():
         idle = measure("idle")
         worker = measure("worker")
         page = measure("page")
+        page_now = measure("page-now")
         qpdf = time_qpdf(paths, os.path.join(work, "qpdf.pdf"), opts.runs)
 
         print(f"merge {FILES} x {PAGES} pages, medians of {opts.runs} runs (program: WebKitGTK test build):")
         print(f"  {'':26} {'time':>8} {'/ qpdf':>7} {'longest stall: frames':>22} {'timer':>7} {'(worst run)':>12}")
-        for label, r in (("document worker (now)", worker), ("page thread (before)", page)):
+        for label, r in (("document worker (now)", worker), ("page thread (before)", page),
+                         ("worker's code, page thread", page_now)):
             print(f"  {label:26} {r['ms']:6.0f} ms {r['ms'] / qpdf:6.2f}x {r['frameGap']:19.0f} ms {r['timerGap']:4.0f} ms"
                   f" {r['maxFrameGap']:5.0f}/{r['maxTimerGap']:.0f} ms")
         print(f"  {'qpdf --empty --pages':26} {qpdf:6.0f} ms {1:6.2f}x")

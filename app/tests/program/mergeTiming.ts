@@ -58,13 +58,15 @@ async function useParsers(which: 'library' | 'fast'): Promise<void> {
   base.parseRawNumber = methods.parseRawNumber;
 }
 
-/** Merges the files (base64) in the document worker ('worker'), or on the
- *  page's thread as before, with the library's pauses and its own readers ('page'). */
-export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'idle'): Promise<MergeTiming> {
+/** Merges the files (base64) in the document worker ('worker'), on the
+ *  page's thread as before, with the library's pauses and its own readers
+ *  ('page'), or the worker's code on the page's thread ('page-now'). */
+export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'page-now' | 'idle'): Promise<MergeTiming> {
   const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
-  const [{ runInDocumentWorker }, { mergeFiles }] = await Promise.all([
+  const [{ runInDocumentWorker }, { mergeFiles }, { setWithoutPauses }] = await Promise.all([
     import('../../src/services/documentWorker'),
     import('../../src/services/pageOperations'),
+    import('../../src/services/pdfLoad'),
   ]);
   await settle();
   const stop = gapMonitor();
@@ -80,7 +82,15 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'i
       await useParsers('fast');
     }
   }
-  else await new Promise((resolve) => setTimeout(resolve, 500));
+  else if (where === 'page-now') {
+    // The worker's code on the page's thread: no pauses, the faster readers.
+    setWithoutPauses(true);
+    try {
+      size = (await mergeFiles(files)).length;
+    } finally {
+      setWithoutPauses(false);
+    }
+  } else await new Promise((resolve) => setTimeout(resolve, 500));
   const ms = performance.now() - start;
   return { ms, size, ...stop() };
 }
