@@ -100,6 +100,11 @@ function imageKind(file: { type: string; name: string }): 'png' | 'webp' | 'jpeg
   return 'jpeg';
 }
 
+/** True for a picture only the page's canvas can decode (WebP). */
+export function needsCanvas(file: { type: string; name: string }): boolean {
+  return imageKind(file) === 'webp';
+}
+
 /** PNG bytes of a WebP picture, decoded by the platform. */
 export async function webpToPng(file: Blob, signal?: AbortSignal): Promise<Uint8Array> {
   throwIfAborted(signal);

@@ -7,6 +7,7 @@
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
+import { installFastParsing } from './pdfParsing';
 import { decryptPdf } from './qpdf';
 import type { PdfSource } from './pdfDocument';
 
@@ -37,10 +38,24 @@ function mentionsEncryption(bytes: Uint8Array): boolean {
   return false;
 }
 
+/** How many objects the writing library parses, and writes, between pauses
+ *  of one timer tick (its own defaults). On the page's main thread the
+ *  pauses keep the screen responsive; off it (the document worker) they
+ *  only cost time. */
+let parsePerTick = 100;
+let writePerTick = 50;
+
+/** Turns the writing library's pauses off (true) or back to its defaults. */
+export function setWithoutPauses(off: boolean): void {
+  parsePerTick = off ? Infinity : 100;
+  writePerTick = off ? Infinity : 50;
+}
+
 /** Parses a document and reads its page tree, which a damaged file may lack
  *  even when its objects parse. */
 async function parse(bytes: Uint8Array): Promise<PDFDocument> {
-  const doc = await PDFDocument.load(bytes, { ignoreEncryption: true });
+  installFastParsing();
+  const doc = await PDFDocument.load(bytes, { ignoreEncryption: true, parseSpeed: parsePerTick });
   doc.getPages();
   return doc;
 }
@@ -113,5 +128,5 @@ const LIBRARY_CREATOR = /^pdf-lib\b/;
 export function savePdf(doc: PDFDocument): Promise<Uint8Array> {
   doc.setProducer(PRODUCER);
   if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCER);
-  return doc.save({ useObjectStreams: true, addDefaultPage: true });
+  return doc.save({ useObjectStreams: true, addDefaultPage: true, objectsPerTick: writePerTick });
 }

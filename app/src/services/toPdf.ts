@@ -5,10 +5,10 @@
 import { rgb, PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { csvToPdf, imagesToPdf, textToPdf } from './documentBuilders';
+import { imagesToPdf, needsCanvas, type ImageLayout } from './documentBuilders';
 import { encodeCanvas, releaseCanvas } from './drawPage';
 import { embedBaseFonts } from './fontRegistry';
-import { mergeFiles } from './pageOperations';
+import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
 
@@ -26,6 +26,16 @@ function endsWithAny(name: string, endings: readonly string[]): string | undefin
 }
 
 /** True when the name ends with ".pdf" in any letter case. */
+/** Pictures into a PDF: in the document worker, or in the page when one of
+ *  them needs the page's canvas to be decoded. */
+export function picturesToPdf(files: readonly File[], layout: ImageLayout, signal?: AbortSignal): Promise<Uint8Array> {
+  if (files.some(needsCanvas)) return imagesToPdf(files, layout, signal);
+  return runInDocumentWorker('imagesPdf', { files, layout }, { signal });
+}
+
+const textToPdf = (text: string, title: string, signal?: AbortSignal) => runInDocumentWorker('textPdf', { text, title }, { signal });
+const csvToPdf = (csv: string, title: string, signal?: AbortSignal) => runInDocumentWorker('csvPdf', { csv, title }, { signal });
+
 export function isPdfName(name: string): boolean {
   return name.toLowerCase().endsWith('.pdf');
 }
@@ -160,7 +170,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
 
   if (endsWithAny(name, IMAGE_ENDINGS)) {
     onStatus?.(m.image, 50);
-    return pdfBlob(await imagesToPdf([file], 'a4', signal));
+    return pdfBlob(await picturesToPdf([file], 'a4', signal));
   }
   if (endsWithAny(name, ['.heic', '.heif'])) {
     onStatus?.(m.heic, 40);
@@ -175,7 +185,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
   if (name.endsWith('.svg')) {
     onStatus?.(m.svg, 50);
     const png = await svgToPng(file, signal);
-    if (png) return pdfBlob(await imagesToPdf([png], 'a4', signal));
+    if (png) return pdfBlob(await picturesToPdf([png], 'a4', signal));
     // No canvas: an SVG is then read on as text, when its type says so.
   } else if (name.endsWith('.docx')) {
     onStatus?.(m.wordReading, 40);
@@ -260,5 +270,5 @@ export async function convertAndMerge(files: readonly File[], onProgress?: Count
   throwIfAborted(signal);
   const total = files.length * 2;
   const pdfs = await ensurePdfs(files, onProgress ? (done) => onProgress(done, total) : undefined, signal);
-  return mergeFiles(pdfs, onProgress ? (done) => onProgress(files.length + done, total) : undefined, signal);
+  return runInDocumentWorker('merge', { files: pdfs }, { signal, onProgress: onProgress ? (done) => onProgress(files.length + done, total) : undefined });
 }

@@ -9,6 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
+import { mergePhases, timeMerge } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -70,6 +71,8 @@ declare global {
       inputs(name: string): Promise<string[]>;
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
       timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
+      timeMerge: typeof timeMerge;
+      mergePhases: typeof mergePhases;
     };
   }
 }
@@ -96,4 +99,6 @@ window.__zarvoProbe = {
   inputs: async (name) => (await checkOf(name)).inputs ?? [],
   run,
   timeExtractText,
+  timeMerge,
+  mergePhases,
 };

@@ -14,10 +14,11 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import type { ConvertMessages } from '../../i18n/messages/convert';
-import { imagesToPdf, isSupportedImage, textToPdf, type ImageLayout } from '../../services/documentBuilders';
+import { isSupportedImage, type ImageLayout } from '../../services/documentBuilders';
+import { runInDocumentWorker } from '../../services/documentWorker';
 import { extractText } from '../../services/extractText';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
-import { convertToPdf } from '../../services/toPdf';
+import { convertToPdf, picturesToPdf } from '../../services/toPdf';
 import type { ConvertProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import {
@@ -387,8 +388,8 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
         const c = currentMessages().convert.progress;
         report(c.pdfAMetadata, 30);
         report(c.pdfAEmbed, 70);
-        const { convertToPdfA } = await import('../../services/securityOperations');
-        return { blob: await convertToPdfA(file, signal), filename: `${stem}_pdfa.pdf` };
+        const { runInDocumentWorker } = await import('../../services/documentWorker');
+        return { blob: await runInDocumentWorker('pdfA', { file }, { signal }), filename: `${stem}_pdfa.pdf` };
       },
     );
   };
@@ -465,7 +466,7 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       },
       async (signal, report) => {
         report(currentMessages().convert.progress.imagesStart, 20);
-        const bytes = await imagesToPdf(list, fit, signal);
+        const bytes = await picturesToPdf(list, fit, signal);
         return { blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: PDF_TYPE }), filename: imagesResultName(Date.now()) };
       },
     );
@@ -483,7 +484,7 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       },
       async (signal, report) => {
         report(currentMessages().convert.progress.textRender, 40);
-        const bytes = await textToPdf(text, title, signal);
+        const bytes = await runInDocumentWorker('textPdf', { text, title }, { signal });
         return { blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: PDF_TYPE }), filename: textResultName(title) };
       },
     );

@@ -12,7 +12,7 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { drawPage, releaseCanvas } from '../../services/drawPage';
-import { cropPages } from '../../services/pageOperations';
+import { runInDocumentWorker } from '../../services/documentWorker';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import type { CropProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
@@ -253,7 +253,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     const signal = startTask();
     try {
       const inScope = scope === 'all' ? remaining.map((n) => n - 1) : [current - 1];
-      const bytes = await cropPages(file, rect, inScope, signal, [...deleted].map((n) => n - 1));
+      const bytes = await runInDocumentWorker('crop', { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1) }, { signal });
       setResult({ blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(file.name) });
     } catch (error) {
       if (isAbortError(error)) setMessage(currentMessages().crop.errors.cropCancelled);

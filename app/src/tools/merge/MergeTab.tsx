@@ -14,7 +14,7 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBytes } from '../../platform/platform';
-import { assemblePages } from '../../services/pageOperations';
+import { runInDocumentWorker } from '../../services/documentWorker';
 import { copyBytes, destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import { loadPdfForWriting, readSourceBytes } from '../../services/pdfLoad';
 import { convertAndMerge, ensurePdfs } from '../../services/toPdf';
@@ -152,7 +152,7 @@ export function MergeTab(_props: MergeProps) {
     try {
       let bytes: Uint8Array;
       if (mode === 'pages' && pageView) {
-        bytes = await assemblePages(pageView.sources, pageView.items, null, null, signal);
+        bytes = await runInDocumentWorker('assemble', { sources: pageView.sources, items: pageView.items }, { signal });
       } else {
         bytes = await convertAndMerge(
           entries.map((entry) => entry.file),

@@ -14,7 +14,7 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBytes } from '../../platform/platform';
-import { assembleSingle } from '../../services/pageOperations';
+import { runInDocumentWorker } from '../../services/documentWorker';
 import { copyBytes, destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import type { OrganizeProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
@@ -175,7 +175,11 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
     setMessage(null);
     const removing = toolMode === 'delete-pages';
     try {
-      const out = await assembleSingle(bytes, pages, removing ? null : pageNumbers, removing ? null : watermark, signal);
+      const out = await runInDocumentWorker(
+        'assemble',
+        { sources: [bytes], items: pages, pageNumbers: removing ? null : pageNumbers, watermark: removing ? null : watermark },
+        { signal },
+      );
       throwIfAborted(signal);
       if (wanted.current !== signal) return;
       setResult({ name: editedFileName(file.name), bytes: out, size: out.length, pageCount: pages.length });

@@ -174,8 +174,8 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
         if (request.rangeOption !== 'all' && request.selectedPages) {
           try {
             // Only the chosen pages: an encrypted file is decrypted on the way.
-            const { extractPages } = await import('../../services/pageOperations');
-            printed = await extractPages(file, request.selectedPages);
+            const { runInDocumentWorker } = await import('../../services/documentWorker');
+            printed = await runInDocumentWorker('extract', { file, pageNumbers: request.selectedPages });
           } catch (error) {
             console.error('Print extraction failed:', error);
           }

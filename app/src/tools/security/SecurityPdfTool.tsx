@@ -153,20 +153,29 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
           await destroyDocument(document);
         }
       } else {
-        const operations = await import('../../services/securityOperations');
+        const { runInDocumentWorker } = await import('../../services/documentWorker');
         let blob: Blob;
         if (toolId === 'protect-pdf') {
           setStep(texts.progress.protecting);
           setPercent(50);
-          blob = await operations.protectPdf(file, password, signal);
+          blob = await runInDocumentWorker('protect', { file, password }, { signal });
         } else if (toolId === 'unlock-pdf') {
           setStep(texts.progress.unlocking);
           setPercent(40);
-          blob = await operations.unlockPdf(file, password, pageProgress(currentMessages().security.progress.unlockingPage), signal);
+          blob = await runInDocumentWorker(
+            'unlock',
+            { file, password },
+            { signal, onProgress: pageProgress(currentMessages().security.progress.unlockingPage) },
+          );
         } else {
           setStep(texts.progress.flattening);
           setPercent(40);
-          blob = await operations.flattenPdf(file, flattenMode, pageProgress(currentMessages().security.progress.flatteningPage), signal);
+          blob =
+            flattenMode === 'form-only'
+              ? await runInDocumentWorker('flattenForm', { file }, { signal })
+              : await (
+                  await import('../../services/securityOperations')
+                ).flattenPdf(file, flattenMode, pageProgress(currentMessages().security.progress.flatteningPage), signal);
         }
         setResult({ filename: resultNameFor(toolId, file.name), blob, size: blob.size });
       }

@@ -11,7 +11,7 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
-import { assemblePages, mergeFiles, splitToZip } from '../../services/pageOperations';
+import { runInDocumentWorker } from '../../services/documentWorker';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import { ensurePdfs } from '../../services/toPdf';
 import type { SplitProps } from '../../shell/screenProps';
@@ -94,11 +94,11 @@ export function SplitPdfTool({ toolMode }: SplitProps) {
         let file: File;
         if (current) {
           setProgress((previous) => ({ ...previous, percent: 55 }));
-          const bytes = await mergeFiles([current.file, ...pdfs], undefined, signal);
+          const bytes = await runInDocumentWorker('merge', { files: [current.file, ...pdfs] }, { signal });
           file = new File([bytes as Uint8Array<ArrayBuffer>], current.file.name, { type: 'application/pdf' });
         } else if (pdfs.length > 1) {
           setProgress((previous) => ({ ...previous, percent: 55 }));
-          const bytes = await mergeFiles(pdfs, undefined, signal);
+          const bytes = await runInDocumentWorker('merge', { files: pdfs }, { signal });
           file = new File([bytes as Uint8Array<ArrayBuffer>], combinedName(files[0].name), { type: 'application/pdf' });
         } else {
           file = pdfs[0];
@@ -166,7 +166,7 @@ export function SplitPdfTool({ toolMode }: SplitProps) {
       if (state.tab === 'split') {
         const groups = splitGroups(state.pages, state.cuts);
         report(15, texts.progress.preparing(groups.length));
-        const zip = await splitToZip(current.file, groups, report, signal);
+        const zip = await runInDocumentWorker('split', { file: current.file, groups }, { signal, onProgress: report });
         made = { name: splitArchiveName(current.file.name, groups.length), blob: zip, fileCount: groups.length };
         report(100, currentMessages().split.progress.done(groups.length));
       } else if (extractMode === 'single') {
@@ -178,7 +178,7 @@ export function SplitPdfTool({ toolMode }: SplitProps) {
           rotation: page.rotation,
           sourceIndex: 0,
         }));
-        const bytes = await assemblePages([current.file], items, null, null, signal);
+        const bytes = await runInDocumentWorker('assemble', { sources: [current.file], items }, { signal });
         made = {
           name: extractPdfName(current.file.name, chosen.length),
           blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
@@ -188,7 +188,7 @@ export function SplitPdfTool({ toolMode }: SplitProps) {
       } else {
         const groups = outputPages(chosen).map((page) => [page]);
         report(20, texts.progress.preparing(chosen.length));
-        const zip = await splitToZip(current.file, groups, report, signal);
+        const zip = await runInDocumentWorker('split', { file: current.file, groups }, { signal, onProgress: report });
         made = { name: extractArchiveName(current.file.name, chosen.length), blob: zip, fileCount: chosen.length };
         report(100, currentMessages().split.progress.done(chosen.length));
       }

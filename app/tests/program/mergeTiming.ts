@@ -1,0 +1,122 @@
+// Benchmarks (run by hand): a merge as the merge tool runs it, timed, with
+// the longest stall of the page's thread while it runs. WebKit reports no
+// long tasks, so stalls are measured as the longest gap between animation
+// frames and between the beats of a short timer.
+import { fromBase64 } from './checkKit';
+
+export interface MergeTiming {
+  ms: number;
+  size: number;
+  /** Longest gap between animation frames, and between timer beats, in ms. */
+  frameGap: number;
+  timerGap: number;
+}
+
+function gapMonitor(): () => { frameGap: number; timerGap: number } {
+  let frameGap = 0;
+  let timerGap = 0;
+  let lastFrame = performance.now();
+  let lastBeat = lastFrame;
+  let running = true;
+  const frame = (now: number) => {
+    frameGap = Math.max(frameGap, now - lastFrame);
+    lastFrame = now;
+    if (running) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame((now) => {
+    lastFrame = now;
+    requestAnimationFrame(frame);
+  });
+  const beat = setInterval(() => {
+    const now = performance.now();
+    timerGap = Math.max(timerGap, now - lastBeat);
+    lastBeat = now;
+  }, 10);
+  return () => {
+    running = false;
+    clearInterval(beat);
+    const now = performance.now();
+    return { frameGap: Math.max(frameGap, now - lastFrame), timerGap: Math.max(timerGap, now - lastBeat) };
+  };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 100));
+
+type Parsers = typeof import('../../src/services/pdfParsing').libraryParsers;
+
+/** Puts one set of the writing library's name and number readers in place. */
+async function useParsers(which: 'library' | 'fast'): Promise<void> {
+  const [{ PDFObjectParser }, { fastParsers, libraryParsers, installFastParsing }] = await Promise.all([
+    import('pdf-lib'),
+    import('../../src/services/pdfParsing'),
+  ]);
+  installFastParsing();
+  const methods = (which === 'fast' ? fastParsers : libraryParsers) as Parsers;
+  (PDFObjectParser.prototype as unknown as Parsers).parseName = methods.parseName;
+  const base = Object.getPrototypeOf(PDFObjectParser.prototype) as Parsers;
+  base.parseRawInt = methods.parseRawInt;
+  base.parseRawNumber = methods.parseRawNumber;
+}
+
+/** Merges the files (base64) in the document worker ('worker'), on the
+ *  page's thread as before, with the library's pauses and its own readers
+ *  ('page'), or the worker's code on the page's thread ('page-now'). */
+export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'page-now' | 'idle'): Promise<MergeTiming> {
+  const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
+  const [{ runInDocumentWorker }, { mergeFiles }, { setWithoutPauses }] = await Promise.all([
+    import('../../src/services/documentWorker'),
+    import('../../src/services/pageOperations'),
+    import('../../src/services/pdfLoad'),
+  ]);
+  await settle();
+  const stop = gapMonitor();
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+  const start = performance.now();
+  let size = 0;
+  if (where === 'worker') size = (await runInDocumentWorker('merge', { files })).length;
+  else if (where === 'page') {
+    await useParsers('library');
+    try {
+      size = (await mergeFiles(files)).length;
+    } finally {
+      await useParsers('fast');
+    }
+  }
+  else if (where === 'page-now') {
+    // The worker's code on the page's thread: no pauses, the faster readers.
+    setWithoutPauses(true);
+    try {
+      size = (await mergeFiles(files)).length;
+    } finally {
+      setWithoutPauses(false);
+    }
+  } else await new Promise((resolve) => setTimeout(resolve, 500));
+  const ms = performance.now() - start;
+  return { ms, size, ...stop() };
+}
+
+/** Where a merge's time goes on the page's thread without pauses: loading, copying pages, saving. */
+export async function mergePhases(base64s: string[]): Promise<Record<string, number>> {
+  const [{ PDFDocument }, { loadPdfForWriting, savePdf, setWithoutPauses }] = await Promise.all([
+    import('pdf-lib'),
+    import('../../src/services/pdfLoad'),
+  ]);
+  const sources = base64s.map((text) => fromBase64(text));
+  setWithoutPauses(true);
+  try {
+    const t0 = performance.now();
+    const docs = [];
+    for (const bytes of sources) docs.push(await loadPdfForWriting(bytes));
+    const t1 = performance.now();
+    const out = await PDFDocument.create();
+    for (const doc of docs) for (const page of await out.copyPages(doc, doc.getPageIndices())) out.addPage(page);
+    const t2 = performance.now();
+    const plain = await out.save({ useObjectStreams: false, objectsPerTick: Infinity });
+    const t3 = performance.now();
+    const bytes = await savePdf(out);
+    const t4 = performance.now();
+    return { load: t1 - t0, copy: t2 - t1, savePlain: t3 - t2, saveObjectStreams: t4 - t3, plainSize: plain.length, size: bytes.length };
+  } finally {
+    setWithoutPauses(false);
+  }
+}
