@@ -13,9 +13,10 @@ through Xlib as often as the X server answers) that shows page 1 painted: at
 least MIN_PIXELS pixels of the solid colour of the bar at the top of page 1
 of the generated report (RGB 0.1/0.3/0.7, accepting either rounding of each
 channel), a colour nothing else on either screen uses. The process group is
-then ended. Medians over RUNS alternating runs; the ratio is the program's
+then ended. Medians over --runs alternating runs; the ratio is the program's
 median over evince's (goal: at most 1.2x).
 
+    apt-get install evince    # the reference, not installed by scripts/setup
     make build-test-desktop   # or make build
     python3 bench/program/first_page.py --program build/desktop/zarvo-pdf [--runs 5] [--pages 318]
 """
@@ -133,6 +134,8 @@ def main():
     ap.add_argument("--pages", type=int, default=318)
     opts = ap.parse_args()
     program = os.path.abspath(opts.program)
+    if shutil.which(opts.reference) is None:
+        sys.exit(f"{opts.reference} is not installed")
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-first-page-")
     try:
