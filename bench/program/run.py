@@ -12,6 +12,8 @@ WebKitWebDriver under a private Xvfb, beside its references in one run:
 
     make build-test-desktop
     python3 bench/program/run.py --program build/desktop/zarvo-pdf --app app [--passes 5] [--pages 318]
+
+Launch to page 1 painted, beside evince, is bench/program/first_page.py.
 """
 import argparse
 import base64
@@ -112,9 +114,10 @@ def main():
         drv.run("import('/__test__/probe/probe.js').then(() => done(true))")
         with open(text_pdf, "rb") as f:
             data = base64.b64encode(f.read()).decode()
-        ours = [drv.run("window.__zarvoProbe.timeExtractText(arguments[0]).then(done)", data)["ms"] for _ in range(5)]
-        theirs = []
+        # Taken in turns, so that a change in the machine's load weighs on both alike.
+        ours, theirs = [], []
         for _ in range(5):
+            ours.append(drv.run("window.__zarvoProbe.timeExtractText(arguments[0]).then(done)", data)["ms"])
             start = time.perf_counter()
             subprocess.run(["pdftotext", text_pdf, os.devnull], check=True)
             theirs.append((time.perf_counter() - start) * 1000)

@@ -1,7 +1,8 @@
-// The PDF library's parsing worker, packed character maps, standard font
-// data and WebAssembly image decoders, served unchanged from the page's root:
-//   /pdf.worker.min.mjs, /cmaps/, /standard_fonts/, /pdfjs-wasm/
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, existsSync } from 'node:fs';
+// The PDF library's packed character maps, standard font data and
+// WebAssembly image decoders, served unchanged from the page's root:
+//   /cmaps/, /standard_fonts/, /pdfjs-wasm/
+// (its parsing worker is bundled with the page, behind an entry of ours).
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, existsSync } from 'node:fs';
 import path from 'node:path';
 
 function sameFile(a, b) {
@@ -27,7 +28,8 @@ function copyFolder(from, to, keep) {
 
 export default async function copyPdfLibrary({ publicDir, nodeModules }) {
   const pkg = path.join(nodeModules, 'pdfjs-dist');
-  copyIfChanged(path.join(pkg, 'build/pdf.worker.min.mjs'), path.join(publicDir, 'pdf.worker.min.mjs'));
+  // A copy of the worker left by earlier builds would ship unused.
+  rmSync(path.join(publicDir, 'pdf.worker.min.mjs'), { force: true });
   copyFolder(path.join(pkg, 'cmaps'), path.join(publicDir, 'cmaps'), (n) => n.endsWith('.bcmap'));
   copyFolder(path.join(pkg, 'standard_fonts'), path.join(publicDir, 'standard_fonts'), (n) => /\.(pfb|ttf)$/.test(n));
   copyFolder(path.join(pkg, 'wasm'), path.join(publicDir, 'pdfjs-wasm'), (n) => /\.(wasm|js)$/.test(n));

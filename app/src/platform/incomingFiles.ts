@@ -5,6 +5,7 @@
 import type { Bridge } from './bridge';
 import { listen } from './events';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
+import { loadReaderPdf } from '../tools/reader/readerPdfLoader';
 
 /** Quiet time after the last `files-opened` before the queue is taken. */
 export const INCOMING_DEBOUNCE_MS = 400;
@@ -76,8 +77,12 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // read fails is left out. A file keeps the modification time the shell
   // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    // A PDF will be opened: its parsing worker starts while the bytes come.
-    if (paths.some((path) => /\.pdf$/i.test(path))) startPdfWorkerPort();
+    // A PDF will be opened: its parsing worker starts, and the reader's PDF
+    // services (the library with them) are fetched, while the bytes come.
+    if (paths.some((path) => /\.pdf$/i.test(path))) {
+      startPdfWorkerPort();
+      loadReaderPdf().catch(() => undefined);
+    }
     const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
     let next = 0;
     const reader = async () => {

@@ -7,8 +7,8 @@ import { throwIfAborted } from '../utils/cancellation';
 
 import { PDF_WORKER_URL, takePdfWorkerPort } from './pdfWorkerPort';
 
-// Served from the page's root (copied there at build time).
 const WORKER_URL = PDF_WORKER_URL;
+// Served from the page's root (copied there at build time).
 const CMAP_URL = '/cmaps/';
 const STANDARD_FONT_DATA_URL = '/standard_fonts/';
 const WASM_URL = '/pdfjs-wasm/';

@@ -19,7 +19,7 @@ let cacheDir: string;
 let baseUrl: string;
 
 beforeAll(async () => {
-  // The PDF library's worker is served from public/.
+  // The PDF library's character maps and fonts are served from public/.
   execFileSync('node', ['scripts/prepare-public.mjs'], { cwd: APP_DIR });
   cacheDir = mkdtempSync(path.join(tmpdir(), 'zarvo-frame-vite-'));
   server = await createServer({

@@ -78,7 +78,7 @@ describe('openDocument / destroyDocument', () => {
     expect(result).toEqual({ before: result.before, after: result.before, pages: [2, 2], fingerprints: true, filePages: 2, fake: false });
     // One real worker serves every document; each opened document was ended in it.
     const workers = await sp.workers();
-    expect(workers.started).toEqual([expect.stringMatching(/\/pdf\.worker\.min\.mjs$/)]);
+    expect(workers.started).toEqual([expect.stringMatching(/\/pdfWorkerEntry\b/)]);
     expect(workers.terminated).toBe(0);
     expect(workers.actions.GetDocRequest).toBe(3);
     expect(workers.actions.Terminate).toBe(3);

@@ -145,6 +145,11 @@ describe('start-up', () => {
       const path = new URL(response.url()).pathname;
       if (/\.m?js$/.test(path)) scripts.push({ path, body: response.text().catch(() => '') });
     });
+    const workerRequest = new Promise<number>((resolve) => {
+      page.on('request', (request) => {
+        if (/\/pdfWorkerEntry\b/.test(new URL(request.url()).pathname)) resolve(Date.now());
+      });
+    });
     await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
     await page.waitForTimeout(800);
@@ -158,8 +163,12 @@ describe('start-up', () => {
     const readerEarly = bodies.some((s) => /PdfReaderTool/.test(s.path));
     expect(readerEarly, 'the reader module starts loading at start').toBe(true);
     expect(withLibraries).toEqual([]);
-    // Nor the PDF library's worker.
-    expect(bodies.map((s) => s.path).filter((p) => /pdf\.worker/.test(p))).toEqual([]);
+    // The PDF library's worker starts only after the first paint, at idle.
+    const workerAsked = await workerRequest;
+    const firstPaint = await page.evaluate(
+      () => performance.timeOrigin + (performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? Infinity),
+    );
+    expect(workerAsked).toBeGreaterThan(firstPaint);
     await context.close();
   });
 
