@@ -6,7 +6,7 @@
 // Passwords reach qpdf only inside "--name=value" arguments after the
 // encryption flag, so a password that begins with "-" or "@" or holds spaces
 // is never taken for an option or an argument file.
-import { PDFDocument, PDFName, type PDFForm } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFRef, type PDFForm } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
@@ -119,6 +119,23 @@ function remainingFields(form: PDFForm): string[] {
 }
 
 /**
+ * The library deletes a field's widgets that are objects of their own but
+ * leaves them listed among their page's annotations, which readers then
+ * report as broken references: drop every listing of an object that no
+ * longer exists.
+ */
+function dropDeletedAnnotations(doc: PDFDocument): void {
+  for (const page of doc.getPages()) {
+    const annotations = page.node.Annots();
+    if (!annotations) continue;
+    for (let i = annotations.size() - 1; i >= 0; i--) {
+      const entry = annotations.get(i);
+      if (entry instanceof PDFRef && doc.context.lookup(entry) === undefined) annotations.remove(i);
+    }
+  }
+}
+
+/**
  * Draws every field's appearance into its page and removes the fields and
  * their widgets. Appearances that must be made anew are set in Noto Sans,
  * which writes every Vietnamese letter (the standard fonts cannot). Fails
@@ -144,6 +161,7 @@ async function flattenForm(doc: PDFDocument, signal?: AbortSignal): Promise<void
   }
   const left = remainingFields(form);
   if (left.length > 0) throw new Error(currentMessages().security.errors.flattenFailed(left.join(', ')));
+  dropDeletedAnnotations(doc);
   // An empty form dictionary stays behind: drop it with the fields.
   doc.catalog.delete(PDFName.of('AcroForm'));
 }

@@ -1,4 +1,4 @@
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { PDFDocument, PDFName } from 'pdf-lib';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
@@ -106,6 +106,8 @@ describe('flattenPdf form-only', () => {
     expect(json.acroform.fields).toEqual([]);
     expect(pdfText(out)).toContain('Nguyễn Thị Hương Giang');
     expect(pageSizes(out)).toEqual(pageSizes(writeScratch(await bytesOf(source))));
+    // The removed widgets are no longer listed among the page's annotations.
+    expect(spawnSync('pdftotext', [out, '-'], { encoding: 'utf8' }).stderr).toBe('');
   });
 
   it('rewrites a file without a form with the same content, and decrypts an owner-password file first', async () => {
