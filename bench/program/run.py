@@ -4,7 +4,9 @@ WebKitWebDriver under a private Xvfb, beside its references in one run:
 
 1. reader memory: a PAGES-page report PDF at 205 %, scrolled to the end and
    back PASSES times; the web process's resident memory after each pass
-   (goal: flat, within +50 MiB of the first pass);
+   (goal: flat, within +50 MiB of the first pass), beside the renderer
+   process of Debian's Chromium showing the same page with the same passes
+   (the built page from APP/dist with a shell that answers nothing);
 2. text of 300 generated pages: `extractText` in the program's page against
    `pdftotext` on the same file (goal: at most 1.5x);
 3. idle: the program's whole process tree at the home screen (compare with
@@ -17,6 +19,7 @@ Launch to page 1 painted, beside evince, is bench/program/first_page.py.
 """
 import argparse
 import base64
+import json
 import os
 import statistics
 import subprocess
@@ -77,6 +80,26 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 })();"""
 
 
+def chromium_reader(app, pdf, passes, work):
+    """The renderer RSS (MiB) of Chromium after each pass over the same page."""
+    script = os.path.join(work, "scroll-pass.js")
+    with open(script, "w") as f:
+        f.write(SCROLL_PASS)
+    out = subprocess.run(["node", os.path.join(HERE, "chromium_reader.mjs"), os.path.join(os.path.abspath(app), "dist"),
+                          pdf, str(passes), script], check=True, capture_output=True, text=True).stdout
+    return [json.loads(line)["rss"] for line in out.splitlines() if line.startswith("{")]
+
+
+def print_reader_table(ours, theirs):
+    print("  pass | program RSS | vs pass 1 | Chromium renderer RSS | vs pass 1")
+    for n, (a, b) in enumerate(zip(ours, theirs), 1):
+        print(f"  {n:4} | {a:7.0f} MiB | {a - ours[0]:+5.0f} MiB | {b:13.0f} MiB | {100 * (b / theirs[0] - 1):+5.1f} %")
+    growth = ours[-1] - ours[0]
+    print(f"  reader growth: program {growth:+.0f} MiB ({100 * (ours[-1] / ours[0] - 1):+.1f} %), "
+          f"Chromium {theirs[-1] - theirs[0]:+.0f} MiB ({100 * (theirs[-1] / theirs[0] - 1):+.1f} %); "
+          f"goal: within +50 MiB -> {'met' if growth <= 50 else 'not met'}")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -104,12 +127,13 @@ def main():
                    key('0'); for (let i = 0; i < 7; i++) key('='); setTimeout(() => done(true), 1500);""")
         zoom = drv.run("done(document.querySelector('.quillo-status-zoom-val').textContent)")
         print(f"reader: {opts.pages} pages at {zoom}, web process {web}")
-        first = None
+        ours = []
         for n in range(1, opts.passes + 1):
             drv.run(SCROLL_PASS)
-            now = rss_mib(web)
-            first = first if first is not None else now
-            print(f"  pass {n}: web-process RSS {now:.0f} MiB ({now - first:+.0f} MiB from the first pass)")
+            ours.append(rss_mib(web))
+            print(f"  pass {n}: web-process RSS {ours[-1]:.0f} MiB", flush=True)
+        theirs = chromium_reader(opts.app, reader_pdf, opts.passes, work)
+        print_reader_table(ours, theirs)
 
         drv.run("import('/__test__/probe/probe.js').then(() => done(true))")
         with open(text_pdf, "rb") as f:

@@ -82,6 +82,14 @@ export function usePageView(input: PageViewInput): PageView {
   const drawn = useRef(new Set<number>());
   /** Pages beyond the keep margin: not drawn, their pixels given back. */
   const far = useRef(new Set<number>());
+  /**
+   * Pages whose text layer holds the current document's text at the current
+   * zoom. A layer is built once and kept while its sheet's pixels come and
+   * go: the web view frees the elements of a removed layer only long after,
+   * so building it again on every return grew the page's memory pass after
+   * pass.
+   */
+  const layered = useRef(new Set<number>());
   const drawnFor = useRef<{ doc: OpenedPdfDocument | null; scale: number }>({ doc: null, scale: 0 });
   const muted = useRef(false);
   const unmuteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -95,19 +103,18 @@ export function usePageView(input: PageViewInput): PageView {
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
       const canvas = canvases.current.get(page);
-      const layer = textLayers.current.get(page);
       const holdsPixels = canvas !== undefined && (canvas.width > 0 || canvas.height > 0);
-      if (!holdsPixels && !drawn.current.has(page) && !layer?.firstChild) return;
+      if (!holdsPixels && !drawn.current.has(page)) return;
       drawn.current.delete(page);
       if (canvas && holdsPixels) releaseCanvas(canvas);
-      if (layer && layer.firstChild) layer.replaceChildren();
+      // The text layer stays (see `layered`).
       // The library keeps each page's drawing data until told otherwise.
       document.getPage(page).then(
         (proxy) => proxy.cleanup(),
         () => undefined,
       );
     },
-    [canvases, textLayers],
+    [canvases],
   );
 
   const renderSheet = useCallback(
@@ -133,10 +140,13 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
         const layer = textLayers.current.get(page);
-        if (layer) {
+        if (layer && !(layered.current.has(page) && layer.firstChild)) {
           pdf.renderTextLayer(document, page, scale, layer, signal).then(
             (built) => {
-              if (built && !signal.aborted) latest.current.onTextLayer?.(page, { divs: built.textDivs, texts: built.textContentItemsStr });
+              if (built && !signal.aborted) {
+                layered.current.add(page);
+                latest.current.onTextLayer?.(page, { divs: built.textDivs, texts: built.textContentItemsStr });
+              }
             },
             (error: unknown) => {
               // The page stays without selectable text; the cause is kept for whoever looks.
@@ -183,6 +193,9 @@ export function usePageView(input: PageViewInput): PageView {
     if (drawnFor.current.doc !== pdfDoc || drawnFor.current.scale !== scale) {
       drawn.current.clear();
       far.current.clear();
+      // Layers of another document or zoom would place text wrongly.
+      layered.current.clear();
+      for (const layer of textLayers.current.values()) if (layer.firstChild) layer.replaceChildren();
       drawnFor.current = { doc: pdfDoc, scale };
     }
     if (!pdfDoc || pageCount < 1) return () => controller.abort();
@@ -251,7 +264,7 @@ export function usePageView(input: PageViewInput): PageView {
       keep.disconnect();
       tracker.disconnect();
     };
-  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, armUnmute]);
+  }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, textLayers, armUnmute]);
 
   useEffect(
     () => () => {

@@ -255,6 +255,43 @@ describe('page view', () => {
     expect((await drawnCanvas(page, 1)).width).toBeGreaterThan(0);
   });
 
+  it('keeps a text layer while the pixels of its page come and go, and builds it anew for another zoom', async () => {
+    const page = await openReader();
+    await pick(page, fixture('hundred.pdf'));
+    await indicator(page, 'Page 1 of 100');
+    const firstLine = '#quillo-page-1 .textLayer span:text-is("Page 1 of the hundred")';
+    await page.waitForSelector(firstLine);
+    await page.$eval(firstLine, (el) => {
+      (el as HTMLElement).dataset.kept = 'yes';
+    });
+    const layerOf = () =>
+      page.$eval('#quillo-page-1 .textLayer', (el) => ({
+        marked: el.querySelectorAll('[data-kept]').length,
+        lines: [...el.querySelectorAll('span')].filter((s) => s.textContent === 'Page 1 of the hundred').length,
+        scale: (el as HTMLElement).style.getPropertyValue('--scale-factor'),
+      }));
+    const before = await layerOf();
+
+    await page.keyboard.press('End');
+    await indicator(page, 'Page 100 of 100');
+    await page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas') as HTMLCanvasElement).width === 0);
+    await page.keyboard.press('Home');
+    await indicator(page, 'Page 1 of 100');
+    expect((await drawnCanvas(page, 1)).width).toBeGreaterThan(0);
+    expect(await layerOf()).toEqual({ marked: 1, lines: 1, scale: before.scale });
+
+    await page.keyboard.press('Control+=');
+    await page.waitForFunction(
+      (scale) => (document.querySelector('#quillo-page-1 .textLayer') as HTMLElement).style.getPropertyValue('--scale-factor') !== scale,
+      before.scale,
+    );
+    await page.waitForSelector(firstLine);
+    const zoomed = await layerOf();
+    expect(zoomed.marked).toBe(0);
+    expect(zoomed.lines).toBe(1);
+    expect(Number(zoomed.scale)).toBeGreaterThan(Number(before.scale));
+  });
+
   it('turns every sheet with the view so that the last page can still be reached', async () => {
     const page = await openReader();
     await pick(page, fixture('twenty.pdf'));

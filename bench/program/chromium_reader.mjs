@@ -1,0 +1,110 @@
+// The reader's memory in Chromium, the reference of the program benchmark:
+// the built page with a shell that answers every command with nothing, the
+// given PDF at 205 %, scrolled to the end and back PASSES times with the
+// page's own scroll script; after each pass one JSON line with the resident
+// memory of the renderer process that shows the page.
+//   node bench/program/chromium_reader.mjs DIST PDF PASSES SCROLL_SCRIPT_FILE
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { launchChromium } from '../lib/common.mjs';
+
+const [dist, pdfPath, passesArg, scrollFile] = process.argv.slice(2);
+const passes = Number(passesArg);
+const scrollPass = readFileSync(scrollFile, 'utf8');
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    if (url.pathname.startsWith('/ipc/')) {
+      const command = decodeURIComponent(url.pathname.slice(5));
+      req.resume();
+      const value = command === 'take_opened_files' ? [] : command === 'desktop_features' ? 'full' : null;
+      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
+      return;
+    }
+    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
+    for (const c of [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html']) {
+      const file = path.resolve(root, c);
+      if (!file.startsWith(path.resolve(root) + path.sep) || !existsSync(file) || !statSync(file).isFile()) continue;
+      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+      return;
+    }
+    res.writeHead(404).end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+/** Resident MiB of a process, from /proc. */
+function rssMib(pid) {
+  const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
+  return line ? Number(line.split(/\s+/)[1]) / 1024 : 0;
+}
+
+/** Every process below `pid`. */
+function descendants(pid) {
+  let out = '';
+  try {
+    out = execFileSync('pgrep', ['-P', String(pid)], { encoding: 'utf8' });
+  } catch {
+    return [];
+  }
+  const kids = out.split(/\s+/).filter(Boolean).map(Number);
+  return kids.flatMap((k) => [k, ...descendants(k)]);
+}
+
+/** The renderer processes of the browser (pages, not extensions or utilities). */
+function renderers(browserPid) {
+  return descendants(browserPid).filter((pid) => {
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      return cmd.includes('--type=renderer') && !cmd.includes('--extension-process');
+    } catch {
+      return false;
+    }
+  });
+}
+
+const server = await serve(dist);
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await launchChromium(['--disable-background-networking', '--disable-component-update', '--disable-sync']);
+try {
+  // The browser process is the launcher's child whose command line names no process type.
+  const browserPid = descendants(process.pid).find((pid) => {
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      return cmd.includes('chromium') && !cmd.includes('--type=');
+    } catch {
+      return false;
+    }
+  });
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 }, locale: 'en-US' });
+  await context.addInitScript((ipc) => {
+    window.__ZARVO_IPC__ = { base: ipc };
+    localStorage.setItem('zarvo-lang', 'en');
+  }, `${base}/ipc/`);
+  const page = await context.newPage();
+  await page.goto(`${base}/view-pdf`);
+  await page.waitForSelector('.quillo-reader-empty-dropzone');
+  await page.setInputFiles('.quillo-reader-app-container > input[type=file]', pdfPath);
+  await page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas')?.width ?? 0) > 0, undefined, { timeout: 120_000 });
+  await page.evaluate(() => {
+    const key = (k) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: k, ctrlKey: true, bubbles: true }));
+    key('0');
+    for (let i = 0; i < 7; i++) key('=');
+  });
+  await page.waitForFunction(() => document.querySelector('.quillo-status-zoom-val')?.textContent === '205%');
+  await page.waitForTimeout(1500);
+  // The page's renderer: the largest one once the document shows.
+  const pid = renderers(browserPid).sort((a, b) => rssMib(b) - rssMib(a))[0];
+  for (let n = 1; n <= passes; n++) {
+    await page.evaluate((script) => new Promise((done) => new Function('done', script)(done)), scrollPass);
+    console.log(JSON.stringify({ pass: n, rss: rssMib(pid) }));
+  }
+  await context.close();
+} finally {
+  await browser.close();
+  server.close();
+}
