@@ -28,6 +28,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
@@ -265,6 +266,30 @@ def reader_checks(drv, manual, work):
         m = re.search(r"\(([\d.e-]+)\)", diff.stderr)
         error = float(m.group(1)) if m else 1.0
         check(error < 0.01, f"at {percent} the screen shows the canvas pixel for pixel (RMSE {error:.4f})")
+
+    # Zooming keeps the page the reader stands at in view: the web view does
+    # not anchor the scroll position itself when the sheets above grow.
+    where = """
+      const sheet = document.querySelector('.quillo-page-sheet[data-page-number="3"]');
+      const stage = document.querySelector('.quillo-reader-stage');
+      const zoom = document.querySelector('.quillo-status-zoom-val').textContent;
+      done([Math.round(sheet.getBoundingClientRect().top - stage.getBoundingClientRect().top), zoom]);"""
+    drv.run("""
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '0', ctrlKey: true, bubbles: true }));
+      setTimeout(() => done(true), 800);""")
+    drv.run("""
+      const stage = document.querySelector('.quillo-reader-stage');
+      const sheet = document.querySelector('.quillo-page-sheet[data-page-number="3"]');
+      stage.scrollTop += sheet.getBoundingClientRect().top - stage.getBoundingClientRect().top;
+      setTimeout(() => done(true), 800);""")
+    for keys, percent in (("==", "130%"), ("---", "85%")):
+        drv.run("""
+          const key = (k) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: k, ctrlKey: true, bubbles: true }));
+          for (const k of arguments[0]) key(k);
+          done(true);""", keys)
+        time.sleep(1.5)
+        top, zoom = drv.run(where)
+        check(zoom == percent and abs(top) < 40, f"at {zoom} page 3 still begins at the top of the view ({top} px away)")
 
 
 def window_origin():

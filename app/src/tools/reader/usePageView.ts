@@ -1,7 +1,7 @@
 // The page view's engine: lazy rendering of the sheets near the visible
 // area through a two-slot queue (current page first), release of canvases
 // far from view, current-page tracking while the user scrolls, and jumps.
-import { useCallback, useEffect, useRef, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
 import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
@@ -92,6 +92,14 @@ export function usePageView(input: PageViewInput): PageView {
   const layered = useRef(new Set<number>());
   const drawnFor = useRef<{ doc: OpenedPdfDocument | null; scale: number }>({ doc: null, scale: 0 });
   const muted = useRef(false);
+  /**
+   * Where the reader stands: the current page and how far down it the stage's
+   * top edge lies, as a share of the page's height. Kept on every scroll, so
+   * that a zoom can show the same place again (the web view does not anchor
+   * the scroll position when the sheets above it grow or shrink).
+   */
+  const standing = useRef<{ page: number; share: number } | null>(null);
+  const shownScale = useRef<number | null>(null);
   const unmuteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   /**
    * Canvases a page is drawn on before it replaces a sheet's picture in one
@@ -248,6 +256,12 @@ export function usePageView(input: PageViewInput): PageView {
     );
     const onScroll = () => {
       if (muted.current && unmuteTimer.current !== null) armUnmute();
+      const page = latest.current.currentPage;
+      const sheet = sheets.current.get(page);
+      const box = sheet?.getBoundingClientRect();
+      if (box && box.height > 0) {
+        standing.current = { page, share: (stage.getBoundingClientRect().top - box.top) / box.height };
+      }
     };
     stage.addEventListener('scroll', onScroll, { passive: true });
 
@@ -265,6 +279,23 @@ export function usePageView(input: PageViewInput): PageView {
       tracker.disconnect();
     };
   }, [documentId, pdfDoc, pageCount, currentPage, scale, renderSheet, releaseSheet, sheets, textLayers, armUnmute]);
+
+  // A new zoom keeps the place the reader stood at in view.
+  useLayoutEffect(() => {
+    const was = shownScale.current;
+    shownScale.current = scale;
+    const held = standing.current;
+    const stage = stageRef.current;
+    if (was === null || was === scale || !held || !stage) return;
+    const sheet = sheets.current.get(held.page);
+    if (!sheet) return;
+    const box = sheet.getBoundingClientRect();
+    stage.scrollTop += box.top - stage.getBoundingClientRect().top + held.share * box.height;
+  }, [scale, sheets]);
+
+  useEffect(() => {
+    standing.current = null;
+  }, [documentId]);
 
   useEffect(
     () => () => {
