@@ -8,6 +8,9 @@ import path from 'node:path';
 import { createServer, type Plugin } from 'vite';
 import { APP_DIR, closeWithin, makeFixtures, type FakeShell } from './harness';
 
+/** The PDF library's own worker module, imported by the worker entry pages start. */
+const PDF_WORKER_MODULE = 'pdfjs-dist/build/pdf.worker.min.mjs';
+
 export interface DevServerOptions {
   /** Every library the page's modules import, bundled once at start: a
    *  library found only on first use makes the server bundle anew and
@@ -49,7 +52,10 @@ export async function startDevServer(options: DevServerOptions): Promise<DevServ
     logLevel: 'error',
     clearScreen: false,
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, headers: options.headers },
-    optimizeDeps: { entries: [], include: options.include },
+    // The PDF library's worker is imported by our worker entry, which pages
+    // start on their own; bundled up front, its late discovery cannot make
+    // the server re-bundle (and answer 504) while a test's page is loading.
+    optimizeDeps: { entries: [], include: [...options.include, PDF_WORKER_MODULE] },
     plugins: options.shell ? [fakeShellPlugin(options.shell)] : [],
   });
   await server.listen();
