@@ -1,7 +1,8 @@
 // Pieces the benchmarks share: the app's packages, timing of external
 // commands, and the text-heavy report PDF they measure on.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -120,4 +121,29 @@ export function pdfDataInPage(file) {
     const data = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];`;
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
+
+/** Serves the built page from ROOT on 127.0.0.1, with a shell that answers every command with nothing. */
+export function serveBuiltPage(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    if (url.pathname.startsWith('/ipc/')) {
+      const command = decodeURIComponent(url.pathname.slice(5));
+      req.resume();
+      const value = command === 'take_opened_files' ? [] : command === 'desktop_features' ? 'full' : null;
+      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
+      return;
+    }
+    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
+    for (const c of [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html']) {
+      const file = path.resolve(root, c);
+      if (!file.startsWith(path.resolve(root) + path.sep) || !existsSync(file) || !statSync(file).isFile()) continue;
+      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+      return;
+    }
+    res.writeHead(404).end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

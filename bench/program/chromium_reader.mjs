@@ -4,38 +4,13 @@
 // page's own scroll script; after each pass one JSON line with the resident
 // memory of the renderer process that shows the page.
 //   node bench/program/chromium_reader.mjs DIST PDF PASSES SCROLL_SCRIPT_FILE
-import { existsSync, readFileSync, statSync } from 'node:fs';
-import http from 'node:http';
-import path from 'node:path';
+import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { launchChromium } from '../lib/common.mjs';
+import { launchChromium, serveBuiltPage } from '../lib/common.mjs';
 
 const [dist, pdfPath, passesArg, scrollFile] = process.argv.slice(2);
 const passes = Number(passesArg);
 const scrollPass = readFileSync(scrollFile, 'utf8');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
-    if (url.pathname.startsWith('/ipc/')) {
-      const command = decodeURIComponent(url.pathname.slice(5));
-      req.resume();
-      const value = command === 'take_opened_files' ? [] : command === 'desktop_features' ? 'full' : null;
-      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
-      return;
-    }
-    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
-    for (const c of [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html']) {
-      const file = path.resolve(root, c);
-      if (!file.startsWith(path.resolve(root) + path.sep) || !existsSync(file) || !statSync(file).isFile()) continue;
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
-      return;
-    }
-    res.writeHead(404).end();
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 /** Resident MiB of a process, from /proc. */
 function rssMib(pid) {
@@ -67,7 +42,7 @@ function renderers(browserPid) {
   });
 }
 
-const server = await serve(dist);
+const server = await serveBuiltPage(dist);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium(['--disable-background-networking', '--disable-component-update', '--disable-sync']);
 try {

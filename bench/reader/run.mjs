@@ -6,11 +6,10 @@
 //    canvases holding pixels, their pixel bytes, and the JS heap; these must
 //    stay bounded whatever the page count.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { appDir as app, launchChromium, median, writeReportPdf } from '../lib/common.mjs';
+import { appDir as app, launchChromium, median, serveBuiltPage, writeReportPdf } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const PAGES = Number(process.env.PAGES ?? 300);
@@ -24,35 +23,11 @@ if (!dist) {
   execFileSync('npx', ['vite', 'build', '--outDir', dist, '--emptyOutDir', '--logLevel', 'error'], { cwd: app, stdio: 'inherit' });
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
-
-// The built page, and a shell that answers every command with nothing.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
-    if (url.pathname.startsWith('/ipc/')) {
-      const command = decodeURIComponent(url.pathname.slice(5));
-      req.resume();
-      const value = command === 'take_opened_files' ? [] : command === 'desktop_features' ? 'full' : null;
-      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
-      return;
-    }
-    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
-    for (const c of [rel, `${rel}.html`, path.posix.join(rel, 'index.html'), 'index.html']) {
-      const file = path.resolve(root, c);
-      if (!file.startsWith(path.resolve(root) + path.sep) || !existsSync(file) || !statSync(file).isFile()) continue;
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
-      return;
-    }
-    res.writeHead(404).end();
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
 await writeReportPdf(pdfPath, PAGES);
-const server = await serve(dist);
+const server = await serveBuiltPage(dist);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium(['--enable-precise-memory-info']);
 
