@@ -7,7 +7,6 @@ import { throwIfAborted } from '../utils/cancellation';
 
 import { PDF_WORKER_URL, takePdfWorkerPort } from './pdfWorkerPort';
 
-const WORKER_URL = PDF_WORKER_URL;
 // Served from the page's root (copied there at build time).
 const CMAP_URL = '/cmaps/';
 const STANDARD_FONT_DATA_URL = '/standard_fonts/';
@@ -19,7 +18,7 @@ const WASM_URL = '/pdfjs-wasm/';
 export const MAX_IMAGE_PIXELS = 150_000_000;
 
 // Set once, before any document is opened.
-GlobalWorkerOptions.workerSrc = WORKER_URL;
+GlobalWorkerOptions.workerSrc = PDF_WORKER_URL;
 
 // One parsing worker serves every document of the page: starting a worker
 // costs far more than opening a document in a running one. Destroying a

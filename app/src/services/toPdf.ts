@@ -25,7 +25,6 @@ function endsWithAny(name: string, endings: readonly string[]): string | undefin
   return endings.find((ending) => name.endsWith(ending));
 }
 
-/** True when the name ends with ".pdf" in any letter case. */
 /** Pictures into a PDF: in the document worker, or in the page when one of
  *  them needs the page's canvas to be decoded. */
 export function picturesToPdf(files: readonly File[], layout: ImageLayout, signal?: AbortSignal): Promise<Uint8Array> {
@@ -36,6 +35,7 @@ export function picturesToPdf(files: readonly File[], layout: ImageLayout, signa
 const textToPdf = (text: string, title: string, signal?: AbortSignal) => runInDocumentWorker('textPdf', { text, title }, { signal });
 const csvToPdf = (csv: string, title: string, signal?: AbortSignal) => runInDocumentWorker('csvPdf', { csv, title }, { signal });
 
+/** True when the name ends with ".pdf" in any letter case. */
 export function isPdfName(name: string): boolean {
   return name.toLowerCase().endsWith('.pdf');
 }
