@@ -54,6 +54,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
 from webdriver_session import Session, free_port, private_env, start_display  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
+from processes import tree  # noqa: E402
+
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 TRIVIAL_PAGE = "data:text/html,<!doctype html><title>idle</title><p>Hello</p>"
 FIELDS = ("Rss", "Pss", "Pss_Anon", "Pss_File", "Pss_Shmem", "Anonymous", "Private_Dirty", "Shared_Clean")
@@ -76,24 +79,6 @@ def software_gl():
         return True
     drivers = (os.environ.get("GALLIUM_DRIVER", ""), os.environ.get("MESA_LOADER_DRIVER_OVERRIDE", ""))
     return any(d in ("llvmpipe", "softpipe", "swrast", "lavapipe") for d in drivers)
-
-
-def children(pid):
-    found = []
-    try:
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/children") as f:
-                found += [int(c) for c in f.read().split()]
-    except OSError:
-        pass
-    return found
-
-
-def tree(pid):
-    pids = [pid]
-    for child in children(pid):
-        pids += tree(child)
-    return pids
 
 
 def role(pid, root):

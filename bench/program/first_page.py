@@ -35,6 +35,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
 from webdriver_session import private_env, start_display  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
+from processes import report_pdf  # noqa: E402
+
 MIN_PIXELS = 500
 GRAB_ROWS = 600
 TIMEOUT_S = 60
@@ -90,11 +93,6 @@ def count_aligned(data, pattern):
         else:
             at = data.find(pattern, at + 1)
     return count
-
-
-def report_pdf(path, pages):
-    subprocess.run(["node", "-e", f"import('{os.path.join(HERE, '..', 'lib', 'common.mjs')}')"
-                    f".then((m) => m.writeReportPdf({path!r}, {pages}))"], check=True)
 
 
 def time_to_page(screen, argv, env):

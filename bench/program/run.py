@@ -31,30 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
 from webdriver_session import Session, private_env, start_display  # noqa: E402
 
-
-def report_pdf(path, pages):
-    subprocess.run(["node", "-e", f"import('{os.path.join(HERE, '..', 'lib', 'common.mjs')}')"
-                    f".then((m) => m.writeReportPdf({path!r}, {pages}))"], check=True)
-
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def children(pid):
-    out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout.split()
-    return [int(p) for p in out]
-
-
-def tree(pid):
-    found = [pid]
-    for child in children(pid):
-        found += tree(child)
-    return found
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
+from processes import report_pdf, rss_kib, tree  # noqa: E402
 
 
 def web_process(program_pid):
@@ -130,7 +108,7 @@ def main():
         ours = []
         for n in range(1, opts.passes + 1):
             drv.run(SCROLL_PASS)
-            ours.append(rss_mib(web))
+            ours.append(rss_kib(web) / 1024)
             print(f"  pass {n}: web-process RSS {ours[-1]:.0f} MiB", flush=True)
         theirs = chromium_reader(opts.app, reader_pdf, opts.passes, work)
         print_reader_table(ours, theirs)
@@ -149,7 +127,7 @@ def main():
         print(f"text of 300 pages: program {a:.0f} ms, pdftotext {b:.0f} ms, ratio {a / b:.2f}x (goal <= 1.5x)")
 
         drv.run("location.hash = ''; history.pushState(null, '', '/'); dispatchEvent(new PopStateEvent('popstate')); setTimeout(() => done(true), 3000)")
-        total = sum(rss_mib(p) for p in tree(program))
+        total = sum(rss_kib(p) for p in tree(program)) / 1024
         print(f"idle tree RSS (after the above, at the home screen): {total:.0f} MiB")
     finally:
         if drv:

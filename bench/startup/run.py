@@ -22,9 +22,13 @@ import shutil
 import socket
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from processes import rss_kib, tree  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -42,28 +46,6 @@ def process_start_epoch_ms(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (boot_time() + int(fields[19]) / CLK_TCK) * 1000.0
-
-
-def tree_rss_kib(pid):
-    pids, frontier = set(), [pid]
-    while frontier:
-        p = frontier.pop()
-        pids.add(p)
-        try:
-            with open(f"/proc/{p}/task/{p}/children") as f:
-                frontier += [int(c) for c in f.read().split()]
-        except OSError:
-            pass
-    total = 0
-    for p in pids:
-        try:
-            with open(f"/proc/{p}/status") as f:
-                for line in f:
-                    if line.startswith("VmRSS:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def free_port():
@@ -110,7 +92,7 @@ def one_run(binary, args, url, env):
         first_paint_epoch = timing["origin"] + timing["paint"]
         result = {"start_to_paint": first_paint_epoch - process_start_epoch_ms(pid), "nav_to_paint": timing["paint"]}
         time.sleep(5)
-        result["idle_rss_mib"] = tree_rss_kib(pid) / 1024.0
+        result["idle_rss_mib"] = sum(rss_kib(p) for p in tree(pid)) / 1024.0
         try:
             wd(base, "DELETE", f"/session/{session}")
         except Exception:
