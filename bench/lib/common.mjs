@@ -147,3 +147,16 @@ export function serveBuiltPage(root) {
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
+
+/** A new English browser context on the built page's empty reader, whose shell is served at BASE. */
+export async function openReaderPage(browser, base, viewport) {
+  const context = await browser.newContext({ viewport, locale: 'en-US' });
+  await context.addInitScript((ipc) => {
+    window.__ZARVO_IPC__ = { base: ipc };
+    localStorage.setItem('zarvo-lang', 'en');
+  }, `${base}/ipc/`);
+  const page = await context.newPage();
+  await page.goto(`${base}/view-pdf`);
+  await page.waitForSelector('.quillo-reader-empty-dropzone');
+  return { context, page };
+}

@@ -6,7 +6,7 @@
 //   node bench/program/chromium_reader.mjs DIST PDF PASSES SCROLL_SCRIPT_FILE
 import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { launchChromium, serveBuiltPage } from '../lib/common.mjs';
+import { launchChromium, openReaderPage, serveBuiltPage } from '../lib/common.mjs';
 
 const [dist, pdfPath, passesArg, scrollFile] = process.argv.slice(2);
 const passes = Number(passesArg);
@@ -55,14 +55,7 @@ try {
       return false;
     }
   });
-  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 }, locale: 'en-US' });
-  await context.addInitScript((ipc) => {
-    window.__ZARVO_IPC__ = { base: ipc };
-    localStorage.setItem('zarvo-lang', 'en');
-  }, `${base}/ipc/`);
-  const page = await context.newPage();
-  await page.goto(`${base}/view-pdf`);
-  await page.waitForSelector('.quillo-reader-empty-dropzone');
+  const { context, page } = await openReaderPage(browser, base, { width: 1600, height: 1000 });
   await page.setInputFiles('.quillo-reader-app-container > input[type=file]', pdfPath);
   await page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas')?.width ?? 0) > 0, undefined, { timeout: 120_000 });
   await page.evaluate(() => {

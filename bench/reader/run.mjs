@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { appDir as app, launchChromium, median, serveBuiltPage, writeReportPdf } from '../lib/common.mjs';
+import { appDir as app, launchChromium, median, openReaderPage, serveBuiltPage, writeReportPdf } from '../lib/common.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const PAGES = Number(process.env.PAGES ?? 300);
@@ -31,17 +31,7 @@ const server = await serveBuiltPage(dist);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium(['--enable-precise-memory-info']);
 
-async function openReader() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'en-US' });
-  await context.addInitScript((ipc) => {
-    window.__ZARVO_IPC__ = { base: ipc };
-    localStorage.setItem('zarvo-lang', 'en');
-  }, `${base}/ipc/`);
-  const page = await context.newPage();
-  await page.goto(`${base}/view-pdf`);
-  await page.waitForSelector('.quillo-reader-empty-dropzone');
-  return { context, page };
-}
+const openReader = () => openReaderPage(browser, base, { width: 1280, height: 860 });
 
 const firstPaint = async (page) =>
   page.waitForFunction(() => (document.querySelector('#quillo-page-1 canvas')?.width ?? 0) > 0, undefined, { polling: 'raf', timeout: 120_000 });
