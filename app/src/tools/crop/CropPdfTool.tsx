@@ -253,7 +253,13 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     const signal = startTask();
     try {
       const inScope = scope === 'all' ? remaining.map((n) => n - 1) : [current - 1];
-      const bytes = await runInDocumentWorker('crop', { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1) }, { signal });
+      // The rectangle belongs to the page it was drawn on; each page in
+      // scope gets it where it lies on that page as shown.
+      const bytes = await runInDocumentWorker(
+        'crop',
+        { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1), drawnIndex: current - 1 },
+        { signal },
+      );
       setResult({ blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(file.name) });
     } catch (error) {
       if (isAbortError(error)) setMessage(currentMessages().crop.errors.cropCancelled);
