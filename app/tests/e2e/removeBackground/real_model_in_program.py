@@ -77,18 +77,18 @@ def model_record(app):
         return re.search(r"MODEL_SHA256 = '([0-9a-f]{64})'", f.read()).group(1)[:8]
 
 
-def make_picture(folder):
+def make_picture(folder, width=WIDTH, height=HEIGHT, centre=CENTRE, radius=RADIUS):
     """The picture and its true mask (white disc), as PNG files."""
     picture, mask = os.path.join(folder, "ball.png"), os.path.join(folder, "mask.png")
     background, ball, disc = (os.path.join(folder, n) for n in ("bg.png", "ball-only.png", "disc.png"))
-    x, y = CENTRE
-    side = 2 * RADIUS + 2
+    x, y = centre
+    side = 2 * radius + 2
     run = lambda *a: subprocess.run(["convert", *a], check=True)  # noqa: E731
-    run("-size", f"{WIDTH}x{HEIGHT}", "-seed", "11", "plasma:wheat-sienna", "-blur", "0x6", "-modulate", "100,60", background)
+    run("-size", f"{width}x{height}", "-seed", "11", "plasma:wheat-sienna", "-blur", "0x6", "-modulate", "100,60", background)
     run("-size", f"{side + 120}x{side + 120}", "radial-gradient:#ffb0a0-#7a0a05",
         "-crop", f"{side}x{side}+100+100", "+repage", ball)
-    run("-size", f"{WIDTH}x{HEIGHT}", "xc:black", "-fill", "white", "-draw", f"circle {x},{y} {x},{y - RADIUS}", mask)
-    run("-size", f"{WIDTH}x{HEIGHT}", "xc:none", ball, "-geometry", f"+{x - RADIUS}+{y - RADIUS}", "-composite",
+    run("-size", f"{width}x{height}", "xc:black", "-fill", "white", "-draw", f"circle {x},{y} {x},{y - radius}", mask)
+    run("-size", f"{width}x{height}", "xc:none", ball, "-geometry", f"+{x - radius}+{y - radius}", "-composite",
         "+geometry", mask, "-alpha", "off", "-compose", "copy_opacity", "-composite", disc)
     run(background, disc, "-compose", "over", "-composite", "-depth", "8", "-define", "png:color-type=2", picture)
     return picture, mask
