@@ -95,6 +95,7 @@ add_executable(zarvo_shell_tests
   tests/shell/ipc_request_test.cpp
   tests/shell/event_listeners_test.cpp
   tests/shell/asset_table_generator_test.cpp
+  tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp
   tests/shell/render_mode_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})

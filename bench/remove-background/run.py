@@ -44,7 +44,7 @@ def timed_cut_out(program, opts, picture, saved):
             data = base64.b64encode(f.read()).decode("ascii")
         started = time.monotonic()
         driver.run(real.GIVE_PICTURE, data)
-        result = driver.wait_for(real.RESULT, timeout=1800)
+        result = real.wait_result(driver, 1800)
         if not result or "error" in result:
             raise RuntimeError(f"no cut-out: {result}")
         driver.run(real.DOWNLOAD)

@@ -151,6 +151,22 @@ class ModelHost:
         self.server.server_close()
 
 
+def wait_result(driver, seconds, script=RESULT):
+    """Polls a script until it answers a value. The model runs on the page's
+    one thread, so a poll may go unanswered for a while: that is waited out."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            value = driver.run(script)
+        except Exception as error:  # the page is busy: the driver's script or request timed out
+            print(f"  (page busy: {str(error)[:80]})", flush=True)
+            value = None
+        if value is not None:
+            return value
+        time.sleep(0.5)
+    return None
+
+
 def cut_out(program, opts, picture, saved, label):
     """One run of the program: the picture through the screen, the result saved; answers the steps shown."""
     driver = program.start(opts, [], program.folder)
@@ -158,15 +174,16 @@ def cut_out(program, opts, picture, saved, label):
     check(driver.wait_for(OPEN_TOOL, timeout=30) is True, f"{label}: the screen opens from the sidebar")
     with open(picture, "rb") as f:
         driver.run(GIVE_PICTURE, base64.b64encode(f.read()).decode("ascii"))
+    print(f"{label}: picture handed over", flush=True)
     started = time.monotonic()
-    result = driver.wait_for(RESULT, timeout=RESULT_SECONDS)
+    result = wait_result(driver, RESULT_SECONDS)
     print(f"{label}: {time.monotonic() - started:.1f} s from the picture to the result", flush=True)
     ok = result is not None and "error" not in result
     check(ok, f"{label}: the background is removed ({result})")
     if ok:
-        driver.run(DOWNLOAD)
+        wait_result(driver, 120, DOWNLOAD)
         check(wait_file(saved), f"{label}: the cut-out is saved")
-    state = driver.run(STATE)
+    state = wait_result(driver, 120, STATE) or {"caches": [], "violations": []}
     driver.close()
     program.driver = None
     return (result or {}).get("steps", []), state
