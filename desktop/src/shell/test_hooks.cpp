@@ -1,5 +1,6 @@
 #include "shell/test_hooks.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -119,7 +120,9 @@ std::optional<std::string> download_origin() {
 #ifdef ZARVO_TEST_HOOKS
   const char* origin = env("ZARVO_TEST_DOWNLOAD_ORIGIN");
   static const std::regex loopback(R"(https://(127\.0\.0\.1|localhost)(:[0-9]{1,5})?)");
-  if (origin && std::regex_match(origin, loopback)) return std::string(origin);
+  if (!origin) return std::nullopt;
+  if (std::regex_match(origin, loopback)) return std::string(origin);
+  std::fprintf(stderr, "ZARVO_TEST_DOWNLOAD_ORIGIN %s is not an https origin on loopback: not used\n", origin);
 #endif
   return std::nullopt;
 }
