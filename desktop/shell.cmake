@@ -95,6 +95,7 @@ add_executable(zarvo_shell_tests
   tests/shell/ipc_request_test.cpp
   tests/shell/event_listeners_test.cpp
   tests/shell/asset_table_generator_test.cpp
+  tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp
   tests/shell/render_mode_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
@@ -137,4 +138,17 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND ZARVO_NODE AND Python
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${ZARVO_APP_DIST}/..)
   set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()
+
+# Background removal with the real model (built by `make model`), downloaded
+# from a download host on loopback over HTTPS, then used again from the cache
+# after a restart with the host gone.
+set(ZARVO_SEGMENTATION_MODEL "${CMAKE_CURRENT_SOURCE_DIR}/../build/model/segmentation.onnx"
+    CACHE FILEPATH "the background-removal model file that make model builds")
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
+  add_test(NAME program_background_model_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
+            --model ${ZARVO_SEGMENTATION_MODEL})
+  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 900 LABELS e2e)
 endif()

@@ -210,6 +210,8 @@ class Runtime final : public AppHandle {
     std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
                          ";i.label=" + nlohmann::json(s.label).dump() + ";window.__ZARVO_IPC__=i;})();";
 #ifdef ZARVO_TEST_HOOKS
+    if (const auto origin = test_hooks::download_origin())
+      script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";
     script +=
         "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
         "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
@@ -321,6 +323,9 @@ class Runtime final : public AppHandle {
     web_context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+#ifdef ZARVO_TEST_HOOKS
+    use_test_download_origin();
+#endif
     for (const char* scheme : {kPageScheme, kIpcScheme}) {
       webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
       webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
@@ -356,6 +361,29 @@ class Runtime final : public AppHandle {
                        nullptr);
     }
   }
+
+#ifdef ZARVO_TEST_HOOKS
+  // Test builds: the page may download from a loopback origin that a test
+  // names; its certificate is trusted for that host in this run only.
+  void use_test_download_origin() {
+    const auto origin = test_hooks::download_origin();
+    if (!origin) return;
+    context_->csp.directives["connect-src"] += " " + *origin;
+    const auto pem = test_hooks::download_certificate();
+    if (!pem) return;
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(pem->c_str(), &error);
+    if (!certificate) {
+      std::fprintf(stderr, "test download certificate %s: %s\n", pem->c_str(), error ? error->message : "unreadable");
+      if (error) g_error_free(error);
+      return;
+    }
+    const std::string rest = origin->substr(std::string("https://").size());
+    const std::string host = rest.substr(0, rest.find(':'));
+    webkit_web_context_allow_tls_certificate_for_host(web_context_, certificate, host.c_str());
+    g_object_unref(certificate);
+  }
+#endif
 
   void on_asset_request(WebKitURISchemeRequest* request) {
     g_object_ref(request);

@@ -6,6 +6,12 @@
 //   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
 //   ZARVO_TEST_LOAD_LOG      a file that gets the address of every finished page load
+//   ZARVO_TEST_DOWNLOAD_ORIGIN an https origin on loopback (https://127.0.0.1:<port>
+//                            or https://localhost:<port>) that the page downloads
+//                            its model from instead of the download host; the
+//                            content security policy admits it
+//   ZARVO_TEST_DOWNLOAD_CERT a PEM certificate that the web view trusts for that
+//                            origin's host, in this run only
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
@@ -23,6 +29,9 @@ std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialog
 std::optional<bool> message_answer(const MessageDialogOptions& options);
 std::optional<std::string> print_to_file();
 bool automation_requested();
+// The download origin a test names, when it is an https origin on loopback.
+std::optional<std::string> download_origin();
+std::optional<std::string> download_certificate();
 void log_page_load(const std::string& uri);
 
 }  // namespace zarvo::shell::test_hooks
