@@ -12,7 +12,7 @@ import { useI18n } from '../i18n/useI18n';
 import { platform, saveBlob } from '../platform/platform';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../services/pdfDocument';
 import { renderThumbnail } from '../services/renderThumbnail';
-import { ToolIcon } from '../shell/ToolIcon';
+import { ToolIcon } from './ToolIcon';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { ContinueList } from './ContinueList';
 import { handOffOne } from './handoffRegistry';

@@ -18,7 +18,7 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import type { OcrLanguages, OcrMode, OcrPageResult } from '../../services/ocrPipeline';
 import type { FlattenMode } from '../../services/securityOperations';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import type { SecurityProps, SecurityToolId } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { fileStem, percentOf, resultNameFor, securityFileError } from './securityNames';

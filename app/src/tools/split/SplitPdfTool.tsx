@@ -15,7 +15,7 @@ import { runInDocumentWorker } from '../../services/documentWorker';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import { ensurePdfs } from '../../services/toPdf';
 import type { SplitProps } from '../../shell/screenProps';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { ImageTileSplit } from './ImageTileSplit';
 import { SplitWorkspace } from './SplitWorkspace';
