@@ -2,6 +2,7 @@
 // extracted text, picture formats from rendered pages, and the office
 // formats and PDF/A through their own writers. The caller keeps the
 // document open and releases it afterwards.
+import { fromPdfKeyOf, type FromPdfKey } from '../catalog/fromPdfKeys';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { extractTablesCsv } from './extractTablesCsv';
@@ -16,7 +17,10 @@ import { ZipArchiveWriter } from './zipArchiveWriter';
 
 export type { StatusProgress };
 
-/** A format key, compared after lower-casing; an unknown key gives plain text. */
+/**
+ * A format key, compared after lower-casing: a key or alias of the table of
+ * conversions from PDF; an unknown key gives plain text.
+ */
 export type OutputFormat = string;
 
 /** The produced file and its name. */
@@ -194,13 +198,21 @@ const tiff: Route = async (document, b, signal, status) => {
   return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }), filename: `${b}.tiff` };
 };
 
+/**
+ * A PDF file marked as PDF/A, made in the document worker (in the page when
+ * the worker cannot run). Every road to PDF/A comes here.
+ */
+export async function pdfAOfFile(file: Blob, signal?: AbortSignal): Promise<Blob> {
+  const { runInDocumentWorker } = await import('./documentWorker');
+  return runInDocumentWorker('pdfA', { file }, { signal });
+}
+
 const pdfA: Route = async (document, b, signal, status) => {
   status(currentMessages().services.fromPdf.pdfA, 50);
   const bytes = await document.getData();
   throwIfAborted(signal);
-  const { convertToPdfA } = await import('./securityOperations');
   const source = new File([bytes as BlobPart], `${b}.pdf`, { type: 'application/pdf' });
-  return { blob: await convertToPdfA(source, signal), filename: `${b}_pdfa.pdf` };
+  return { blob: await pdfAOfFile(source, signal), filename: `${b}_pdfa.pdf` };
 };
 
 const plainText: Route = async (document, b, signal) => {
@@ -208,31 +220,26 @@ const plainText: Route = async (document, b, signal) => {
   return { blob: new Blob([text], { type: TEXT_TYPE }), filename: `${b}.txt` };
 };
 
-const ROUTES: Record<string, Route> = {
+const text = fromText('txt', 'txt', TEXT_TYPE, (text) => text);
+
+/** The writer of each conversion, by its key; the aliases come from the table of conversions. */
+const ROUTES = {
   doc: wordHtml,
-  word: wordDocx,
   docx: wordDocx,
-  powerpoint: pptx,
   pptx,
-  ppt: pptx,
   xlsx,
-  excel: csv,
   csv,
   tiff,
   png: pictures('png'),
-  image: pictures('png'),
   jpg: pictures('jpeg'),
-  jpeg: pictures('jpeg'),
   svg,
-  text: fromText('txt', 'txt', TEXT_TYPE, (text) => text),
-  txt: fromText('txt', 'txt', TEXT_TYPE, (text) => text),
+  txt: text,
   rtf: fromText('rtf', 'rtf', 'application/rtf', textToRtf),
-  markdown: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
   md: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
   html: fromText('html', 'html', 'text/html;charset=utf-8;', textToHtml),
   epub: fromText('epub', 'epub', EPUB_MEDIA_TYPE, (text, b) => textToEpub(text, b)),
   'pdf-a': pdfA,
-};
+} as const satisfies Record<FromPdfKey, Route>;
 
 /**
  * Converts an opened PDF to the format the key names; the result's name is
@@ -246,8 +253,8 @@ export async function convertFromPdf(
   onStatus?: StatusProgress,
 ): Promise<ConversionResult> {
   throwIfAborted(signal);
-  const key = format.toLowerCase();
-  const route = Object.hasOwn(ROUTES, key) ? ROUTES[key] : plainText;
+  const key = fromPdfKeyOf(format);
+  const route: Route = key === undefined ? plainText : ROUTES[key];
   const result = await route(document, baseName, signal, onStatus ?? (() => {}));
   throwIfAborted(signal);
   return result;

@@ -388,8 +388,8 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
         const c = currentMessages().convert.progress;
         report(c.pdfAMetadata, 30);
         report(c.pdfAEmbed, 70);
-        const { runInDocumentWorker } = await import('../../services/documentWorker');
-        return { blob: await runInDocumentWorker('pdfA', { file }, { signal }), filename: `${stem}_pdfa.pdf` };
+        const { pdfAOfFile } = await import('../../services/convertFromPdf');
+        return { blob: await pdfAOfFile(file, signal), filename: `${stem}_pdfa.pdf` };
       },
     );
   };
