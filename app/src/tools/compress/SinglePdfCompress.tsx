@@ -15,12 +15,9 @@ import { ToolIcon } from '../../frame/ToolIcon';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { compressedPdfName } from './compressState';
 import { LevelCards } from './LevelCards';
+import { errorText } from '../../utils/errorText';
 
 export const COMPRESS_ACCENT = '#0284c7';
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export interface SinglePdfCompressProps {
   file: File;

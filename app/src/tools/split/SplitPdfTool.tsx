@@ -32,6 +32,7 @@ import {
   tabOf,
   type ExtractMode,
 } from './splitState';
+import { errorText } from '../../utils/errorText';
 
 /** The catalogue colour of split. */
 export const SPLIT_ACCENT = '#2563eb';
@@ -45,10 +46,6 @@ interface SplitResult {
 interface Source {
   file: File;
   document: OpenedPdfDocument;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function SplitPdfTool({ toolMode }: SplitProps) {
