@@ -62,21 +62,33 @@ export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefi
   }
 }
 
+/** What the caller already holds of the document, so that it is not made again. */
+export interface ConversionSources {
+  /** The document's whole text as `extractText` gives it. */
+  text?: string;
+}
+
 type Route = (
   document: OpenedPdfDocument,
   baseName: string,
   signal: AbortSignal | undefined,
   status: StatusProgress,
+  sources: ConversionSources,
 ) => Promise<ConversionResult>;
 
-async function wordHtml(document: OpenedPdfDocument, b: string, signal: AbortSignal | undefined, status: StatusProgress) {
-  status(currentMessages().services.fromPdf.doc, 40);
-  const text = await extractText(document, undefined, signal);
-  const { formatTextAsWordDoc } = await import('./wordWriters');
-  return { blob: formatTextAsWordDoc(text, b), filename: `${b}.doc` };
+/** The document's text: the one the caller holds, else extracted now. */
+function textOf(document: OpenedPdfDocument, sources: ConversionSources, signal: AbortSignal | undefined): Promise<string> {
+  return sources.text !== undefined ? Promise.resolve(sources.text) : extractText(document, undefined, signal);
 }
 
-async function wordDocx(document: OpenedPdfDocument, b: string, signal: AbortSignal | undefined, status: StatusProgress) {
+const wordHtml: Route = async (document, b, signal, status, sources) => {
+  status(currentMessages().services.fromPdf.doc, 40);
+  const text = await textOf(document, sources, signal);
+  const { formatTextAsWordDoc } = await import('./wordWriters');
+  return { blob: formatTextAsWordDoc(text, b), filename: `${b}.doc` };
+};
+
+const wordDocx: Route = async (document, b, signal, status, sources) => {
   const m = currentMessages().services.fromPdf;
   status(m.docxVisual, 20);
   const writers = await import('./wordWriters');
@@ -91,11 +103,11 @@ async function wordDocx(document: OpenedPdfDocument, b: string, signal: AbortSig
     throwIfAborted(signal);
     if (isAbortError(error)) throw error;
     // The pictures could not be made: the text is still worth a document.
-    const text = await extractText(document, undefined, signal);
+    const text = await textOf(document, sources, signal);
     blob = await writers.formatTextAsWordDocx(text, b);
   }
   return { blob, filename: `${b}.docx` };
-}
+};
 
 function pictures(format: 'png' | 'jpeg'): Route {
   const ext = format === 'png' ? 'png' : 'jpg';
@@ -148,10 +160,10 @@ function fromText(
   type: string,
   write: (text: string, baseName: string) => string | Promise<Blob>,
 ): Route {
-  return async (document, b, signal, status) => {
+  return async (document, b, signal, status, sources) => {
     const message = currentMessages().services.fromPdf[step];
     if (typeof message === 'string') status(message, 50);
-    const text = await extractText(document, undefined, signal);
+    const text = await textOf(document, sources, signal);
     throwIfAborted(signal);
     const written = await write(text, b);
     return { blob: typeof written === 'string' ? new Blob([written], { type }) : written, filename: `${b}.${ext}` };
@@ -215,8 +227,8 @@ const pdfA: Route = async (document, b, signal, status) => {
   return { blob: await pdfAOfFile(source, signal), filename: `${b}_pdfa.pdf` };
 };
 
-const plainText: Route = async (document, b, signal) => {
-  const text = await extractText(document, undefined, signal);
+const plainText: Route = async (document, b, signal, _status, sources) => {
+  const text = await textOf(document, sources, signal);
   return { blob: new Blob([text], { type: TEXT_TYPE }), filename: `${b}.txt` };
 };
 
@@ -244,6 +256,7 @@ const ROUTES = {
 /**
  * Converts an opened PDF to the format the key names; the result's name is
  * built from the base name. Progress is reported as (step text, percent).
+ * A caller that already extracted the document's text hands it in `sources`.
  */
 export async function convertFromPdf(
   document: OpenedPdfDocument,
@@ -251,11 +264,12 @@ export async function convertFromPdf(
   baseName: string,
   signal?: AbortSignal,
   onStatus?: StatusProgress,
+  sources: ConversionSources = {},
 ): Promise<ConversionResult> {
   throwIfAborted(signal);
   const key = fromPdfKeyOf(format);
   const route: Route = key === undefined ? plainText : ROUTES[key];
-  const result = await route(document, baseName, signal, onStatus ?? (() => {}));
+  const result = await route(document, baseName, signal, onStatus ?? (() => {}), sources);
   throwIfAborted(signal);
   return result;
 }
