@@ -19,18 +19,23 @@ function sourceFiles(dir: string): string[] {
 
 function resolveImport(from: string, spec: string): string | undefined {
   if (!spec.startsWith('.')) return undefined;
-  const base = resolve(dirname(from), spec);
+  // A worker or an address imported with a query ("?worker&url") is still that module.
+  const base = resolve(dirname(from), spec.replace(/\?.*$/, ''));
   if (/\.(ts|tsx)$/.test(base) && existsSync(base)) return base;
   for (const ext of extensions) if (existsSync(base + ext)) return base + ext;
   return undefined;
 }
 
-/** Imports, re-exports, side-effect imports and modules loaded on demand with `import()`. */
+/**
+ * Imports, re-exports, side-effect imports, modules loaded on demand with
+ * `import()` and workers started from a module's address (`new URL(…, import.meta.url)`).
+ */
 function importSpecifiers(text: string): string[] {
   return [
     ...[...text.matchAll(/^\s*(?:import|export)\s[^;]*?from\s+['"]([^'"]+)['"]/gms)].map((m) => m[1]),
     ...[...text.matchAll(/^\s*import\s+['"]([^'"]+)['"]/gm)].map((m) => m[1]),
     ...[...text.matchAll(/\bimport\(\s*['"`]([^'"`]+)['"`]\s*\)/g)].map((m) => m[1]),
+    ...[...text.matchAll(/\bnew URL\(\s*['"`]([^'"`]+)['"`]\s*,\s*import\.meta\.url\s*\)/g)].map((m) => m[1]),
     ...[...text.matchAll(/\bimport\.meta\.glob(?:<[^>]*>)?\(\s*['"`]([^'"`]+)['"`]/g)].map((m) => m[1]),
   ];
 }
@@ -116,8 +121,9 @@ describe('import graph of the page', () => {
       "export { z } from './z';",
       "import './side';",
       'const m = await import(\n  "../tools/x/d"\n);',
+      "new Worker(new URL('./w.worker.ts', import.meta.url));",
     ].join('\n');
-    expect(importSpecifiers(text)).toEqual(['../y', './z', './side', '../tools/x/d']);
+    expect(importSpecifiers(text)).toEqual(['../y', './z', './side', '../tools/x/d', './w.worker.ts']);
   });
 
   it('finds a circle of two modules', () => {
