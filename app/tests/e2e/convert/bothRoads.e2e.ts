@@ -4,7 +4,7 @@
 // same base name, give the same content (archive entries compared one by one,
 // so that their timestamps do not count, nor the moment of writing and the
 // fresh identifier that a presentation's and a book's metadata carry). Where
-// the Parts name the two files differently (the screen's picture archive),
+// the two roads name their files differently (the screen's picture archive),
 // only the name differs.
 import { strFromU8, unzipSync } from 'fflate';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
