@@ -145,11 +145,12 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
         dispatch({ type: 'preview-extracted', document: opened, text });
       }
     } catch (error) {
+      // A document opened but never handed to the screen is released here;
+      // one the screen holds is released when the screen lets it go.
+      if (opened && !kept) void destroyDocument(opened).catch(() => {});
       if (isReported(signal)) {
         const c = currentMessages().convert;
         dispatch({ type: 'open-failed', status: isAbortError(error) || signal.aborted ? c.errors.openCancelled : c.errors.openFailed });
-      } else if (opened && !kept) {
-        void destroyDocument(opened).catch(() => {});
       }
     } finally {
       paced.cancel();
