@@ -5,7 +5,6 @@
 import type { Bridge } from './bridge';
 import { listen } from './events';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
-import { loadReaderPdf } from '../tools/reader/readerPdfLoader';
 
 /** Quiet time after the last `files-opened` before the queue is taken. */
 export const INCOMING_DEBOUNCE_MS = 400;
@@ -46,6 +45,20 @@ export function modifiedTimeOf(value: string | null): number | undefined {
   return Math.abs(time) <= 8.64e15 ? time : undefined;
 }
 
+const pdfsComingListeners = new Set<() => void>();
+
+/**
+ * Registers work to start the moment opened files that include a PDF begin
+ * to be read (the shell fetches the reader's code then), so that it overlaps
+ * the reading. Answers the operation that removes the registration.
+ */
+export function onOpenedPdfsComing(listener: () => void): () => void {
+  pdfsComingListeners.add(listener);
+  return () => {
+    pdfsComingListeners.delete(listener);
+  };
+}
+
 export interface IncomingFiles {
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
@@ -77,11 +90,17 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // read fails is left out. A file keeps the modification time the shell
   // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    // A PDF will be opened: its parsing worker starts, and the reader's PDF
-    // services (the library with them) are fetched, while the bytes come.
+    // A PDF will be opened: its parsing worker starts, and whatever the
+    // shell registered (the reader's PDF services) is fetched, while the bytes come.
     if (paths.some((path) => /\.pdf$/i.test(path))) {
       startPdfWorkerPort();
-      loadReaderPdf().catch(() => undefined);
+      for (const listener of [...pdfsComingListeners]) {
+        try {
+          listener();
+        } catch (error) {
+          console.error('Zarvo PDF: could not prepare for an opened PDF', error);
+        }
+      }
     }
     const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
     let next = 0;

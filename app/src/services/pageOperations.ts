@@ -8,12 +8,24 @@ import { embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
 import { ZipArchiveWriter } from './zipArchiveWriter';
-import type { PageItem } from '../frame/pageItems';
 import type { CountProgress } from './pageMarkers';
 
 /** Progress as (percent 0-100, message). */
 export type PercentProgress = (percent: number, message: string) => void;
-export type { CountProgress, PageItem };
+export type { CountProgress };
+
+export type PageRotation = 0 | 90 | 180 | 270;
+
+export interface PageItem {
+  /** "p" + source index + "-" + 0-based page index, unless a screen gave a copy its own. */
+  id: string;
+  /** 0-based page in its source document. */
+  originalIndex: number;
+  /** Clockwise degrees added to the page's own rotation. */
+  rotation: number;
+  /** Index of the source document; absent means 0. */
+  sourceIndex?: number;
+}
 
 export interface WatermarkSettings {
   enabled: boolean;

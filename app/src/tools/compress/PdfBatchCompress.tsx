@@ -17,12 +17,9 @@ import { BatchFooter } from './BatchFooter';
 import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, compressedPdfName, type BatchEntry } from './compressState';
 import { LevelCards } from './LevelCards';
+import { errorText } from '../../utils/errorText';
 
 type EntryResult = { done: PdfCompressionResult; name: string } | { error: string };
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export interface PdfBatchCompressProps {
   files: File[];

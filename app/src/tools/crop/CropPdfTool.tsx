@@ -37,6 +37,7 @@ import {
   type Margins,
   type ViewBox,
 } from './cropGeometry';
+import { errorText } from '../../utils/errorText';
 
 interface Drag {
   mode: DragMode;
@@ -46,10 +47,6 @@ interface Drag {
 }
 
 const DEFAULT_VIEW: ViewBox = [0, 0, 612, 792];
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export function CropPdfTool({ onSelectTool }: CropProps) {
   const { m } = useI18n();

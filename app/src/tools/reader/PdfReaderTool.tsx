@@ -8,7 +8,7 @@ import { useHandoff } from '../../frame/useHandoff';
 import { currentMessages } from '../../i18n/language';
 import { platform } from '../../platform/platform';
 import { setDocumentName } from '../../shell/documentName';
-import type { RouteId } from '../../shell/ToolLink';
+import type { RouteId } from '../../utils/toolRoute';
 import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
 import { DocumentTabBar } from './DocumentTabBar';
 import { activeDocumentOf, cycleDocumentId } from './readerDocument';

@@ -8,6 +8,7 @@ import gpuWasmUrl from 'onnxruntime-web/ort-wasm-simd-threaded.jspi.wasm?url';
 import { currentMessages } from '../../i18n/language';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { DOWNLOAD_ORIGIN } from '../../utils/downloadHost';
+import { errorText } from '../../utils/errorText';
 
 export interface SegmentationModel {
   /** The model's https address; also its key in the cache. */
@@ -82,10 +83,6 @@ export async function openModelCache(model: SegmentationModel = currentModel): P
   } catch {
     return null;
   }
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** Reads the model from the download host into one buffer of the expected size. */

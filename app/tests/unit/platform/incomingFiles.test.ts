@@ -5,6 +5,7 @@ import {
   mediaTypeOfName,
   modifiedTimeOf,
   OPENED_FILE_READS_AT_ONCE,
+  onOpenedPdfsComing,
 } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
@@ -41,6 +42,27 @@ describe('incoming files', () => {
   });
   afterEach(() => {
     vi.useRealTimers();
+  });
+
+  it('tells the registered warm-up when opened PDFs start to be read, before their bytes arrive, and never for pictures alone', async () => {
+    const { open, incoming } = shell({ '/d/a.png': 'A', '/d/b.PDF': 'B' });
+    const order: string[] = [];
+    const stop = onOpenedPdfsComing(() => order.push('warm-up'));
+    try {
+      incoming.onIncomingFiles((files) => order.push(...files.map((f) => f.name)));
+      await vi.advanceTimersByTimeAsync(400);
+      open('/d/a.png');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(order).toEqual(['a.png']);
+      open('/d/a.png', '/d/b.PDF');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(order).toEqual(['a.png', 'warm-up', 'a.png', 'b.PDF']);
+    } finally {
+      stop();
+    }
+    open('/d/b.PDF');
+    await vi.advanceTimersByTimeAsync(400);
+    expect(order.filter((step) => step === 'warm-up')).toHaveLength(1);
   });
 
   it('three files-opened events 100 ms apart lead to one take, 400 ms after the last', async () => {
