@@ -28,7 +28,7 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/single_instance/single_instance_extension.cpp
   ${ZARVO_CORE_DIR}/src/updater/updater_extension.cpp
 )
-target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src)
+target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src ${ZARVO_GENERATED_INCLUDE})
 target_link_libraries(zarvo_core PUBLIC
   PkgConfig::GLIB PkgConfig::SOUP PkgConfig::SODIUM nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_features(zarvo_core PUBLIC cxx_std_20)

@@ -16,11 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.hpp"
+#include "version.hpp"
 
 namespace zarvo {
 
 inline constexpr const char* kProductName = "Zarvo PDF";
-inline constexpr const char* kVersion = "0.3.14";
+inline constexpr const char* kVersion = ZARVO_VERSION_TEXT;
 // Reverse-domain application identifier: names the single-instance lock and
 // socket, the configuration and data folders.
 inline constexpr const char* kIdentifier = "app.zarvopdf.desktop";

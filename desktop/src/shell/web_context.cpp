@@ -6,6 +6,7 @@
 
 #include "assets/asset_server.hpp"
 #include "shell/scheme_response.hpp"
+#include "version.hpp"
 
 namespace zarvo::shell {
 
@@ -41,7 +42,7 @@ WebKitWebContext* create_web_context(const std::string& identifier, bool automat
                      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
                        WebKitApplicationInfo* info = webkit_application_info_new();
                        webkit_application_info_set_name(info, "zarvo-pdf");
-                       webkit_application_info_set_version(info, 0, 3, 14);
+                       webkit_application_info_set_version(info, ZARVO_VERSION_MAJOR, ZARVO_VERSION_MINOR, ZARVO_VERSION_PATCH);
                        webkit_automation_session_set_application_info(session, info);
                        webkit_application_info_unref(info);
                        g_signal_connect(session, "create-web-view",
