@@ -7,7 +7,9 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/desktop
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-app build-probe build-desktop build-test-desktop run test fixtures fuzz clean
+.PHONY: all setup build build-app build-probe build-desktop build-test-desktop run test fixtures fuzz clean FORCE
+
+FORCE:
 
 all: build
 
@@ -16,8 +18,24 @@ setup:
 
 build: setup build-app build-desktop
 
-build-app:
+# Each build step runs only when its inputs changed since it last succeeded
+# (a stamp in build/stamps records that), so an unchanged `make run` starts
+# the program at once. The front end's inputs: its sources, build scripts and
+# configuration, the committed public files, and the package lock (which
+# fixes node_modules).
+STAMPS := build/stamps
+APP_INPUTS := $(shell find app/src app/scripts app/index.html app/package.json app/package-lock.json \
+  app/vite.config.ts app/tsconfig.json app/tsconfig.app.json app/tsconfig.node.json -type f 2>/dev/null) \
+  $(shell git ls-files app/public 2>/dev/null)
+PROBE_INPUTS := $(APP_INPUTS) $(shell find app/tests/program -type f 2>/dev/null)
+# A stamp whose output folder is gone is out of date.
+REBUILD_IF_MISSING = $(if $(wildcard $(1)),,FORCE)
+
+build-app: $(STAMPS)/app
+
+$(STAMPS)/app: $(APP_INPUTS) $(call REBUILD_IF_MISSING,app/dist/index.html) | setup
 	cd app && npm run --silent build
+	@mkdir -p $(STAMPS) && touch $@
 
 # The native shell compiles the built front end into its asset table, so it
 # is built after the page.
@@ -29,8 +47,11 @@ build-desktop: build-app
 
 # The page side of the program suite: a probe of the page's libraries that
 # only test builds serve.
-build-probe:
+build-probe: $(STAMPS)/probe
+
+$(STAMPS)/probe: $(PROBE_INPUTS) $(call REBUILD_IF_MISSING,app/dist-probe/probe.js) | setup
 	cd app && npm run --silent build:probe
+	@mkdir -p $(STAMPS) && touch $@
 
 build-test-desktop: build-app build-probe
 	@if [ -f desktop/CMakeLists.txt ]; then \
