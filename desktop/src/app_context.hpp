@@ -78,7 +78,11 @@ struct CommandGrant {
 };
 
 // Resolved permission list of the page: full identifier
-// ("plugin:<extension>|<command>") -> grants.
+// ("plugin:<extension>|<command>") -> grants. It alone decides the page's
+// calls. The shell keeps no descriptions of the permissions that exist but
+// are not granted: nothing would read them, and the commands they would
+// describe (menus, tray, images, ...) do not exist in this shell, which
+// answers every name off this list with the refusal text.
 struct WindowCapability {
   std::map<std::string, std::vector<CommandGrant>> allowed;
   std::map<std::string, std::vector<CommandGrant>> denied;
