@@ -11,9 +11,6 @@
 
 namespace zarvo {
 
-// The largest file the page may read: far above real PDFs, and below what
-// one answer can carry without exhausting the machine's memory.
-inline constexpr std::uint64_t kMaxOpenedFileBytes = 1ull << 30;
 inline constexpr const char* kFileTooLargeText = "the file is larger than 1 GiB, the most Zarvo PDF can open";
 inline constexpr const char* kNotTheOpenedFileText = "only files opened with Zarvo PDF can be read";
 inline constexpr const char* kNotARegularFileText =
