@@ -37,11 +37,19 @@ $(STAMPS)/app: $(APP_INPUTS) $(call REBUILD_IF_MISSING,app/dist/index.html) | se
 	cd app && npm run --silent build
 	@mkdir -p $(STAMPS) && touch $@
 
+# configure(<dir>,<options>): configures the native build in <dir> unless it
+# was already configured with these options (the build itself configures
+# again when a CMake file changes).
+configure = args='-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)'; \
+  if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/.zarvo-configured 2>/dev/null)" != "$$args" ]; then \
+    cmake -S desktop -B $(1) $$args >/dev/null && echo "$$args" > $(1)/.zarvo-configured; \
+  fi
+
 # The native shell compiles the built front end into its asset table, so it
 # is built after the page.
 build-desktop: build-app
 	@if [ -f desktop/CMakeLists.txt ]; then \
-	  cmake -S desktop -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=OFF -DZARVO_APP_DIST=$(CURDIR)/app/dist >/dev/null && \
+	  $(call configure,$(RELEASE_DIR),-DZARVO_TEST_HOOKS=OFF -DZARVO_APP_DIST=$(CURDIR)/app/dist) && \
 	  cmake --build $(RELEASE_DIR) -j $(JOBS) --target zarvo-pdf; \
 	fi
 
@@ -55,7 +63,7 @@ $(STAMPS)/probe: $(PROBE_INPUTS) $(call REBUILD_IF_MISSING,app/dist-probe/probe.
 
 build-test-desktop: build-app build-probe
 	@if [ -f desktop/CMakeLists.txt ]; then \
-	  cmake -S desktop -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_TEST_HOOKS=ON -DZARVO_APP_DIST=$(CURDIR)/app/dist -DZARVO_PROBE_DIST=$(CURDIR)/app/dist-probe >/dev/null && \
+	  $(call configure,$(TEST_DIR),-DZARVO_TEST_HOOKS=ON -DZARVO_APP_DIST=$(CURDIR)/app/dist -DZARVO_PROBE_DIST=$(CURDIR)/app/dist-probe) && \
 	  cmake --build $(TEST_DIR) -j $(JOBS); \
 	fi
 
