@@ -4,7 +4,7 @@
 # no GTK/WebKit): shell/ipc.hpp, shell/app_handle.hpp, shell/builder.hpp,
 # app_context.hpp, assets/asset_table.hpp.
 add_library(zarvo_shell_api INTERFACE)
-target_include_directories(zarvo_shell_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_include_directories(zarvo_shell_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src ${ZARVO_GENERATED_INCLUDE})
 target_link_libraries(zarvo_shell_api INTERFACE nlohmann_json::nlohmann_json)
 target_compile_features(zarvo_shell_api INTERFACE cxx_std_20)
 
@@ -70,6 +70,10 @@ endif()
 # ---- the shell on GTK/WebKit, start-up and the program ----
 add_library(zarvo_shell STATIC
   src/shell/runtime.cpp
+  src/shell/web_window.cpp
+  src/shell/web_context.cpp
+  src/shell/command_router.cpp
+  src/shell/clipboard.cpp
   src/shell/builder.cpp
   src/shell/web_view_policy.cpp
   src/shell/native_dialogs.cpp
@@ -77,7 +81,7 @@ add_library(zarvo_shell STATIC
   src/shell/ipc_scheme.cpp
   src/shell/shell_commands.cpp
   src/main_window.cpp
-  src/lib.cpp)
+  src/startup.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
 target_link_libraries(zarvo_shell PUBLIC zarvo_core)
 
@@ -107,7 +111,7 @@ gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
-add_executable(zarvo_startup_tests tests/shell/lib_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
+add_executable(zarvo_startup_tests tests/shell/startup_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
 gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)

@@ -3,13 +3,14 @@
 // installation questions. `platform()` answers the one object of the page.
 import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
-import { createIncomingFiles } from './incomingFiles';
+import { createIncomingFiles, type RefusedFile } from './incomingFiles';
 import { printPdf, type PrintOptions } from './print';
 import { cleanSaveName, createSaveFile, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
 export type { SaveOutcome } from './saving';
+export type { RefusedFile, RefusalReason } from './incomingFiles';
 export type { PrintOptions, PrintOrientation } from './print';
 export type { AvailableUpdate, DesktopEdition, DownloadProgress } from './updates';
 
@@ -52,6 +53,8 @@ export interface Platform {
   readonly pdfDefault: PdfDefault;
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
+  /** Files given to the program that its own limits refused, in batches; answers the unsubscribe. */
+  onRefusedFiles(callback: (refused: RefusedFile[]) => void): () => void;
 }
 
 type WindowModule = typeof import('./windowCommands');
@@ -149,6 +152,7 @@ export function createPlatform(bridge: Bridge): Platform {
     },
     onIncomingFiles: incoming.onIncomingFiles,
     onIncomingPending: incoming.onIncomingPending,
+    onRefusedFiles: incoming.onRefusedFiles,
   };
 }
 

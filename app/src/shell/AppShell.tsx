@@ -18,6 +18,7 @@ import { ActiveToolContext } from '../frame/activeTool';
 import { AllToolsPage } from './AllToolsPage';
 import { AppHome } from './AppHome';
 import { DefaultAppPrompt } from './DefaultAppPrompt';
+import { RefusedFilesNotice } from './RefusedFilesNotice';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import {
   organizeModes,
@@ -197,6 +198,7 @@ export function AppShell() {
     <div className={shellClass}>
       <TitleBar />
       <div className="desktop-notices">
+        <RefusedFilesNotice />
         <UpdateBanner />
         <DefaultAppPrompt />
       </div>

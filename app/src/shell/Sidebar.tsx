@@ -127,7 +127,7 @@ export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobil
         <ThemeSwitch />
         <LanguageSwitch />
       </div>
-      <div className="sidebar-bottom-info">Zarvo PDF 0.3.14</div>
+      <div className="sidebar-bottom-info">Zarvo PDF {__ZARVO_VERSION__}</div>
     </aside>
   );
 }

@@ -100,6 +100,7 @@ export class FakeShell {
         this.pending = [];
         return { ok: out };
       },
+      take_refused_files: () => ({ ok: [] }),
       read_opened_file: (call) => {
         const p = (call.args as { path?: string } | null)?.path ?? '';
         const bytes = this.openedFiles.get(p);

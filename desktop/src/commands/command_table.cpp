@@ -6,10 +6,11 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 9> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 10> kCommands{{
     {"save_file", Command::save_file},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
+    {"take_refused_files", Command::take_refused_files},
     {"desktop_edition", Command::desktop_edition},
     {"desktop_features", Command::desktop_features},
     {"is_default_pdf_app", Command::is_default_pdf_app},

@@ -14,6 +14,9 @@ enum class Command {
   save_file,
   read_opened_file,
   take_opened_files,
+  // The files our own limits kept out of the queue since the last call, as
+  // [{path, reason}], so that the page can tell the user.
+  take_refused_files,
   desktop_edition,
   desktop_features,
   is_default_pdf_app,

@@ -50,6 +50,18 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
       responder.resolve(taken);
       return;
     }
+    case Command::take_refused_files: {
+      auto& state = app.state<OpenedFilesState>();
+      std::vector<RefusedFile> taken;
+      {
+        std::lock_guard lock(state.mutex);
+        taken = state.files.take_refused();
+      }
+      auto list = nlohmann::json::array();
+      for (const auto& file : taken) list.push_back({{"path", file.path}, {"reason", refusal_name(file.reason)}});
+      responder.resolve(list);
+      return;
+    }
     case Command::desktop_edition:
     case Command::desktop_features:
     case Command::is_default_pdf_app: {

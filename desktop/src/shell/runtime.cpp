@@ -1,34 +1,25 @@
 #include "shell/runtime.hpp"
 
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <map>
-#include <mutex>
-#include <sstream>
 #include <thread>
 
-#include "assets/asset_server.hpp"
 #include "shell/builder.hpp"
 #include "shell/builder_parts.hpp"
+#include "shell/clipboard.hpp"
+#include "shell/command_router.hpp"
 #include "shell/event_listeners.hpp"
-#include "shell/ipc_request.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
-#include "shell/scheme_response.hpp"
-#include "shell/shell_commands.hpp"
-#include "shell/render_mode.hpp"
-#include "shell/save_name.hpp"
 #include "shell/test_hooks.hpp"
-#include "shell/web_view_policy.hpp"
+#include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -47,10 +38,7 @@ std::string read_proc_exe() {
 }
 
 
-class Runtime;
-Runtime* g_runtime = nullptr;
-
-class Runtime final : public AppHandle {
+class Runtime final : public AppHandle, public WindowEvents {
  public:
   Runtime(std::unique_ptr<AppContext> context, std::unique_ptr<Builder::Parts> parts)
       : context_(std::move(context)), parts_(std::move(parts)) {
@@ -118,22 +106,7 @@ class Runtime final : public AppHandle {
   }
 
   std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (!loader) return "PNG pictures cannot be read here";
-    GError* error = nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error);
-    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
-    std::optional<std::string> failure;
-    if (!written || !closed) {
-      failure = std::string("the picture could not be read: ") + (error ? error->message : "not a PNG picture");
-      if (error) g_error_free(error);
-    } else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-      gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pixbuf);
-    } else {
-      failure = "the picture could not be read: not a PNG picture";
-    }
-    g_object_unref(loader);
-    return failure;
+    return copy_png_to_clipboard(png);
   }
 
   void exit(int code) override {
@@ -162,7 +135,6 @@ class Runtime final : public AppHandle {
 
   // ---- start ----
   [[noreturn]] void run() {
-    g_runtime = this;
     // Extensions first: a second launch hands over before any window system work.
     for (auto& ext : parts_->extensions) {
       const std::string name = ext->name();
@@ -194,6 +166,7 @@ class Runtime final : public AppHandle {
 
   std::optional<std::string> create_window(const WindowSettings& s, const std::optional<std::string>& browser_args) {
     if (windows_.count(s.label)) return "a window with the label " + s.label + " already exists";
+<<<<<<< HEAD
     auto w = std::make_shared<WebWindow>();
     w->label = s.label;
 
@@ -303,18 +276,21 @@ class Runtime final : public AppHandle {
                      }),
                      nullptr);
 
+=======
+    std::string error;
+    const WebViewSetup setup{web_context_, automation_, &context_->default_icon};
+    auto w = build_web_window(s, browser_args, setup, *this, error);
+    if (!w) return error;
+>>>>>>> desktop
     windows_[s.label] = w;
-    const std::string start = std::string(kPageOrigin) + "/" + s.url;
-    webkit_web_view_load_uri(w->view, start.c_str());
-    if (s.maximized) gtk_window_maximize(w->window);
-    if (s.visible) gtk_widget_show_all(win);
-    if (s.focus && s.visible) gtk_window_present(w->window);
+    open_web_window(*w, s);
     return std::nullopt;
   }
 
  private:
   // ---- web context and schemes ----
   void init_web_context() {
+<<<<<<< HEAD
     const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context_->identifier;
     const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_->identifier;
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
@@ -398,6 +374,21 @@ class Runtime final : public AppHandle {
         g_object_unref(request);
       });
     });
+=======
+    automation_ = test_hooks::automation_requested();
+    WebContextHandlers handlers;
+    handlers.page_request = [this](WebKitURISchemeRequest* request) { answer_page_request(request, *context_, *this); };
+    handlers.ipc_request = [this](WebKitURISchemeRequest* request) {
+      handle_ipc_request(request, label_of(webkit_uri_scheme_request_get_web_view(request)),
+                         [this](Invoke& call) { dispatch(call); },
+                         [this](std::function<void()> fn) { post_ui(std::move(fn)); });
+    };
+    handlers.automation_view = [this]() -> WebKitWebView* {
+      auto it = windows_.find("main");
+      return it == windows_.end() ? nullptr : it->second->view;
+    };
+    web_context_ = create_web_context(context_->identifier, automation_, std::move(handlers));
+>>>>>>> desktop
   }
 
   std::string label_of(WebKitWebView* view) const {
@@ -408,48 +399,23 @@ class Runtime final : public AppHandle {
 
   // ---- routing ----
   void dispatch(Invoke& call) {
-    const auto& req = call.request;
-    if (auto refused = check_access(*context_, req.command, req.window_label, req.webview_label, req.origin)) {
-      call.responder.reject(*refused);
-      return;
-    }
-    const std::string not_found = "Command " + req.command + " not found";
-    try {
-      std::string plugin, name;
-      if (split_plugin_command(req.command, plugin, name)) {
-        bool handled = false;
-        if (plugin == "event") {
-          auto it = windows_.find(req.webview_label);
-          handled = event_command(name, call, it == windows_.end() ? nullptr : &it->second->listeners,
-                                  [this](const std::string& event, const nlohmann::json& payload,
-                                         const std::optional<std::string>& label) { deliver(event, payload, label); });
-        }
-        else if (plugin == "window") {
-          handled = window_command(name, call, *this, [this](const std::string& label) {
-            auto it = windows_.find(label);
-            return std::string(it == windows_.end() ? "" : gtk_window_get_title(it->second->window));
-          });
-        }
-        else
-          for (auto& ext : parts_->extensions)
-            if (ext->name() == plugin) {
-              handled = ext->handle(*this, call);
-              break;
-            }
-        if (!handled) call.responder.reject(not_found);
-        return;
-      }
-#ifdef ZARVO_TEST_HOOKS
-      if (req.command == "__zarvo_test_echo") {
-        // Test builds: answers the raw body unchanged.
-        call.responder.resolve_bytes(std::move(call.request.body));
-        return;
-      }
-#endif
-      if (!parts_->handler || !parts_->handler(*this, call)) call.responder.reject(not_found);
-    } catch (const std::exception& e) {
-      call.responder.reject(e.what());
-    }
+    const CommandRoutes routes{
+        *this,
+        *context_,
+        parts_->extensions,
+        parts_->handler,
+        [this](const std::string& label) -> ListenerTable* {
+          auto it = windows_.find(label);
+          return it == windows_.end() ? nullptr : &it->second->listeners;
+        },
+        [this](const std::string& event, const nlohmann::json& payload, const std::optional<std::string>& label) {
+          deliver(event, payload, label);
+        },
+        [this](const std::string& label) {
+          auto it = windows_.find(label);
+          return std::string(it == windows_.end() ? "" : gtk_window_get_title(it->second->window));
+        }};
+    route_command(routes, call);
   }
 
   void evaluate(WebWindow& w, const std::string& script) {
@@ -464,13 +430,13 @@ class Runtime final : public AppHandle {
   }
 
   // ---- window events ----
-  gboolean on_delete(WebWindow& w) {
-    if (w.listeners.matching(kCloseRequestedEvent, w.label).empty()) return FALSE;
+  bool close_requested(WebWindow& w) override {
+    if (w.listeners.matching(kCloseRequestedEvent, w.label).empty()) return false;
     deliver(kCloseRequestedEvent, nullptr, w.label);
-    return TRUE;
+    return true;
   }
 
-  void on_destroyed(const std::string& label) {
+  void window_destroyed(const std::string& label) override {
     windows_.erase(label);
     if (windows_.empty()) {
       exit_code_ = 0;
@@ -478,30 +444,8 @@ class Runtime final : public AppHandle {
     }
   }
 
-  void on_configure(WebWindow& w) {
-    int width = 0, height = 0;
-    gtk_window_get_size(w.window, &width, &height);
-    if (width == w.last_width && height == w.last_height) return;
-    w.last_width = width;
-    w.last_height = height;
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w.window));
-    deliver(kResizedEvent, {{"width", width * scale}, {"height", height * scale}}, w.label);
-  }
-
-  void on_web_process_gone(WebWindow& w, WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
-    w.listeners.clear();
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    const gint64 now = g_get_monotonic_time();
-    if (now - w.first_crash > 60 * G_USEC_PER_SEC) {
-      w.first_crash = now;
-      w.crashes = 0;
-    }
-    if (++w.crashes > 5) {
-      std::fprintf(stderr, "Zarvo PDF: the page keeps crashing; not reloading it again\n");
-      return;
-    }
-    std::fprintf(stderr, "Zarvo PDF: the web process ended unexpectedly; reloading the page\n");
-    webkit_web_view_reload(view);
+  void window_resized(WebWindow& w, int width, int height) override {
+    deliver(kResizedEvent, {{"width", width}, {"height", height}}, w.label);
   }
 
   GtkWindow* owner_of(const std::string& label) {

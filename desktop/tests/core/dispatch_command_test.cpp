@@ -50,6 +50,16 @@ TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
             nlohmann::json::array());
 }
 
+TEST(DispatchCommand, TakeRefusedFilesAnswersThemOnce) {
+  FakeApp app;
+  app.opened->files.refuse("/docs/huge.pdf", Refusal::too_large);
+  app.opened->files.refuse("/docs/f201.pdf", Refusal::too_many);
+  EXPECT_EQ(dispatch(app, json_call("take_refused_files")).value,
+            nlohmann::json::parse(R"([{"path":"/docs/huge.pdf","reason":"too-large"},)"
+                                  R"({"path":"/docs/f201.pdf","reason":"too-many"}])"));
+  EXPECT_EQ(dispatch(app, json_call("take_refused_files")).value, nlohmann::json::array());
+}
+
 TEST(DispatchCommand, CopyImageTakesTheRawPicture) {
   FakeApp app;
   EXPECT_EQ(text_of(dispatch(app, raw_call("copy_image_to_clipboard", "\x89PNG bytes", {}))), "null");

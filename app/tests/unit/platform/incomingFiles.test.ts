@@ -5,7 +5,11 @@ import {
   mediaTypeOfName,
   modifiedTimeOf,
   OPENED_FILE_READS_AT_ONCE,
+<<<<<<< HEAD
   onOpenedPdfsComing,
+=======
+  refusedFilesOf,
+>>>>>>> desktop
 } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
@@ -35,6 +39,47 @@ function shell(disk: Record<string, string>, queued: string[] = []) {
 async function names(files: File[]): Promise<string[]> {
   return Promise.all(files.map(async (f) => `${f.name}|${f.type}|${await f.text()}`));
 }
+
+describe('refused files', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('are taken with every take and told to the listener, those before it came included', async () => {
+    const { bridge, open, incoming } = shell({ '/d/a.pdf': 'A' }, ['/d/a.pdf']);
+    let refused: unknown[] = [{ path: '/d/huge.pdf', reason: 'too-large' }];
+    bridge.handlers.take_refused_files = () => {
+      const out = refused;
+      refused = [];
+      return out;
+    };
+    incoming.onIncomingFiles(() => undefined);
+    await vi.advanceTimersByTimeAsync(400);
+    const told = vi.fn();
+    incoming.onRefusedFiles(told);
+    expect(told).toHaveBeenCalledWith([{ path: '/d/huge.pdf', reason: 'too-large' }]);
+
+    // A hand-over whose only file was refused: the event comes, the take finds no path.
+    refused = [{ path: '/d/f201.pdf', reason: 'too-many' }, { path: '/d/caf\uFFFD.pdf', reason: 'not-utf8' }];
+    open();
+    await vi.advanceTimersByTimeAsync(400);
+    expect(told).toHaveBeenCalledTimes(2);
+    expect(told).toHaveBeenLastCalledWith([
+      { path: '/d/f201.pdf', reason: 'too-many' },
+      { path: '/d/caf\uFFFD.pdf', reason: 'not-utf8' },
+    ]);
+  });
+
+  it('keep only entries with a path and a known reason', () => {
+    expect(
+      refusedFilesOf([{ path: '/a.pdf', reason: 'too-large' }, { path: 3, reason: 'too-many' }, { path: '/b', reason: 'other' }, null]),
+    ).toEqual([{ path: '/a.pdf', reason: 'too-large' }]);
+    expect(refusedFilesOf('nothing')).toEqual([]);
+  });
+});
 
 describe('incoming files', () => {
   beforeEach(() => {

@@ -1,0 +1,74 @@
+#include "shell/web_context.hpp"
+
+#include <glib.h>
+
+#include <memory>
+
+#include "assets/asset_server.hpp"
+#include "shell/scheme_response.hpp"
+#include "version.hpp"
+
+namespace zarvo::shell {
+
+WebKitWebContext* create_web_context(const std::string& identifier, bool automation, WebContextHandlers handlers) {
+  auto* kept = new WebContextHandlers(std::move(handlers));  // lives as long as the process
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + identifier;
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + identifier;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(),
+                                                                   nullptr);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  for (const char* scheme : {kPageScheme, kIpcScheme}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+  webkit_web_context_register_uri_scheme(
+      web_context, kPageScheme,
+      [](WebKitURISchemeRequest* request, gpointer data) {
+        static_cast<WebContextHandlers*>(data)->page_request(request);
+      },
+      kept, nullptr);
+  webkit_web_context_register_uri_scheme(
+      web_context, kIpcScheme,
+      [](WebKitURISchemeRequest* request, gpointer data) {
+        static_cast<WebContextHandlers*>(data)->ipc_request(request);
+      },
+      kept, nullptr);
+  if (automation) {
+    webkit_web_context_set_automation_allowed(web_context, TRUE);
+    g_signal_connect(web_context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                       WebKitApplicationInfo* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, "zarvo-pdf");
+                       webkit_application_info_set_version(info, ZARVO_VERSION_MAJOR, ZARVO_VERSION_MINOR, ZARVO_VERSION_PATCH);
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
+                                          return static_cast<WebContextHandlers*>(data)->automation_view();
+                                        }),
+                                        data);
+                     }),
+                     kept);
+  }
+  return web_context;
+}
+
+void answer_page_request(WebKitURISchemeRequest* request, const AppContext& context, AppHandle& app) {
+  g_object_ref(request);
+  std::string uri = webkit_uri_scheme_request_get_uri(request);
+  app.spawn([&context, &app, request, uri] {
+    auto answer = std::make_shared<assets::AssetResponse>(assets::serve_asset(context, uri));
+    app.post_ui([request, answer] {
+      std::string type;
+      for (const auto& [n, v] : answer->headers)
+        if (n == "Content-Type") type = v;
+      finish_scheme_request(request, answer->status, type, answer->headers, std::move(answer->body));
+      g_object_unref(request);
+    });
+  });
+}
+
+}  // namespace zarvo::shell
