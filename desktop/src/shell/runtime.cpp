@@ -166,122 +166,10 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   std::optional<std::string> create_window(const WindowSettings& s, const std::optional<std::string>& browser_args) {
     if (windows_.count(s.label)) return "a window with the label " + s.label + " already exists";
-<<<<<<< HEAD
-    auto w = std::make_shared<WebWindow>();
-    w->label = s.label;
-
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
-    // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
-    if (software_gl(current_gl_environment()))
-      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    if (browser_args) apply_feature_switches(settings, *browser_args);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
-                         ";i.label=" + nlohmann::json(s.label).dump() + ";window.__ZARVO_IPC__=i;})();";
-#ifdef ZARVO_TEST_HOOKS
-    if (const auto origin = test_hooks::download_origin())
-      script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";
-    script +=
-        "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
-        "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
-#endif
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-
-    GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                                     "user-content-manager", content, "settings", settings,
-                                                     "is-controlled-by-automation", automation_ ? TRUE : FALSE,
-                                                     nullptr));
-    g_object_unref(content);
-    g_object_unref(settings);
-    if (!view_widget) return "failed to create the web view";
-    w->view = WEBKIT_WEB_VIEW(view_widget);
-
-    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    w->window = GTK_WINDOW(win);
-    gtk_window_set_title(w->window, s.title.c_str());
-    gtk_window_set_default_size(w->window, static_cast<int>(s.width), static_cast<int>(s.height));
-    if (s.min_width || s.min_height) {
-      GdkGeometry hints{};
-      hints.min_width = static_cast<int>(s.min_width.value_or(0));
-      hints.min_height = static_cast<int>(s.min_height.value_or(0));
-      gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
-    gtk_window_set_decorated(w->window, s.decorations);
-    gtk_window_set_resizable(w->window, s.resizable);
-    gtk_window_set_deletable(w->window, s.closable);
-    gtk_window_set_keep_above(w->window, s.always_on_top);
-    if (s.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
-    const auto& icon = context_->default_icon;
-    if (icon.width > 0) {
-      GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                icon.height, icon.width * 4, nullptr, nullptr);
-      gtk_window_set_icon(w->window, pix);
-      g_object_unref(pix);
-    }
-    gtk_container_add(GTK_CONTAINER(win), view_widget);
-
-    WebWindow* raw = w.get();
-    g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       return g_runtime->on_delete(*static_cast<WebWindow*>(data));
-                     }),
-                     raw);
-    g_signal_connect(win, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                       g_runtime->on_destroyed(static_cast<WebWindow*>(data)->label);
-                     }),
-                     raw);
-    g_signal_connect(win, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       g_runtime->on_configure(*static_cast<WebWindow*>(data));
-                       return FALSE;
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "button-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventButton* ev, gpointer data) -> gboolean {
-                       auto* ww = static_cast<WebWindow*>(data);
-                       ww->press_button = ev->button;
-                       ww->press_x = static_cast<gint>(ev->x_root);
-                       ww->press_y = static_cast<gint>(ev->y_root);
-                       ww->press_time = ev->time;
-                       return FALSE;
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t,
-                                    gpointer) -> gboolean { return on_decide_policy(d, t); }),
-                     nullptr);
-    g_signal_connect(view_widget, "create",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                       return nullptr;  // no new windows
-                     }),
-                     nullptr);
-    g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
-                       if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
-                       if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
-                       g_runtime->on_web_process_gone(*static_cast<WebWindow*>(data), view, reason);
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* op, gpointer) -> gboolean {
-                       return on_print(op);
-                     }),
-                     nullptr);
-
-=======
     std::string error;
     const WebViewSetup setup{web_context_, automation_, &context_->default_icon};
     auto w = build_web_window(s, browser_args, setup, *this, error);
     if (!w) return error;
->>>>>>> desktop
     windows_[s.label] = w;
     open_web_window(*w, s);
     return std::nullopt;
@@ -290,91 +178,6 @@ class Runtime final : public AppHandle, public WindowEvents {
  private:
   // ---- web context and schemes ----
   void init_web_context() {
-<<<<<<< HEAD
-    const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context_->identifier;
-    const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_->identifier;
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                     "base-cache-directory", cache_dir.c_str(),
-                                                                     nullptr);
-    web_context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
-#ifdef ZARVO_TEST_HOOKS
-    use_test_download_origin();
-#endif
-    for (const char* scheme : {kPageScheme, kIpcScheme}) {
-      webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-    }
-    webkit_web_context_register_uri_scheme(
-        web_context_, kPageScheme,
-        [](WebKitURISchemeRequest* request, gpointer) { g_runtime->on_asset_request(request); }, nullptr, nullptr);
-    webkit_web_context_register_uri_scheme(
-        web_context_, kIpcScheme,
-        [](WebKitURISchemeRequest* request, gpointer) {
-          handle_ipc_request(request, g_runtime->label_of(webkit_uri_scheme_request_get_web_view(request)),
-                             [](Invoke& call) { g_runtime->dispatch(call); },
-                             [](std::function<void()> fn) { g_runtime->post_ui(std::move(fn)); });
-        },
-        nullptr, nullptr);
-    automation_ = test_hooks::automation_requested();
-    if (automation_) {
-      webkit_web_context_set_automation_allowed(web_context_, TRUE);
-      g_signal_connect(web_context_, "automation-started",
-                       G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-                         WebKitApplicationInfo* info = webkit_application_info_new();
-                         webkit_application_info_set_name(info, "zarvo-pdf");
-                         webkit_application_info_set_version(info, 0, 3, 14);
-                         webkit_automation_session_set_application_info(session, info);
-                         webkit_application_info_unref(info);
-                         g_signal_connect(session, "create-web-view",
-                                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer) -> WebKitWebView* {
-                                            auto it = g_runtime->windows_.find("main");
-                                            return it == g_runtime->windows_.end() ? nullptr : it->second->view;
-                                          }),
-                                          nullptr);
-                       }),
-                       nullptr);
-    }
-  }
-
-#ifdef ZARVO_TEST_HOOKS
-  // Test builds: the page may download from a loopback origin that a test
-  // names; its certificate is trusted for that host in this run only.
-  void use_test_download_origin() {
-    const auto origin = test_hooks::download_origin();
-    if (!origin) return;
-    context_->csp.directives["connect-src"] += " " + *origin;
-    const auto pem = test_hooks::download_certificate();
-    if (!pem) return;
-    GError* error = nullptr;
-    GTlsCertificate* certificate = g_tls_certificate_new_from_file(pem->c_str(), &error);
-    if (!certificate) {
-      std::fprintf(stderr, "test download certificate %s: %s\n", pem->c_str(), error ? error->message : "unreadable");
-      if (error) g_error_free(error);
-      return;
-    }
-    const std::string rest = origin->substr(std::string("https://").size());
-    const std::string host = rest.substr(0, rest.find(':'));
-    webkit_web_context_allow_tls_certificate_for_host(web_context_, certificate, host.c_str());
-    g_object_unref(certificate);
-  }
-#endif
-
-  void on_asset_request(WebKitURISchemeRequest* request) {
-    g_object_ref(request);
-    std::string uri = webkit_uri_scheme_request_get_uri(request);
-    spawn([this, request, uri] {
-      auto answer = std::make_shared<assets::AssetResponse>(assets::serve_asset(*context_, uri));
-      post_ui([request, answer] {
-        std::string type;
-        for (const auto& [n, v] : answer->headers)
-          if (n == "Content-Type") type = v;
-        finish_scheme_request(request, answer->status, type, answer->headers, std::move(answer->body));
-        g_object_unref(request);
-      });
-    });
-=======
     automation_ = test_hooks::automation_requested();
     WebContextHandlers handlers;
     handlers.page_request = [this](WebKitURISchemeRequest* request) { answer_page_request(request, *context_, *this); };
@@ -388,7 +191,9 @@ class Runtime final : public AppHandle, public WindowEvents {
       return it == windows_.end() ? nullptr : it->second->view;
     };
     web_context_ = create_web_context(context_->identifier, automation_, std::move(handlers));
->>>>>>> desktop
+#ifdef ZARVO_TEST_HOOKS
+    use_test_download_origin(web_context_, *context_);
+#endif
   }
 
   std::string label_of(WebKitWebView* view) const {

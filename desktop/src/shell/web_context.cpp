@@ -2,10 +2,12 @@
 
 #include <glib.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "assets/asset_server.hpp"
 #include "shell/scheme_response.hpp"
+#include "shell/test_hooks.hpp"
 #include "version.hpp"
 
 namespace zarvo::shell {
@@ -55,6 +57,27 @@ WebKitWebContext* create_web_context(const std::string& identifier, bool automat
   }
   return web_context;
 }
+
+#ifdef ZARVO_TEST_HOOKS
+void use_test_download_origin(WebKitWebContext* web_context, AppContext& context) {
+  const auto origin = test_hooks::download_origin();
+  if (!origin) return;
+  context.csp.directives["connect-src"] += " " + *origin;
+  const auto pem = test_hooks::download_certificate();
+  if (!pem) return;
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_file(pem->c_str(), &error);
+  if (!certificate) {
+    std::fprintf(stderr, "test download certificate %s: %s\n", pem->c_str(), error ? error->message : "unreadable");
+    if (error) g_error_free(error);
+    return;
+  }
+  const std::string rest = origin->substr(std::string("https://").size());
+  const std::string host = rest.substr(0, rest.find(':'));
+  webkit_web_context_allow_tls_certificate_for_host(web_context, certificate, host.c_str());
+  g_object_unref(certificate);
+}
+#endif
 
 void answer_page_request(WebKitURISchemeRequest* request, const AppContext& context, AppHandle& app) {
   g_object_ref(request);

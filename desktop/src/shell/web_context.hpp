@@ -27,6 +27,13 @@ struct WebContextHandlers {
 // is allowed when `automation` is set. The handlers live as long as the process.
 WebKitWebContext* create_web_context(const std::string& identifier, bool automation, WebContextHandlers handlers);
 
+#ifdef ZARVO_TEST_HOOKS
+// Test builds: the page may download from a loopback origin that a test
+// names; the content security policy admits it and its certificate is
+// trusted for that host in this run only.
+void use_test_download_origin(WebKitWebContext* web_context, AppContext& context);
+#endif
+
 // Answers a request on the page's scheme from the compiled-in assets: the
 // asset is read on a worker and the answer given on the UI thread.
 void answer_page_request(WebKitURISchemeRequest* request, const AppContext& context, AppHandle& app);

@@ -19,6 +19,8 @@ std::string bridge_script(const std::string& label) {
   std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
                        ";i.label=" + nlohmann::json(label).dump() + ";window.__ZARVO_IPC__=i;})();";
 #ifdef ZARVO_TEST_HOOKS
+  if (const auto origin = test_hooks::download_origin())
+    script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";
   script +=
       "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
       "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";

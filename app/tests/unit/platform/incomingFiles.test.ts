@@ -5,11 +5,8 @@ import {
   mediaTypeOfName,
   modifiedTimeOf,
   OPENED_FILE_READS_AT_ONCE,
-<<<<<<< HEAD
   onOpenedPdfsComing,
-=======
   refusedFilesOf,
->>>>>>> desktop
 } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
