@@ -23,6 +23,7 @@
 #include "shell/ipc_request.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
+#include "shell/pdf_print.hpp"
 #include "shell/scheme_response.hpp"
 #include "shell/shell_commands.hpp"
 #include "shell/render_mode.hpp"
@@ -134,6 +135,12 @@ class Runtime final : public AppHandle {
     }
     g_object_unref(loader);
     return failure;
+  }
+
+  void print_pdf(PrintRequest request,
+                 std::function<void(std::optional<PrintOutcome>, std::string)> done) override {
+    GtkWindow* owner = owner_of(request.owner_label);
+    print_pdf_document(owner, std::move(request), std::move(done));
   }
 
   void exit(int code) override {
