@@ -4,7 +4,9 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/test_hooks.hpp"
 
@@ -15,7 +17,6 @@ namespace {
 // One print from the dialog to the print service's answer.
 struct PrintJob {
   PopplerDocument* document = nullptr;
-  PrintRequest request;
   PrintDone done;
   bool answered = false;
   bool released = false;
@@ -144,7 +145,11 @@ void answer_dialog_when_ready(const std::string& title, int pages) {
 void print_pdf_document(GtkWindow* owner, PrintRequest request, PrintDone done) {
   auto job = std::make_unique<PrintJob>();
   job->done = std::move(done);
-  GBytes* bytes = g_bytes_new(request.pdf.data(), request.pdf.size());
+  // The renderer reads the page's bytes where they are, for as long as it needs them.
+  auto* pdf = new std::vector<std::uint8_t>(std::move(request.pdf));
+  GBytes* bytes = g_bytes_new_with_free_func(pdf->data(), pdf->size(),
+                                             [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+                                             pdf);
   GError* error = nullptr;
   job->document = poppler_document_new_from_bytes(bytes, nullptr, &error);
   g_bytes_unref(bytes);
@@ -152,8 +157,6 @@ void print_pdf_document(GtkWindow* owner, PrintRequest request, PrintDone done) 
     job->answer(std::nullopt, "the document could not be read for printing: " + error_text(error, "not a PDF"));
     return;
   }
-  request.pdf.clear();
-  request.pdf.shrink_to_fit();
   const int pages = poppler_document_get_n_pages(job->document);
   if (pages < 1) {
     job->answer(std::nullopt, "the document has no pages to print");

@@ -17,7 +17,6 @@ Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 reader_print_e2e.py --progr
        --three-pages app/tests/fixtures/generated/b.pdf [--shots DIR]
 """
 import argparse
-import base64
 import json
 import os
 import re
@@ -74,8 +73,8 @@ class Reader(Session):
         self.call("POST", f"/session/{self.session}/element/{element}/value", {"text": text})
 
     def screenshot(self, path):
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(self.call("GET", f"/session/{self.session}/screenshot")))
+        """The whole screen of the test's display, for a person to look at."""
+        subprocess.run(["import", "-window", "root", path], capture_output=True, timeout=30)
 
     def preview(self):
         """The preview's counter and its drawn picture: how many of its pixels are
