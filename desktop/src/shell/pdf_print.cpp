@@ -18,6 +18,8 @@ namespace {
 struct PrintJob {
   PopplerDocument* document = nullptr;
   PrintDone done;
+  // "Auto": the orientation the dialog was preset with (the first page's).
+  GtkPageOrientation preset = GTK_PAGE_ORIENTATION_PORTRAIT;
   bool answered = false;
   bool released = false;
 
@@ -42,9 +44,11 @@ GtkPageOrientation orientation_of(double width, double height) {
   return width > height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
 }
 
-// "Auto": each sheet turns the way its page is laid out.
+// "Auto": each sheet turns the way its page is laid out, unless the user
+// turned the sheets in the system's dialog.
 void on_request_page_setup(GtkPrintOperation*, GtkPrintContext*, gint page_nr, GtkPageSetup* setup, gpointer data) {
   auto* job = static_cast<PrintJob*>(data);
+  if (gtk_page_setup_get_orientation(setup) != job->preset) return;
   PopplerPage* page = poppler_document_get_page(job->document, page_nr);
   if (!page) return;
   double width = 0, height = 0;
@@ -186,8 +190,9 @@ void print_pdf_document(GtkWindow* owner, PrintRequest request, PrintDone done) 
       double width = 0, height = 0;
       poppler_page_get_size(first, &width, &height);
       g_object_unref(first);
-      gtk_page_setup_set_orientation(setup, orientation_of(width, height));
+      job->preset = orientation_of(width, height);
     }
+    gtk_page_setup_set_orientation(setup, job->preset);
   }
   gtk_print_operation_set_default_page_setup(operation, setup);
   g_object_unref(setup);
