@@ -204,6 +204,14 @@ def main():
                                 capture_output=True, timeout=15).stdout
         size = (int.from_bytes(pasted[16:20], "big"), int.from_bytes(pasted[20:24], "big")) if len(pasted) > 24 else None
         check(pasted[:4] == b"\x89PNG" and size == (37, 21), f"another program pastes the 37 x 21 PNG ({size})")
+        # A damaged document is refused with the renderer's reason, and no dialog comes up.
+        refused = drv.run("""fetch(window.__ZARVO_IPC__.base + 'print_pdf', {method: 'POST',
+              headers: {'Content-Type': 'application/octet-stream', 'x-print-copies': '1', 'x-print-orientation': 'auto'},
+              body: new TextEncoder().encode('%PDF-1.7\\nnot a document')})
+            .then(async (r) => done([r.status, await r.json()]), (e) => done(String(e)));""")
+        check(isinstance(refused, list) and refused[0] != 200
+              and refused[1].startswith("the document could not be read for printing: "),
+              f"the shell refuses a damaged document with the reason ({refused})")
         # The program must be gone, or the next launch would hand its file over to it.
         pid = drv.program_pid()
         drv.close()
