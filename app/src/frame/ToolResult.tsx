@@ -235,7 +235,11 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
               </button>
             )}
             {isPdf && (
-              <button type="button" className="result-icon-button" onClick={() => void platform().print(blob)}>
+              <button
+                type="button"
+                className="result-icon-button"
+                onClick={() => void platform().print(blob, { title: name.downloadName })}
+              >
                 <Printer size={16} aria-hidden="true" />
                 {m.result.print}
               </button>

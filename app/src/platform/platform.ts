@@ -4,14 +4,14 @@
 import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
 import { createIncomingFiles, type RefusedFile } from './incomingFiles';
-import { printPdf, type PrintOptions } from './print';
+import { createPrint, type PrintOptions, type PrintOutcome } from './print';
 import { cleanSaveName, createSaveFile, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
 export type { SaveOutcome } from './saving';
 export type { RefusedFile, RefusalReason } from './incomingFiles';
-export type { PrintOptions, PrintOrientation } from './print';
+export type { PrintOptions, PrintOrientation, PrintOutcome } from './print';
 export type { AvailableUpdate, DesktopEdition, DownloadProgress } from './updates';
 
 export type FeatureSet = 'full' | 'reader';
@@ -40,8 +40,11 @@ export interface Platform {
   shareFile(blob: Blob, name: string): Promise<void>;
   /** Puts a PNG picture on the system clipboard through the shell; false when it could not. */
   copyImage(png: Blob): Promise<boolean>;
-  /** Prints a PDF through the web view's print dialog; never rejects (failures go to `options.onFailure`). */
-  print(blob: Blob, options?: PrintOptions): Promise<void>;
+  /**
+   * Prints a PDF through the system's print dialog, preset with the options'
+   * copies and orientation; never rejects (a failure is told to the user).
+   */
+  print(blob: Blob, options?: PrintOptions): Promise<PrintOutcome>;
   /**
    * `callback` decides each close request of the window: a true answer
    * closes it, anything else keeps it open. Answers the unsubscribe.
@@ -117,7 +120,7 @@ export function createPlatform(bridge: Bridge): Platform {
         return false;
       }
     },
-    print: printPdf,
+    print: createPrint(bridge),
     onCloseRequested(callback) {
       const loaded = loadWindow();
       return subscribeEvent(

@@ -17,6 +17,7 @@ constexpr std::array<std::pair<const char*, Command>, 10> kCommands{{
     {"open_default_apps_settings", Command::open_default_apps_settings},
     {"open_releases_page", Command::open_releases_page},
     {"copy_image_to_clipboard", Command::copy_image_to_clipboard},
+    {"print_pdf", Command::print_pdf},
 }};
 
 // How the JSON reader names a value of the wrong type.

@@ -25,6 +25,9 @@ enum class Command {
   // A PNG picture put on the system clipboard (the web view's own clipboard
   // cannot hold pictures for other programs).
   copy_image_to_clipboard,
+  // A PDF printed through the system's print dialog (the web view prints
+  // only its own page, as pictures).
+  print_pdf,
 };
 
 // Byte-for-byte, case-sensitive; none for every other name.

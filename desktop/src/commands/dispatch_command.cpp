@@ -9,6 +9,7 @@
 #include "commands/command_table.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_name.hpp"
+#include "commands/print_command.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"
@@ -91,6 +92,7 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
     }
     case Command::save_file:
     case Command::read_opened_file:
+    case Command::print_pdf:
       break;
   }
 }
@@ -112,7 +114,8 @@ bool dispatch_command(shell::AppHandle& app, shell::Invoke& call) {
     app.spawn(std::move(task));
     return true;
   }
-  run_inline(app, *command, call);
+  if (*command == Command::print_pdf) run_print_pdf(app, call);
+  else run_inline(app, *command, call);
   return true;
 }
 

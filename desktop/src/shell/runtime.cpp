@@ -18,6 +18,7 @@
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
+#include "shell/pdf_print.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
@@ -107,6 +108,12 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
     return copy_png_to_clipboard(png);
+  }
+
+  void print_pdf(PrintRequest request,
+                 std::function<void(std::optional<PrintOutcome>, std::string)> done) override {
+    GtkWindow* owner = owner_of(request.owner_label);
+    print_pdf_document(owner, std::move(request), std::move(done));
   }
 
   void exit(int code) override {

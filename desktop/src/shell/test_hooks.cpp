@@ -94,6 +94,17 @@ std::optional<std::string> print_to_file() {
   return std::nullopt;
 }
 
+void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation) {
+#ifdef ZARVO_TEST_HOOKS
+  log_dialog({{"dialog", "print"}, {"title", title}, {"pages", pages}, {"copies", copies}, {"orientation", orientation}});
+#else
+  (void)title;
+  (void)pages;
+  (void)copies;
+  (void)orientation;
+#endif
+}
+
 void log_page_load(const std::string& uri) {
 #ifdef ZARVO_TEST_HOOKS
   if (const char* path = env("ZARVO_TEST_LOAD_LOG")) std::ofstream(path, std::ios::app) << uri << "\n";
