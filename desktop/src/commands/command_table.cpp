@@ -6,7 +6,7 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 10> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 11> kCommands{{
     {"save_file", Command::save_file},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
