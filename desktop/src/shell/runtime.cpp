@@ -201,9 +201,6 @@ class Runtime final : public AppHandle {
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
-    // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
-    if (software_gl(current_gl_environment()))
-      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     if (browser_args) apply_feature_switches(settings, *browser_args);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -313,6 +310,14 @@ class Runtime final : public AppHandle {
  private:
   // ---- web context and schemes ----
   void init_web_context() {
+    // Without a GPU, the web view keeps its composited layers (only what
+    // changed is painted again) but paints their contents on the CPU, so that
+    // canvas work never runs on the software GL driver. Without layers every
+    // keystroke repainted the whole window, and at a typist's pace the keys
+    // queued behind the paints and reached whatever field had the focus by
+    // then. The web processes read the switch when they start; a value the
+    // user set stays.
+    if (software_gl(current_gl_environment())) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
     const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context_->identifier;
     const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_->identifier;
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
