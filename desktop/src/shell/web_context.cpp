@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "assets/asset_server.hpp"
+#include "shell/render_mode.hpp"
 #include "shell/scheme_response.hpp"
 #include "shell/test_hooks.hpp"
 #include "version.hpp"
@@ -14,6 +15,14 @@ namespace zarvo::shell {
 
 WebKitWebContext* create_web_context(const std::string& identifier, bool automation, WebContextHandlers handlers) {
   auto* kept = new WebContextHandlers(std::move(handlers));  // lives as long as the process
+  // Without a GPU, the web view keeps its composited layers (only what
+  // changed is painted again) but paints their contents on the CPU, so that
+  // canvas work never runs on the software GL driver. Without layers every
+  // keystroke repainted the whole window, and at a typist's pace the keys
+  // queued behind the paints and reached whatever field had the focus by
+  // then. The web processes read the switch when they start; a value the
+  // user set stays.
+  if (software_gl(current_gl_environment())) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + identifier;
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + identifier;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/render_mode.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_view_policy.hpp"
 
@@ -118,9 +117,6 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
-  // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
-  if (software_gl(current_gl_environment()))
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (browser_args) apply_feature_switches(settings, *browser_args);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
