@@ -180,12 +180,19 @@ TEST_F(ReadOpenedFile, RefusesEverythingElse) {
 }
 
 TEST_F(ReadOpenedFile, DeletedOrReplacedFileFailsWithTheSystemText) {
+  // A second name keeps the opened file's inode in use, so that what takes
+  // its place cannot be given the same number by chance.
+  ASSERT_EQ(link((dir / "a.pdf").c_str(), (dir / "kept.pdf").c_str()), 0);
   remove((dir / "a.pdf").c_str());
   EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
             "error: No such file or directory (os error 2)");
   mkfifo((dir / "a.pdf").c_str(), 0644);
   EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
-            "error: Invalid argument (os error 22)");
+            "error: only files opened with Zarvo PDF can be read");
+  remove((dir / "a.pdf").c_str());
+  write_text(dir / "a.pdf", "another file");
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "error: only files opened with Zarvo PDF can be read");
 }
 
 class SaveFile : public ::testing::Test {
