@@ -38,9 +38,10 @@ import { normalizeFontStyle, textMeasurer, fontStyleKey, type FontStyle } from '
 import { destroyDocument, openDocument } from '../../services/pdfDocument';
 import type { PageSize } from '../../services/pageSize';
 import { fitTextSize, isModified, type TextEdit, type TextFit } from '../../services/textEdits';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import type { EditProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 import { EditorPage, type EditorSettings, type EditorTool } from './EditorPage';
 import { EditorZoomControl } from './EditorZoomControl';
 import { editedFileName, editorReducer, initialEditorState } from './editorState';
@@ -57,10 +58,6 @@ const STROKES = [
   [8, 'thick'],
 ] as const;
 const IMAGE_ACCEPT = 'image/png,image/jpeg,image/webp';
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 const NO_TEXTS: readonly TextEdit[] = [];
 const NO_ANNOTATIONS: readonly Annotation[] = [];
