@@ -102,6 +102,18 @@ TEST_F(InstanceLockTest, SecondLaunchHandsOverAndFirstReceivesEverything) {
   EXPECT_EQ(received.handovers[0].arguments, second.arguments);
 }
 
+// Connects `count` peers to the listener's socket that then say nothing.
+void connect_idle(const std::string& socket_path, int count, std::vector<int>& idle) {
+  for (int i = 0; i < count; ++i) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+}
+
 // Local peers that connect and then say nothing once held back a real launch
 // by the full read time each, and three made it give up.
 TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
@@ -109,14 +121,7 @@ TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
   auto first = claim_instance(identifier, {"/a", {"zarvo-pdf"}}, received.handler());
   ASSERT_EQ(first.role, Role::first);
   std::vector<int> idle;
-  for (int i = 0; i < 3; ++i) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, first.server->paths().socket.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    idle.push_back(fd);
-  }
+  connect_idle(first.server->paths().socket, 3, idle);
   // One of them sends half a header and stops.
   const std::uint8_t half[3] = {0x06, 0x06, 0};
   ASSERT_EQ(write(idle[0], half, sizeof half), 3);
@@ -138,14 +143,7 @@ TEST_F(InstanceLockTest, ManyIdleConnectionsGiveWayToALaunch) {
   auto first = claim_instance(identifier, {"/a", {"zarvo-pdf"}}, received.handler());
   ASSERT_EQ(first.role, Role::first);
   std::vector<int> idle;
-  for (int i = 0; i < 40; ++i) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, first.server->paths().socket.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    idle.push_back(fd);
-  }
+  connect_idle(first.server->paths().socket, 40, idle);
   // Well under the time an idle peer is allowed before it is closed.
   auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr, 2s);
   for (int fd : idle) close(fd);

@@ -296,3 +296,21 @@ def one_page_pdf():
     out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
     out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
     return bytes(out)
+
+
+# The editor's save button, then the result screen's download button.
+EDITOR_SAVE = """
+const save = document.querySelector('.editor-actions-sticky .btn-primary');
+if (save) save.click();
+done(save ? true : null);
+"""
+
+RESULT_DOWNLOAD = """
+const button = document.querySelector('.success-action-buttons .btn-primary');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+
+def with_args(script, *args):
+    """The script with its arguments bound to `args`, for polling."""
+    return f"const args = {json.dumps(list(args))};\n" + script

@@ -17,15 +17,14 @@ Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 typing_e2e.py \
        --fixtures app/tests/fixtures/generated
 """
 import base64
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import (ProgramRun, check, exit_code, program_options, stop,  # noqa: E402
-                               wait_file, wait_until)
+from webdriver_session import (EDITOR_SAVE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
+                               program_options, stop, wait_file, wait_until, with_args)
 
 SENTENCE = "The quick brown fox jumps over the lazy dog"
 WINDOW = (1400, 900)
@@ -81,21 +80,6 @@ const e = document.querySelector(selector);
 done(e ? { value: e.value, focused: document.activeElement === e } : null);
 """
 
-SAVE = """
-const save = document.querySelector('.editor-actions-sticky .btn-primary');
-if (save) save.click();
-done(save ? true : null);
-"""
-
-DOWNLOAD = """
-const button = document.querySelector('.success-action-buttons .btn-primary');
-if (!button) { done(null); } else { button.click(); done(true); }
-"""
-
-
-def with_args(script, *args):
-    """The script with its arguments bound to `args`, for polling."""
-    return f"const args = {json.dumps(list(args))};\n" + script
 
 
 def xdo(*args):
@@ -196,8 +180,8 @@ def main():
             xdo("key", "Return")
             time.sleep(0.5)
 
-            driver.run(SAVE)
-            check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
+            driver.run(EDITOR_SAVE)
+            check(driver.wait_for(RESULT_DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
             if wait_file(saved):
                 text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
                 flat = " ".join(text.split())

@@ -8,14 +8,14 @@ Run: xvfb-run -a python3 edit_with_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
 """
 import base64
-import json
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
+from webdriver_session import (EDITOR_SAVE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
+                               program_options, wait_file, with_args)
 
 WORDS = "Zarvo edit check"
 
@@ -82,21 +82,6 @@ if (!frame) { done(null); } else {
 }
 """
 
-SAVE = """
-const save = document.querySelector('.editor-actions-sticky .btn-primary');
-if (save) save.click();
-done(save ? true : null);
-"""
-
-DOWNLOAD = """
-const button = document.querySelector('.success-action-buttons .btn-primary');
-if (!button) { done(null); } else { button.click(); done(true); }
-"""
-
-
-def with_args(script, *args):
-    """The script with its arguments bound to `args`, for polling."""
-    return f"const args = {json.dumps(list(args))};\n" + script
 
 
 def main():
@@ -120,8 +105,8 @@ def main():
               "the page's text is framed and retyped in place")
         driver.run(with_args(CLICK, ".editor-mode-buttons button:nth-child(3)"))
         check(driver.wait_for(with_args(PLACE_TEXT, WORDS), timeout=20) is True, "text placed")
-        driver.run(SAVE)
-        check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
+        driver.run(EDITOR_SAVE)
+        check(driver.wait_for(RESULT_DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
         check(wait_file(saved), "the save dialog hook wrote the result")
         if os.path.exists(saved):
             check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
