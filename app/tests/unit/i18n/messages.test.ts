@@ -58,10 +58,10 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    expect(all).toHaveLength(1061);
-    expect(outside).toHaveLength(932);
+    expect(all).toHaveLength(1063);
+    expect(outside).toHaveLength(934);
     expect(kinds(outside)).toEqual({
-      text: 749,
+      text: 751,
       list: 1,
       'function/1': 141,
       'function/2': 39,
