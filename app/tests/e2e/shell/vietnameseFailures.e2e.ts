@@ -59,6 +59,8 @@ const cases: FailureCase[] = [
   { path: '/heic-to-pdf', file: 'photo-320x240.heic', offline: '**/libheif/**', run: /^Bắt đầu chuyển sang PDF/, shows: /Failed to fetch/, kept: ['TypeError: Failed to fetch'] },
   // The reader shows the rendering library's message.
   { path: '/view-pdf', file: 'damaged.pdf', shows: 'Invalid PDF structure.', kept: ['Invalid PDF structure.'] },
+  // The reader asks for no password: the library's refusal is what it shows.
+  { path: '/view-pdf', file: 'user-password.pdf', shows: 'No password given', kept: ['No password given'] },
 ];
 
 describe('failures in Vietnamese', () => {
