@@ -3,7 +3,7 @@
 // each call to a worker of its own, forwards its progress, and stops it on
 // cancel. Neither end imports a writing library, so the page loads none of
 // them before a worker is needed.
-import { setLanguage, type Language } from '../i18n/language';
+import { currentMessages, setLanguage, type Language } from '../i18n/language';
 import { abortError } from '../utils/cancellation';
 
 /** An operation: its arguments, a progress callback and a cancellation signal. */
@@ -278,7 +278,7 @@ export class DocumentWorkerClient {
     const job = slot.current;
     const neverStarted = !slot.ready;
     this.end(slot);
-    if (job) this.settle(job, false, neverStarted ? new WorkerUnavailable('the document worker did not start') : new Error('the document worker stopped'));
+    if (job) this.settle(job, false, neverStarted ? new WorkerUnavailable('the document worker did not start') : new Error(currentMessages().services.document.workerStopped));
     this.pump();
   }
 

@@ -1,5 +1,7 @@
 // The OCR engine: Tesseract (LSTM engine only) in a worker of its own, its
 // code and trained data served from the page's root and loaded on first use.
+import { currentMessages } from '../i18n/language';
+
 /** The trained data the engine reads. */
 export type OcrLanguages = 'vie+eng' | 'vie' | 'eng';
 
@@ -43,6 +45,18 @@ const RECOGNIZING = 'recognizing text';
 const LSTM_ONLY = 1;
 
 /**
+ * A failed start as an error: the engine's own wording when it gives one. A
+ * worker whose script cannot be loaded or run reports an event without a
+ * message, which the library passes on as nothing at all; that failure is
+ * told with the catalogue's text.
+ */
+export function startFailure(reason: unknown): Error {
+  if (reason instanceof Error && reason.message !== '') return reason;
+  if (typeof reason === 'string' && reason !== '') return new Error(reason);
+  return new Error(currentMessages().security.ocr.engineFailed, { cause: reason });
+}
+
+/**
  * Starts an engine for `languages` in its own worker, with the trained data
  * read from the page's language folder (gzip-compressed, decompressed in the
  * worker). The data is not kept in the page's storage: it is a local file.
@@ -68,7 +82,7 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
     },
     // Failures of requests reach the caller through the rejected request;
     // without a handler the library would also throw them from its listener.
-    errorHandler: (error: unknown) => failStart(new Error(String(error))),
+    errorHandler: (error: unknown) => failStart(startFailure(error)),
   });
   let worker: Awaited<typeof starting>;
   try {
@@ -76,7 +90,7 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
   } catch (error) {
     // A start that still completes is ended at once.
     void starting.then((late) => late.terminate(), () => undefined);
-    throw error;
+    throw startFailure(error);
   }
   return {
     setParameters: async (parameters) => {

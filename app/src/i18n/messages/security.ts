@@ -82,6 +82,7 @@ export interface SecurityMessages {
     initializing: string;
     recognizingCharacters: (page: Num, percent: Num) => string;
     canvasFailed: (page: Num) => string;
+    engineFailed: string;
   };
 }
 
@@ -164,6 +165,7 @@ export const vi: SecurityMessages = {
     initializing: 'Đang khởi tạo mô hình nhận diện OCR...',
     recognizingCharacters: (page, percent) => `Đang nhận diện ký tự trang ${page}: ${percent}%`,
     canvasFailed: (page) => `Không thể khởi tạo canvas cho trang ${page}`,
+    engineFailed: 'Không khởi động được bộ máy nhận diện chữ OCR.',
   },
 };
 
@@ -247,5 +249,6 @@ export const en: SecurityMessages = {
     initializing: 'Loading the OCR model...',
     recognizingCharacters: (page, percent) => `Recognizing text on page ${page}: ${percent}%`,
     canvasFailed: (page) => `Could not create a canvas for page ${page}`,
+    engineFailed: 'Could not start the OCR engine.',
   },
 };

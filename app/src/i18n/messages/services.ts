@@ -31,6 +31,7 @@ export interface ServicesMessages {
     xlsxNoSheet: string;
     epubChapterBreak: string;
     page: (page: Num) => string;
+    workerStopped: string;
   };
   pageNumber: {
     ofTotal: (page: Num, total: Num) => string;
@@ -125,6 +126,7 @@ export const vi: ServicesMessages = {
     xlsxNoSheet: 'Dữ liệu,Giá trị\nKhông tìm thấy sheet,0',
     epubChapterBreak: '--- Hết chương ---',
     page: (page) => `Trang ${page}`,
+    workerStopped: 'Quá trình xử lý tài liệu bị dừng đột ngột. Vui lòng thử lại.',
   },
   pageNumber: {
     ofTotal: (page, total) => `Trang ${page} / ${total}`,
@@ -219,6 +221,7 @@ export const en: ServicesMessages = {
     xlsxNoSheet: 'Data,Value\nNo sheet found,0',
     epubChapterBreak: '--- End of chapter ---',
     page: (page) => `Page ${page}`,
+    workerStopped: 'Processing the document stopped unexpectedly. Please try again.',
   },
   pageNumber: {
     ofTotal: (page, total) => `Page ${page} / ${total}`,

@@ -58,11 +58,12 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    // The catalogue's documented leaves, and 7 of the notice of refused files.
-    expect(all).toHaveLength(1068);
-    expect(outside).toHaveLength(939);
+    // The catalogue's documented leaves, 7 of the notice of refused files, and
+    // 2 for an OCR engine that cannot start and a document worker that stops.
+    expect(all).toHaveLength(1070);
+    expect(outside).toHaveLength(941);
     expect(kinds(outside)).toEqual({
-      text: 755,
+      text: 757,
       list: 1,
       'function/1': 142,
       'function/2': 39,

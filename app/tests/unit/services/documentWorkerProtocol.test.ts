@@ -207,6 +207,26 @@ describe('document worker messages', () => {
   });
 });
 
+describe('a worker that stops during a run', () => {
+  it('fails the run with the catalogue text in the page language, and the next call gets a new worker', async () => {
+    const { client, workers } = clientOver({ ...table, hang: () => new Promise(() => undefined) });
+    await client.run('bytes', { size: 1 });
+    const running = client.run('hang', {}).catch((e: unknown) => e);
+    await wait(20);
+    setLanguage('vi', { persist: false });
+    try {
+      (workers[0].endpoint as unknown as EventTarget).dispatchEvent(new Event('error'));
+      const failure = await running;
+      expect(failure).not.toBeInstanceOf(WorkerUnavailable);
+      expect((failure as Error).message).toBe('Quá trình xử lý tài liệu bị dừng đột ngột. Vui lòng thử lại.');
+    } finally {
+      setLanguage('en', { persist: false });
+    }
+    expect(((await client.run('bytes', { size: 2 })) as { bytes: Uint8Array }).bytes.length).toBe(2);
+    expect(workers).toHaveLength(2);
+  });
+});
+
 describe('runInDocumentWorker where no worker can start', () => {
   it('runs the operation in the page with the same progress, result and cancellation', async () => {
     const { runInDocumentWorker } = await import('../../../src/services/documentWorker');

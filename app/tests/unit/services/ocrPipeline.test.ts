@@ -7,6 +7,7 @@ import {
   rebuildNativeText,
   type OcrTextItem,
 } from '../../../src/services/ocrPipeline';
+import { startFailure } from '../../../src/services/ocrEngine';
 
 beforeAll(() => setLanguage('en'));
 
@@ -68,5 +69,22 @@ describe('buildOcrTextFile and ocrAssetPaths', () => {
       langPath: 'zarvo://localhost/tesseract/lang',
     });
     expect(ocrAssetPaths('/app', 'http://127.0.0.1:5/x/y').workerPath).toBe('http://127.0.0.1:5/app/tesseract/worker.min.js');
+  });
+});
+
+describe('a failed engine start', () => {
+  it.each<[string, unknown, string]>([
+    ['a worker that never ran (no message at all)', undefined, 'Không khởi động được bộ máy nhận diện chữ OCR.'],
+    ['an empty message', '', 'Không khởi động được bộ máy nhận diện chữ OCR.'],
+    ['an error without words', new Error(''), 'Không khởi động được bộ máy nhận diện chữ OCR.'],
+    ["the engine's own words", 'TypeError: Failed to fetch', 'TypeError: Failed to fetch'],
+    ["the engine's own error", new Error('Network error while fetching x. Response code: 404'), 'Network error while fetching x. Response code: 404'],
+  ])('%s', (_, reason, text) => {
+    setLanguage('vi');
+    try {
+      expect(startFailure(reason).message).toBe(text);
+    } finally {
+      setLanguage('en');
+    }
   });
 });
