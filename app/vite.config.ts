@@ -1,10 +1,12 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { versionDefine } from './scripts/appVersion';
 
 // The page is served from the shell's own scheme at the root, so every
 // asset address is absolute ("/assets/...").
 export default defineConfig({
   plugins: [react()],
+  define: versionDefine,
   base: '/',
   build: {
     outDir: 'dist',

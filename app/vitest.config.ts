@@ -1,10 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { versionDefine } from './scripts/appVersion';
 
 // Unit tests: Node by default; a test file that needs a DOM opts in with
 // `// @vitest-environment jsdom` on its first line.
 export default defineConfig({
   plugins: [react()],
+  define: versionDefine,
   test: {
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     environment: 'node',

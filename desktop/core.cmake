@@ -25,10 +25,11 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/updater/updater.cpp
   # Commands and extensions for the shell (plain C++ against its headers).
   ${ZARVO_CORE_DIR}/src/commands/dispatch_command.cpp
+  ${ZARVO_CORE_DIR}/src/commands/print_command.cpp
   ${ZARVO_CORE_DIR}/src/single_instance/single_instance_extension.cpp
   ${ZARVO_CORE_DIR}/src/updater/updater_extension.cpp
 )
-target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src)
+target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src ${ZARVO_GENERATED_INCLUDE})
 target_link_libraries(zarvo_core PUBLIC
   PkgConfig::GLIB PkgConfig::SOUP PkgConfig::SODIUM nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_features(zarvo_core PUBLIC cxx_std_20)
@@ -84,6 +85,17 @@ function(zarvo_core_add_program_e2e)
               ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
               --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
     set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 240 LABELS e2e)
+  endif()
+  # What the program refuses in the real program, and that it says so: saves to
+  # devices and pipes, saves over the file-size limit, files over its limits.
+  find_program(ZARVO_CORE_PRLIMIT prlimit)
+  if(ZARVO_TEST_HOOKS AND TARGET zarvo-pdf AND ZARVO_CORE_XVFB_RUN AND ZARVO_CORE_WEBDRIVER
+     AND ZARVO_CORE_PRLIMIT AND Python3_FOUND)
+    add_test(NAME core_refusals_in_program
+      COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+              ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/refusals_in_program.py
+              --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
+    set_tests_properties(core_refusals_in_program PROPERTIES TIMEOUT 240 LABELS e2e)
   endif()
 endfunction()
 cmake_language(DEFER CALL zarvo_core_add_program_e2e)

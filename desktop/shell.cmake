@@ -4,7 +4,7 @@
 # no GTK/WebKit): shell/ipc.hpp, shell/app_handle.hpp, shell/builder.hpp,
 # app_context.hpp, assets/asset_table.hpp.
 add_library(zarvo_shell_api INTERFACE)
-target_include_directories(zarvo_shell_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_include_directories(zarvo_shell_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src ${ZARVO_GENERATED_INCLUDE})
 target_link_libraries(zarvo_shell_api INTERFACE nlohmann_json::nlohmann_json)
 target_compile_features(zarvo_shell_api INTERFACE cxx_std_20)
 
@@ -70,15 +70,23 @@ endif()
 # ---- the shell on GTK/WebKit, start-up and the program ----
 add_library(zarvo_shell STATIC
   src/shell/runtime.cpp
+  src/shell/web_window.cpp
+  src/shell/web_context.cpp
+  src/shell/command_router.cpp
+  src/shell/clipboard.cpp
   src/shell/builder.cpp
   src/shell/web_view_policy.cpp
   src/shell/native_dialogs.cpp
+  src/shell/pdf_print.cpp
   src/shell/scheme_response.cpp
   src/shell/ipc_scheme.cpp
   src/shell/shell_commands.cpp
   src/main_window.cpp
-  src/lib.cpp)
+  src/startup.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
+# Printing: the system's print dialog (GTK's Unix print) and the PDF renderer that draws into the job.
+pkg_check_modules(PRINTING REQUIRED IMPORTED_TARGET gtk+-unix-print-3.0 poppler-glib)
+target_link_libraries(zarvo_shell PRIVATE PkgConfig::PRINTING)
 target_link_libraries(zarvo_shell PUBLIC zarvo_core)
 
 add_executable(zarvo-pdf src/main.cpp ${ZARVO_ASSET_TABLE_CPP})
@@ -95,6 +103,7 @@ add_executable(zarvo_shell_tests
   tests/shell/ipc_request_test.cpp
   tests/shell/event_listeners_test.cpp
   tests/shell/asset_table_generator_test.cpp
+  tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp
   tests/shell/render_mode_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
@@ -106,7 +115,7 @@ gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
-add_executable(zarvo_startup_tests tests/shell/lib_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
+add_executable(zarvo_startup_tests tests/shell/startup_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
 gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)
@@ -137,4 +146,17 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND ZARVO_NODE AND Python
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${ZARVO_APP_DIST}/..)
   set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()
+
+# Background removal with the real model (built by `make model`), downloaded
+# from a download host on loopback over HTTPS, then used again from the cache
+# after a restart with the host gone.
+set(ZARVO_SEGMENTATION_MODEL "${CMAKE_CURRENT_SOURCE_DIR}/../build/model/segmentation.onnx"
+    CACHE FILEPATH "the background-removal model file that make model builds")
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
+  add_test(NAME program_background_model_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
+            --model ${ZARVO_SEGMENTATION_MODEL})
+  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 900 LABELS e2e)
 endif()

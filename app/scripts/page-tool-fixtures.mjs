@@ -65,11 +65,41 @@ async function rotatedWords() {
   return doc.save();
 }
 
+/** Four pages that all show as upright Letter pages: turned by 0, 90, 180
+ *  and 270 degrees (the turned-sideways ones are landscape in their own
+ *  space). Each shows TopN near its top and BottomN near its bottom, upright
+ *  as shown, N its page number. */
+async function mixedTurns() {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const [W, H] = LETTER;
+  // A point of the page as shown (from its lower left) in the page's own space.
+  const own = {
+    0: (x, y) => [x, y],
+    90: (x, y) => [H - y, x],
+    180: (x, y) => [W - x, H - y],
+    270: (x, y) => [y, W - x],
+  };
+  [0, 90, 180, 270].forEach((turn, i) => {
+    const page = doc.addPage(turn % 180 === 0 ? [W, H] : [H, W]);
+    const word = (text, x, y) => {
+      const [ox, oy] = own[turn](x, y);
+      page.drawText(text, { x: ox, y: oy, size: 24, font, rotate: degrees(turn) });
+    };
+    word(`Top${i + 1}`, 72, 700);
+    word(`Bottom${i + 1}`, 72, 80);
+    page.setRotation(degrees(turn));
+  });
+  return doc.save();
+}
+
 export async function makePageToolFixtures(out, force) {
   const fixtures = {
     // ten pages "Page N of ten", for splitting and extracting
     'ten.pdf': () => labelledPdf(10, (i) => `Page ${i} of ten`),
     'letter-rotate-90-words.pdf': rotatedWords,
+    // pages turned every way, for cropping them all with one box
+    'mixed-turns.pdf': mixedTurns,
     // twenty scanned pages, for compressing
     'scan-20.pdf': () => scanPdf(out, 20),
   };

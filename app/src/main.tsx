@@ -1,4 +1,4 @@
-import { installWebViewGaps } from './platform/webViewGaps';
+import { installWebViewGaps } from './utils/webViewGaps';
 import './styles/index.css';
 import { bootPage } from './shell/bootPage';
 import { startPdfWorkerPortWhenIdle } from './services/pdfWorkerPort';

@@ -9,11 +9,12 @@ How the comparison is kept fair:
   * both run under the same private Xvfb (1600x1000x24), each with fresh
     private XDG folders, both launched by WebKitWebDriver with `--automation`
     (so both carry the same automation session);
-  * the same GL situation: the program paints on the CPU (no compositing
-    through GL) when GL would be drawn in software (no usable /dev/dri render
-    node, or Mesa told to use a software driver). When that holds here,
-    MiniBrowser is started with WEBKIT_DISABLE_COMPOSITING_MODE=1, which puts
-    it on the same CPU path; otherwise both keep their GL compositing. Each
+  * the same GL situation: the program keeps its composited layers but
+    paints their contents on the CPU when GL would be drawn in software (no
+    usable /dev/dri render node, or Mesa told to use a software driver). When
+    that holds here, MiniBrowser is started with
+    WEBKIT_SKIA_ENABLE_CPU_RENDERING=1, which puts it on the same path;
+    otherwise both paint and composite with GL. Each
     row says whether its web process runs GL compositing threads (WebKit's
     threaded compositor, Mesa's llvmpipe workers), so the condition is checked rather
     than assumed; the GL driver itself is mapped by every WebKitGTK tree, as
@@ -258,7 +259,7 @@ def main():
     opts = ap.parse_args()
     program = os.path.abspath(opts.program)
     cpu = software_gl()
-    same_gl = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"} if cpu else {}
+    same_gl = {"WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"} if cpu else {}
     home = "done(document.querySelector('.app-home') ? 1 : null)"
     page = "done(document.querySelector('p') ? 1 : null)"
     server, front_end = serve(opts.front_end) if opts.front_end else (None, None)
@@ -289,7 +290,7 @@ def main():
         xvfb.terminate()
         if server:
             server.terminate()
-    print(f"GL situation: {'software GL, both paint on the CPU' if cpu else 'a usable GPU, both composite with GL'}")
+    print(f"GL situation: {'software GL, both paint layers on the CPU' if cpu else 'a usable GPU, both paint with GL'}")
     print("page areas (program, MiniBrowser): " + ", ".join(f"{a[0]}x{a[1]} / {b[0]}x{b[1]}" for a, b in sorted(sizes)))
     for key, title in rows.items():
         if results[key][0]:

@@ -16,11 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.hpp"
+#include "version.hpp"
 
 namespace zarvo {
 
 inline constexpr const char* kProductName = "Zarvo PDF";
-inline constexpr const char* kVersion = "0.3.14";
+inline constexpr const char* kVersion = ZARVO_VERSION_TEXT;
 // Reverse-domain application identifier: names the single-instance lock and
 // socket, the configuration and data folders.
 inline constexpr const char* kIdentifier = "app.zarvopdf.desktop";
@@ -77,7 +78,11 @@ struct CommandGrant {
 };
 
 // Resolved permission list of the page: full identifier
-// ("plugin:<extension>|<command>") -> grants.
+// ("plugin:<extension>|<command>") -> grants. It alone decides the page's
+// calls. The shell keeps no descriptions of the permissions that exist but
+// are not granted: nothing would read them, and the commands they would
+// describe (menus, tray, images, ...) do not exist in this shell, which
+// answers every name off this list with the refusal text.
 struct WindowCapability {
   std::map<std::string, std::vector<CommandGrant>> allowed;
   std::map<std::string, std::vector<CommandGrant>> denied;

@@ -1,4 +1,4 @@
-#include "lib.hpp"
+#include "startup.hpp"
 
 namespace {
 void app_main() { zarvo::run_app(); }

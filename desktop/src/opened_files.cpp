@@ -7,6 +7,32 @@
 
 namespace zarvo {
 
+namespace {
+
+bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
+
+std::string displayable(const std::string& path) {
+  gchar* text = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
+  std::string result(text);
+  g_free(text);
+  return result;
+}
+
+bool names_regular_file(const std::string& path, struct stat& info) {
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+const char* refusal_name(Refusal reason) {
+  switch (reason) {
+    case Refusal::too_large: return "too-large";
+    case Refusal::too_many: return "too-many";
+    case Refusal::not_utf8: return "not-utf8";
+  }
+  return "";
+}
+
 std::string join_to_base(const std::string& base_directory, const std::string& argument) {
   if (!argument.empty() && argument.front() == '/') return argument;
   if (base_directory.empty()) return argument;
@@ -26,8 +52,13 @@ std::vector<std::string> absolute_arguments(const std::vector<std::string>& argu
     if (!is_absolute_path(argument) && !is_absolute_path(working_directory)) continue;
     std::string path = join_to_base(working_directory, argument);
     // The page knows paths as UTF-8 text; anything else would arrive altered
-    // and could name another file.
-    if (g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) result.push_back(std::move(path));
+    // and could name another file, so only its name travels, to be told.
+    if (is_utf8(path)) {
+      result.push_back(std::move(path));
+      continue;
+    }
+    struct stat info {};
+    if (names_regular_file(path, info)) result.push_back(kNotUtf8Argument + displayable(path));
   }
   return result;
 }
@@ -42,20 +73,39 @@ std::size_t OpenedFiles::add_from_args(const std::vector<std::string>& arguments
                                        const std::string& base_directory) {
   std::size_t added = 0;
   for (const std::string& argument : arguments) {
-    if (added == kMaxFilesPerIntake) break;
     if (!argument.empty() && argument.front() == '-') continue;
     const std::string path = join_to_base(base_directory, argument);
-    // The page knows paths as UTF-8 text; anything else cannot reach it.
-    if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) continue;
     // Regular files only: a FIFO or a device would hang or never end when read.
     struct stat info {};
-    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!names_regular_file(path, info)) continue;
+    // The page knows paths as UTF-8 text; anything else cannot reach it.
+    if (!is_utf8(path)) {
+      refuse(displayable(path), Refusal::not_utf8);
+      continue;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxOpenedFileBytes) {
+      refuse(path, Refusal::too_large);
+      continue;
+    }
+    const bool waiting = std::find(pending_.begin(), pending_.end(), path) != pending_.end();
+    if (!waiting && added == kMaxFilesPerIntake) {
+      refuse(path, Refusal::too_many);
+      continue;
+    }
     allowed_[path] = FileIdentity{info.st_dev, info.st_ino};
-    if (std::find(pending_.begin(), pending_.end(), path) != pending_.end()) continue;
+    if (waiting) continue;
     pending_.push_back(path);
     ++added;
   }
   return added;
+}
+
+void OpenedFiles::refuse(std::string path, Refusal reason) { refused_.push_back({std::move(path), reason}); }
+
+std::vector<RefusedFile> OpenedFiles::take_refused() {
+  std::vector<RefusedFile> taken;
+  taken.swap(refused_);
+  return taken;
 }
 
 std::vector<std::string> OpenedFiles::take_pending() {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,22 +23,51 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The most files one launch or hand-over may queue; the rest are left out.
+// The most files one launch or hand-over may queue; the rest are refused.
 inline constexpr std::size_t kMaxFilesPerIntake = 200;
+// The largest file the page may read: far above real PDFs, and below what
+// one answer can carry without exhausting the machine's memory.
+inline constexpr std::uint64_t kMaxOpenedFileBytes = 1ull << 30;
+
+// Why a file given to the program was not queued, by our own limits (the
+// page tells the user; what the intake rule itself does not take leaves no
+// trace).
+enum class Refusal { too_large, too_many, not_utf8 };
+// The wire name: "too-large", "too-many", "not-utf8".
+const char* refusal_name(Refusal reason);
+
+struct RefusedFile {
+  std::string path;  // as UTF-8 text, a byte that is not text shown as U+FFFD
+  Refusal reason;
+  bool operator==(const RefusedFile&) const = default;
+};
+
+// How a later launch hands over a file whose path is not UTF-8 (it cannot
+// travel as itself): this prefix and the path as displayable text. It begins
+// with "-", so the intake rule never takes it as a file.
+inline constexpr const char* kNotUtf8Argument = "--zarvo-not-utf8=";
 
 class OpenedFiles {
  public:
   // Queues every argument that names an existing regular file (links
   // followed; the link's own path is kept). Arguments beginning with "-" are
   // skipped; relative ones are joined to `base_directory` (taken as they stand
-  // when it is empty). Arguments that are not UTF-8 are skipped, and so is a
-  // path already waiting in the queue. At most kMaxFilesPerIntake are queued
-  // per call. Returns how many entries were appended. The caller holds the lock.
+  // when it is empty). A path already waiting in the queue is skipped. Of the
+  // files it would take, these are refused (recorded for take_refused, not
+  // queued or allowed): a path that is not UTF-8, a file larger than
+  // kMaxOpenedFileBytes, and every one past the first kMaxFilesPerIntake of
+  // the call. Returns how many entries were appended. The caller holds the lock.
   std::size_t add_from_args(const std::vector<std::string>& arguments,
                             const std::string& base_directory);
 
   // Empties the queue and answers what it held, in intake order.
   std::vector<std::string> take_pending();
+
+  // Records a refused file (a hand-over's kNotUtf8Argument, say).
+  void refuse(std::string path, Refusal reason);
+  // Empties the record of refused files and answers it, in intake order.
+  std::vector<RefusedFile> take_refused();
+  const std::vector<RefusedFile>& refused() const { return refused_; }
 
   // Exact, byte-for-byte membership of `allowed`.
   bool is_allowed(const std::string& path) const { return allowed_.count(path) != 0; }
@@ -50,6 +80,7 @@ class OpenedFiles {
  private:
   std::vector<std::string> pending_;
   std::map<std::string, FileIdentity> allowed_;
+  std::vector<RefusedFile> refused_;
 };
 
 // The shared state as the shell holds it: one mutex around the record.
@@ -67,8 +98,10 @@ std::string join_to_base(const std::string& base_directory, const std::string& a
 // then every file argument made absolute against the launch's own folder,
 // taken as the system's raw bytes.
 // Without a folder (`working_directory` not absolute) a relative file
-// argument is dropped, and so is a path that is not UTF-8 (it could only
-// arrive altered). Options stay as they are.
+// argument is dropped. A path that is not UTF-8 could only arrive altered and
+// name another file: when it names a regular file it travels as
+// kNotUtf8Argument with its displayable text, so the running instance can
+// tell the user; otherwise it is dropped. Options stay as they are.
 std::vector<std::string> absolute_arguments(const std::vector<std::string>& arguments,
                                             const std::string& working_directory);
 

@@ -2,8 +2,8 @@ import { useState } from 'react';
 import { ChevronDown, ChevronUp } from 'lucide-react';
 import type { ToolId } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
-import { ToolIcon } from '../shell/ToolIcon';
-import { ToolLink } from '../shell/ToolLink';
+import { ToolIcon } from './ToolIcon';
+import { ToolLink } from './ToolLink';
 
 export interface ContinueListProps {
   tools: readonly ToolId[];

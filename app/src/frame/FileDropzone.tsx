@@ -2,9 +2,9 @@ import { useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
 import { FolderOpen } from 'lucide-react';
 import { toolRecordOf } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
-import { useActiveTool } from '../shell/activeTool';
-import { ToolBadge } from '../shell/ToolBadge';
-import { ToolIcon } from '../shell/ToolIcon';
+import { useActiveTool } from './activeTool';
+import { ToolBadge } from './ToolBadge';
+import { ToolIcon } from './ToolIcon';
 import { dropzoneAccessibleName, formatChipLabels } from './formatChips';
 
 export interface FileDropzoneProps {

@@ -7,12 +7,13 @@ import {
   pdfConversionTargets,
   toolsAcceptingExtension,
 } from '../catalog/fileTypes';
+import { exportFormatOfTool } from '../catalog/fromPdfKeys';
 import { toolRecordOf, type ToolId } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
 import { platform, saveBlob } from '../platform/platform';
-import { destroyDocument, openDocument, type OpenedPdfDocument } from '../services/pdfDocument';
+import { destroyDocument, openDocument } from '../services/pdfDocument';
 import { renderThumbnail } from '../services/renderThumbnail';
-import { ToolIcon } from '../shell/ToolIcon';
+import { ToolIcon } from './ToolIcon';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { ContinueList } from './ContinueList';
 import { handOffOne } from './handoffRegistry';
@@ -20,7 +21,8 @@ import { blockLinkNavigation, neutraliseLinkTargets } from './previewLinks';
 import { ResultNameField } from './ResultNameField';
 import { splitName } from './resultNames';
 import { useResultName } from './useResultNames';
-import { useResultExport, type ExportedResult, type PdfExporter } from './useResultExport';
+import { exportPdf } from './exportPdf';
+import { useResultExport } from './useResultExport';
 
 export interface ToolResultProps {
   /** The result file's bytes and media type. */
@@ -41,50 +43,6 @@ export interface ToolResultProps {
 export const DOCX_PREVIEW_LIMIT_BYTES = 10 * 1024 * 1024;
 const PDF_PREVIEW_SCALE = 2;
 const FALLBACK_COLOR = '#2563eb';
-
-/** The format handed to the converter for each export target. */
-export const EXPORT_FORMATS: Readonly<Partial<Record<ToolId, string>>> = {
-  'pdf-to-word': 'docx',
-  'pdf-to-docx': 'docx',
-  'pdf-to-powerpoint': 'pptx',
-  'pdf-to-pptx': 'pptx',
-  'pdf-to-excel': 'csv',
-  'pdf-to-xlsx': 'xlsx',
-  'pdf-to-image': 'png',
-  'pdf-to-png': 'png',
-  'pdf-to-svg': 'svg',
-  'pdf-to-tiff': 'tiff',
-  'pdf-to-text': 'txt',
-  'pdf-to-rtf': 'rtf',
-  'pdf-to-epub': 'epub',
-  'pdf-to-html': 'html',
-  'pdf-to-markdown': 'md',
-  'pdf-a': 'pdf-a',
-};
-
-interface ConverterModule {
-  convertFromPdf(document: OpenedPdfDocument, format: string, baseName: string, signal?: AbortSignal): Promise<ExportedResult>;
-}
-
-// The export menu offers conversions only once the conversion service is part
-// of the build; until then it lists nothing rather than targets that fail.
-const converterModules = import.meta.glob<ConverterModule>('../services/**/convertFromPdf.ts');
-const loadConverter: (() => Promise<ConverterModule>) | null = Object.values(converterModules)[0] ?? null;
-
-/** Opens the PDF, converts it and closes it again on every path. */
-const pdfExporter: PdfExporter | null = loadConverter
-  ? async (blob, format, baseName, signal) => {
-      const bytes = await blob.arrayBuffer();
-      const document = await openDocument(bytes, signal);
-      try {
-        throwIfAborted(signal);
-        const { convertFromPdf } = await loadConverter();
-        return await convertFromPdf(document, format, baseName, signal);
-      } finally {
-        await destroyDocument(document).catch(() => {});
-      }
-    }
-  : null;
 
 /** The first page of a PDF result as a picture, for as long as the result stays. */
 function usePdfPreview(blob: Blob, filename: string): string | null {
@@ -199,19 +157,19 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
 
   // The export runs as this screen's own task: leaving the screen, discarding,
   // starting over or a new result cancels it, so a late export never comes back.
-  const exporter = useResultExport(pdfExporter, onReplaceResult, [blob, filename]);
+  const exporter = useResultExport(exportPdf, onReplaceResult, [blob, filename]);
   const leaveResult = (leave: () => void) => {
     exporter.cancel();
     leave();
   };
 
-  const targets = isPdf && pdfExporter ? pdfConversionTargets(filename).filter((t) => EXPORT_FORMATS[t.toolId]) : [];
+  const targets = isPdf ? pdfConversionTargets(filename).filter((t) => exportFormatOfTool(t.toolId) !== undefined) : [];
   const continueTools = onSelectTool ? toolsAcceptingExtension(filename) : [];
   const canShare = platform().canShare(blob, name.downloadName);
 
   const exportTo = (toolId: ToolId) => {
-    const format = EXPORT_FORMATS[toolId];
-    if (format) void exporter.exportTo(blob, format, splitName(name.downloadName).stem);
+    const format = exportFormatOfTool(toolId);
+    if (format !== undefined) void exporter.exportTo(blob, format, splitName(name.downloadName).stem);
   };
 
   const handOn = (id: ToolId) => {
@@ -277,7 +235,11 @@ export function ToolResult({ blob, filename, sourceToolId, onReplaceResult, onDi
               </button>
             )}
             {isPdf && (
-              <button type="button" className="result-icon-button" onClick={() => void platform().print(blob)}>
+              <button
+                type="button"
+                className="result-icon-button"
+                onClick={() => void platform().print(blob, { title: name.downloadName })}
+              >
                 <Printer size={16} aria-hidden="true" />
                 {m.result.print}
               </button>

@@ -2,20 +2,9 @@
 // read without decoding, so that a picture too large for any drawing
 // surface is refused before the decoder allocates its pixels.
 
-export interface PixelSize {
-  width: number;
-  height: number;
-}
+import type { PixelSize } from '../services/canvasLimits';
 
-/** The largest drawing surface the web views give: 16384 x 16384 pixels in all. */
-export const MAX_CANVAS_PIXELS = 268_435_456;
-/** The longest side of a drawing surface. */
-export const MAX_CANVAS_SIDE = 32_767;
-
-/** True when a picture of this size cannot be drawn on one canvas. */
-export function exceedsCanvas({ width, height }: PixelSize): boolean {
-  return width > MAX_CANVAS_SIDE || height > MAX_CANVAS_SIDE || width * height > MAX_CANVAS_PIXELS;
-}
+export { exceedsCanvas, MAX_CANVAS_PIXELS, MAX_CANVAS_SIDE, type PixelSize } from '../services/canvasLimits';
 
 function ascii(bytes: Uint8Array, offset: number, length: number): string {
   return String.fromCharCode(...bytes.subarray(offset, offset + length));

@@ -2,18 +2,9 @@
 // operations the page grids apply to them. Every operation answers a new
 // list, or the list given when nothing changes; none alters its input.
 
-export type PageRotation = 0 | 90 | 180 | 270;
+import type { PageItem } from '../services/pageOperations';
 
-export interface PageItem {
-  /** "p" + source index + "-" + 0-based page index, unless a screen gave a copy its own. */
-  id: string;
-  /** 0-based page in its source document. */
-  originalIndex: number;
-  /** Clockwise degrees added to the page's own rotation. */
-  rotation: number;
-  /** Index of the source document; absent means 0. */
-  sourceIndex?: number;
-}
+export type { PageItem, PageRotation } from '../services/pageOperations';
 
 export type MoveDirection = 'left' | 'right';
 

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { useTask } from './useTask';
+import { errorText } from '../utils/errorText';
 
 export interface ExportedResult {
   blob: Blob;
@@ -56,7 +57,7 @@ export function useResultExport(
       onReplaceRef.current(result.blob, result.filename);
     } catch (failure) {
       if (!isAbortError(failure) && !signal.aborted) {
-        setError(failure instanceof Error ? failure.message : String(failure));
+        setError(errorText(failure));
       }
     } finally {
       finishTask(signal);

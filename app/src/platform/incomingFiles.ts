@@ -1,11 +1,12 @@
 // Files that the operating system opened with the program. The shell queues
 // their paths and raises `files-opened`; the page takes the queue 400 ms
 // after the last event of a burst, reads each file and hands the files to
-// its subscribers (or keeps them until the first subscriber comes).
+// its subscribers (or keeps them until the first subscriber comes). With each
+// take it also takes the files the shell's own limits refused, for the
+// page to tell the user.
 import type { Bridge } from './bridge';
 import { listen } from './events';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
-import { loadReaderPdf } from '../tools/reader/readerPdfLoader';
 
 /** Quiet time after the last `files-opened` before the queue is taken. */
 export const INCOMING_DEBOUNCE_MS = 400;
@@ -46,14 +47,54 @@ export function modifiedTimeOf(value: string | null): number | undefined {
   return Math.abs(time) <= 8.64e15 ? time : undefined;
 }
 
+const pdfsComingListeners = new Set<() => void>();
+
+/**
+ * Registers work to start the moment opened files that include a PDF begin
+ * to be read (the shell fetches the reader's code then), so that it overlaps
+ * the reading. Answers the operation that removes the registration.
+ */
+export function onOpenedPdfsComing(listener: () => void): () => void {
+  pdfsComingListeners.add(listener);
+  return () => {
+    pdfsComingListeners.delete(listener);
+  };
+}
+
+/** Why the shell kept a file given to the program out of the queue. */
+export type RefusalReason = 'too-large' | 'too-many' | 'not-utf8';
+
+/** A file the shell refused, by its path (as text) and the reason. */
+export interface RefusedFile {
+  path: string;
+  reason: RefusalReason;
+}
+
+const REFUSAL_REASONS: readonly string[] = ['too-large', 'too-many', 'not-utf8'];
+
+/** The entries of a take_refused_files answer that have a path and a known reason. */
+export function refusedFilesOf(answer: unknown): RefusedFile[] {
+  if (!Array.isArray(answer)) return [];
+  return answer.flatMap((entry: unknown) => {
+    const { path, reason } = (entry ?? {}) as { path?: unknown; reason?: unknown };
+    return typeof path === 'string' && typeof reason === 'string' && REFUSAL_REASONS.includes(reason)
+      ? [{ path, reason: reason as RefusalReason }]
+      : [];
+  });
+}
+
 export interface IncomingFiles {
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
+  /** Calls `callback` with each batch of refused files (those refused before the first subscriber included). */
+  onRefusedFiles(callback: (refused: RefusedFile[]) => void): () => void;
 }
 
 export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   const subscribers = new Set<(files: File[]) => void>();
   const pendingListeners = new Set<(pending: boolean) => void>();
+  const refusedListeners = new Set<(refused: RefusedFile[]) => void>();
+  let refusedQueue: RefusedFile[] = [];
   let queue: File[] = [];
   let started = false;
   let initialTake: Promise<File[]> | null = null;
@@ -66,8 +107,28 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     for (const listener of [...pendingListeners]) listener(value);
   };
 
+  const tellRefused = (refused: RefusedFile[]) => {
+    if (refused.length === 0) return;
+    if (refusedListeners.size === 0) {
+      refusedQueue.push(...refused);
+      return;
+    }
+    for (const listener of [...refusedListeners]) listener([...refused]);
+  };
+
+  // The files the shell's limits kept out; asked after every take, so those
+  // of a launch come with its files.
+  const takeRefusedFiles = async (): Promise<void> => {
+    try {
+      tellRefused(refusedFilesOf(await bridge.invoke<unknown>('take_refused_files')));
+    } catch (error) {
+      console.error('Zarvo PDF: could not take the refused files', error);
+    }
+  };
+
   const takeOpenedFiles = async (): Promise<string[]> => {
     const answer = await bridge.invoke<unknown>('take_opened_files');
+    void takeRefusedFiles();
     if (!Array.isArray(answer)) throw new Error('take_opened_files answered something other than a list');
     return answer.map(String);
   };
@@ -77,11 +138,17 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // read fails is left out. A file keeps the modification time the shell
   // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    // A PDF will be opened: its parsing worker starts, and the reader's PDF
-    // services (the library with them) are fetched, while the bytes come.
+    // A PDF will be opened: its parsing worker starts, and whatever the
+    // shell registered (the reader's PDF services) is fetched, while the bytes come.
     if (paths.some((path) => /\.pdf$/i.test(path))) {
       startPdfWorkerPort();
-      loadReaderPdf().catch(() => undefined);
+      for (const listener of [...pdfsComingListeners]) {
+        try {
+          listener();
+        } catch (error) {
+          console.error('Zarvo PDF: could not prepare for an opened PDF', error);
+        }
+      }
     }
     const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
     let next = 0;
@@ -193,6 +260,17 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       callback(pending);
       return () => {
         pendingListeners.delete(callback);
+      };
+    },
+    onRefusedFiles(callback) {
+      refusedListeners.add(callback);
+      if (refusedQueue.length > 0) {
+        const refused = refusedQueue;
+        refusedQueue = [];
+        callback(refused);
+      }
+      return () => {
+        refusedListeners.delete(callback);
       };
     },
   };

@@ -3,14 +3,15 @@
 // installation questions. `platform()` answers the one object of the page.
 import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
-import { createIncomingFiles } from './incomingFiles';
-import { printPdf, type PrintOptions } from './print';
+import { createIncomingFiles, type RefusedFile } from './incomingFiles';
+import { createPrint, type PrintOptions, type PrintOutcome } from './print';
 import { cleanSaveName, createSaveFile, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
 export type { SaveOutcome } from './saving';
-export type { PrintOptions, PrintOrientation } from './print';
+export type { RefusedFile, RefusalReason } from './incomingFiles';
+export type { PrintOptions, PrintOrientation, PrintOutcome } from './print';
 export type { AvailableUpdate, DesktopEdition, DownloadProgress } from './updates';
 
 export type FeatureSet = 'full' | 'reader';
@@ -39,8 +40,11 @@ export interface Platform {
   shareFile(blob: Blob, name: string): Promise<void>;
   /** Puts a PNG picture on the system clipboard through the shell; false when it could not. */
   copyImage(png: Blob): Promise<boolean>;
-  /** Prints a PDF through the web view's print dialog; never rejects (failures go to `options.onFailure`). */
-  print(blob: Blob, options?: PrintOptions): Promise<void>;
+  /**
+   * Prints a PDF through the system's print dialog, preset with the options'
+   * copies and orientation; never rejects (a failure is told to the user).
+   */
+  print(blob: Blob, options?: PrintOptions): Promise<PrintOutcome>;
   /**
    * `callback` decides each close request of the window: a true answer
    * closes it, anything else keeps it open. Answers the unsubscribe.
@@ -52,6 +56,8 @@ export interface Platform {
   readonly pdfDefault: PdfDefault;
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
+  /** Files given to the program that its own limits refused, in batches; answers the unsubscribe. */
+  onRefusedFiles(callback: (refused: RefusedFile[]) => void): () => void;
 }
 
 type WindowModule = typeof import('./windowCommands');
@@ -114,7 +120,7 @@ export function createPlatform(bridge: Bridge): Platform {
         return false;
       }
     },
-    print: printPdf,
+    print: createPrint(bridge),
     onCloseRequested(callback) {
       const loaded = loadWindow();
       return subscribeEvent(
@@ -149,6 +155,7 @@ export function createPlatform(bridge: Bridge): Platform {
     },
     onIncomingFiles: incoming.onIncomingFiles,
     onIncomingPending: incoming.onIncomingPending,
+    onRefusedFiles: incoming.onRefusedFiles,
   };
 }
 

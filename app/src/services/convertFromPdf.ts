@@ -2,6 +2,7 @@
 // extracted text, picture formats from rendered pages, and the office
 // formats and PDF/A through their own writers. The caller keeps the
 // document open and releases it afterwards.
+import { fromPdfKeyOf, type FromPdfKey } from '../catalog/fromPdfKeys';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { extractTablesCsv } from './extractTablesCsv';
@@ -16,7 +17,10 @@ import { ZipArchiveWriter } from './zipArchiveWriter';
 
 export type { StatusProgress };
 
-/** A format key, compared after lower-casing; an unknown key gives plain text. */
+/**
+ * A format key, compared after lower-casing: a key or alias of the table of
+ * conversions from PDF; an unknown key gives plain text.
+ */
 export type OutputFormat = string;
 
 /** The produced file and its name. */
@@ -58,21 +62,33 @@ export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefi
   }
 }
 
+/** What the caller already holds of the document, so that it is not made again. */
+export interface ConversionSources {
+  /** The document's whole text as `extractText` gives it. */
+  text?: string;
+}
+
 type Route = (
   document: OpenedPdfDocument,
   baseName: string,
   signal: AbortSignal | undefined,
   status: StatusProgress,
+  sources: ConversionSources,
 ) => Promise<ConversionResult>;
 
-async function wordHtml(document: OpenedPdfDocument, b: string, signal: AbortSignal | undefined, status: StatusProgress) {
-  status(currentMessages().services.fromPdf.doc, 40);
-  const text = await extractText(document, undefined, signal);
-  const { formatTextAsWordDoc } = await import('./wordWriters');
-  return { blob: formatTextAsWordDoc(text, b), filename: `${b}.doc` };
+/** The document's text: the one the caller holds, else extracted now. */
+function textOf(document: OpenedPdfDocument, sources: ConversionSources, signal: AbortSignal | undefined): Promise<string> {
+  return sources.text !== undefined ? Promise.resolve(sources.text) : extractText(document, undefined, signal);
 }
 
-async function wordDocx(document: OpenedPdfDocument, b: string, signal: AbortSignal | undefined, status: StatusProgress) {
+const wordHtml: Route = async (document, b, signal, status, sources) => {
+  status(currentMessages().services.fromPdf.doc, 40);
+  const text = await textOf(document, sources, signal);
+  const { formatTextAsWordDoc } = await import('./wordWriters');
+  return { blob: formatTextAsWordDoc(text, b), filename: `${b}.doc` };
+};
+
+const wordDocx: Route = async (document, b, signal, status, sources) => {
   const m = currentMessages().services.fromPdf;
   status(m.docxVisual, 20);
   const writers = await import('./wordWriters');
@@ -87,11 +103,11 @@ async function wordDocx(document: OpenedPdfDocument, b: string, signal: AbortSig
     throwIfAborted(signal);
     if (isAbortError(error)) throw error;
     // The pictures could not be made: the text is still worth a document.
-    const text = await extractText(document, undefined, signal);
+    const text = await textOf(document, sources, signal);
     blob = await writers.formatTextAsWordDocx(text, b);
   }
   return { blob, filename: `${b}.docx` };
-}
+};
 
 function pictures(format: 'png' | 'jpeg'): Route {
   const ext = format === 'png' ? 'png' : 'jpg';
@@ -144,10 +160,10 @@ function fromText(
   type: string,
   write: (text: string, baseName: string) => string | Promise<Blob>,
 ): Route {
-  return async (document, b, signal, status) => {
+  return async (document, b, signal, status, sources) => {
     const message = currentMessages().services.fromPdf[step];
     if (typeof message === 'string') status(message, 50);
-    const text = await extractText(document, undefined, signal);
+    const text = await textOf(document, sources, signal);
     throwIfAborted(signal);
     const written = await write(text, b);
     return { blob: typeof written === 'string' ? new Blob([written], { type }) : written, filename: `${b}.${ext}` };
@@ -194,49 +210,53 @@ const tiff: Route = async (document, b, signal, status) => {
   return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }), filename: `${b}.tiff` };
 };
 
+/**
+ * A PDF file marked as PDF/A, made in the document worker (in the page when
+ * the worker cannot run). Every road to PDF/A comes here.
+ */
+export async function pdfAOfFile(file: Blob, signal?: AbortSignal): Promise<Blob> {
+  const { runInDocumentWorker } = await import('./documentWorker');
+  return runInDocumentWorker('pdfA', { file }, { signal });
+}
+
 const pdfA: Route = async (document, b, signal, status) => {
   status(currentMessages().services.fromPdf.pdfA, 50);
   const bytes = await document.getData();
   throwIfAborted(signal);
-  const { convertToPdfA } = await import('./securityOperations');
   const source = new File([bytes as BlobPart], `${b}.pdf`, { type: 'application/pdf' });
-  return { blob: await convertToPdfA(source, signal), filename: `${b}_pdfa.pdf` };
+  return { blob: await pdfAOfFile(source, signal), filename: `${b}_pdfa.pdf` };
 };
 
-const plainText: Route = async (document, b, signal) => {
-  const text = await extractText(document, undefined, signal);
+const plainText: Route = async (document, b, signal, _status, sources) => {
+  const text = await textOf(document, sources, signal);
   return { blob: new Blob([text], { type: TEXT_TYPE }), filename: `${b}.txt` };
 };
 
-const ROUTES: Record<string, Route> = {
+const text = fromText('txt', 'txt', TEXT_TYPE, (text) => text);
+
+/** The writer of each conversion, by its key; the aliases come from the table of conversions. */
+const ROUTES = {
   doc: wordHtml,
-  word: wordDocx,
   docx: wordDocx,
-  powerpoint: pptx,
   pptx,
-  ppt: pptx,
   xlsx,
-  excel: csv,
   csv,
   tiff,
   png: pictures('png'),
-  image: pictures('png'),
   jpg: pictures('jpeg'),
-  jpeg: pictures('jpeg'),
   svg,
-  text: fromText('txt', 'txt', TEXT_TYPE, (text) => text),
-  txt: fromText('txt', 'txt', TEXT_TYPE, (text) => text),
+  txt: text,
   rtf: fromText('rtf', 'rtf', 'application/rtf', textToRtf),
-  markdown: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
   md: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
   html: fromText('html', 'html', 'text/html;charset=utf-8;', textToHtml),
   epub: fromText('epub', 'epub', EPUB_MEDIA_TYPE, (text, b) => textToEpub(text, b)),
   'pdf-a': pdfA,
-};
+} as const satisfies Record<FromPdfKey, Route>;
 
 /**
  * Converts an opened PDF to the format the key names; the result's name is
  * built from the base name. Progress is reported as (step text, percent).
+ * A caller that already extracted the document's text hands it in `sources`.
  */
 export async function convertFromPdf(
   document: OpenedPdfDocument,
@@ -244,11 +264,12 @@ export async function convertFromPdf(
   baseName: string,
   signal?: AbortSignal,
   onStatus?: StatusProgress,
+  sources: ConversionSources = {},
 ): Promise<ConversionResult> {
   throwIfAborted(signal);
-  const key = format.toLowerCase();
-  const route = Object.hasOwn(ROUTES, key) ? ROUTES[key] : plainText;
-  const result = await route(document, baseName, signal, onStatus ?? (() => {}));
+  const key = fromPdfKeyOf(format);
+  const route: Route = key === undefined ? plainText : ROUTES[key];
+  const result = await route(document, baseName, signal, onStatus ?? (() => {}), sources);
   throwIfAborted(signal);
   return result;
 }

@@ -37,9 +37,12 @@ export const documentOperations = {
   /** A ZIP archive of one PDF per group of pages. */
   split: (args: { file: PdfSource; groups: readonly SplitGroup[] }, progress: PercentProgress, signal: AbortSignal) =>
     splitToZip(args.file, args.groups, progress, signal),
-  /** New crop boxes, and pages removed. */
-  crop: (args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[] }, _progress: NoProgress, signal: AbortSignal) =>
-    cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes),
+  /** New crop boxes (the rectangle as drawn on page `drawnIndex`), and pages removed. */
+  crop: (
+    args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[]; drawnIndex?: number },
+    _progress: NoProgress,
+    signal: AbortSignal,
+  ) => cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes, args.drawnIndex),
   /** The file encrypted with a password. */
   protect: (args: { file: Blob; password: string }, _progress: NoProgress, signal: AbortSignal) => protectPdf(args.file, args.password, signal),
   /** The file decrypted with its password. */

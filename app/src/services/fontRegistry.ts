@@ -56,10 +56,17 @@ function fontUrl(file: string): string {
 function fetchFontBytes(url: string): Promise<Uint8Array> {
   let pending = fontBytes.get(url);
   if (!pending) {
-    pending = fetch(url).then(async (response) => {
-      if (!response.ok) throw new Error(currentMessages().services.font.loadFailed(response.status));
-      return new Uint8Array(await response.arrayBuffer());
-    });
+    // A request that gets no answer at all (the web view's own "Load failed")
+    // is the same failure with no status: 0, as the platform reports it.
+    pending = fetch(url).then(
+      async (response) => {
+        if (!response.ok) throw new Error(currentMessages().services.font.loadFailed(response.status));
+        return new Uint8Array(await response.arrayBuffer());
+      },
+      () => {
+        throw new Error(currentMessages().services.font.loadFailed(0));
+      },
+    );
     // Keep the rejection handled here; every caller still sees it.
     pending.catch(() => undefined);
     fontBytes.set(url, pending);

@@ -2,7 +2,7 @@
 // from the page's root and loaded on first use). Each file gets a fresh
 // decoder instance, dropped when the file is done; the compiled module is
 // kept for the run.
-import { exceedsCanvas } from '../frame/imageHeader';
+import { exceedsCanvas } from './canvasLimits';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { rasterPagesToPdf } from './rasterPages';

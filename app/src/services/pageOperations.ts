@@ -8,12 +8,24 @@ import { embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
 import { ZipArchiveWriter } from './zipArchiveWriter';
-import type { PageItem } from '../frame/pageItems';
 import type { CountProgress } from './pageMarkers';
 
 /** Progress as (percent 0-100, message). */
 export type PercentProgress = (percent: number, message: string) => void;
-export type { CountProgress, PageItem };
+export type { CountProgress };
+
+export type PageRotation = 0 | 90 | 180 | 270;
+
+export interface PageItem {
+  /** "p" + source index + "-" + 0-based page index, unless a screen gave a copy its own. */
+  id: string;
+  /** 0-based page in its source document. */
+  originalIndex: number;
+  /** Clockwise degrees added to the page's own rotation. */
+  rotation: number;
+  /** Index of the source document; absent means 0. */
+  sourceIndex?: number;
+}
 
 export interface WatermarkSettings {
   enabled: boolean;
@@ -303,22 +315,87 @@ export async function splitToZip(
   return new File([archive], `${stem || 'document'}.zip`, { type: 'application/zip' });
 }
 
-/** Sets the crop box of the listed pages (0-based) to `rect`, then removes
- *  the pages to remove (never the last one left). */
+/** The turn a page is shown with: 0, 90, 180 or 270 degrees clockwise. A
+ *  turn that is no multiple of 90 is shown as none, as viewers do. */
+function shownTurn(page: PDFPage): number {
+  const angle = page.getRotation().angle;
+  if (!Number.isFinite(angle) || angle % 90 !== 0) return 0;
+  return ((angle % 360) + 360) % 360;
+}
+
+type Box = { x: number; y: number; width: number; height: number };
+
+/**
+ * A rectangle of the page's own space as it lies on the page as shown:
+ * measured from the lower left corner of the shown page, x to the right and
+ * y upward. `box` is the page's visible box, `turn` its clockwise turn.
+ */
+function ownToShown(rect: Box, box: Box, turn: number): Box {
+  const x1 = box.x + box.width;
+  const y1 = box.y + box.height;
+  switch (turn) {
+    case 90:
+      return { x: rect.y - box.y, y: x1 - (rect.x + rect.width), width: rect.height, height: rect.width };
+    case 180:
+      return { x: x1 - (rect.x + rect.width), y: y1 - (rect.y + rect.height), width: rect.width, height: rect.height };
+    case 270:
+      return { x: y1 - (rect.y + rect.height), y: rect.x - box.x, width: rect.height, height: rect.width };
+    default:
+      return { x: rect.x - box.x, y: rect.y - box.y, width: rect.width, height: rect.height };
+  }
+}
+
+/** The inverse of `ownToShown`: a rectangle of the shown page in the page's own space. */
+function shownToOwn(shown: Box, box: Box, turn: number): Box {
+  const x1 = box.x + box.width;
+  const y1 = box.y + box.height;
+  switch (turn) {
+    case 90:
+      return { x: x1 - (shown.y + shown.height), y: box.y + shown.x, width: shown.height, height: shown.width };
+    case 180:
+      return { x: x1 - (shown.x + shown.width), y: y1 - (shown.y + shown.height), width: shown.width, height: shown.height };
+    case 270:
+      return { x: box.x + shown.y, y: y1 - (shown.x + shown.width), width: shown.height, height: shown.width };
+    default:
+      return { x: box.x + shown.x, y: box.y + shown.y, width: shown.width, height: shown.height };
+  }
+}
+
+const hundredths = (value: number) => Math.round(value * 100) / 100;
+
+/**
+ * Sets the crop box of the listed pages (0-based) to `rect`, then removes
+ * the pages to remove (never the last one left). With `drawnIndex`, `rect`
+ * is in the own space of that page, where it was drawn, and every page gets
+ * the rectangle that lies where it lies on the drawn page as shown: on a
+ * page turned otherwise, a top margin still cuts the top the user sees.
+ * Without it, every page gets `rect` as it is.
+ */
 export async function cropPages(
   file: PdfSource,
   rect: CropRect,
   pageIndexes: readonly number[],
   signal?: AbortSignal,
   removeIndexes?: readonly number[],
+  drawnIndex?: number,
 ): Promise<Uint8Array> {
   const doc = await loadPdfForWriting(await readSourceBytes(file, signal));
   throwIfAborted(signal);
   const count = doc.getPageCount();
-  for (const index of new Set(pageIndexes)) {
-    if (!Number.isInteger(index) || index < 0 || index >= count) continue;
-    doc.getPage(index).setCropBox(rect.x, rect.y, rect.width, rect.height);
+  const isPage = (index: number | undefined): index is number => Number.isInteger(index) && index! >= 0 && index! < count;
+  const indexes = [...new Set(pageIndexes)].filter(isPage);
+  let rectFor = (_page: PDFPage): Box => rect;
+  if (isPage(drawnIndex)) {
+    const drawn = doc.getPage(drawnIndex);
+    const shown = ownToShown(rect, visibleBox(drawn), shownTurn(drawn));
+    rectFor = (page) => {
+      const own = shownToOwn(shown, visibleBox(page), shownTurn(page));
+      return { x: hundredths(own.x), y: hundredths(own.y), width: hundredths(own.width), height: hundredths(own.height) };
+    };
   }
+  // Every rectangle is worked out before any page gets its new crop box.
+  const rects = indexes.map((index) => rectFor(doc.getPage(index)));
+  indexes.forEach((index, i) => doc.getPage(index).setCropBox(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
   if (removeIndexes) {
     const doomed = [...new Set(removeIndexes)].filter((i) => Number.isInteger(i) && i >= 0 && i < count).sort((a, b) => b - a);
     for (const index of doomed) {

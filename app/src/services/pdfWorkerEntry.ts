@@ -2,5 +2,5 @@
 // missing pieces are filled in first: the worker reads inflated image data by
 // iterating a stream and, where it cannot, quietly decodes with a far slower
 // decoder of its own. The library's worker then sets itself up on import.
-import '../platform/webViewGapsFilled';
+import '../utils/webViewGapsFilled';
 import 'pdfjs-dist/build/pdf.worker.min.mjs';

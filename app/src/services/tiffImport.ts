@@ -7,7 +7,7 @@
 // visited once, so a damaged or looping file fails at once instead of
 // hanging the page, and a page whose declared size no canvas can hold is
 // refused before its pixels are decoded.
-import { exceedsCanvas } from '../frame/imageHeader';
+import { exceedsCanvas } from './canvasLimits';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { rasterPagesToPdf } from './rasterPages';

@@ -1,7 +1,15 @@
 // ZIP archives assembled in the page (page pictures, SVG pages, split parts,
 // e-books): entries are kept in the order added, names are written in UTF-8
-// and each entry is dated when it was added.
+// and each entry is dated when it was added. Entries are marked as made on
+// Unix, as regular files readable by all: unzip tools read the names of
+// entries made on MS-DOS in an old DOS code page and garble every name that
+// is not plain ASCII, UTF-8 flag or not.
 import { zipSync, type Zippable } from 'fflate';
+
+/** "Made by" host of every entry: Unix. */
+const MADE_ON_UNIX = 3;
+/** External attributes of every entry: a regular file, mode 0644, in the high 16 bits. */
+const REGULAR_FILE_0644 = (0o100644 << 16) >>> 0;
 
 export type ZipCompression = 'STORE' | 'DEFLATE';
 
@@ -40,7 +48,7 @@ export class ZipArchiveWriter {
     const level = options.compression === 'DEFLATE' ? clampLevel(options.level ?? 6) : 0;
     const zippable: Zippable = {};
     for (const [name, entry] of this.entries) {
-      zippable[name] = [entry.data, { level, mtime: entry.mtime }];
+      zippable[name] = [entry.data, { level, mtime: entry.mtime, os: MADE_ON_UNIX, attrs: REGULAR_FILE_0644 }];
     }
     return zipSync(zippable);
   }

@@ -5,7 +5,8 @@ import { pairOf } from '../catalog/fileTypes';
 import { useI18n } from '../i18n/useI18n';
 import { searchTools } from './toolSearch';
 import { ToolArt } from './ToolArt';
-import { ToolLink, type RouteId } from './ToolLink';
+import { ToolLink } from '../frame/ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export interface AllToolsPageProps {
   onSelectTool: (id: RouteId) => void;

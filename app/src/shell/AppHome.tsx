@@ -8,7 +8,7 @@ import { RecentFilesList } from '../frame/RecentFilesList';
 import { reopenRecentDocument } from '../frame/reopenRecentDocument';
 import { useI18n } from '../i18n/useI18n';
 import { FrequentTiles } from './FrequentTiles';
-import type { RouteId } from './ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export interface AppHomeProps {
   onSelectTool: (id: RouteId) => void;

@@ -14,10 +14,11 @@ import { useDocumentLanguage, useI18n } from '../i18n/useI18n';
 import { platform } from '../platform/platform';
 import { isRoutable, useToolRoute } from '../utils/toolRoute';
 import { allowsContextMenu, isPrintShortcut } from '../utils/windowPolicy';
-import { ActiveToolContext } from './activeTool';
+import { ActiveToolContext } from '../frame/activeTool';
 import { AllToolsPage } from './AllToolsPage';
 import { AppHome } from './AppHome';
 import { DefaultAppPrompt } from './DefaultAppPrompt';
+import { RefusedFilesNotice } from './RefusedFilesNotice';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import {
   organizeModes,
@@ -30,7 +31,8 @@ import {
 } from './screens';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
-import { ToolLink, type RouteId } from './ToolLink';
+import { ToolLink } from '../frame/ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 import { UpdateBanner } from './UpdateBanner';
 
 /**
@@ -196,6 +198,7 @@ export function AppShell() {
     <div className={shellClass}>
       <TitleBar />
       <div className="desktop-notices">
+        <RefusedFilesNotice />
         <UpdateBanner />
         <DefaultAppPrompt />
       </div>

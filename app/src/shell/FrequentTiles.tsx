@@ -4,7 +4,8 @@ import { pairOf } from '../catalog/fileTypes';
 import { frequentToolIds, toolRecordOf, toolWithLocalizedTitles } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
 import { ToolArt } from './ToolArt';
-import { ToolLink, type RouteId } from './ToolLink';
+import { ToolLink } from '../frame/ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export interface FrequentTilesProps {
   onSelectTool: (id: RouteId) => void;

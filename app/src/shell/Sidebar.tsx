@@ -9,7 +9,8 @@ import { SidebarFlyout } from './SidebarFlyout';
 import { convertItems, directLinks, pageToolItems, securityItems, visibleItems, type SidebarItem } from './sidebarItems';
 import { ThemeSwitch } from './ThemeSwitch';
 import { ToolArt } from './ToolArt';
-import { ToolLink, type RouteId } from './ToolLink';
+import { ToolLink } from '../frame/ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export interface SidebarProps {
   activeTool: RouteId;
@@ -126,7 +127,7 @@ export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobil
         <ThemeSwitch />
         <LanguageSwitch />
       </div>
-      <div className="sidebar-bottom-info">Zarvo PDF 0.3.14</div>
+      <div className="sidebar-bottom-info">Zarvo PDF {__ZARVO_VERSION__}</div>
     </aside>
   );
 }

@@ -5,7 +5,8 @@ import { useEffect, useId, useRef, useState, type FocusEvent, type KeyboardEvent
 import { useI18n } from '../i18n/useI18n';
 import { opensUpward, visibleItems, type SidebarItem } from './sidebarItems';
 import { ToolArt } from './ToolArt';
-import { ToolLink, type RouteId } from './ToolLink';
+import { ToolLink } from '../frame/ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 /** How long the menu stays after the pointer leaves it. */
 const CLOSE_DELAY_MS = 150;

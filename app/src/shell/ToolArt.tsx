@@ -3,8 +3,8 @@
 // that the style sheet animates on hover.
 import { useId, type ReactNode } from 'react';
 import { useI18n } from '../i18n/useI18n';
-import { ToolBadge } from './ToolBadge';
-import { ToolIcon } from './ToolIcon';
+import { ToolBadge } from '../frame/ToolBadge';
+import { ToolIcon } from '../frame/ToolIcon';
 import { artKindOf, ArtFormats, type ArtFormat, type ConvertDirection, type CustomArtId } from './toolArtKinds';
 
 const PDF_RED = '#ef4444';

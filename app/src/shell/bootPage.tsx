@@ -3,8 +3,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { setReaderOnly } from '../catalog/toolCatalog';
+import { onOpenedPdfsComing } from '../platform/incomingFiles';
 import { platform } from '../platform/platform';
 import { AppShell } from './AppShell';
+import { warmReaderPdf } from './screens';
 
 /** How long the boot waits for the feature level before it assumes "full". */
 export const FEATURE_LEVEL_TIMEOUT_MS = 300;
@@ -31,7 +33,17 @@ export function featureLevelWithin(ask: () => Promise<string>, timeoutMs = FEATU
   });
 }
 
+let readerWarmUpRegistered = false;
+
 export async function bootPage(rootElement: HTMLElement | null = document.getElementById('root')): Promise<void> {
+  // A PDF opened with the program goes to the reader: its code is fetched
+  // while the file is read.
+  if (!readerWarmUpRegistered) {
+    readerWarmUpRegistered = true;
+    onOpenedPdfsComing(() => {
+      warmReaderPdf().catch(() => undefined);
+    });
+  }
   const p = platform() as Partial<ReturnType<typeof platform>>;
   if (typeof p.desktopFeatures === 'function') {
     const ask = p.desktopFeatures.bind(p);

@@ -1,7 +1,7 @@
 // What each tool screen receives from the application shell. The screens
 // import these from here, not from the screen table that loads them.
 import type { ToolId } from '../catalog/toolCatalog';
-import type { RouteId } from './ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export interface BackProps {
   onBack: () => void;

@@ -40,6 +40,14 @@ export type {
   ConvertProps,
 };
 
+/**
+ * Fetches the reader's PDF services (the PDF library with them) ahead of the
+ * reader itself, e.g. while a PDF opened with the program is still being read.
+ */
+export function warmReaderPdf(): Promise<unknown> {
+  return import('../tools/reader/readerPdfLoader').then((m) => m.loadReaderPdf());
+}
+
 export const screenLoaders = {
   reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),

@@ -1,6 +1,8 @@
-// Whether this installed copy opens PDF files by default, checked at start
-// and each time the window regains focus (the user may have changed it in
-// the system settings meanwhile).
+// Whether this installed copy opens PDF files by default, checked at start,
+// right after "Make default" has been answered (on this desktop the command
+// itself makes the program the PDF handler, so every check in the page looks
+// again at once), and each time the window regains focus (the user may have
+// changed it in the system settings meanwhile).
 import { useCallback, useEffect, useState } from 'react';
 import { platform, type Platform } from '../platform/platform';
 import { createLatestAnswerGate } from './latestAnswer';
@@ -14,13 +16,24 @@ function defaultAppMembers(): Pick<Platform, 'pdfDefault' | 'desktopEdition'> | 
   return { pdfDefault: p.pdfDefault, desktopEdition: p.desktopEdition.bind(p) };
 }
 
-/** Opens the system's default-application settings; a failure is only logged. */
-export function openDefaultAppSettings(): void {
+/** The checks of the mounted callers, run again once "Make default" has been answered. */
+const recheckAfterCommand = new Set<() => void>();
+
+/**
+ * Asks the system to make the program the default PDF application; once it
+ * has answered, every caller checks the status again. A failure is only logged.
+ */
+export function openDefaultAppSettings(): Promise<void> {
   const members = defaultAppMembers();
-  if (!members) return;
-  members.pdfDefault.openSettings().catch((error: unknown) => {
-    console.error('Zarvo PDF: could not open Default apps', error);
-  });
+  if (!members) return Promise.resolve();
+  return members.pdfDefault.openSettings().then(
+    () => {
+      for (const recheck of [...recheckAfterCommand]) recheck();
+    },
+    (error: unknown) => {
+      console.error('Zarvo PDF: could not open Default apps', error);
+    },
+  );
 }
 
 export function useDefaultAppStatus(): { status: DefaultAppStatus; openSettings: () => void } {
@@ -55,14 +68,18 @@ export function useDefaultAppStatus(): { status: DefaultAppStatus; openSettings:
     void check().then((installed) => {
       if (!installed || gate.closed) return;
       window.addEventListener('focus', onFocus);
+      recheckAfterCommand.add(onFocus);
       watching = true;
     });
     return () => {
       gate.close();
-      if (watching) window.removeEventListener('focus', onFocus);
+      if (watching) {
+        window.removeEventListener('focus', onFocus);
+        recheckAfterCommand.delete(onFocus);
+      }
     };
   }, []);
 
-  const openSettings = useCallback(() => openDefaultAppSettings(), []);
+  const openSettings = useCallback(() => void openDefaultAppSettings(), []);
   return { status, openSettings };
 }

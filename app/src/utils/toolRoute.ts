@@ -3,8 +3,19 @@
 // addresses named the tool in the query (`/?tool=merge`); they still work and
 // are rewritten to the tool's own path.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { isToolHidden, isToolId, readerOnly } from '../catalog/toolCatalog';
-import { BASE_PATH, pathOf, type RouteId } from '../shell/ToolLink';
+import { isToolHidden, isToolId, readerOnly, type ToolId } from '../catalog/toolCatalog';
+
+/** A place of the application: a catalogue tool, the overview or the All tools page. */
+export type RouteId = ToolId | 'overview' | 'all-tools';
+
+/** The address under which the page serves its places. */
+export const BASE_PATH = '/';
+
+/** The address of a place under `base` ("/" for the overview, else base + id). */
+export function pathOf(id: string, base: string = BASE_PATH): string {
+  const root = base === '' ? '/' : base.endsWith('/') ? base : `${base}/`;
+  return id === 'overview' ? root : `${root}${id}`;
+}
 
 export interface RouteResolution {
   tool: RouteId;

@@ -69,6 +69,8 @@ export class FakeShell {
   saved: { name: string; bytes: Buffer }[] = [];
   /** The last picture put on the clipboard with copy_image_to_clipboard. */
   clipboardImage: Buffer | null = null;
+  /** Documents handed to print_pdf: bytes, copies, orientation and job name (decoded; '' when none). */
+  printed: { bytes: Buffer; copies: string; orientation: string; title: string }[] = [];
   /**
    * Event listeners registered by the page ("plugin:event|listen" with
    * {event, target, handler}): event name -> event id -> the page's handler
@@ -85,6 +87,7 @@ export class FakeShell {
     this.calls = [];
     this.saved = [];
     this.clipboardImage = null;
+    this.printed = [];
     this.pending = [];
     this.openedFiles.clear();
     this.openedFileTimes.clear();
@@ -100,6 +103,7 @@ export class FakeShell {
         this.pending = [];
         return { ok: out };
       },
+      take_refused_files: () => ({ ok: [] }),
       read_opened_file: (call) => {
         const p = (call.args as { path?: string } | null)?.path ?? '';
         const bytes = this.openedFiles.get(p);
@@ -111,6 +115,16 @@ export class FakeShell {
         const name = decodeURIComponent(String(call.headers['x-file-name'] ?? ''));
         this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
         return { ok: 'saved' };
+      },
+      print_pdf: (call) => {
+        const header = (name: string) => String(call.headers[name] ?? '');
+        this.printed.push({
+          bytes: call.body ?? Buffer.alloc(0),
+          copies: header('x-print-copies'),
+          orientation: header('x-print-orientation'),
+          title: decodeURIComponent(header('x-file-name')),
+        });
+        return { ok: 'printed' };
       },
       copy_image_to_clipboard: (call) => {
         this.clipboardImage = call.body ?? Buffer.alloc(0);

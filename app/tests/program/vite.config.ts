@@ -6,6 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 import { RUNTIME_FILES } from './runtimeFiles';
+import { versionDefine } from '../../scripts/appVersion';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const appDir = path.resolve(here, '../..');
@@ -27,6 +28,7 @@ function copyRuntime(): Plugin {
 
 export default defineConfig({
   root: here,
+  define: versionDefine,
   base: '/__test__/probe/',
   publicDir: false,
   logLevel: 'warn',

@@ -6,16 +6,18 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 9> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 11> kCommands{{
     {"save_file", Command::save_file},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
+    {"take_refused_files", Command::take_refused_files},
     {"desktop_edition", Command::desktop_edition},
     {"desktop_features", Command::desktop_features},
     {"is_default_pdf_app", Command::is_default_pdf_app},
     {"open_default_apps_settings", Command::open_default_apps_settings},
     {"open_releases_page", Command::open_releases_page},
     {"copy_image_to_clipboard", Command::copy_image_to_clipboard},
+    {"print_pdf", Command::print_pdf},
 }};
 
 // How the JSON reader names a value of the wrong type.

@@ -14,6 +14,9 @@ enum class Command {
   save_file,
   read_opened_file,
   take_opened_files,
+  // The files our own limits kept out of the queue since the last call, as
+  // [{path, reason}], so that the page can tell the user.
+  take_refused_files,
   desktop_edition,
   desktop_features,
   is_default_pdf_app,
@@ -22,6 +25,9 @@ enum class Command {
   // A PNG picture put on the system clipboard (the web view's own clipboard
   // cannot hold pictures for other programs).
   copy_image_to_clipboard,
+  // A PDF printed through the system's print dialog (the web view prints
+  // only its own page, as pictures).
+  print_pdf,
 };
 
 // Byte-for-byte, case-sensitive; none for every other name.

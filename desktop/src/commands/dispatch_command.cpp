@@ -9,6 +9,7 @@
 #include "commands/command_table.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_name.hpp"
+#include "commands/print_command.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"
@@ -50,6 +51,18 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
       responder.resolve(taken);
       return;
     }
+    case Command::take_refused_files: {
+      auto& state = app.state<OpenedFilesState>();
+      std::vector<RefusedFile> taken;
+      {
+        std::lock_guard lock(state.mutex);
+        taken = state.files.take_refused();
+      }
+      auto list = nlohmann::json::array();
+      for (const auto& file : taken) list.push_back({{"path", file.path}, {"reason", refusal_name(file.reason)}});
+      responder.resolve(list);
+      return;
+    }
     case Command::desktop_edition:
     case Command::desktop_features:
     case Command::is_default_pdf_app: {
@@ -79,6 +92,7 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
     }
     case Command::save_file:
     case Command::read_opened_file:
+    case Command::print_pdf:
       break;
   }
 }
@@ -100,7 +114,8 @@ bool dispatch_command(shell::AppHandle& app, shell::Invoke& call) {
     app.spawn(std::move(task));
     return true;
   }
-  run_inline(app, *command, call);
+  if (*command == Command::print_pdf) run_print_pdf(app, call);
+  else run_inline(app, *command, call);
   return true;
 }
 

@@ -1,8 +1,10 @@
-// The application's command handler: the eight commands the page calls
-// (save_file, read_opened_file, take_opened_files, desktop_edition,
-// desktop_features, is_default_pdf_app, open_default_apps_settings,
-// open_releases_page). Install it with Builder::invoke_handler; it reads the
-// managed state OpenedFilesState.
+// The application's command handler: the commands the page calls
+// (save_file, read_opened_file, take_opened_files, take_refused_files,
+// desktop_edition, desktop_features, is_default_pdf_app,
+// open_default_apps_settings, open_releases_page, copy_image_to_clipboard,
+// print_pdf).
+// Install it with Builder::invoke_handler; it reads the managed state
+// OpenedFilesState.
 #pragma once
 
 #include <string>

@@ -125,7 +125,10 @@ Outcome<Done> write_file_replacing(const std::string& target, std::string_view b
   const bool exists = stat(path.c_str(), &existing) == 0;
   if (exists) {
     if (S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
-    if (S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
+    // Renaming over a device, a FIFO or a socket would put a plain file in
+    // its place (a link to /dev/null would replace the system's null device).
+    if (!S_ISREG(existing.st_mode)) return fail(kNotARegularFileText);
+    mode = existing.st_mode & 07777;
   }
 
   // A short name of our own: the target's name may already be as long as

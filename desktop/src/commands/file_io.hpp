@@ -11,17 +11,18 @@
 
 namespace zarvo {
 
-// The largest file the page may read: far above real PDFs, and below what
-// one answer can carry without exhausting the machine's memory.
-inline constexpr std::uint64_t kMaxOpenedFileBytes = 1ull << 30;
 inline constexpr const char* kFileTooLargeText = "the file is larger than 1 GiB, the most Zarvo PDF can open";
 inline constexpr const char* kNotTheOpenedFileText = "only files opened with Zarvo PDF can be read";
+inline constexpr const char* kNotARegularFileText =
+    "the chosen file is not a regular file (it is a device, a pipe or a socket); nothing was written";
 
 // Writes `bytes` to `target` through a temporary file in the same folder that
 // then replaces the target, so a failed write never destroys the file being
 // replaced. An existing target keeps its mode; a new file gets 0666 less the
 // umask. A link as target is followed: the file it names is replaced and the
-// link stays. A file whose folder refuses new files but which may itself be
+// link stays. A target that exists and is not a regular file once links are
+// followed (a device, a FIFO, a socket) is refused with kNotARegularFileText
+// and left as it is. A file whose folder refuses new files but which may itself be
 // written is written over in place. Errors are os error texts ("... (os error N)"), or
 // "failed to write whole buffer" when a write takes no byte.
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);

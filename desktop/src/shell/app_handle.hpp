@@ -60,6 +60,20 @@ struct SaveDialogOptions {
 enum class MessageKind { Info, Warning, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo };
 
+// A PDF to print through the system's print dialog and print service.
+enum class PrintOrientation { automatic, portrait, landscape };
+
+struct PrintRequest {
+  std::string owner_label;        // window the print dialog belongs to
+  std::string title;              // the job's name in the print queue
+  std::vector<std::uint8_t> pdf;  // the document's bytes
+  int copies = 1;                 // preset in the dialog, 1 to 999
+  PrintOrientation orientation = PrintOrientation::automatic;  // automatic: each page as it stands
+};
+
+// How a print ended: handed to the print service, or dismissed by the user.
+enum class PrintOutcome { printed, cancelled };
+
 struct MessageDialogOptions {
   std::string owner_label;
   std::string title;
@@ -102,7 +116,6 @@ class AppHandle {
   // closed, with true for Ok/Yes.
   virtual void message_dialog(const MessageDialogOptions& options, std::function<void(bool)> done) = 0;
 
-  // Ends the event loop; the process exits with `code`.
   // Puts a PNG picture on the system clipboard. UI thread only. Answers the
   // error text, or none once the clipboard holds the picture.
   virtual std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) {
@@ -110,6 +123,17 @@ class AppHandle {
     return "the clipboard is not available";
   }
 
+  // Shows the system's print dialog for the PDF, preset with the request's
+  // copies and orientation, and sends the document to the chosen printer.
+  // UI thread only; `done` runs on the UI thread with the outcome, or with the
+  // error text when the document could not be printed.
+  virtual void print_pdf(PrintRequest request,
+                         std::function<void(std::optional<PrintOutcome>, std::string error)> done) {
+    (void)request;
+    done(std::nullopt, "printing is not available");
+  }
+
+  // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;
   // Replaces this process with a new start of executable_path() and the same
   // arguments. Descriptors opened without close-on-exec stay open in the new

@@ -1,8 +1,10 @@
 // Whether the web view should paint on the CPU: when GL would be drawn in
 // software (no GPU render node, or Mesa told to use a software driver), the
-// web view's GPU compositing runs on llvmpipe/softpipe/swrast, costs memory
-// and start-up time, and its GPU worker thread has crashed there after heavy
-// canvas work. The CPU path needs no GL driver.
+// web view's GPU painting runs on llvmpipe/softpipe/swrast and its GPU worker
+// thread has crashed there after heavy canvas work. The layers are still
+// composited (the whole-window repaint of the web view without layers made
+// every keystroke cost a full repaint); only their contents and canvases are
+// painted on the CPU.
 #pragma once
 
 #include <unistd.h>

@@ -1,34 +1,26 @@
 #include "shell/runtime.hpp"
 
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <map>
-#include <mutex>
-#include <sstream>
 #include <thread>
 
-#include "assets/asset_server.hpp"
 #include "shell/builder.hpp"
 #include "shell/builder_parts.hpp"
+#include "shell/clipboard.hpp"
+#include "shell/command_router.hpp"
 #include "shell/event_listeners.hpp"
-#include "shell/ipc_request.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
-#include "shell/scheme_response.hpp"
-#include "shell/shell_commands.hpp"
-#include "shell/render_mode.hpp"
-#include "shell/save_name.hpp"
+#include "shell/pdf_print.hpp"
 #include "shell/test_hooks.hpp"
-#include "shell/web_view_policy.hpp"
+#include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -47,10 +39,7 @@ std::string read_proc_exe() {
 }
 
 
-class Runtime;
-Runtime* g_runtime = nullptr;
-
-class Runtime final : public AppHandle {
+class Runtime final : public AppHandle, public WindowEvents {
  public:
   Runtime(std::unique_ptr<AppContext> context, std::unique_ptr<Builder::Parts> parts)
       : context_(std::move(context)), parts_(std::move(parts)) {
@@ -118,22 +107,13 @@ class Runtime final : public AppHandle {
   }
 
   std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (!loader) return "PNG pictures cannot be read here";
-    GError* error = nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error);
-    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
-    std::optional<std::string> failure;
-    if (!written || !closed) {
-      failure = std::string("the picture could not be read: ") + (error ? error->message : "not a PNG picture");
-      if (error) g_error_free(error);
-    } else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-      gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pixbuf);
-    } else {
-      failure = "the picture could not be read: not a PNG picture";
-    }
-    g_object_unref(loader);
-    return failure;
+    return copy_png_to_clipboard(png);
+  }
+
+  void print_pdf(PrintRequest request,
+                 std::function<void(std::optional<PrintOutcome>, std::string)> done) override {
+    GtkWindow* owner = owner_of(request.owner_label);
+    print_pdf_document(owner, std::move(request), std::move(done));
   }
 
   void exit(int code) override {
@@ -162,7 +142,6 @@ class Runtime final : public AppHandle {
 
   // ---- start ----
   [[noreturn]] void run() {
-    g_runtime = this;
     // Extensions first: a second launch hands over before any window system work.
     for (auto& ext : parts_->extensions) {
       const std::string name = ext->name();
@@ -194,182 +173,34 @@ class Runtime final : public AppHandle {
 
   std::optional<std::string> create_window(const WindowSettings& s, const std::optional<std::string>& browser_args) {
     if (windows_.count(s.label)) return "a window with the label " + s.label + " already exists";
-    auto w = std::make_shared<WebWindow>();
-    w->label = s.label;
-
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
-    // Without a GPU, GL compositing would run on a software GL driver: paint on the CPU instead.
-    if (software_gl(current_gl_environment()))
-      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    if (browser_args) apply_feature_switches(settings, *browser_args);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
-                         ";i.label=" + nlohmann::json(s.label).dump() + ";window.__ZARVO_IPC__=i;})();";
-#ifdef ZARVO_TEST_HOOKS
-    script +=
-        "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
-        "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
-#endif
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-
-    GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                                     "user-content-manager", content, "settings", settings,
-                                                     "is-controlled-by-automation", automation_ ? TRUE : FALSE,
-                                                     nullptr));
-    g_object_unref(content);
-    g_object_unref(settings);
-    if (!view_widget) return "failed to create the web view";
-    w->view = WEBKIT_WEB_VIEW(view_widget);
-
-    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    w->window = GTK_WINDOW(win);
-    gtk_window_set_title(w->window, s.title.c_str());
-    gtk_window_set_default_size(w->window, static_cast<int>(s.width), static_cast<int>(s.height));
-    if (s.min_width || s.min_height) {
-      GdkGeometry hints{};
-      hints.min_width = static_cast<int>(s.min_width.value_or(0));
-      hints.min_height = static_cast<int>(s.min_height.value_or(0));
-      gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
-    gtk_window_set_decorated(w->window, s.decorations);
-    gtk_window_set_resizable(w->window, s.resizable);
-    gtk_window_set_deletable(w->window, s.closable);
-    gtk_window_set_keep_above(w->window, s.always_on_top);
-    if (s.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
-    const auto& icon = context_->default_icon;
-    if (icon.width > 0) {
-      GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                icon.height, icon.width * 4, nullptr, nullptr);
-      gtk_window_set_icon(w->window, pix);
-      g_object_unref(pix);
-    }
-    gtk_container_add(GTK_CONTAINER(win), view_widget);
-
-    WebWindow* raw = w.get();
-    g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       return g_runtime->on_delete(*static_cast<WebWindow*>(data));
-                     }),
-                     raw);
-    g_signal_connect(win, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                       g_runtime->on_destroyed(static_cast<WebWindow*>(data)->label);
-                     }),
-                     raw);
-    g_signal_connect(win, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       g_runtime->on_configure(*static_cast<WebWindow*>(data));
-                       return FALSE;
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "button-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventButton* ev, gpointer data) -> gboolean {
-                       auto* ww = static_cast<WebWindow*>(data);
-                       ww->press_button = ev->button;
-                       ww->press_x = static_cast<gint>(ev->x_root);
-                       ww->press_y = static_cast<gint>(ev->y_root);
-                       ww->press_time = ev->time;
-                       return FALSE;
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t,
-                                    gpointer) -> gboolean { return on_decide_policy(d, t); }),
-                     nullptr);
-    g_signal_connect(view_widget, "create",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                       return nullptr;  // no new windows
-                     }),
-                     nullptr);
-    g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
-                       if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
-                       if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
-                       g_runtime->on_web_process_gone(*static_cast<WebWindow*>(data), view, reason);
-                     }),
-                     raw);
-    g_signal_connect(view_widget, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* op, gpointer) -> gboolean {
-                       return on_print(op);
-                     }),
-                     nullptr);
-
+    std::string error;
+    const WebViewSetup setup{web_context_, automation_, &context_->default_icon};
+    auto w = build_web_window(s, browser_args, setup, *this, error);
+    if (!w) return error;
     windows_[s.label] = w;
-    const std::string start = std::string(kPageOrigin) + "/" + s.url;
-    webkit_web_view_load_uri(w->view, start.c_str());
-    if (s.maximized) gtk_window_maximize(w->window);
-    if (s.visible) gtk_widget_show_all(win);
-    if (s.focus && s.visible) gtk_window_present(w->window);
+    open_web_window(*w, s);
     return std::nullopt;
   }
 
  private:
   // ---- web context and schemes ----
   void init_web_context() {
-    const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context_->identifier;
-    const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_->identifier;
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                     "base-cache-directory", cache_dir.c_str(),
-                                                                     nullptr);
-    web_context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
-    for (const char* scheme : {kPageScheme, kIpcScheme}) {
-      webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-    }
-    webkit_web_context_register_uri_scheme(
-        web_context_, kPageScheme,
-        [](WebKitURISchemeRequest* request, gpointer) { g_runtime->on_asset_request(request); }, nullptr, nullptr);
-    webkit_web_context_register_uri_scheme(
-        web_context_, kIpcScheme,
-        [](WebKitURISchemeRequest* request, gpointer) {
-          handle_ipc_request(request, g_runtime->label_of(webkit_uri_scheme_request_get_web_view(request)),
-                             [](Invoke& call) { g_runtime->dispatch(call); },
-                             [](std::function<void()> fn) { g_runtime->post_ui(std::move(fn)); });
-        },
-        nullptr, nullptr);
     automation_ = test_hooks::automation_requested();
-    if (automation_) {
-      webkit_web_context_set_automation_allowed(web_context_, TRUE);
-      g_signal_connect(web_context_, "automation-started",
-                       G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-                         WebKitApplicationInfo* info = webkit_application_info_new();
-                         webkit_application_info_set_name(info, "zarvo-pdf");
-                         webkit_application_info_set_version(info, 0, 3, 14);
-                         webkit_automation_session_set_application_info(session, info);
-                         webkit_application_info_unref(info);
-                         g_signal_connect(session, "create-web-view",
-                                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer) -> WebKitWebView* {
-                                            auto it = g_runtime->windows_.find("main");
-                                            return it == g_runtime->windows_.end() ? nullptr : it->second->view;
-                                          }),
-                                          nullptr);
-                       }),
-                       nullptr);
-    }
-  }
-
-  void on_asset_request(WebKitURISchemeRequest* request) {
-    g_object_ref(request);
-    std::string uri = webkit_uri_scheme_request_get_uri(request);
-    spawn([this, request, uri] {
-      auto answer = std::make_shared<assets::AssetResponse>(assets::serve_asset(*context_, uri));
-      post_ui([request, answer] {
-        std::string type;
-        for (const auto& [n, v] : answer->headers)
-          if (n == "Content-Type") type = v;
-        finish_scheme_request(request, answer->status, type, answer->headers, std::move(answer->body));
-        g_object_unref(request);
-      });
-    });
+    WebContextHandlers handlers;
+    handlers.page_request = [this](WebKitURISchemeRequest* request) { answer_page_request(request, *context_, *this); };
+    handlers.ipc_request = [this](WebKitURISchemeRequest* request) {
+      handle_ipc_request(request, label_of(webkit_uri_scheme_request_get_web_view(request)),
+                         [this](Invoke& call) { dispatch(call); },
+                         [this](std::function<void()> fn) { post_ui(std::move(fn)); });
+    };
+    handlers.automation_view = [this]() -> WebKitWebView* {
+      auto it = windows_.find("main");
+      return it == windows_.end() ? nullptr : it->second->view;
+    };
+    web_context_ = create_web_context(context_->identifier, automation_, std::move(handlers));
+#ifdef ZARVO_TEST_HOOKS
+    use_test_download_origin(web_context_, *context_);
+#endif
   }
 
   std::string label_of(WebKitWebView* view) const {
@@ -380,48 +211,23 @@ class Runtime final : public AppHandle {
 
   // ---- routing ----
   void dispatch(Invoke& call) {
-    const auto& req = call.request;
-    if (auto refused = check_access(*context_, req.command, req.window_label, req.webview_label, req.origin)) {
-      call.responder.reject(*refused);
-      return;
-    }
-    const std::string not_found = "Command " + req.command + " not found";
-    try {
-      std::string plugin, name;
-      if (split_plugin_command(req.command, plugin, name)) {
-        bool handled = false;
-        if (plugin == "event") {
-          auto it = windows_.find(req.webview_label);
-          handled = event_command(name, call, it == windows_.end() ? nullptr : &it->second->listeners,
-                                  [this](const std::string& event, const nlohmann::json& payload,
-                                         const std::optional<std::string>& label) { deliver(event, payload, label); });
-        }
-        else if (plugin == "window") {
-          handled = window_command(name, call, *this, [this](const std::string& label) {
-            auto it = windows_.find(label);
-            return std::string(it == windows_.end() ? "" : gtk_window_get_title(it->second->window));
-          });
-        }
-        else
-          for (auto& ext : parts_->extensions)
-            if (ext->name() == plugin) {
-              handled = ext->handle(*this, call);
-              break;
-            }
-        if (!handled) call.responder.reject(not_found);
-        return;
-      }
-#ifdef ZARVO_TEST_HOOKS
-      if (req.command == "__zarvo_test_echo") {
-        // Test builds: answers the raw body unchanged.
-        call.responder.resolve_bytes(std::move(call.request.body));
-        return;
-      }
-#endif
-      if (!parts_->handler || !parts_->handler(*this, call)) call.responder.reject(not_found);
-    } catch (const std::exception& e) {
-      call.responder.reject(e.what());
-    }
+    const CommandRoutes routes{
+        *this,
+        *context_,
+        parts_->extensions,
+        parts_->handler,
+        [this](const std::string& label) -> ListenerTable* {
+          auto it = windows_.find(label);
+          return it == windows_.end() ? nullptr : &it->second->listeners;
+        },
+        [this](const std::string& event, const nlohmann::json& payload, const std::optional<std::string>& label) {
+          deliver(event, payload, label);
+        },
+        [this](const std::string& label) {
+          auto it = windows_.find(label);
+          return std::string(it == windows_.end() ? "" : gtk_window_get_title(it->second->window));
+        }};
+    route_command(routes, call);
   }
 
   void evaluate(WebWindow& w, const std::string& script) {
@@ -436,13 +242,13 @@ class Runtime final : public AppHandle {
   }
 
   // ---- window events ----
-  gboolean on_delete(WebWindow& w) {
-    if (w.listeners.matching(kCloseRequestedEvent, w.label).empty()) return FALSE;
+  bool close_requested(WebWindow& w) override {
+    if (w.listeners.matching(kCloseRequestedEvent, w.label).empty()) return false;
     deliver(kCloseRequestedEvent, nullptr, w.label);
-    return TRUE;
+    return true;
   }
 
-  void on_destroyed(const std::string& label) {
+  void window_destroyed(const std::string& label) override {
     windows_.erase(label);
     if (windows_.empty()) {
       exit_code_ = 0;
@@ -450,30 +256,8 @@ class Runtime final : public AppHandle {
     }
   }
 
-  void on_configure(WebWindow& w) {
-    int width = 0, height = 0;
-    gtk_window_get_size(w.window, &width, &height);
-    if (width == w.last_width && height == w.last_height) return;
-    w.last_width = width;
-    w.last_height = height;
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w.window));
-    deliver(kResizedEvent, {{"width", width * scale}, {"height", height * scale}}, w.label);
-  }
-
-  void on_web_process_gone(WebWindow& w, WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
-    w.listeners.clear();
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    const gint64 now = g_get_monotonic_time();
-    if (now - w.first_crash > 60 * G_USEC_PER_SEC) {
-      w.first_crash = now;
-      w.crashes = 0;
-    }
-    if (++w.crashes > 5) {
-      std::fprintf(stderr, "Zarvo PDF: the page keeps crashing; not reloading it again\n");
-      return;
-    }
-    std::fprintf(stderr, "Zarvo PDF: the web process ended unexpectedly; reloading the page\n");
-    webkit_web_view_reload(view);
+  void window_resized(WebWindow& w, int width, int height) override {
+    deliver(kResizedEvent, {{"width", width}, {"height", height}}, w.label);
   }
 
   GtkWindow* owner_of(const std::string& label) {

@@ -1,5 +1,6 @@
-// The running shell on GTK 3 and WebKitGTK: windows with one web view each,
-// the zarvo:// and ipc:// schemes, events, dialogs and the worker pool.
+// The running shell on GTK 3 and WebKitGTK: its windows, events, dialogs and
+// worker pool (windows: shell/web_window, schemes: shell/web_context, calls:
+// shell/command_router, clipboard: shell/clipboard).
 // Internal to the shell; commands see it through AppHandle.
 #pragma once
 

@@ -5,15 +5,15 @@
 //      (base from window.__ZARVO_IPC__.base) with JSON arguments
 //      (application/json) or a raw body (application/octet-stream) whose
 //      metadata travels in percent-encoded request headers.
-//   2. The bridge (shell/ipc_bridge) reads the body on the UI thread, builds an
+//   2. The bridge (shell/ipc_scheme) reads the body on the UI thread, builds an
 //      InvokeRequest (command, calling window label, origin, lower-cased
 //      headers, content type, raw body or parsed args) and a Responder.
-//   3. The window capability decides: "plugin:..." commands must be granted to
-//      the calling window and come from the page's own origin ("Command X not
-//      allowed by ACL" otherwise); application commands pass only from the
-//      page's own origin.
-//   4. "plugin:<name>|<cmd>" goes to the built-in event/window modules or to the
-//      extension named <name>; every other name goes to the command handler
+//   3. The router (shell/command_router) asks the window capability:
+//      "plugin:..." commands must be granted to the calling window and come
+//      from the page's own origin ("Command X not allowed by ACL" otherwise);
+//      application commands pass only from the page's own origin.
+//   4. The router sends "plugin:<name>|<cmd>" to the built-in event/window
+//      modules or to the extension named <name>; every other name goes to the command handler
 //      installed with Builder::invoke_handler, i.e. `dispatch_command`, on the
 //      UI thread. A handler that returns false gets "Command <name> not found".
 //   5. The Responder answers once from any thread: JSON -> 200 application/json,

@@ -1,9 +1,11 @@
 #include "shell/test_hooks.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +94,17 @@ std::optional<std::string> print_to_file() {
   return std::nullopt;
 }
 
+void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation) {
+#ifdef ZARVO_TEST_HOOKS
+  log_dialog({{"dialog", "print"}, {"title", title}, {"pages", pages}, {"copies", copies}, {"orientation", orientation}});
+#else
+  (void)title;
+  (void)pages;
+  (void)copies;
+  (void)orientation;
+#endif
+}
+
 void log_page_load(const std::string& uri) {
 #ifdef ZARVO_TEST_HOOKS
   if (const char* path = env("ZARVO_TEST_LOAD_LOG")) std::ofstream(path, std::ios::app) << uri << "\n";
@@ -112,6 +125,24 @@ bool automation_requested() {
   }
 #endif
   return false;
+}
+
+std::optional<std::string> download_origin() {
+#ifdef ZARVO_TEST_HOOKS
+  const char* origin = env("ZARVO_TEST_DOWNLOAD_ORIGIN");
+  static const std::regex loopback(R"(https://(127\.0\.0\.1|localhost)(:[0-9]{1,5})?)");
+  if (!origin) return std::nullopt;
+  if (std::regex_match(origin, loopback)) return std::string(origin);
+  std::fprintf(stderr, "ZARVO_TEST_DOWNLOAD_ORIGIN %s is not an https origin on loopback: not used\n", origin);
+#endif
+  return std::nullopt;
+}
+
+std::optional<std::string> download_certificate() {
+#ifdef ZARVO_TEST_HOOKS
+  if (const char* path = env("ZARVO_TEST_DOWNLOAD_CERT")) return std::string(path);
+#endif
+  return std::nullopt;
 }
 
 }  // namespace zarvo::shell::test_hooks

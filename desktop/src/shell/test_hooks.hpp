@@ -5,7 +5,15 @@
 //   ZARVO_TEST_MESSAGE_ANSWER "yes" (default) or "no": how a message box is closed
 //   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
+//                            (GTK's file printer; the dialog log gets the print's
+//                            title, pages, copies and orientation)
 //   ZARVO_TEST_LOAD_LOG      a file that gets the address of every finished page load
+//   ZARVO_TEST_DOWNLOAD_ORIGIN an https origin on loopback (https://127.0.0.1:<port>
+//                            or https://localhost:<port>) that the page downloads
+//                            its model from instead of the download host; the
+//                            content security policy admits it
+//   ZARVO_TEST_DOWNLOAD_CERT a PEM certificate that the web view trusts for that
+//                            origin's host, in this run only
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
@@ -22,7 +30,12 @@ bool enabled();
 std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialogOptions& options);
 std::optional<bool> message_answer(const MessageDialogOptions& options);
 std::optional<std::string> print_to_file();
+// A print dialog that the print-to-file hook answered.
+void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation);
 bool automation_requested();
+// The download origin a test names, when it is an https origin on loopback.
+std::optional<std::string> download_origin();
+std::optional<std::string> download_certificate();
 void log_page_load(const std::string& uri);
 
 }  // namespace zarvo::shell::test_hooks

@@ -1,17 +1,41 @@
-// One top-level window with its web view, and the Window handle that
-// commands get for it. Internal to the shell; UI thread only.
+// One top-level window with its web view, the signals it answers, and the
+// Window handle that commands get for it. Internal to the shell; UI thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "app_context.hpp"
 
 #include "shell/app_handle.hpp"
 #include "shell/event_listeners.hpp"
 
 namespace zarvo::shell {
+
+struct WebWindow;
+
+// What a window reports to the shell that owns it.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // The user asked to close the window: true when the page takes the request
+  // (the window then stays), false to let it close.
+  virtual bool close_requested(WebWindow& window) = 0;
+  virtual void window_destroyed(const std::string& label) = 0;
+  // The window's size changed, in physical pixels.
+  virtual void window_resized(WebWindow& window, int width, int height) = 0;
+};
+
+// What every web view of the program shares.
+struct WebViewSetup {
+  WebKitWebContext* web_context = nullptr;
+  bool automation = false;
+  const WindowIcon* icon = nullptr;
+};
 
 // One window with its web view.
 struct WebWindow {
@@ -25,7 +49,19 @@ struct WebWindow {
   int last_width = -1, last_height = -1;
   int crashes = 0;
   gint64 first_crash = 0;
+  WindowEvents* events = nullptr;
 };
+
+// Builds the window and its web view from `settings` and connects their
+// signals to `events`; nothing is shown or loaded yet. Null with `error` set
+// when the web view cannot be made.
+std::shared_ptr<WebWindow> build_web_window(const WindowSettings& settings,
+                                            const std::optional<std::string>& browser_args,
+                                            const WebViewSetup& setup, WindowEvents& events, std::string& error);
+
+// Loads settings.url from the page's scheme and shows the window as the
+// settings ask.
+void open_web_window(WebWindow& window, const WindowSettings& settings);
 
 // A command's handle on a window; does nothing once the window is gone.
 class GtkWindowHandle final : public Window {

@@ -22,8 +22,9 @@ using Clock = std::chrono::steady_clock;
 // A peer must send its message within this time once connected.
 constexpr int kReadTimeoutMs = 5000;
 constexpr std::uint8_t kAck = 1;
-// Connections read at once; more are closed at once (only the same user can
-// connect, and a real launch sends its message straight away).
+// Connections read at once; a new one beyond them takes the place of the
+// oldest (only the same user can connect, and a real launch sends its
+// message straight away).
 constexpr std::size_t kMaxOpenConnections = 32;
 
 bool trusted_directory(const std::string& path) {
@@ -237,9 +238,16 @@ void InstanceServer::serve() {
       for (;;) {
         const int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0) break;
-        if (!same_user_peer(connection) || open.size() >= kMaxOpenConnections) {
+        if (!same_user_peer(connection)) {
           close(connection);
           continue;
+        }
+        // Full: the oldest connection gives way, one that has sent nothing
+        // first. A real launch sends its message as soon as it connects, so
+        // peers that hold connections open without a word cannot keep it out.
+        if (open.size() >= kMaxOpenConnections) {
+          auto silent = std::find_if(open.begin(), open.end(), [](const PendingConnection& c) { return c.bytes.empty(); });
+          drop(silent == open.end() ? 0 : static_cast<std::size_t>(silent - open.begin()));
         }
         open.push_back({connection, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs), {}, {}});
       }

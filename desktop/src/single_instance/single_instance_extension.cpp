@@ -100,6 +100,7 @@ std::unique_ptr<shell::Extension> single_instance_extension() {
 void on_second_instance(shell::AppHandle& app, const std::vector<std::string>& arguments,
                         const std::string& working_directory) {
   std::size_t added = 0;
+  bool refused = false;
   {
     auto& state = app.state<OpenedFilesState>();
     std::lock_guard lock(state.mutex);
@@ -109,13 +110,19 @@ void on_second_instance(shell::AppHandle& app, const std::vector<std::string>& a
     if (!is_absolute_path(working_directory)) {
       std::erase_if(files, [](const std::string& f) { return !f.empty() && f.front() != '-' && !is_absolute_path(f); });
     }
+    // Files whose path is not text reach us only by name, to be told.
+    const std::string marker = kNotUtf8Argument;
+    for (const auto& file : files)
+      if (file.starts_with(marker)) state.files.refuse(file.substr(marker.size()), Refusal::not_utf8);
     added = state.files.add_from_args(files, working_directory);
+    refused = !state.files.refused().empty();
   }
   if (auto window = app.window("main")) {
     window->unminimize();
     window->set_focus();
   }
-  if (added > 0) app.emit("files-opened", nullptr);
+  // Refused files are told by the page when it takes the queue.
+  if (added > 0 || refused) app.emit("files-opened", nullptr);
 }
 
 }  // namespace zarvo

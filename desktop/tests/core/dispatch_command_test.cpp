@@ -50,6 +50,69 @@ TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
             nlohmann::json::array());
 }
 
+TEST(DispatchCommand, TakeRefusedFilesAnswersThemOnce) {
+  FakeApp app;
+  app.opened->files.refuse("/docs/huge.pdf", Refusal::too_large);
+  app.opened->files.refuse("/docs/f201.pdf", Refusal::too_many);
+  EXPECT_EQ(dispatch(app, json_call("take_refused_files")).value,
+            nlohmann::json::parse(R"([{"path":"/docs/huge.pdf","reason":"too-large"},)"
+                                  R"({"path":"/docs/f201.pdf","reason":"too-many"}])"));
+  EXPECT_EQ(dispatch(app, json_call("take_refused_files")).value, nlohmann::json::array());
+}
+
+TEST(DispatchCommand, PrintPdfHandsTheDocumentToThePrintDialog) {
+  FakeApp app;
+  const std::string pdf = "%PDF-1.7\n1 0 obj";
+  EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf,
+                                           {{"x-print-copies", "2"},
+                                            {"x-print-orientation", "landscape"},
+                                            {"x-file-name", "B%C3%A1o%20c%C3%A1o.pdf"}}))),
+            "\"printed\"");
+  ASSERT_EQ(app.printed.size(), 1u);
+  EXPECT_EQ(std::string(app.printed[0].pdf.begin(), app.printed[0].pdf.end()), pdf);
+  EXPECT_EQ(app.printed[0].copies, 2);
+  EXPECT_EQ(app.printed[0].orientation, shell::PrintOrientation::landscape);
+  EXPECT_EQ(app.printed[0].title, "B\xC3\xA1o c\xC3\xA1o.pdf");
+  EXPECT_EQ(app.printed[0].owner_label, "main");
+
+  app.print_answer = shell::PrintOutcome::cancelled;
+  EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf, {{"x-print-copies", "999"}, {"x-print-orientation", "auto"}}))),
+            "\"cancelled\"");
+  EXPECT_EQ(app.printed.back().title, "Zarvo PDF");
+  EXPECT_EQ(app.printed.back().orientation, shell::PrintOrientation::automatic);
+  app.print_answer.reset();
+  EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf, {{"x-print-copies", "1"}, {"x-print-orientation", "portrait"}}))),
+            "error: no printer");
+}
+
+TEST(DispatchCommand, PrintPdfRefusesABadCallWithoutPrinting) {
+  struct Case {
+    shell::InvokeRequest request;
+    std::string error;
+  };
+  const std::string pdf = "%PDF-1.4";
+  const std::vector<Case> cases = {
+      {json_call("print_pdf"), "print_pdf expects the document's bytes as a raw body"},
+      {raw_call("print_pdf", "<html>", {{"x-print-copies", "1"}, {"x-print-orientation", "auto"}}),
+       "the document to print is not a PDF"},
+      {raw_call("print_pdf", pdf, {{"x-print-orientation", "auto"}}), "missing x-print-copies header"},
+      {raw_call("print_pdf", pdf, {{"x-print-copies", "0"}, {"x-print-orientation", "auto"}}),
+       "x-print-copies must be a whole number from 1 to 999, not \"0\""},
+      {raw_call("print_pdf", pdf, {{"x-print-copies", "1000"}, {"x-print-orientation", "auto"}}),
+       "x-print-copies must be a whole number from 1 to 999, not \"1000\""},
+      {raw_call("print_pdf", pdf, {{"x-print-copies", "-2"}, {"x-print-orientation", "auto"}}),
+       "x-print-copies must be a whole number from 1 to 999, not \"-2\""},
+      {raw_call("print_pdf", pdf, {{"x-print-copies", "2"}, {"x-print-orientation", "sideways"}}),
+       "x-print-orientation must be auto, portrait or landscape, not \"sideways\""},
+      {raw_call("print_pdf", pdf, {{"x-print-copies", "2"}}), "missing x-print-orientation header"},
+  };
+  for (const auto& c : cases) {
+    FakeApp app;
+    EXPECT_EQ(text_of(dispatch(app, c.request)), "error: " + c.error) << c.error;
+    EXPECT_TRUE(app.printed.empty()) << c.error;
+  }
+}
+
 TEST(DispatchCommand, CopyImageTakesTheRawPicture) {
   FakeApp app;
   EXPECT_EQ(text_of(dispatch(app, raw_call("copy_image_to_clipboard", "\x89PNG bytes", {}))), "null");
@@ -117,12 +180,19 @@ TEST_F(ReadOpenedFile, RefusesEverythingElse) {
 }
 
 TEST_F(ReadOpenedFile, DeletedOrReplacedFileFailsWithTheSystemText) {
+  // A second name keeps the opened file's inode in use, so that what takes
+  // its place cannot be given the same number by chance.
+  ASSERT_EQ(link((dir / "a.pdf").c_str(), (dir / "kept.pdf").c_str()), 0);
   remove((dir / "a.pdf").c_str());
   EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
             "error: No such file or directory (os error 2)");
   mkfifo((dir / "a.pdf").c_str(), 0644);
   EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
-            "error: Invalid argument (os error 22)");
+            "error: only files opened with Zarvo PDF can be read");
+  remove((dir / "a.pdf").c_str());
+  write_text(dir / "a.pdf", "another file");
+  EXPECT_EQ(text_of(dispatch(app, json_call("read_opened_file", {{"path", dir / "a.pdf"}}))),
+            "error: only files opened with Zarvo PDF can be read");
 }
 
 class SaveFile : public ::testing::Test {

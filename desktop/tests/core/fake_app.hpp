@@ -68,6 +68,11 @@ class FakeApp : public shell::AppHandle {
     clipboard.assign(png.begin(), png.end());
     return std::nullopt;
   }
+  void print_pdf(shell::PrintRequest request,
+                 std::function<void(std::optional<shell::PrintOutcome>, std::string)> done) override {
+    printed.push_back(std::move(request));
+    done(print_answer, print_answer ? "" : "no printer");
+  }
   void exit(int) override {}
   std::string restart() override { return "restart is not available in tests"; }
   std::shared_ptr<void> state_of(std::type_index type) const override {
@@ -79,6 +84,8 @@ class FakeApp : public shell::AppHandle {
   std::vector<nlohmann::json> emitted;
   std::map<std::uint64_t, std::vector<nlohmann::json>> callbacks;
   std::vector<shell::SaveDialogOptions> dialogs;
+  std::vector<shell::PrintRequest> printed;
+  std::optional<shell::PrintOutcome> print_answer = shell::PrintOutcome::printed;
   std::optional<std::filesystem::path> dialog_answer;
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
   std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();

@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "temp_dir.hpp"
@@ -171,6 +175,76 @@ TEST(WriteFileReplacing, DanglingChainOfLinksIsFollowedToItsEnd) {
   ASSERT_EQ(lstat((dir / "link2").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(read_text(dir / "missing.pdf"), "bytes");
+}
+
+// A save once renamed its temporary file over whatever the chosen path named,
+// so a link to /dev/null turned the system's null device into a plain file.
+struct SpecialTarget {
+  const char* name;
+  const char* node;      // the special file the test makes: "fifo", "device" or "socket"
+  bool through_link;     // chosen through a link to it
+};
+
+class WriteFileReplacingSpecial : public ::testing::TestWithParam<SpecialTarget> {};
+
+// Makes the special file at `path`; false when the system does not let us.
+bool make_node(const std::string& kind, const std::string& path) {
+  if (kind == "fifo") return mkfifo(path.c_str(), 0644) == 0;
+  // The same device numbers as the null device.
+  if (kind == "device") return mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
+mode_t kind_of(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & S_IFMT;
+}
+
+TEST_P(WriteFileReplacingSpecial, IsRefusedAndLeftAsItIs) {
+  const auto& param = GetParam();
+  TempDir dir;
+  const std::string node = dir / "node";
+  if (!make_node(param.node, node)) GTEST_SKIP() << "cannot make a " << param.node << " here";
+  const mode_t kind = kind_of(node);
+  std::string target = node;
+  if (param.through_link) {
+    target = dir / "chosen.pdf";
+    ASSERT_EQ(symlink("node", target.c_str()), 0);
+  }
+  const auto outcome = write_file_replacing(target, "%PDF-1.7 new bytes");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), kNotARegularFileText);
+  EXPECT_EQ(kind_of(node), kind);
+  if (param.through_link) EXPECT_EQ(kind_of(target), static_cast<mode_t>(S_IFLNK));
+  EXPECT_EQ(entries_in(dir.path()), param.through_link ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WriteFileReplacingSpecial,
+    ::testing::Values(SpecialTarget{"fifo", "fifo", false}, SpecialTarget{"link_to_fifo", "fifo", true},
+                      SpecialTarget{"character_device", "device", false},
+                      SpecialTarget{"link_to_character_device", "device", true},
+                      SpecialTarget{"socket", "socket", false}, SpecialTarget{"link_to_socket", "socket", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The system's own null device, chosen through a link, stays a device. Only
+// ever run against the mended save: the old one replaced the device.
+TEST(WriteFileReplacing, LinkToTheNullDeviceLeavesItADevice) {
+  TempDir dir;
+  ASSERT_EQ(kind_of("/dev/null"), static_cast<mode_t>(S_IFCHR));
+  ASSERT_EQ(symlink("/dev/null", (dir / "null.pdf").c_str()), 0);
+  const auto outcome = write_file_replacing(dir / "null.pdf", "%PDF-1.7");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), kNotARegularFileText);
+  EXPECT_EQ(kind_of("/dev/null"), static_cast<mode_t>(S_IFCHR));
 }
 
 TEST(ReadRegularFile, RefusesFilesOverTheLimit) {

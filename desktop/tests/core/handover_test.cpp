@@ -131,6 +131,30 @@ TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
   EXPECT_EQ(received.handovers[0].arguments.at(1), "b.pdf");
 }
 
+// More idle peers than the listener reads at once once shut every launch out
+// until the first of them timed out.
+TEST_F(InstanceLockTest, ManyIdleConnectionsGiveWayToALaunch) {
+  Received received;
+  auto first = claim_instance(identifier, {"/a", {"zarvo-pdf"}}, received.handler());
+  ASSERT_EQ(first.role, Role::first);
+  std::vector<int> idle;
+  for (int i = 0; i < 40; ++i) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, first.server->paths().socket.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  // Well under the time an idle peer is allowed before it is closed.
+  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr, 2s);
+  for (int fd : idle) close(fd);
+  EXPECT_EQ(later.role, Role::handed_over);
+  std::lock_guard lock(received.mutex);
+  ASSERT_EQ(received.handovers.size(), 1u);
+  EXPECT_EQ(received.handovers[0].arguments.at(1), "b.pdf");
+}
+
 TEST_F(InstanceLockTest, LaunchFromAnotherProcessHandsOver) {
   Received received;
   auto first = claim_instance(identifier, {"/a", {"zarvo-pdf"}}, received.handler());

@@ -1,6 +1,7 @@
 #include "opened_files.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,46 @@ TEST_F(OpenedFilesFolder, OneIntakeQueuesAtMostItsLimit) {
   OpenedFiles files;
   EXPECT_EQ(files.add_from_args(names, dir.path()), kMaxFilesPerIntake);
   EXPECT_EQ(files.pending().back(), dir / names[kMaxFilesPerIntake - 1]);
+  // The rest were once dropped without a word: they are recorded to be told.
+  std::vector<RefusedFile> over;
+  for (std::size_t i = kMaxFilesPerIntake; i < names.size(); ++i) over.push_back({dir / names[i], Refusal::too_many});
+  EXPECT_EQ(files.refused(), over);
+  EXPECT_FALSE(files.is_allowed(dir / names.back()));
+}
+
+// Files our own limits kept out once left no trace: a double-clicked file
+// simply never opened. What the intake rule itself does not take still leaves none.
+TEST_F(OpenedFilesFolder, FilesOverOurLimitsAreRecordedToBeTold) {
+  write_text(dir / "caf\xe9.pdf", "%PDF-1.7");
+  const int fd = open((dir / "huge.pdf").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kMaxOpenedFileBytes + 1)), 0);
+  close(fd);
+  write_text(dir / "limit.pdf", "");
+  ASSERT_EQ(truncate((dir / "limit.pdf").c_str(), static_cast<off_t>(kMaxOpenedFileBytes)), 0);
+  OpenedFiles files;
+  const auto count = files.add_from_args(
+      {"caf\xe9.pdf", "missing\xe9.pdf", "huge.pdf", "limit.pdf", "a.pdf", "folder", "-huge.pdf", "missing.pdf"},
+      dir.path());
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(files.pending(), (std::vector<std::string>{dir / "limit.pdf", dir / "a.pdf"}));
+  const std::vector<RefusedFile> expected{{dir / "caf\xEF\xBF\xBD.pdf", Refusal::not_utf8},
+                                          {dir / "huge.pdf", Refusal::too_large}};
+  EXPECT_EQ(files.refused(), expected);
+  EXPECT_FALSE(files.is_allowed(dir / "huge.pdf"));
+  EXPECT_EQ(files.take_refused(), expected);
+  EXPECT_TRUE(files.refused().empty());
+  EXPECT_STREQ(refusal_name(Refusal::too_large), "too-large");
+  EXPECT_STREQ(refusal_name(Refusal::too_many), "too-many");
+  EXPECT_STREQ(refusal_name(Refusal::not_utf8), "not-utf8");
+}
+
+// A later launch once dropped a path that is not text without a word.
+TEST_F(OpenedFilesFolder, LaterLaunchSendsTheNameOfAFileWhosePathIsNotText) {
+  write_text(dir / "caf\xe9.pdf", "%PDF-1.7");
+  EXPECT_EQ(absolute_arguments({"zarvo-pdf", "caf\xe9.pdf", "gone\xe9.pdf", "a.pdf"}, dir.path()),
+            (std::vector<std::string>{"zarvo-pdf", std::string(kNotUtf8Argument) + dir / "caf\xEF\xBF\xBD.pdf",
+                                      dir / "a.pdf"}));
 }
 
 struct HandedOverCase {
@@ -158,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinToBase,
                                            JoinCase{"", "a.pdf", "a.pdf"},
                                            JoinCase{"/docs", "", "/docs/"},
                                            JoinCase{"/docs", "../a.pdf", "/docs/../a.pdf"}),
-    zarvo::testing::named_by([](const JoinCase& c) { return std::string(c.base) + " with " + c.argument; }));
+    zarvo::testing::named_by([](const JoinCase& c) {
+      return std::string(*c.base ? c.base : "no base") + " with " + (*c.argument ? c.argument : "an empty argument");
+    }));
 
 }  // namespace
 }  // namespace zarvo

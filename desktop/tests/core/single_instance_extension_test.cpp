@@ -42,5 +42,17 @@ TEST(OnSecondInstance, NoWindowYetStillQueues) {
   EXPECT_EQ(app.emitted.size(), 1u);
 }
 
+// A hand-over whose only file was refused still tells the page, which then
+// takes the refusal and shows it.
+TEST(OnSecondInstance, RefusedFilesAloneStillSignal) {
+  FakeApp app;
+  on_second_instance(app, {"zarvo-pdf", std::string(kNotUtf8Argument) + "/docs/caf\xEF\xBF\xBD.pdf"}, "/docs");
+  EXPECT_TRUE(app.opened->files.pending().empty());
+  EXPECT_EQ(app.opened->files.refused(),
+            (std::vector<RefusedFile>{{"/docs/caf\xEF\xBF\xBD.pdf", Refusal::not_utf8}}));
+  ASSERT_EQ(app.emitted.size(), 1u);
+  EXPECT_EQ(app.emitted[0]["event"], "files-opened");
+}
+
 }  // namespace
 }  // namespace zarvo

@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """The reader's print dialog on the real program (a test build).
 
-A web view controlled by automation ignores window.print(), so the program
-runs twice on the same ten-page PDF, under a window manager:
-  A. driven through WebKitWebDriver: Ctrl+P opens the reader's print dialog
-     with the keyboard on its page range;
-  B. on its own, with real input (xdotool): Ctrl+P, two arrow keys to the
-     custom range, "5-3" and Enter print through the web view's print, which
-     the test hook sends to a PDF file: pdfinfo counts three pages.
+The program runs twice, under a window manager, and prints through the
+shell's print, which the test hook sends to GTK's file printer (a PDF file):
+  A. driven through WebKitWebDriver, on a three-page PDF: Ctrl+P opens the
+     reader's print dialog with the keyboard on its page range; its preview
+     shows each page reached with its own buttons (the drawn pixels are read,
+     and a screenshot of each is kept with --shots); pages 2-3 printed with two
+     copies in landscape give a PDF that qpdf checks, whose text pdftotext
+     reads, with both copies on landscape sheets;
+  B. on its own, with real input (xdotool), on a ten-page PDF: Ctrl+P, two
+     arrow keys to the custom range, "5-3" and Enter print three pages.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 reader_print_e2e.py --program zarvo-pdf \
-       --driver WebKitWebDriver --fixture app/tests/fixtures/generated/abc-on-three-pages.pdf
+       --driver WebKitWebDriver --fixture app/tests/fixtures/generated/abc-on-three-pages.pdf \
+       --three-pages app/tests/fixtures/generated/b.pdf [--shots DIR]
 """
 import argparse
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -53,14 +59,50 @@ class Reader(Session):
     def has(self, css):
         return self.run(f"done(!!document.querySelector({css!r}))")
 
+    def element(self, css):
+        found = self.call("POST", f"/session/{self.session}/element", {"using": "css selector", "value": css})
+        return next(iter(found.values()))
+
+    def click(self, css):
+        self.call("POST", f"/session/{self.session}/element/{self.element(css)}/click", {})
+
+    def type_into(self, css, text):
+        """Empties the field, then types `text` into it."""
+        element = self.element(css)
+        self.call("POST", f"/session/{self.session}/element/{element}/clear", {})
+        self.call("POST", f"/session/{self.session}/element/{element}/value", {"text": text})
+
+    def screenshot(self, path):
+        """The whole screen of the test's display, for a person to look at."""
+        subprocess.run(["import", "-window", "root", path], capture_output=True, timeout=30)
+
+    def preview(self):
+        """The preview's counter and its drawn picture: how many of its pixels are
+        not near white, and a short signature of its pixels (null while there
+        is no picture)."""
+        return self.run("""
+            const counter = (document.querySelector('.quillo-print-preview-counter') || {}).textContent;
+            const picture = document.querySelector('.quillo-print-sheet img');
+            if (!picture || !picture.complete || !picture.naturalWidth) { done({counter, inked: 0, signature: null}); return; }
+            const c = document.createElement('canvas');
+            c.width = picture.naturalWidth; c.height = picture.naturalHeight;
+            const g = c.getContext('2d');
+            g.drawImage(picture, 0, 0);
+            const data = g.getImageData(0, 0, c.width, c.height).data;
+            let inked = 0, signature = 0;
+            for (let i = 0; i < data.length; i += 4) {
+              if (data[i] < 200 && data[i + 1] < 200 && data[i + 2] < 200) { inked += 1; signature = (signature * 31 + i) % 1000000007; }
+            }
+            done({counter, inked, signature, size: [c.width, c.height]});""")
+
 
 def xdo(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout.strip()
 
 
-def program_window():
+def program_window(name="abc.pdf"):
     """The program's window, placed at 0, 0 in the agreed size; its id."""
-    wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "abc.pdf - Zarvo PDF").split("\n")[0], bool, 60)
+    wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", f"{name} - Zarvo PDF").split("\n")[0], bool, 60)
     if wid:
         xdo("windowmove", wid, 0, 0)
         xdo("windowsize", wid, *WINDOW)
@@ -73,31 +115,83 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", required=True)
     ap.add_argument("--fixture", required=True)
+    ap.add_argument("--three-pages", required=True, help="a PDF of three A4 pages whose text is b1, b2, b3")
+    ap.add_argument("--shots", help="keep screenshots of the print dialog's preview in this folder")
     opts = ap.parse_args()
 
     home = tempfile.mkdtemp(prefix="zarvo-reader-print-")
     env = private_env(home)
     document = os.path.join(home, "abc.pdf")
     shutil.copyfile(opts.fixture, document)
+    three = os.path.join(home, "three.pdf")
+    shutil.copyfile(opts.three_pages, three)
     printed = os.path.join(home, "printed.pdf")
+    printed_a = os.path.join(home, "printed-a.pdf")
+    dialog_log = os.path.join(home, "dialogs.jsonl")
+    env_a = dict(env, ZARVO_TEST_PRINT_TO_FILE=printed_a, ZARVO_TEST_DIALOG_LOG=dialog_log)
     env["ZARVO_TEST_PRINT_TO_FILE"] = printed
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     drv = None
     program = None
     try:
-        # A. Through the driver: the dialog and its keyboard focus.
-        drv = Reader(opts.driver, opts.program, [document], env, cwd=home, timeout=60)
-        check(bool(program_window()), "the program's window is found")
-        sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 10, 60)
-        check(sheets == 10, f"the reader shows the ten pages of the command line's PDF ({sheets})")
+        # A. Through the driver: the dialog, its keyboard focus, its preview and a print.
+        drv = Reader(opts.driver, opts.program, [three], env_a, cwd=home, timeout=60)
+        check(bool(program_window("three.pdf")), "the program's window is found")
+        sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 3, 60)
+        check(sheets == 3, f"the reader shows the three pages of the command line's PDF ({sheets})")
         wait_for(lambda: drv.run("done((document.querySelector('#quillo-page-1 canvas') || {}).width > 0)"), True, 30)
         drv.keys({"type": "keyDown", "value": CTRL}, {"type": "keyDown", "value": "p"},
                  {"type": "keyUp", "value": "p"}, {"type": "keyUp", "value": CTRL})
         check(wait_for(lambda: drv.has(".quillo-print-dialog"), True, 15), "Ctrl+P in the reader opens its print dialog")
         focused = drv.run("done(document.activeElement && document.activeElement.value)")
         check(focused == "all", f"the dialog opens with the keyboard on its page range ({focused})")
-        drv.run("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true)")
+
+        # The preview shows each page reached with its own buttons.
+        signatures = []
+        for number in (1, 2, 3):
+            if number > 1:
+                drv.click(".quillo-print-preview-controls .quillo-print-nav-btn:last-child")
+            shown = wait_for(lambda: drv.preview(), lambda p: p["counter"] == f"Page {number} of 3" and p["inked"] > 20, 10)
+            if opts.shots:
+                os.makedirs(opts.shots, exist_ok=True)
+                drv.screenshot(os.path.join(opts.shots, f"print-preview-page-{number}.png"))
+            check(shown["counter"] == f"Page {number} of 3" and shown["inked"] > 20,
+                  f"the preview draws page {number} within 10 s ({shown})")
+            signatures.append(shown["signature"])
+        check(None not in signatures and len(set(signatures)) == 3, f"the three previews differ ({signatures})")
+
+        # Pages 2-3, two copies, landscape: the PDF itself reaches the print service.
+        drv.click('input[name="print-range"][value="custom"]')
+        drv.type_into(".quillo-print-custom-range input", "2-3")
+        drv.type_into(".quillo-print-copies-input", "2")
+        drv.click('input[name="print-orientation"][value="landscape"]')
+        drv.click(".quillo-print-btn-primary")
+        pages = wait_for(lambda: pdf_pages(printed_a), 4, 30)
+        time.sleep(0.5)
+        check(pages == 4, f"two copies of two pages give four printed pages ({pages})")
+        asked = []
+        if os.path.exists(dialog_log):
+            with open(dialog_log) as f:
+                asked = [json.loads(line) for line in f if '"print"' in line]
+        check(asked == [{"dialog": "print", "title": "three.pdf", "pages": 2, "copies": 2, "orientation": "landscape"}],
+              f"the system's print dialog is asked for the two pages, two copies, landscape ({asked})")
+        if os.path.exists(printed_a):
+            qpdf = subprocess.run(["qpdf", "--check", printed_a], capture_output=True, text=True)
+            check(qpdf.returncode == 0, "qpdf --check passes on the printed PDF"
+                  + ("" if qpdf.returncode == 0 else f" ({qpdf.stdout[-300:]}{qpdf.stderr[-300:]})"))
+            text = subprocess.run(["pdftotext", printed_a, "-"], capture_output=True, text=True).stdout.split("\f")
+            words = [page.split() for page in text if page.strip()]
+            check(words == [["b2"], ["b3"], ["b2"], ["b3"]], f"pdftotext reads each page's text, copy after copy ({words})")
+            pictures = subprocess.run(["pdfimages", "-list", printed_a], capture_output=True, text=True).stdout
+            rows = pictures.strip().splitlines()[2:]
+            check(rows == [], f"the pages are printed as text, not as pictures ({rows[:3]})")
+            info = subprocess.run(["pdfinfo", "-f", "1", "-l", "4", printed_a], capture_output=True, text=True).stdout
+            sizes = [(float(w), float(h)) for w, h in re.findall(r"^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)", info, re.M)]
+            check(len(sizes) == 4 and all(w > h for w, h in sizes), f"every sheet is landscape ({sizes})")
+        shown = wait_for(lambda: drv.has(".quillo-print-dialog"), False, 15)
+        check(shown is False, "the reader's print dialog closes once the print is handed over")
+
         # A snapshot's picture reaches the system clipboard through the shell's command.
         status = drv.run("""const c = document.createElement('canvas'); c.width = 37; c.height = 21;
             const g = c.getContext('2d'); g.fillStyle = '#c00'; g.fillRect(0, 0, 37, 21);
@@ -110,6 +204,14 @@ def main():
                                 capture_output=True, timeout=15).stdout
         size = (int.from_bytes(pasted[16:20], "big"), int.from_bytes(pasted[20:24], "big")) if len(pasted) > 24 else None
         check(pasted[:4] == b"\x89PNG" and size == (37, 21), f"another program pastes the 37 x 21 PNG ({size})")
+        # A damaged document is refused with the renderer's reason, and no dialog comes up.
+        refused = drv.run("""fetch(window.__ZARVO_IPC__.base + 'print_pdf', {method: 'POST',
+              headers: {'Content-Type': 'application/octet-stream', 'x-print-copies': '1', 'x-print-orientation': 'auto'},
+              body: new TextEncoder().encode('%PDF-1.7\\nnot a document')})
+            .then(async (r) => done([r.status, await r.json()]), (e) => done(String(e)));""")
+        check(isinstance(refused, list) and refused[0] != 200
+              and refused[1].startswith("the document could not be read for printing: "),
+              f"the shell refuses a damaged document with the reason ({refused})")
         # The program must be gone, or the next launch would hand its file over to it.
         pid = drv.program_pid()
         drv.close()
@@ -124,7 +226,7 @@ def main():
         # B. On its own, with real input.
         program = subprocess.Popen([opts.program, document], env=env, cwd=home,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wid = program_window()
+        wid = program_window("abc.pdf")
         # Nothing on the screen tells when the document has opened (Ctrl+P
         # opens nothing before), so the keys are tried again until a print comes.
         pages = None

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"save_file", "main", "https://evil.example", false},
         AccessCase{"read_opened_file", "main", "null", false},
         AccessCase{"take_opened_files", "main", "zarvo://localhost.evil", false}),
-    zarvo::testing::named_by([](const AccessCase& c) { return std::string(c.command) + " " + c.label + " " + c.origin; }));
+    zarvo::testing::named_by([](const AccessCase& c) {
+      const std::string label = *c.label ? c.label : "no window";
+      const std::string origin = *c.origin ? c.origin : "no origin";
+      return std::string(c.allowed ? "allowed " : "refused ") + c.command + " from " + label + " at " + origin;
+    }));
 
 TEST(CapabilityListTest, HoldsExactlyTheGrantedCommands) {
   auto ctx = app_context(assets::embedded_asset_table());

@@ -4,6 +4,15 @@ export interface PlatformMessages {
   storageDenied: string;
   shareFailed: (message: string) => string;
   printFailed: (message: string) => string;
+  /** The notice of files given to the program that it did not open. */
+  refusedRegion: string;
+  refusedHeading: string;
+  refusedTooLarge: string;
+  refusedTooMany: string;
+  refusedNotText: string;
+  /** Ends a list of names cut short. */
+  refusedMore: (count: number) => string;
+  refusedDismiss: string;
 }
 
 export const vi: PlatformMessages = {
@@ -12,6 +21,13 @@ export const vi: PlatformMessages = {
   storageDenied: 'Không được phép ghi vào bộ nhớ. Hãy cấp quyền truy cập rồi thử lại.',
   shareFailed: (message) => `Không chia sẻ được tệp. ${message}`,
   printFailed: (message) => `Không in được tệp. ${message}`,
+  refusedRegion: 'Tệp không mở được',
+  refusedHeading: 'Zarvo PDF không mở các tệp sau:',
+  refusedTooLarge: 'Lớn hơn 1 GiB, mức lớn nhất Zarvo PDF mở được',
+  refusedTooMany: 'Quá 200 tệp trong một lần mở',
+  refusedNotText: 'Đường dẫn của tệp không đọc được thành chữ',
+  refusedMore: (count) => `và ${count} tệp khác`,
+  refusedDismiss: 'Đóng',
 };
 
 export const en: PlatformMessages = {
@@ -20,4 +36,11 @@ export const en: PlatformMessages = {
   storageDenied: 'Permission to write to storage was denied. Allow access and try again.',
   shareFailed: (message) => `The file could not be shared. ${message}`,
   printFailed: (message) => `The file could not be printed. ${message}`,
+  refusedRegion: 'Files not opened',
+  refusedHeading: 'Zarvo PDF did not open these files:',
+  refusedTooLarge: 'Larger than 1 GiB, the most Zarvo PDF can open',
+  refusedTooMany: 'More than 200 files opened at once',
+  refusedNotText: 'The file\'s path cannot be read as text',
+  refusedMore: (count) => `and ${count} more`,
+  refusedDismiss: 'Close',
 };

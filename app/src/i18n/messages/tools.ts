@@ -2,7 +2,7 @@
 // Vietnamese texts are the tool catalogue's own; the English ones are a fixed
 // table with the same ids and members.
 
-import { ToolCatalog, type ToolEntryMessages, type ToolId, type ToolsMessages } from '../../catalog/toolCatalog';
+import { ToolCatalog, type ToolEntryMessages, type ToolId, type ToolsMessages } from '../toolRecords';
 
 export type { ToolEntryMessages, ToolsMessages };
 

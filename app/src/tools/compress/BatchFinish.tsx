@@ -8,6 +8,7 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { isAbortError } from '../../utils/cancellation';
 import { allPicked, pickedIds, toggledAll, toggledPick } from './compressState';
+import { errorText } from '../../utils/errorText';
 
 /** A finished entry ready to save: its blob under its download name. */
 export interface PickedOutput {
@@ -56,7 +57,7 @@ export function DownloadPicked({ outputs, archive, startTask, finishTask, packin
       const blob = await zipFiles(outputs, signal);
       await saveBlob(blob, archive.downloadName);
     } catch (error) {
-      if (!isAbortError(error)) onError(currentMessages().compress.selection.zipError(error instanceof Error ? error.message : String(error)));
+      if (!isAbortError(error)) onError(currentMessages().compress.selection.zipError(errorText(error)));
     } finally {
       finishTask(signal);
       onPacking(false);

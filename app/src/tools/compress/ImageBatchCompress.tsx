@@ -18,12 +18,9 @@ import { BatchFooter } from './BatchFooter';
 import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, type BatchEntry } from './compressState';
 import { LevelCards } from './LevelCards';
+import { errorText } from '../../utils/errorText';
 
 type ImageResult = { done: ImageCompressionResult } | { error: string };
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /** The blob and default name an image is saved with: the JPEG offer when taken, else the result. */
 function outputOf(entry: BatchEntry, result: ImageCompressionResult, offerTaken: boolean): { blob: Blob; name: string } {

@@ -17,12 +17,9 @@ import { BatchFooter } from './BatchFooter';
 import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, compressedPdfName, type BatchEntry } from './compressState';
 import { LevelCards } from './LevelCards';
+import { errorText } from '../../utils/errorText';
 
 type EntryResult = { done: PdfCompressionResult; name: string } | { error: string };
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export interface PdfBatchCompressProps {
   files: File[];
@@ -115,7 +112,10 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
           if (result && 'error' in result) meta = result.error;
           else if (done) {
             const saved = percentSaved(done.done.originalSize, done.done.newSize);
-            meta = `${formatBytes(done.done.originalSize)} → ${formatBytes(done.done.newSize)}${done.done.newSize < done.done.originalSize ? ` (−${saved}%)` : ''}`;
+            // A result larger than its file is kept, and the row says so in words.
+            const change =
+              done.done.newSize < done.done.originalSize ? ` (−${saved}%)` : saved < 0 ? ` (${m.compress.pdf.increased(-saved)})` : '';
+            meta = `${formatBytes(done.done.originalSize)} → ${formatBytes(done.done.newSize)}${change}`;
           } else if (isCurrent) meta = m.compress.pdfBatch.working(current.percent);
           else meta = working ? `${formatBytes(entry.file.size)} · ${m.compress.pdfBatch.waiting}` : formatBytes(entry.file.size);
           return (

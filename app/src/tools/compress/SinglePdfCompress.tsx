@@ -11,16 +11,13 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { compressPdf, type CompressionLevel, type PdfCompressionResult } from '../../services/compressPdf';
 import { destroyDocument, openDocument } from '../../services/pdfDocument';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { compressedPdfName } from './compressState';
 import { LevelCards } from './LevelCards';
+import { errorText } from '../../utils/errorText';
 
 export const COMPRESS_ACCENT = '#0284c7';
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export interface SinglePdfCompressProps {
   file: File;

@@ -1,7 +1,7 @@
 // What the conversion screen decides without drawing anything: which run a
 // tool starts, the names of results, the texts of failures and the percents
 // of progress reports.
-import type { ToolId } from '../../catalog/toolCatalog';
+import { screenFormatOfTool, type FromPdfKey } from '../../catalog/fromPdfKeys';
 
 /** The tools that combine a list of pictures into one PDF. */
 const IMAGE_TO_PDF_TOOLS: ReadonlySet<string> = new Set(['image-to-pdf', 'jpg-to-pdf', 'png-to-pdf', 'webp-to-pdf']);
@@ -10,27 +10,13 @@ export function isImageToPdfTool(id: string): boolean {
   return IMAGE_TO_PDF_TOOLS.has(id);
 }
 
-const OUTPUT_FORMAT_OF_TOOL: Readonly<Partial<Record<ToolId, string>>> = {
-  'pdf-to-docx': 'docx',
-  'pdf-to-pptx': 'pptx',
-  'pdf-to-xlsx': 'xlsx',
-  'pdf-to-png': 'png',
-  'pdf-to-svg': 'svg',
-  'pdf-to-tiff': 'tiff',
-  'pdf-to-text': 'txt',
-  'pdf-to-rtf': 'rtf',
-  'pdf-to-epub': 'epub',
-  'pdf-to-html': 'html',
-  'pdf-to-markdown': 'md',
-};
-
-/** The format key of the generic run of a from-PDF tool. */
-export function outputFormatOfTool(id: string): string {
-  return Object.hasOwn(OUTPUT_FORMAT_OF_TOOL, id) ? OUTPUT_FORMAT_OF_TOOL[id as ToolId]! : 'docx';
+/** The format key of the generic run of a from-PDF tool (DOCX for a tool the table does not name). */
+export function outputFormatOfTool(id: string): FromPdfKey {
+  return screenFormatOfTool(id);
 }
 
 /** The choices of the format picker of pdf-to-any, in display order. */
-export const UNIVERSAL_FORMATS = ['docx', 'pptx', 'csv', 'png', 'jpg', 'svg', 'html', 'md', 'txt', 'rtf', 'epub'] as const;
+export const UNIVERSAL_FORMATS = ['docx', 'pptx', 'csv', 'png', 'jpg', 'svg', 'html', 'md', 'txt', 'rtf', 'epub'] as const satisfies readonly FromPdfKey[];
 export type UniversalFormat = (typeof UNIVERSAL_FORMATS)[number];
 
 export type WordFormat = 'docx' | 'doc';

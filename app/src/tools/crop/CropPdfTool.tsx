@@ -37,6 +37,7 @@ import {
   type Margins,
   type ViewBox,
 } from './cropGeometry';
+import { errorText } from '../../utils/errorText';
 
 interface Drag {
   mode: DragMode;
@@ -46,10 +47,6 @@ interface Drag {
 }
 
 const DEFAULT_VIEW: ViewBox = [0, 0, 612, 792];
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export function CropPdfTool({ onSelectTool }: CropProps) {
   const { m } = useI18n();
@@ -253,7 +250,13 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     const signal = startTask();
     try {
       const inScope = scope === 'all' ? remaining.map((n) => n - 1) : [current - 1];
-      const bytes = await runInDocumentWorker('crop', { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1) }, { signal });
+      // The rectangle belongs to the page it was drawn on; each page in
+      // scope gets it where it lies on that page as shown.
+      const bytes = await runInDocumentWorker(
+        'crop',
+        { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1), drawnIndex: current - 1 },
+        { signal },
+      );
       setResult({ blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(file.name) });
     } catch (error) {
       if (isAbortError(error)) setMessage(currentMessages().crop.errors.cropCancelled);

@@ -1,6 +1,6 @@
 // The PDF editor: one document in a scrolling page view with seven tools,
 // retyping of its text in place, and the edited copy written on request.
-import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, type ChangeEvent } from 'react';
 import {
   ChevronLeft,
   ChevronRight,
@@ -34,15 +34,17 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { allPageSizes } from '../../services/allPageSizes';
 import { applyEdits, placeImageBox, readImage, type Annotation, type Box } from '../../services/applyEdits';
-import { normalizeFontStyle, textMeasurer, fontStyleKey, type FontStyle, type TextMeasurer } from '../../services/fontRegistry';
-import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import { normalizeFontStyle, textMeasurer, fontStyleKey, type FontStyle } from '../../services/fontRegistry';
+import { destroyDocument, openDocument } from '../../services/pdfDocument';
 import type { PageSize } from '../../services/pageSize';
 import { fitTextSize, isModified, type TextEdit, type TextFit } from '../../services/textEdits';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import type { EditProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 import { EditorPage, type EditorSettings, type EditorTool } from './EditorPage';
 import { EditorZoomControl } from './EditorZoomControl';
+import { editedFileName, editorReducer, initialEditorState } from './editorState';
 import { groupByPage, viewRect } from './editorGeometry';
 import { revealCurrentEntry, useEditorView } from './useEditorView';
 
@@ -57,21 +59,6 @@ const STROKES = [
 ] as const;
 const IMAGE_ACCEPT = 'image/png,image/jpeg,image/webp';
 
-/** The edited copy's name: the file's name without a final ".pdf", then "_chinh_sua.pdf". */
-export function editedFileName(name: string): string {
-  return `${name.replace(/\.pdf$/i, '')}_chinh_sua.pdf`;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
-interface Result {
-  filename: string;
-  blob: Blob;
-  size: number;
-}
-
 const NO_TEXTS: readonly TextEdit[] = [];
 const NO_ANNOTATIONS: readonly Annotation[] = [];
 
@@ -79,25 +66,10 @@ export function EditPdfTool(_props: EditProps) {
   const { m } = useI18n();
   const { startTask, cancelTask, finishTask } = useTask();
 
-  const [file, setFile] = useState<File | null>(null);
-  const [pdf, setPdf] = useState<OpenedPdfDocument | null>(null);
-  const [pageSizes, setPageSizes] = useState<PageSize[]>([]);
-  const [annotations, setAnnotations] = useState<Annotation[]>([]);
-  const [texts, setTexts] = useState<TextEdit[]>([]);
-  const [editingId, setEditingId] = useState<string | null>(null);
-  const [selectedImageId, setSelectedImageId] = useState<string | null>(null);
-  const [showTextFrames, setShowTextFrames] = useState(true);
-  const [tool, setTool] = useState<EditorTool>('edit-text');
-  const [color, setColor] = useState('#ef4444');
-  const [fontSize, setFontSize] = useState(18);
-  const [strokeWidth, setStrokeWidth] = useState(3);
-  const [textValue, setTextValue] = useState(() => currentMessages().edit.sampleText);
-  const [processing, setProcessing] = useState(false);
-  const [progress, setProgress] = useState({ percent: 0, step: '' });
-  const [status, setStatus] = useState<string | null>(null);
-  const [result, setResult] = useState<Result | null>(null);
-  const [measurer, setMeasurer] = useState<TextMeasurer | null>(null);
-  const [fontsVersion, setFontsVersion] = useState(0);
+  const [state, dispatch] = useReducer(editorReducer, undefined, () => initialEditorState(currentMessages().edit.sampleText));
+  const { file, pdf, pageSizes, annotations, texts, editingId, selectedImageId, showTextFrames, tool, color, fontSize, strokeWidth, textValue } =
+    state;
+  const { processing, progress, status, result, measurer, fontsVersion } = state;
   const picker = useRef<HTMLInputElement>(null);
   const treeList = useRef<HTMLDivElement>(null);
 
@@ -110,16 +82,16 @@ export function EditPdfTool(_props: EditProps) {
   }, [pdf]);
 
   const onPageTexts = useCallback((pageIndex: number, edits: TextEdit[]) => {
-    setTexts((old) => (old.some((t) => t.pageIndex === pageIndex) ? old : [...old, ...edits]));
+    dispatch({ type: 'page-texts', pageIndex, edits });
   }, []);
-  const view = useEditorView({ pdf, pageSizes, onPageTexts, onShowPage: () => setEditingId(null) });
+  const view = useEditorView({ pdf, pageSizes, onPageTexts, onShowPage: () => dispatch({ type: 'edit-end' }) });
   const { reset: resetView } = view;
 
   // The shared measurer, then the fonts of every style in use.
   useEffect(() => {
     let live = true;
     textMeasurer().then(
-      (made) => live && setMeasurer(made),
+      (made) => live && dispatch({ type: 'measurer', measurer: made }),
       (error: unknown) => console.error('Error loading the replacement fonts:', error),
     );
     return () => {
@@ -139,7 +111,7 @@ export function EditPdfTool(_props: EditProps) {
     if (!measurer || styleKeys.size === 0) return undefined;
     let live = true;
     measurer.load([...styleKeys.values()]).then(
-      () => live && setFontsVersion((v) => v + 1),
+      () => live && dispatch({ type: 'fonts-loaded' }),
       (error: unknown) => console.error('Error loading the replacement fonts:', error),
     );
     return () => {
@@ -161,27 +133,15 @@ export function EditPdfTool(_props: EditProps) {
     [measurer, fontsVersion],
   );
 
-  const clearRecords = () => {
-    setStatus(null);
-    setResult(null);
-    setAnnotations([]);
-    setTexts([]);
-    setEditingId(null);
-    setSelectedImageId(null);
-    resetView();
-  };
-
   const openFiles = async (files: File[]) => {
     const chosen = files[0];
     if (!chosen || !chosen.name.toLowerCase().endsWith('.pdf')) {
-      setStatus(currentMessages().edit.errors.notPdf);
+      dispatch({ type: 'status', message: currentMessages().edit.errors.notPdf });
       return;
     }
     const signal = startTask();
-    setProcessing(true);
-    setProgress({ percent: 30, step: currentMessages().edit.progress.opening });
-    setFile(chosen);
-    clearRecords();
+    dispatch({ type: 'open-start', file: chosen, step: currentMessages().edit.progress.opening });
+    resetView();
     try {
       const opened = await openDocument(chosen, signal);
       let sizes: PageSize[];
@@ -191,24 +151,17 @@ export function EditPdfTool(_props: EditProps) {
         void destroyDocument(opened).catch(() => undefined);
         throw error;
       }
-      setPdf(opened);
-      setPageSizes(sizes);
-      setStatus(null);
+      dispatch({ type: 'opened', pdf: opened, pageSizes: sizes });
     } catch (error) {
       if (isAbortError(error)) {
-        setFile(null);
-        setPdf(null);
-        setPageSizes([]);
-        setStatus(currentMessages().edit.errors.loadCancelled);
+        dispatch({ type: 'open-cancelled', message: currentMessages().edit.errors.loadCancelled });
       } else {
         console.error(error);
-        setPdf(null);
-        setPageSizes([]);
-        setStatus(currentMessages().edit.errors.load(errorText(error)));
+        dispatch({ type: 'open-failed', message: currentMessages().edit.errors.load(errorText(error)) });
       }
     } finally {
       finishTask(signal);
-      setProcessing(false);
+      dispatch({ type: 'task-end' });
     }
   };
 
@@ -216,11 +169,8 @@ export function EditPdfTool(_props: EditProps) {
 
   const startOver = () => {
     cancelTask();
-    setFile(null);
-    setPdf(null);
-    setPageSizes([]);
-    clearRecords();
-    setProcessing(false);
+    dispatch({ type: 'start-over' });
+    resetView();
   };
 
   const textsByPage = useRef<ReadonlyMap<number, readonly TextEdit[]>>(new Map());
@@ -244,25 +194,17 @@ export function EditPdfTool(_props: EditProps) {
     revealCurrentEntry(treeList.current);
   }, [view.currentPage]);
 
-  const onAnnotation = useCallback((annotation: Annotation) => setAnnotations((old) => [...old, annotation]), []);
-  const onEditEnd = useCallback(() => setEditingId(null), []);
-  const onTextChange = useCallback(
-    (id: string, text: string) => setTexts((old) => old.map((t) => (t.id === id ? { ...t, newText: text } : t))),
-    [],
-  );
-  const onImageChange = useCallback(
-    (id: string, box: Box) => setAnnotations((old) => old.map((a) => (a.id === id ? { ...a, ...box } : a))),
-    [],
-  );
-  const onImageRemove = useCallback((id: string) => {
-    setAnnotations((old) => old.filter((a) => a.id !== id));
-    setSelectedImageId(null);
-  }, []);
+  const onAnnotation = useCallback((annotation: Annotation) => dispatch({ type: 'annotation', annotation }), []);
+  const onEditStart = useCallback((id: string) => dispatch({ type: 'edit-start', id }), []);
+  const onEditEnd = useCallback(() => dispatch({ type: 'edit-end' }), []);
+  const onTextChange = useCallback((id: string, text: string) => dispatch({ type: 'text-change', id, text }), []);
+  const onSelectImage = useCallback((id: string | null) => dispatch({ type: 'select-image', id }), []);
+  const onImageChange = useCallback((id: string, box: Box) => dispatch({ type: 'image-change', id, box }), []);
+  const onImageRemove = useCallback((id: string) => dispatch({ type: 'image-remove', id }), []);
 
-  const undo = () => setAnnotations((old) => old.slice(0, -1));
-  const clearPage = () => setAnnotations((old) => old.filter((a) => a.pageIndex !== currentIndex));
-  const restorePage = () =>
-    setTexts((old) => old.map((t) => (t.pageIndex === currentIndex && isModified(t) ? { ...t, newText: t.originalText } : t)));
+  const undo = () => dispatch({ type: 'undo' });
+  const clearPage = () => dispatch({ type: 'clear-page', pageIndex: currentIndex });
+  const restorePage = () => dispatch({ type: 'restore-page', pageIndex: currentIndex });
 
   const addPicture = async (event: ChangeEvent<HTMLInputElement>) => {
     const input = event.currentTarget;
@@ -278,11 +220,9 @@ export function EditPdfTool(_props: EditProps) {
       const image = await readImage(chosen);
       const box = placeImageBox({ width: image.width, height: image.height }, size, { x: size.width / 2, y: size.height / 2 });
       const id = `img_${Date.now()}`;
-      setAnnotations((old) => [...old, { id, pageIndex, type: 'image', ...box, image }]);
-      setSelectedImageId(id);
-      setStatus(null);
+      dispatch({ type: 'image-added', annotation: { id, pageIndex, type: 'image', ...box, image } });
     } catch (error) {
-      setStatus(currentMessages().edit.errors.image(errorText(error)));
+      dispatch({ type: 'status', message: currentMessages().edit.errors.image(errorText(error)) });
     }
   };
 
@@ -291,35 +231,34 @@ export function EditPdfTool(_props: EditProps) {
     const overflowing = texts.filter((t) => isModified(t) && fitOf(t).overflow);
     if (overflowing.length > 0) {
       const first = overflowing[0];
-      setStatus(currentMessages().edit.errors.textTooLong(overflowing.length));
-      setTool('edit-text');
       const size = pageSizes[first.pageIndex];
       const frame = view.frames.get(first.pageIndex);
       const place = viewRect(frame, first);
       const d = size ? (size.height - (place.y + place.height)) * view.zoom : 0;
       view.scrollToPage(first.pageIndex, Math.max(0, d - view.stageSize.height / 3));
-      setEditingId(first.id);
+      dispatch({ type: 'save-refused', message: currentMessages().edit.errors.textTooLong(overflowing.length), editingId: first.id });
       return;
     }
     const signal = startTask();
-    setProcessing(true);
-    setStatus(null);
-    const texts0 = currentMessages().edit.progress;
-    setProgress({ percent: 30, step: texts0.applying });
+    const steps = currentMessages().edit.progress;
+    dispatch({ type: 'save-start', progress: { percent: 30, step: steps.applying } });
     try {
-      setProgress({ percent: 70, step: texts0.rendering });
+      dispatch({ type: 'progress', progress: { percent: 70, step: steps.rendering } });
       const blob = await applyEdits(file, annotations, signal, texts.filter(isModified));
-      setProgress({ percent: 100, step: currentMessages().edit.progress.done });
-      setResult({ filename: editedFileName(file.name), blob, size: blob.size });
+      dispatch({
+        type: 'saved',
+        result: { filename: editedFileName(file.name), blob, size: blob.size },
+        progress: { percent: 100, step: currentMessages().edit.progress.done },
+      });
     } catch (error) {
-      if (isAbortError(error)) setStatus(currentMessages().edit.errors.saveCancelled);
+      if (isAbortError(error)) dispatch({ type: 'status', message: currentMessages().edit.errors.saveCancelled });
       else {
         console.error(error);
-        setStatus(currentMessages().edit.errors.save(errorText(error)));
+        dispatch({ type: 'status', message: currentMessages().edit.errors.save(errorText(error)) });
       }
     } finally {
       finishTask(signal);
-      setProcessing(false);
+      dispatch({ type: 'task-end' });
     }
   };
 
@@ -372,7 +311,7 @@ export function EditPdfTool(_props: EditProps) {
         title={title}
         aria-pressed={tool === id}
         onClick={() => {
-          setTool(id);
+          dispatch({ type: 'tool', tool: id });
           if (id === 'image') picker.current?.click();
         }}
       >
@@ -391,7 +330,7 @@ export function EditPdfTool(_props: EditProps) {
             style={{ backgroundColor: c }}
             aria-label={c}
             aria-pressed={c === color}
-            onClick={() => setColor(c)}
+            onClick={() => dispatch({ type: 'color', color: c })}
           />
         ))}
       </div>
@@ -429,7 +368,7 @@ export function EditPdfTool(_props: EditProps) {
                     className="pill-action-btn"
                     aria-pressed={showTextFrames}
                     title={showTextFrames ? m.edit.textFrames.hideTitle : m.edit.textFrames.showTitle}
-                    onClick={() => setShowTextFrames((v) => !v)}
+                    onClick={() => dispatch({ type: 'toggle-frames' })}
                   >
                     {showTextFrames ? <EyeOff size={14} aria-hidden="true" /> : <Eye size={14} aria-hidden="true" />}
                     <span>{showTextFrames ? m.edit.textFrames.hide : m.edit.textFrames.show}</span>
@@ -468,9 +407,9 @@ export function EditPdfTool(_props: EditProps) {
                     className="text-input-field text-compact"
                     placeholder={m.edit.textPlaceholder}
                     value={textValue}
-                    onChange={(e) => setTextValue(e.currentTarget.value)}
+                    onChange={(e) => dispatch({ type: 'text-value', text: e.currentTarget.value })}
                   />
-                  <select className="editor-select" value={fontSize} onChange={(e) => setFontSize(Number(e.currentTarget.value))}>
+                  <select className="editor-select" value={fontSize} onChange={(e) => dispatch({ type: 'font-size', size: Number(e.currentTarget.value) })}>
                     {FONT_SIZES.map((s) => (
                       <option key={s} value={s}>
                         {s}pt
@@ -482,7 +421,7 @@ export function EditPdfTool(_props: EditProps) {
               {(tool === 'pen' || tool === 'rect' || tool === 'text') && <div className="suboption-group">{colours}</div>}
               {tool === 'pen' && (
                 <div className="suboption-group">
-                  <select className="editor-select stroke-select" value={strokeWidth} onChange={(e) => setStrokeWidth(Number(e.currentTarget.value))}>
+                  <select className="editor-select stroke-select" value={strokeWidth} onChange={(e) => dispatch({ type: 'stroke-width', width: Number(e.currentTarget.value) })}>
                     {!STROKES.some(([w]) => w === strokeWidth) && <option value={strokeWidth} hidden disabled />}
                     {STROKES.map(([w, key]) => (
                       <option key={w} value={w}>
@@ -556,11 +495,11 @@ export function EditPdfTool(_props: EditProps) {
                         showTextFrames={showTextFrames}
                         fitOf={fitOf}
                         onAnnotation={onAnnotation}
-                        onEditStart={setEditingId}
+                        onEditStart={onEditStart}
                         onEditEnd={onEditEnd}
                         onTextChange={onTextChange}
                         selectedImageId={selectedImagePage === i ? selectedImageId : null}
-                        onSelectImage={setSelectedImageId}
+                        onSelectImage={onSelectImage}
                         onImageChange={onImageChange}
                         onImageRemove={onImageRemove}
                         registerPage={view.registerPage}

@@ -33,16 +33,13 @@ import {
 } from './organizeState';
 import { RotateImagesView } from './RotateImagesView';
 import { PageNumbersDrawer, WatermarkDrawer } from './SettingsDrawers';
+import { errorText } from '../../utils/errorText';
 
 interface OrganizeResult {
   name: string;
   bytes: Uint8Array;
   size: number;
   pageCount: number;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** One screen for organize, rotate, delete pages, watermark and page numbers. */

@@ -14,6 +14,7 @@ import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 
 export const ROTATED_ARCHIVE_NAME = 'anh_da_xoay.zip';
 
@@ -33,10 +34,6 @@ export async function turnImage(entry: ImageTurn, signal: AbortSignal): Promise<
   if (rotation === 0) return { blob: entry.file, name: entry.file.name };
   const blob = await rotateImage(entry.file, rotation, signal);
   return { blob, name: outputImageName(entry.file.name, imageMimeOf(entry.file.name) ?? 'image/png', '_xoay') };
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export interface RotateImagesViewProps {

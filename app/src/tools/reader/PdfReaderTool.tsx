@@ -8,7 +8,7 @@ import { useHandoff } from '../../frame/useHandoff';
 import { currentMessages } from '../../i18n/language';
 import { platform } from '../../platform/platform';
 import { setDocumentName } from '../../shell/documentName';
-import type { RouteId } from '../../shell/ToolLink';
+import type { RouteId } from '../../utils/toolRoute';
 import { INITIAL_CURSOR_MODE, type CursorMode } from './cursorMode';
 import { DocumentTabBar } from './DocumentTabBar';
 import { activeDocumentOf, cycleDocumentId } from './readerDocument';
@@ -164,9 +164,14 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
     async (request: PrintRequest) => {
       const file = latest.current.store.file;
       if (!file) return;
-      const options = { orientation: request.orientation, onFailure: (message: string) => showToast(message, true) };
-      // The dialog stays, preparing, until the pages are drawn for the web
-      // view's print, which can take a while for a long document.
+      const options = {
+        copies: request.copies,
+        orientation: request.orientation,
+        title: file.name,
+        onFailure: (message: string) => showToast(message, true),
+      };
+      // The dialog stays, preparing, until the system's print dialog has
+      // taken the document (or been closed).
       preparingRef.current = true;
       setPreparing(true);
       try {

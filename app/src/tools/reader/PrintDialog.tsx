@@ -1,6 +1,6 @@
 // The reader's print dialog: page range, copies and orientation beside a
-// preview of one page. The printing itself happens in the web view's own
-// dialog once the request has been handed over.
+// preview of one page. The printing itself happens in the system's print
+// dialog, preset with this dialog's copies and orientation.
 import { ChevronLeft, ChevronRight, LoaderCircle, Printer, X } from 'lucide-react';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';

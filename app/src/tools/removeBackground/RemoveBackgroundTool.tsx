@@ -16,6 +16,7 @@ import type { RemoveBackgroundProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { cutoutName, removeImageBackground } from './segmentation';
 import type { RemovalProgress } from './segmentationModel';
+import { errorText } from '../../utils/errorText';
 
 /** The catalogue colour of background removal. */
 export const REMOVE_BACKGROUND_ACCENT = '#db2777';
@@ -84,7 +85,7 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
       setResult({ blob, url: URL.createObjectURL(blob), filename: cutoutName(file.name) });
     } catch (failure) {
       if (isAbortError(failure)) setError(currentMessages().removeBackground.cancelled);
-      else setError(failure instanceof Error ? failure.message : String(failure));
+      else setError(errorText(failure));
     } finally {
       finishTask(signal);
       setProgress(null);

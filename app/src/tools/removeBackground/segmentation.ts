@@ -5,6 +5,7 @@ import { exceedsCanvas, readDeclaredPixelSize } from '../../frame/imageHeader';
 import { currentMessages } from '../../i18n/language';
 import { throwIfAborted } from '../../utils/cancellation';
 import { getSegmentationSession, type ProgressCallback } from './segmentationModel';
+import { errorText } from '../../utils/errorText';
 
 export const MODEL_SIDE = 512;
 const MEAN = [0.485, 0.456, 0.406] as const;
@@ -81,10 +82,6 @@ async function decode(file: File): Promise<ImageBitmap> {
   } catch {
     throw new Error(currentMessages().removeBackground.errors.unreadable(file.name));
   }
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** A PNG of the image's size whose background is transparent. */

@@ -8,6 +8,7 @@ import gpuWasmUrl from 'onnxruntime-web/ort-wasm-simd-threaded.jspi.wasm?url';
 import { currentMessages } from '../../i18n/language';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { DOWNLOAD_ORIGIN } from '../../utils/downloadHost';
+import { errorText } from '../../utils/errorText';
 
 export interface SegmentationModel {
   /** The model's https address; also its key in the cache. */
@@ -38,12 +39,14 @@ export function modelTag(model: SegmentationModel): string {
 }
 
 /**
- * The published model file's digest and size. The digest is set to that of
- * the file put on the download host; a digest that matches no file makes
- * every download fail its check, so nothing unverified ever runs.
+ * The published model file's digest and size: the file that
+ * scripts/segmentation-model.py builds (the IS-Net segmentation model, see
+ * packaging/linux/models/NOTICE) and the packaging stages for the download
+ * host. That script refuses to build a file with another digest, so the two
+ * cannot drift apart.
  */
-const MODEL_SHA256 = '0000000000000000000000000000000000000000000000000000000000000000';
-const MODEL_BYTES = 98_484_532;
+const MODEL_SHA256 = 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4';
+const MODEL_BYTES = 88_114_149;
 
 export function modelRecord(origin: string, sha256: string, bytes: number): SegmentationModel {
   const tag = sha256.slice(0, 8).toLowerCase();
@@ -82,10 +85,6 @@ export async function openModelCache(model: SegmentationModel = currentModel): P
   }
 }
 
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 /** Reads the model from the download host into one buffer of the expected size. */
 export async function downloadModel(
   onProgress: ProgressCallback,
@@ -117,24 +116,31 @@ export async function downloadModel(
   const buffer = new Uint8Array(expected);
   let count = 0;
   const reader = response.body.getReader();
+  let tooLong = false;
   try {
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
       if (count + value.length > buffer.length) {
+        tooLong = true;
         void reader.cancel().catch(() => {});
-        throw new Error(texts.modelCorrupt);
+        break;
       }
       buffer.set(value, count);
       count += value.length;
       onProgress({ stage: 'download', loaded: count, total: expected });
     }
   } catch (error) {
-    if (signal?.aborted) throwIfAborted(signal);
-    throw error;
+    if (isAbortError(error) || signal?.aborted) {
+      throwIfAborted(signal);
+      throw error;
+    }
+    // A body that breaks off is a request that failed.
+    throw new Error(texts.modelDownload(errorText(error)));
   } finally {
     reader.releaseLock();
   }
+  if (tooLong) throw new Error(texts.modelCorrupt);
   throwIfAborted(signal);
   return count === buffer.length ? buffer : buffer.slice(0, count);
 }

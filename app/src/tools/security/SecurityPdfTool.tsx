@@ -18,10 +18,11 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import type { OcrLanguages, OcrMode, OcrPageResult } from '../../services/ocrPipeline';
 import type { FlattenMode } from '../../services/securityOperations';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import type { SecurityProps, SecurityToolId } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { fileStem, percentOf, resultNameFor, securityFileError } from './securityNames';
+import { errorText } from '../../utils/errorText';
 
 const DEFAULT_ACCENT = '#2563eb';
 const COPIED_MARK_MS = 2000;
@@ -30,10 +31,6 @@ interface SecurityResult {
   filename: string;
   blob: Blob;
   size: number;
-}
-
-function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** Reads a PDF's page count; a file that cannot be opened (a password among the reasons) counts 1. */
@@ -181,7 +178,7 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
       }
     } catch (error) {
       if (isAbortError(error)) setStatus(currentMessages().security.errors.cancelled);
-      else setStatus(errorMessage(error));
+      else setStatus(errorText(error));
     } finally {
       finishTask(signal);
       setProcessing(false);

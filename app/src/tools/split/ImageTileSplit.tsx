@@ -16,16 +16,13 @@ import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { isAbortError } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 
 interface TileItem {
   id: string;
   file: File;
   rotation: number;
   tile: ImageTile;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export interface ImageTileSplitProps {

@@ -15,7 +15,7 @@ import { runInDocumentWorker } from '../../services/documentWorker';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import { ensurePdfs } from '../../services/toPdf';
 import type { SplitProps } from '../../shell/screenProps';
-import { ToolIcon } from '../../shell/ToolIcon';
+import { ToolIcon } from '../../frame/ToolIcon';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { ImageTileSplit } from './ImageTileSplit';
 import { SplitWorkspace } from './SplitWorkspace';
@@ -32,6 +32,7 @@ import {
   tabOf,
   type ExtractMode,
 } from './splitState';
+import { errorText } from '../../utils/errorText';
 
 /** The catalogue colour of split. */
 export const SPLIT_ACCENT = '#2563eb';
@@ -45,10 +46,6 @@ interface SplitResult {
 interface Source {
   file: File;
   document: OpenedPdfDocument;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function SplitPdfTool({ toolMode }: SplitProps) {

@@ -114,6 +114,12 @@ describe('batches', () => {
     await page.click('.compress-start-btn');
     await page.waitForSelector('.compress-download-picked', { timeout: 90_000 });
     expect(await page.locator('.image-result-error').count()).toBe(1);
+    // Text PDFs grow as pictures: each row says so.
+    expect(await page.locator('.file-list-row .file-meta').allTextContents()).toEqual([
+      expect.stringMatching(/ → .* \(\d+% larger\)$/),
+      expect.any(String),
+      expect.stringMatching(/ → .* \(\d+% larger\)$/),
+    ]);
     expect(await page.locator('.batch-pick-checkbox').count()).toBe(2);
     expect(await page.locator('.batch-pick-toggle input').isChecked()).toBe(true);
     expect(await page.textContent('.compress-download-picked')).toBe('Download 2 selected (ZIP)');
@@ -128,6 +134,20 @@ describe('batches', () => {
     expect(await page.textContent('.compress-download-picked')).toBe('Download selected file');
     await page.click('.compress-download-picked');
     await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip', 'b_nen_vua.pdf']);
+  }, 120_000);
+
+  it('in Vietnamese, a PDF that grew says so in its row', async () => {
+    const opened = await suite.open({ path: '/compress', storage: { 'zarvo-lang': 'vi' } });
+    const page = opened.page;
+    await page.waitForSelector('.dropzone-container');
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf')]);
+    await page.waitForSelector('.file-list-row >> nth=1');
+    await page.click('.compress-start-btn');
+    await page.waitForSelector('.compress-download-picked', { timeout: 90_000 });
+    expect(await page.locator('.file-list-row .file-meta').allTextContents()).toEqual([
+      expect.stringMatching(/ → .* \(Tăng \d+%\)$/),
+      expect.stringMatching(/ → .* \(Tăng \d+%\)$/),
+    ]);
   }, 120_000);
 
   it('images are compressed and packed as the image archive', async () => {

@@ -1,6 +1,7 @@
 // The conversion screen in the built page with the fake shell: every
 // conversion pair from a PDF converts a two-page PDF, and the saved file passes
 // its format's own checker.
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import {
   conversion,
@@ -53,5 +54,34 @@ describe('every conversion pair, from a PDF', () => {
     await page.waitForSelector('.ready-file-badge');
     const file = await convertAndSave(page, 'report.docx');
     expect(renderWithLibreOffice(file).pages).toBe(2);
+  });
+});
+
+describe('PDF to text', () => {
+  it('reads the text of each page once: the preview and the saved file come from one reading', async () => {
+    const page = await openTool('pdf-to-text');
+    // Counts the PDF library's requests for a page's text, from the page's first script on.
+    await page.context().addInitScript(() => {
+      const counted = { textRequests: 0 };
+      (window as unknown as { __counted: typeof counted }).__counted = counted;
+      const Native = window.Worker;
+      window.Worker = class extends Native {
+        postMessage(message: unknown, transfer?: unknown): void {
+          if ((message as { action?: unknown } | null)?.action === 'GetTextContent') counted.textRequests++;
+          super.postMessage(message, transfer as Transferable[]);
+        }
+      };
+    });
+    await page.reload();
+    await page.waitForSelector('.single-tool-card', { timeout: 30_000 });
+    const textRequests = () => page.evaluate(() => (window as unknown as { __counted: { textRequests: number } }).__counted.textRequests);
+    await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
+    await page.waitForSelector('.text-snippet-preview pre', { timeout: 30_000 });
+    expect(await textRequests()).toBe(2);
+    const file = await convertAndSave(page, 'report.txt');
+    expect(await textRequests()).toBe(2);
+    const saved = readFileSync(file, 'utf8');
+    expect(saved).toContain('Quarterly report page 1');
+    expect(saved).toContain('Revenue grew on page 2.');
   });
 });

@@ -1,6 +1,7 @@
 // The crop screen in the built page: the crop box of a Letter page typed as
 // margins, a box drawn on a page turned by 90 degrees keeping the text that
-// was inside it, deleted pages, and the refused empty box.
+// was inside it, one box cutting the same shown side of pages turned every
+// way, deleted pages, and the refused empty box.
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -51,6 +52,25 @@ function cropBoxes(file: string): number[][] {
   return (json.pages as { object: string }[]).map((p) => objects[`obj:${p.object}`].value!['/CropBox'] as number[]);
 }
 
+/** What each page's crop box cuts off its sides as shown (pdfinfo -box), in points. */
+function shownCuts(file: string): { top: number; right: number; bottom: number; left: number }[] {
+  const pages: { media: number[]; crop: number[]; rot: number }[] = [];
+  for (const line of execFileSync('pdfinfo', ['-f', '1', '-l', '9999', '-box', file]).toString().split('\n')) {
+    const m = /^Page\s+(\d+)\s+(MediaBox|CropBox|rot):\s+(.*)$/.exec(line);
+    if (!m) continue;
+    const page = (pages[Number(m[1]) - 1] ??= { media: [], crop: [], rot: 0 });
+    if (m[2] === 'rot') page.rot = Number(m[3]);
+    else (m[2] === 'MediaBox' ? page.media : page.crop).push(...m[3].trim().split(/\s+/).map(Number));
+  }
+  return pages.map(({ media, crop, rot }) => {
+    // Own sides clockwise from the top; a clockwise turn shows side i at i + turn / 90.
+    const own = [media[3] - crop[3], media[2] - crop[2], crop[1] - media[1], crop[0] - media[0]];
+    const shown = [0, 0, 0, 0];
+    own.forEach((cut, i) => (shown[(i + rot / 90) % 4] = Math.round(cut)));
+    return { top: shown[0], right: shown[1], bottom: shown[2], left: shown[3] };
+  });
+}
+
 /** The words pdftotext finds inside each page's crop box. */
 function keptWords(file: string): string[] {
   const html = execFileSync('pdftotext', ['-cropbox', '-bbox', file, '-']).toString('utf8');
@@ -93,6 +113,25 @@ describe('crop', () => {
     expect(box[0]).toBeLessThan(40);
     expect(box[2]).toBeLessThan(612 / 2);
     expect(box[3]).toBeLessThan(792 / 2);
+  });
+
+  it('a top margin set on a turned page and applied to every page cuts the top of each page as shown', async () => {
+    // Pages turned by 0, 90, 180 and 270 degrees, all shown as upright Letter pages.
+    const { page, canvas } = await openCrop(fixture('mixed-turns.pdf'));
+    await page.click('.crop-thumb-item[data-page="2"]');
+    await page.waitForSelector('.crop-page-label >> text=Page 2/4');
+    await page.waitForFunction(() => !document.querySelector('.crop-loading-layer'));
+    expect(canvas.height).toBeGreaterThan(canvas.width);
+    await drawBox(page, 40, 40, 200, 200);
+    const third = Math.round(canvas.height / 3);
+    for (const [side, value] of [['left', 0], ['right', 0], ['bottom', 0], ['top', third]] as const) {
+      await page.fill(`.crop-margin-input[data-side="${side}"]`, String(value));
+    }
+    await page.check('input[name="crop-scope"] >> nth=1');
+    const { file } = await cropAndSave(page);
+    expect(keptWords(file)).toEqual(['Bottom1', 'Bottom2', 'Bottom3', 'Bottom4']);
+    const top = Math.round((third * 792) / canvas.height);
+    expect(shownCuts(file)).toEqual(Array(4).fill({ top, right: 0, bottom: 0, left: 0 }));
   });
 
   it('deleted pages leave the output, also when only the current page is cropped', async () => {

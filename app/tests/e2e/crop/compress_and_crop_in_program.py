@@ -3,7 +3,9 @@
 display and checks the compress and crop screens in its web view: a
 five-page PDF compressed at the medium level is saved with one picture a
 page; on a Letter page turned by 90 degrees, a box drawn over the top-left
-third of the page as shown keeps only the word shown there.
+third of the page as shown keeps only the word shown there; on pages turned
+every way, a box drawn on a turned page and applied to all cuts the top each
+page shows.
 
 Run: xvfb-run -a python3 compress_and_crop_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
@@ -64,7 +66,60 @@ def main():
         bbox = subprocess.run(["pdftotext", "-cropbox", "-bbox", saved, "-"], capture_output=True, text=True).stdout
         words = re.findall(r"<word [^>]*>([^<]*)</word>", bbox)
         check(words == ["LowerLeft"], "the turned page keeps the word inside the drawn box")
+        os.remove(saved)
+        crop_mixed_turns(d, opts, saved)
     return exit_code()
+
+
+def shown_cuts(pdf):
+    """What each page's crop box cuts off its sides as shown, by pdfinfo -box."""
+    pages = {}
+    out = subprocess.run(["pdfinfo", "-f", "1", "-l", "9999", "-box", pdf], capture_output=True, text=True).stdout
+    for m in re.finditer(r"^Page\s+(\d+)\s+(MediaBox|CropBox|rot):\s+(.*)$", out, re.M):
+        page = pages.setdefault(int(m.group(1)), {})
+        page[m.group(2)] = [float(v) for v in m.group(3).split()]
+    cuts = []
+    for n in sorted(pages):
+        media, crop, rot = pages[n]["MediaBox"], pages[n]["CropBox"], int(pages[n]["rot"][0])
+        own = [media[3] - crop[3], media[2] - crop[2], crop[1] - media[1], crop[0] - media[0]]
+        shown = [0] * 4
+        for i, cut in enumerate(own):
+            shown[(i + rot // 90) % 4] = round(cut)
+        cuts.append(dict(zip(["top", "right", "bottom", "left"], shown)))
+    return cuts
+
+
+def crop_mixed_turns(d, opts, saved):
+    """Pages turned by 0, 90, 180 and 270 degrees, all shown upright: a box
+    drawn on the turned page 2 over all but its top third, applied to every
+    page, cuts the top third of each page as shown."""
+    d.run("history.pushState(null,'','/all-tools'); dispatchEvent(new PopStateEvent('popstate')); done(true)")
+    check(d.wait_for("const a=document.querySelector('a[href=\\'/crop-pdf\\']'); if(!a){done(null)}else{a.click();done(true)}", 60) is True, "crop is reached again")
+    check(give(d, opts.fixtures, "mixed-turns.pdf") is True, "crop takes the turned pages")
+    check(d.wait_for("const t=document.querySelector('.crop-thumb-item[data-page=\"2\"]'); if(!t||document.querySelector('.crop-loading-layer')){done(null)}else{t.click();done(true)}", 30) is True, "page 2 is chosen")
+    size = d.wait_for("const c=document.querySelector('.crop-canvas-wrapper canvas'); const l=document.querySelector('.crop-page-label'); done(c && l && /2\\/4/.test(l.textContent) && !document.querySelector('.crop-loading-layer') ? [c.width,c.height] : null)", 30)
+    check(size is not None and size[1] > size[0], f"the turned page 2 is drawn upright ({size})")
+    if size is None:
+        return
+    d.run("""
+    const w = document.querySelector('.crop-canvas-wrapper'); const r = w.getBoundingClientRect();
+    const W = %d, H = %d;
+    const ev = (type, x, y) => w.dispatchEvent(new PointerEvent(type, { bubbles: true, clientX: r.left + x, clientY: r.top + y, pointerId: 1, isPrimary: true }));
+    ev('pointerdown', 0, H/3); ev('pointermove', W/2, H/2); ev('pointermove', W + 10, H + 10); ev('pointerup', W + 10, H + 10);
+    done(true)""" % (size[0], size[1]))
+    check(d.wait_for("const r=document.querySelectorAll('input[name=crop-scope]'); if(r.length<2){done(null)}else{r[1].click();done(r[1].checked)}", 10) is True, "every page is in scope")
+    check(d.wait_for("const b=document.querySelector('.crop-cta-btn'); if(!b||b.disabled){done(null)}else{b.click();done(true)}", 10) is True, "crop of every page starts")
+    check(d.wait_for("const b=document.querySelector('.result-primary-actions .btn-primary'); if(!b){done(null)}else{b.click();done(true)}", 30) is True, "crop of every page downloaded")
+    check(wait_file(saved, 30), "cropped turned pages saved")
+    if not os.path.exists(saved):
+        return
+    check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0, "the cropped PDF passes qpdf --check")
+    cuts = shown_cuts(saved)
+    good = len(cuts) == 4 and all(abs(c["top"] - 264) <= 2 and c["right"] == c["bottom"] == c["left"] == 0 for c in cuts)
+    check(good, f"every page lost its shown top third and nothing else ({cuts})")
+    bbox = subprocess.run(["pdftotext", "-cropbox", "-bbox", saved, "-"], capture_output=True, text=True).stdout
+    words = re.findall(r"<word [^>]*>([^<]*)</word>", bbox)
+    check(words == ["Bottom1", "Bottom2", "Bottom3", "Bottom4"], f"each page keeps only its lower word ({words})")
 
 
 if __name__ == "__main__":

@@ -54,7 +54,11 @@ describe('result screen', () => {
     await page.getByRole('textbox', { name: 'File name' }).fill('   ');
     await page.getByRole('button', { name: 'Download file' }).click();
     await expect.poll(() => frame.shell.saved.map((s) => s.name)).toEqual(['a_cropped.pdf']);
-    expect(await page.getByRole('button', { name: 'Print' }).count()).toBe(1);
+    // Print hands the result itself to the shell's print, named as it would be saved.
+    await page.getByRole('button', { name: 'Print' }).click();
+    await expect.poll(() => frame.shell.printed.length).toBe(1);
+    expect(frame.shell.printed[0]).toMatchObject({ copies: '1', orientation: 'auto', title: 'a_cropped.pdf' });
+    expect(frame.shell.printed[0].bytes.equals(frame.shell.saved[0].bytes)).toBe(true);
     // This web view has no file sharing.
     expect(await page.getByRole('button', { name: 'Share' }).count()).toBe(0);
     expect(await page.locator('.result-meta').textContent()).toBe(formatBytes(fixture('a.pdf').length));

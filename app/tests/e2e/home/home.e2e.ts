@@ -233,8 +233,9 @@ describe('default-app prompt and title bar', () => {
     await prompt.waitFor();
     expect(await prompt.getAttribute('aria-label')).toBe('Default PDF app');
     await prompt.locator('.update-banner-action').click();
-    expect(await prompt.locator('.update-banner-action').textContent()).toBe('Open Settings again');
-    expect(await prompt.locator('.default-app-prompt-hint').textContent()).toContain('Set default');
+    // The system still names another handler: the prompt says what to do here.
+    expect(await prompt.locator('.update-banner-action').textContent()).toBe('Try again');
+    expect(await prompt.locator('.default-app-prompt-hint').textContent()).toContain('Open With');
     expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
 
     await prompt.locator('.default-app-prompt-never').click();
@@ -248,6 +249,28 @@ describe('default-app prompt and title bar', () => {
     isDefault = true;
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     await page.locator('.titlebar-default-app').waitFor({ state: 'detached' });
+    await context.close();
+  });
+
+  it('"Make default" that takes effect removes the prompt and the title bar button at once, without a focus change', async () => {
+    suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    let isDefault = false;
+    suite.shell.handlers.is_default_pdf_app = () => ({ ok: isDefault });
+    suite.shell.handlers.open_default_apps_settings = () => {
+      isDefault = true;
+      return { ok: null };
+    };
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
+    const prompt = page.locator('.default-app-prompt');
+    await prompt.waitFor();
+    await page.locator('.titlebar-default-app').waitFor();
+    expect(await prompt.locator('.default-app-prompt-hint').textContent()).toBe(
+      'Press "Make default" and PDF files open in Zarvo PDF for your account on this computer, straight away.',
+    );
+    await prompt.locator('.update-banner-action').click();
+    await prompt.waitFor({ state: 'detached' });
+    await page.locator('.titlebar-default-app').waitFor({ state: 'detached' });
+    expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
     await context.close();
   });
 

@@ -1,10 +1,7 @@
 // The platform object over the real wire: headless Chromium runs the page's
 // modules from a Vite development server whose /ipc/ requests go to the fake
 // shell of the harness.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startDevServer, type DevServer } from '../devServer';
@@ -121,25 +118,16 @@ describe('platform object over the wire', () => {
     expect(received[1].lastModified).toBeGreaterThanOrEqual(before - 1000);
   });
 
-  it('print lays out one printed sheet per page of the document', async () => {
-    const printed = await page.evaluate(async () => {
-      let calls = 0;
-      window.print = () => {
-        calls += 1;
-      };
+  it('print hands the PDF itself to the shell with its copies, orientation and name', async () => {
+    const answer = await page.evaluate(async () => {
       const bytes = await (await fetch('/tests/fixtures/generated/b.pdf')).arrayBuffer();
-      await platformModule.platform().print(new Blob([bytes], { type: 'application/pdf' }));
-      return { calls, images: document.querySelectorAll('.zarvo-print-pages img').length };
+      const file = new File([bytes], 'Bản in.pdf', { type: 'application/pdf' });
+      return platformModule.platform().print(file, { copies: 2, orientation: 'portrait' });
     });
-    expect(printed).toEqual({ calls: 1, images: 3 });
-    const dir = mkdtempSync(path.join(tmpdir(), 'zarvo-print-'));
-    const file = path.join(dir, 'printed.pdf');
-    writeFileSync(file, await page.pdf({ format: 'A4' }));
-    expect(execFileSync('pdfinfo', [file]).toString()).toMatch(/Pages:\s+3\n/);
-    // One page image per printed sheet, in page order.
-    const images = execFileSync('pdfimages', ['-list', file]).toString().trim().split('\n').slice(2);
-    expect(images.map((line) => Number(line.trim().split(/\s+/)[0]))).toEqual([1, 2, 3]);
-    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
-    expect(await page.evaluate(() => document.querySelectorAll('.zarvo-print-pages').length)).toBe(0);
+    expect(answer).toBe('printed');
+    expect(shell.printed).toHaveLength(1);
+    const [job] = shell.printed;
+    expect(job).toMatchObject({ copies: '2', orientation: 'portrait', title: 'Bản in.pdf' });
+    expect(job.bytes.equals(readFileSync(generatedPath('b.pdf')))).toBe(true);
   });
 });

@@ -1,6 +1,10 @@
 // The reader's ribbon, sidebar, search, print dialog and snapshots in the
 // built page: the way back to the tools, hand-offs, find with highlights,
 // outline jumps, printing chosen pages and copying a box of a page.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it, vi } from 'vitest';
 import { generatedPath, type OpenOptions } from '../harness';
@@ -169,24 +173,30 @@ describe('sidebar', () => {
   });
 });
 
-/** Replaces the web view's print with a recorder of the printed pictures' widths. */
-async function recordPrints(page: Page) {
-  await page.evaluate(() => {
-    const w = window as unknown as { __printed: number[][] };
-    w.__printed = [];
-    window.print = () => {
-      const pictures = [...document.querySelectorAll<HTMLImageElement>('.zarvo-print-pages img')];
-      w.__printed.push(pictures.map((picture) => picture.naturalWidth));
-    };
+/** The documents handed to the shell's print from the `from`-th on, read back with pdfinfo and pdftotext. */
+async function printedDocuments(
+  from: number,
+): Promise<
+  { pages: number; widths: number[]; text: string; encryption: string; copies: string; orientation: string; title: string }[]
+> {
+  const dir = mkdtempSync(path.join(tmpdir(), 'zarvo-reader-print-'));
+  return suite.shell.printed.slice(from).map((job, index) => {
+    const file = path.join(dir, `${index}.pdf`);
+    writeFileSync(file, job.bytes);
+    const info = execFileSync('pdfinfo', ['-f', '1', '-l', '999', file]).toString();
+    const pages = Number(/Pages:\s+(\d+)/.exec(info)?.[1]);
+    const widths = [...info.matchAll(/Page\s+\d+ size:\s+([\d.]+) x/g)].map((match) => Math.round(Number(match[1])));
+    const text = execFileSync('pdftotext', ['-layout', file, '-']).toString();
+    const encryption = execFileSync('qpdf', ['--show-encryption', file]).toString();
+    return { pages, widths, text, encryption, copies: job.copies, orientation: job.orientation, title: job.title };
   });
 }
-const printed = (page: Page) => page.evaluate(() => (window as unknown as { __printed: number[][] }).__printed);
 
 describe('print dialog', () => {
-  it('prints a backwards custom range as its pages in order, and refuses a range that names no page', async () => {
+  it('prints a backwards custom range as its pages in order, with the copies and orientation, and refuses a range that names no page', async () => {
     const page = await openReader();
     await openFile(page, ABC, 10);
-    await recordPrints(page);
+    const before = suite.shell.printed.length;
     await page.keyboard.press('Control+p');
     await page.waitForSelector('.quillo-print-dialog');
     expect(await page.textContent('.quillo-print-size-info')).toBe('109 × 141 mm');
@@ -200,31 +210,52 @@ describe('print dialog', () => {
     }
     await page.fill('.quillo-print-custom-range input', '5-3');
     expect(await page.$('.quillo-print-error-text')).toBeNull();
+    await page.fill('.quillo-print-copies-input', '3');
+    await page.check('input[name="print-orientation"][value="landscape"]');
     await page.click('.quillo-print-btn-primary');
-    await page.waitForFunction(() => (window as unknown as { __printed: unknown[] }).__printed.length === 1, null, { timeout: 30_000 });
-    expect(await page.$('.quillo-print-dialog')).toBeNull();
-    // Printed at 2 px per point: each picture's width tells its page.
-    expect(await printed(page)).toEqual([[3, 4, 5].map((n) => abcPageWidth(n) * 2)]);
+    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 30_000 });
+    await page.waitForSelector('.quillo-print-dialog', { state: 'detached' });
+    const [job] = await printedDocuments(before);
+    // The PDF itself, its chosen pages in order (each page's width tells it).
+    expect(job).toMatchObject({ pages: 3, copies: '3', orientation: 'landscape', title: ABC });
+    expect(job.widths).toEqual([3, 4, 5].map(abcPageWidth));
   });
 
   it('prints the current page of an owner-password file, decrypted on the way', async () => {
     const page = await openReader();
     await openFile(page, 'owner-password-only.pdf', 3);
-    await recordPrints(page);
+    const before = suite.shell.printed.length;
     await page.keyboard.press('End');
     await indicator(page, 'Page 3 of 3');
     await page.click('.quillo-ribbon-btn[title="Print the PDF (Ctrl+P)"]');
     await page.check('input[name="print-range"][value="current"]');
     expect(await page.textContent('.quillo-print-preview-counter')).toBe('Page 3 of 3');
     await page.click('.quillo-print-btn-primary');
-    await page.waitForFunction(() => (window as unknown as { __printed: unknown[] }).__printed.length === 1, null, { timeout: 30_000 });
-    expect((await printed(page))[0]).toHaveLength(1);
+    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 30_000 });
+    const [job] = await printedDocuments(before);
+    expect(job).toMatchObject({ pages: 1, copies: '1', orientation: 'auto' });
+    expect(job.encryption).toMatch(/File is not encrypted/);
+  });
+
+  it('tells in a toast why a print failed, and leaves the dialog', async () => {
+    const page = await openReader();
+    await openFile(page, ABC, 10);
+    const answer = suite.shell.handlers.print_pdf;
+    suite.shell.handlers.print_pdf = () => ({ reject: 'the print service refused the document' });
+    try {
+      await page.keyboard.press('Control+p');
+      await page.click('.quillo-print-btn-primary');
+      await textOf(page, '.quillo-reader-toast', 'The file could not be printed. the print service refused the document');
+      expect(await page.$('.quillo-print-dialog')).toBeNull();
+    } finally {
+      suite.shell.handlers.print_pdf = answer;
+    }
   });
 
   it('closes with Escape and Cancel and prints nothing', async () => {
     const page = await openReader();
     await openFile(page, ABC, 10);
-    await recordPrints(page);
+    const before = suite.shell.printed.length;
     await page.keyboard.press('Control+p');
     await page.waitForSelector('.quillo-print-dialog');
     await page.keyboard.press('Escape');
@@ -232,7 +263,7 @@ describe('print dialog', () => {
     await page.keyboard.press('Control+p');
     await page.click('.quillo-print-btn-cancel');
     expect(await page.$('.quillo-print-dialog')).toBeNull();
-    expect(await printed(page)).toEqual([]);
+    expect(suite.shell.printed.length).toBe(before);
   });
 });
 

@@ -137,12 +137,14 @@ describe('when the download host fails', () => {
     ['404', 'Could not download the background model: HTTP 404', true],
     ['flipped', 'The downloaded model is damaged. Please try again.', true],
     ['short', 'The downloaded model is damaged. Please try again.', false],
+    ['cut', /^Could not download the background model: ./, true],
     ['oversize', 'The downloaded model is damaged. Please try again.', false],
   ] as const)('%s gives "%s" and caches nothing; a new try may download again', async (mode, text, retry) => {
     host.mode = mode;
     const page = await openScreen();
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
-    expect(await alertText(page)).toBe(text);
+    if (typeof text === 'string') expect(await alertText(page)).toBe(text);
+    else expect(await alertText(page)).toMatch(text);
     await page.waitForSelector('.dropzone-container');
     expect((await page.evaluate((record) => demo.cachedKeys(record), model)) ?? []).toEqual([]);
     if (!retry) return;

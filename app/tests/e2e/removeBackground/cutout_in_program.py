@@ -69,7 +69,7 @@ if (!button) { done(null); } else { button.click(); done(true); }
 def model_address(app):
     """The program's model address and cache name, read from its sources."""
     with open(os.path.join(app, "src/utils/downloadHost.ts")) as f:
-        origin = re.search(r"DOWNLOAD_ORIGIN = '([^']+)'", f.read()).group(1)
+        origin = re.search(r"RELEASE_DOWNLOAD_ORIGIN = '([^']+)'", f.read()).group(1)
     with open(os.path.join(app, "src/tools/removeBackground/segmentationModel.ts")) as f:
         digest = re.search(r"MODEL_SHA256 = '([0-9a-fA-F]{64})'", f.read()).group(1).lower()
     tag = digest[:8]

@@ -1,14 +1,14 @@
 // A download host on loopback over HTTPS (a throw-away self-signed
 // certificate) serving one model file in the way the test asks: whole, in
-// chunks without a length, not at all, damaged, cut short, announced larger
-// than the model, or slowly. Every request is logged.
+// chunks without a length, not at all, damaged, short of its announced
+// length, broken off mid-body, announced larger than the model, or slowly. Every request is logged.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-export type ServeMode = 'ok' | 'chunked' | '404' | 'flipped' | 'short' | 'oversize' | 'slow';
+export type ServeMode = 'ok' | 'chunked' | '404' | 'flipped' | 'short' | 'cut' | 'oversize' | 'slow';
 
 export interface ModelServer {
   origin: string;
@@ -48,6 +48,11 @@ export async function startModelServer(model: Uint8Array): Promise<ModelServer> 
       }
       case 'short':
         res.writeHead(200, { ...headers, 'content-length': String(body.length - 10) }).end(body.subarray(0, body.length - 10));
+        return;
+      case 'cut':
+        // Announces the whole file, sends half of it and drops the connection.
+        res.writeHead(200, { ...headers, 'content-length': String(body.length) });
+        res.write(body.subarray(0, body.length >> 1), () => setTimeout(() => res.destroy(), 50));
         return;
       case 'oversize':
         // Announces a file twice the model's size; the body never comes.

@@ -2,7 +2,7 @@
 // in a ZIP, extraction in the grid's order with turns, undo, unreadable and
 // encrypted sources, cancellation, and the real program splitting a file.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page } from 'playwright-core';
@@ -23,6 +23,8 @@ const suite = usePageSuite({
     const font = await big.embedFont(StandardFonts.Helvetica);
     for (let i = 1; i <= 300; i++) big.addPage([300, 300]).drawText(`Long ${i}`, { x: 20, y: 150, size: 18, font });
     writeFileSync(path.join(scratch, 'long.pdf'), await big.save());
+    // A Vietnamese name, for the names of the parts in the archive.
+    copyFileSync(fixture('ten.pdf'), path.join(scratch, 'báo cáo.pdf'));
   },
 });
 
@@ -260,8 +262,8 @@ describe('sources', () => {
 
 // The real program, when a test build of it and the WebKit driver are at hand.
 describe.skipIf(!programReady)('the program', () => {
-  it('reaches split from All tools, splits a real PDF and saves the ZIP of its parts', () => {
-    const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', fixture('ten.pdf')], timeout: 150_000 });
+  it('reaches split from All tools, splits a real PDF with a Vietnamese name and saves the ZIP of its parts', () => {
+    const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', path.join(suite.scratch, 'báo cáo.pdf')], timeout: 150_000 });
     expect(out).not.toContain('FAIL');
   }, 180_000);
 });

@@ -3,7 +3,7 @@
 display, goes to All tools, opens split, gives it a real multi-page PDF (its
 bytes read from disk and handed to the screen's file picker), completes the
 split and downloads: the save-dialog hook writes the ZIP, whose parts are
-one-page PDFs.
+one-page PDFs listed by unzip under the file's own name, Vietnamese included.
 
 Run: xvfb-run -a python3 split_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --pdf app/tests/fixtures/generated/ten.pdf
@@ -87,6 +87,16 @@ def main():
             good = all(subprocess.run(["qpdf", "--check", os.path.join(folder, n)], capture_output=True).returncode == 0
                        and pdf_pages(os.path.join(folder, n)) == 1 for n in names)
             check(good, "every part is a one-page PDF that passes qpdf --check")
+            # Names that are not ASCII list right in unzip under a UTF-8 locale:
+            # the entries say they were made on Unix, as regular files.
+            stem = name[:-4] if name.lower().endswith(".pdf") else name
+            listed = subprocess.run(["unzip", "-Z1", saved], capture_output=True, text=True,
+                                    env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.splitlines()
+            check(sorted(listed) == names and all(n.startswith(stem + "_") for n in listed),
+                  f"unzip lists the parts under the file's own name ({listed})")
+            with zipfile.ZipFile(saved) as archive:
+                made = {(i.create_system, i.external_attr >> 16) for i in archive.infolist()}
+            check(made == {(3, 0o100644)}, f"every entry is a regular file made on Unix ({made})")
     return exit_code()
 
 

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { FileDropzone } from '../../../src/frame/FileDropzone';
-import { ActiveToolContext } from '../../../src/shell/activeTool';
+import { ActiveToolContext } from '../../../src/frame/activeTool';
 
 const file = (name: string) => new File(['x'], name);
 const zone = () => screen.getByRole('button', { name: /^Drag and drop files here\./ });

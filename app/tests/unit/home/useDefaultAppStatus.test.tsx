@@ -30,7 +30,7 @@ vi.mock('../../../src/platform/platform', () => ({
   }),
 }));
 
-const { useDefaultAppStatus } = await import('../../../src/shell/useDefaultAppStatus');
+const { openDefaultAppSettings, useDefaultAppStatus } = await import('../../../src/shell/useDefaultAppStatus');
 
 let seen: string[] = [];
 function Probe() {
@@ -97,6 +97,45 @@ describe('useDefaultAppStatus', () => {
     await act(async () => older.resolve(false));
     await flush();
     expect(view.getByTestId('status').textContent).toBe('default');
+  });
+
+  it('checks again in every caller once "Make default" has been answered, with no focus change', async () => {
+    fake.edition.mockResolvedValue('installed');
+    fake.isDefault.mockResolvedValue(false);
+    const view = render(
+      <>
+        <Probe />
+        <Probe />
+      </>,
+    );
+    await flush();
+    expect(view.getAllByTestId('status').map((n) => n.textContent)).toEqual(['not-default', 'not-default']);
+    const answered = deferred<void>();
+    fake.openSettings.mockReturnValue(answered.promise);
+    fake.isDefault.mockResolvedValue(true);
+    const done = openDefaultAppSettings();
+    await flush();
+    // Not before the command has answered.
+    expect(view.getAllByTestId('status').map((n) => n.textContent)).toEqual(['not-default', 'not-default']);
+    await act(async () => {
+      answered.resolve();
+      await done;
+    });
+    await flush();
+    expect(view.getAllByTestId('status').map((n) => n.textContent)).toEqual(['default', 'default']);
+  });
+
+  it('a failed "Make default" is logged and checks nothing again', async () => {
+    fake.edition.mockResolvedValue('installed');
+    fake.isDefault.mockResolvedValue(false);
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    render(<Probe />);
+    await flush();
+    fake.openSettings.mockRejectedValue(new Error('no handler'));
+    await act(async () => openDefaultAppSettings());
+    await flush();
+    expect(fake.isDefault).toHaveBeenCalledTimes(1);
+    expect(logged).toHaveBeenCalledWith('Zarvo PDF: could not open Default apps', expect.any(Error));
   });
 
   it('applies nothing after it has gone away and stops listening for focus', async () => {

@@ -58,12 +58,13 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    expect(all).toHaveLength(1061);
-    expect(outside).toHaveLength(932);
+    // The catalogue's documented leaves, and 7 of the notice of refused files.
+    expect(all).toHaveLength(1068);
+    expect(outside).toHaveLength(939);
     expect(kinds(outside)).toEqual({
-      text: 749,
+      text: 755,
       list: 1,
-      'function/1': 141,
+      'function/1': 142,
       'function/2': 39,
       'function/3': 1,
       'function/5': 1,

@@ -5,6 +5,8 @@ import {
   mediaTypeOfName,
   modifiedTimeOf,
   OPENED_FILE_READS_AT_ONCE,
+  onOpenedPdfsComing,
+  refusedFilesOf,
 } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
 
@@ -35,12 +37,74 @@ async function names(files: File[]): Promise<string[]> {
   return Promise.all(files.map(async (f) => `${f.name}|${f.type}|${await f.text()}`));
 }
 
+describe('refused files', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('are taken with every take and told to the listener, those before it came included', async () => {
+    const { bridge, open, incoming } = shell({ '/d/a.pdf': 'A' }, ['/d/a.pdf']);
+    let refused: unknown[] = [{ path: '/d/huge.pdf', reason: 'too-large' }];
+    bridge.handlers.take_refused_files = () => {
+      const out = refused;
+      refused = [];
+      return out;
+    };
+    incoming.onIncomingFiles(() => undefined);
+    await vi.advanceTimersByTimeAsync(400);
+    const told = vi.fn();
+    incoming.onRefusedFiles(told);
+    expect(told).toHaveBeenCalledWith([{ path: '/d/huge.pdf', reason: 'too-large' }]);
+
+    // A hand-over whose only file was refused: the event comes, the take finds no path.
+    refused = [{ path: '/d/f201.pdf', reason: 'too-many' }, { path: '/d/caf\uFFFD.pdf', reason: 'not-utf8' }];
+    open();
+    await vi.advanceTimersByTimeAsync(400);
+    expect(told).toHaveBeenCalledTimes(2);
+    expect(told).toHaveBeenLastCalledWith([
+      { path: '/d/f201.pdf', reason: 'too-many' },
+      { path: '/d/caf\uFFFD.pdf', reason: 'not-utf8' },
+    ]);
+  });
+
+  it('keep only entries with a path and a known reason', () => {
+    expect(
+      refusedFilesOf([{ path: '/a.pdf', reason: 'too-large' }, { path: 3, reason: 'too-many' }, { path: '/b', reason: 'other' }, null]),
+    ).toEqual([{ path: '/a.pdf', reason: 'too-large' }]);
+    expect(refusedFilesOf('nothing')).toEqual([]);
+  });
+});
+
 describe('incoming files', () => {
   beforeEach(() => {
     vi.useFakeTimers();
   });
   afterEach(() => {
     vi.useRealTimers();
+  });
+
+  it('tells the registered warm-up when opened PDFs start to be read, before their bytes arrive, and never for pictures alone', async () => {
+    const { open, incoming } = shell({ '/d/a.png': 'A', '/d/b.PDF': 'B' });
+    const order: string[] = [];
+    const stop = onOpenedPdfsComing(() => order.push('warm-up'));
+    try {
+      incoming.onIncomingFiles((files) => order.push(...files.map((f) => f.name)));
+      await vi.advanceTimersByTimeAsync(400);
+      open('/d/a.png');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(order).toEqual(['a.png']);
+      open('/d/a.png', '/d/b.PDF');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(order).toEqual(['a.png', 'warm-up', 'a.png', 'b.PDF']);
+    } finally {
+      stop();
+    }
+    open('/d/b.PDF');
+    await vi.advanceTimersByTimeAsync(400);
+    expect(order.filter((step) => step === 'warm-up')).toHaveLength(1);
   });
 
   it('three files-opened events 100 ms apart lead to one take, 400 ms after the last', async () => {

@@ -1,120 +1,76 @@
-// @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { setLanguage } from '../../../src/i18n/language';
+import { createPrint, printCopies } from '../../../src/platform/print';
+import { RecordingBridge } from './recordingBridge';
 
-const opened = { numPages: 3 };
-const openDocument = vi.fn(async (_source: unknown) => opened);
-const destroyDocument = vi.fn(async (_doc: unknown) => undefined);
-const renderPageImage = vi.fn(async (_doc: unknown, page: number) => new Blob([`page ${page}`], { type: 'image/png' }));
-
-vi.mock('../../../src/services/pdfDocument', () => ({ openDocument, destroyDocument }));
-vi.mock('../../../src/services/renderPageImage', () => ({ renderPageImage }));
-
-const { printPdf, PRINT_CONTAINER_CLASS, PRINT_CLEANUP_MS } = await import('../../../src/platform/print');
+const PDF = '%PDF-1.7\n%%EOF\n';
 
 describe('print', () => {
-  let urls: string[];
-  let revoked: string[];
-  let printed: number;
-
-  beforeEach(() => {
-    urls = [];
-    revoked = [];
-    printed = 0;
-    let n = 0;
-    URL.createObjectURL = vi.fn(() => {
-      const url = `blob:test/${(n += 1)}`;
-      urls.push(url);
-      return url;
-    });
-    URL.revokeObjectURL = vi.fn((url: string) => void revoked.push(url));
-    window.print = vi.fn(() => {
-      printed += 1;
-    });
-    openDocument.mockClear();
-    destroyDocument.mockClear();
-    renderPageImage.mockClear();
-  });
   afterEach(() => {
-    window.dispatchEvent(new Event('afterprint'));
-    vi.useRealTimers();
-    document.body.innerHTML = '';
+    setLanguage('en', { persist: false });
+    vi.restoreAllMocks();
   });
 
-  const container = () => document.querySelector(`.${PRINT_CONTAINER_CLASS}`);
-
-  it('renders every page into a print-only container, prints, and cleans up after printing', async () => {
-    await printPdf(new Blob(['%PDF-1.7'], { type: 'application/pdf' }));
-    expect(renderPageImage.mock.calls.map((c) => c[1])).toEqual([1, 2, 3]);
-    expect(destroyDocument).toHaveBeenCalledWith(opened);
-    expect(printed).toBe(1);
-    expect([...container()!.querySelectorAll('img')].map((i) => i.getAttribute('src'))).toEqual(urls);
-    expect(document.head.querySelector('style')?.textContent).toContain('@media print');
-
-    window.dispatchEvent(new Event('afterprint'));
-    expect(container()).toBeNull();
-    expect(document.head.querySelector('style')).toBeNull();
-    expect(revoked).toEqual(urls);
-  });
-
-  it('cleans up after 30 s when the web view never reports the end of printing', async () => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
-    await printPdf(new Blob(['%PDF-1.7']));
-    expect(container()).not.toBeNull();
-    vi.advanceTimersByTime(PRINT_CLEANUP_MS - 1);
-    expect(container()).not.toBeNull();
-    vi.advanceTimersByTime(1);
-    expect(container()).toBeNull();
-    expect(revoked).toHaveLength(3);
-  });
-
-  it('keeps the pages while the print dialog holds the focus, then cleans up at the next 30 s mark', async () => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-    const focus = vi.spyOn(document, 'hasFocus').mockReturnValue(false);
-    await printPdf(new Blob(['%PDF-1.7']));
-    vi.advanceTimersByTime(PRINT_CLEANUP_MS * 2);
-    expect(container()).not.toBeNull();
-    focus.mockReturnValue(true);
-    vi.advanceTimersByTime(PRINT_CLEANUP_MS);
-    expect(container()).toBeNull();
-  });
-
-  it('a second print replaces the pages of the first', async () => {
-    await printPdf(new Blob(['%PDF-1.7']));
-    await printPdf(new Blob(['%PDF-1.7']));
-    expect(document.querySelectorAll(`.${PRINT_CONTAINER_CLASS}`)).toHaveLength(1);
-    expect(revoked).toEqual(urls.slice(0, 3));
-    expect(printed).toBe(2);
-  });
-
-  it('a document that cannot be opened prints nothing and reports only to the console', async () => {
-    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    openDocument.mockRejectedValueOnce(new Error('Invalid PDF structure.'));
-    await expect(printPdf(new Blob(['not a pdf']))).resolves.toBeUndefined();
-    expect(printed).toBe(0);
-    expect(container()).toBeNull();
-    expect(error.mock.calls[0][0]).toBe('Zarvo PDF: could not prepare the document for printing');
-  });
-
-  it('names the page that cannot be drawn and prints nothing', async () => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    renderPageImage.mockImplementation(async (_doc, page) => {
-      if (page === 2) throw new Error('bad content stream');
-      return new Blob([`page ${page}`], { type: 'image/png' });
+  it('hands the document bytes to the shell with the copies, the orientation and the job name', async () => {
+    const bridge = new RecordingBridge({ print_pdf: () => 'printed' });
+    const file = new File([PDF], 'Báo cáo #1.pdf', { type: 'application/pdf' });
+    expect(await createPrint(bridge)(file, { copies: 2, orientation: 'landscape' })).toBe('printed');
+    const [call] = bridge.callsOf('print_pdf');
+    expect(new TextDecoder().decode(call.args as Uint8Array)).toBe(PDF);
+    expect(call.headers).toEqual({
+      'x-print-copies': '2',
+      'x-print-orientation': 'landscape',
+      'x-file-name': 'B%C3%A1o%20c%C3%A1o%20%231.pdf',
     });
-    const failures: string[] = [];
-    await printPdf(new Blob(['%PDF-1.7']), { onFailure: (message) => failures.push(message) });
-    expect(failures).toEqual(['The file could not be printed. Page 2: bad content stream']);
-    expect(printed).toBe(0);
-    expect(container()).toBeNull();
+  });
+
+  it('defaults to one copy in the automatic orientation, named by the given title or by the shell', async () => {
+    const bridge = new RecordingBridge({ print_pdf: () => 'cancelled' });
+    const print = createPrint(bridge);
+    expect(await print(new Blob([PDF]))).toBe('cancelled');
+    expect(await print(new Blob([PDF]), { title: 'merged.pdf', copies: 5000 })).toBe('cancelled');
+    expect(bridge.callsOf('print_pdf').map((c) => c.headers)).toEqual([
+      { 'x-print-copies': '1', 'x-print-orientation': 'auto' },
+      { 'x-print-copies': '999', 'x-print-orientation': 'auto', 'x-file-name': 'merged.pdf' },
+    ]);
   });
 
   it.each([
-    ['portrait', 'size: portrait'],
-    ['landscape', 'size: landscape'],
-  ] as const)('turns the printed sheets %s when asked', async (orientation, rule) => {
-    renderPageImage.mockImplementation(async (_doc, page) => new Blob([`page ${page}`], { type: 'image/png' }));
-    await printPdf(new Blob(['%PDF-1.7']), { orientation });
-    expect(document.head.querySelector('style')?.textContent).toContain(rule);
+    [undefined, 1],
+    [0, 1],
+    [-3, 1],
+    [2.9, 2],
+    [Number.NaN, 1],
+    [999, 999],
+    [1000, 999],
+  ])('printCopies(%s) is %s', (copies, expected) => {
+    expect(printCopies(copies)).toBe(expected);
+  });
+
+  it.each([
+    ['en', 'The file could not be printed. the document could not be read for printing: PDF document is damaged'],
+    ['vi', 'Không in được tệp. the document could not be read for printing: PDF document is damaged'],
+  ] as const)('in %s a refused print goes to onFailure in the current language', async (lang, message) => {
+    setLanguage(lang, { persist: false });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const bridge = new RecordingBridge({
+      print_pdf: () => Promise.reject('the document could not be read for printing: PDF document is damaged'),
+    });
+    const failures: string[] = [];
+    expect(await createPrint(bridge)(new Blob([PDF]), { onFailure: (m) => failures.push(m) })).toBe('failed');
+    expect(failures).toEqual([message]);
+    expect(bridge.callsOf('plugin:dialog|message')).toHaveLength(0);
+  });
+
+  it('without onFailure a failure is shown in the native message box', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const bridge = new RecordingBridge({
+      print_pdf: () => Promise.reject('printing is not available'),
+      'plugin:dialog|message': () => null,
+    });
+    expect(await createPrint(bridge)(new Blob([PDF]))).toBe('failed');
+    expect(bridge.callsOf('plugin:dialog|message').map((c) => c.args)).toEqual([
+      { message: 'The file could not be printed. printing is not available', title: 'Zarvo PDF', kind: 'error' },
+    ]);
   });
 });

@@ -22,6 +22,7 @@ export class RecordingBridge implements Bridge {
       'plugin:event|listen': () => (this.lastEventId += 1),
       'plugin:event|unlisten': () => null,
       take_opened_files: () => [],
+      take_refused_files: () => [],
       ...handlers,
     };
   }

@@ -11,6 +11,7 @@ import {
   SEGMENTATION_MODEL,
   type RemovalProgress,
 } from '../../../src/tools/removeBackground/segmentationModel';
+import { downloadOrigin, RELEASE_DOWNLOAD_ORIGIN } from '../../../src/utils/downloadHost';
 
 beforeAll(() => setLanguage('en'));
 
@@ -68,6 +69,34 @@ describe('the model record and the backend', () => {
     expect(modelRecord('https://host.example', 'ABCDEF0123' + '0'.repeat(54), 5).url).toBe(
       'https://host.example/models/birefnet-lite-512-fp16-abcdef01.onnx',
     );
+  });
+
+  it('is the release host, with the digest and size of the published file', () => {
+    expect(SEGMENTATION_MODEL).toEqual({
+      url: `${RELEASE_DOWNLOAD_ORIGIN}/models/birefnet-lite-512-fp16-cf19594a.onnx`,
+      sha256: 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4',
+      bytes: 88_114_149,
+    });
+  });
+
+  // A test build of the shell names a loopback origin before the page starts;
+  // nothing else moves the downloads away from the release host.
+  it.each([
+    [undefined, RELEASE_DOWNLOAD_ORIGIN],
+    ['https://127.0.0.1:8443', 'https://127.0.0.1:8443'],
+    ['https://localhost:9000', 'https://localhost:9000'],
+    ['http://127.0.0.1:8443', RELEASE_DOWNLOAD_ORIGIN],
+    ['https://evil.example', RELEASE_DOWNLOAD_ORIGIN],
+    ['https://127.0.0.1.evil.example', RELEASE_DOWNLOAD_ORIGIN],
+    ['not an address', RELEASE_DOWNLOAD_ORIGIN],
+    [42, RELEASE_DOWNLOAD_ORIGIN],
+  ])('a named origin %j gives %s', (named, origin) => {
+    vi.stubGlobal('__ZARVO_TEST_DOWNLOAD_ORIGIN__', named);
+    try {
+      expect(downloadOrigin()).toBe(origin);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it.each([

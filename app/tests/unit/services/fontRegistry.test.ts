@@ -84,6 +84,24 @@ describe('embedding', () => {
       vi.mocked(fetch).mockImplementation(served);
     }
   });
+  it('reports a file that cannot be fetched at all with the catalogue text, not the web view’s own words', async () => {
+    vi.resetModules();
+    const fresh = await import('../../../src/services/fontRegistry');
+    const language = await import('../../../src/i18n/language');
+    language.setLanguage('vi');
+    const served = vi.mocked(fetch).getMockImplementation()!;
+    vi.mocked(fetch).mockImplementation(async (input) => {
+      if (String(input).endsWith('Tinos-BoldItalic.ttf')) throw new TypeError('Load failed');
+      return served(input);
+    });
+    try {
+      const style = { family: 'serif', bold: true, italic: true } as const;
+      await expect(fresh.embedEditFont(await PDFDocument.create(), style)).rejects.toThrow(/^Không thể tải font PDF \(0\)\.$/);
+    } finally {
+      vi.mocked(fetch).mockImplementation(served);
+      language.setLanguage('en');
+    }
+  });
 });
 
 describe('textMeasurer', () => {

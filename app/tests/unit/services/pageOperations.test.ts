@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { PDFDocument, concatTransformationMatrix } from 'pdf-lib';
+import { PDFDocument, concatTransformationMatrix, degrees } from 'pdf-lib';
 import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import {
@@ -15,7 +15,7 @@ import {
   type WatermarkSettings,
 } from '../../../src/services/pageOperations';
 import { setLanguage } from '../../../src/i18n/language';
-import { checkPdf, fixtureBytes, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch, GENERATED } from './writtenPdf';
+import { checkPdf, fixtureBytes, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch, zipEntriesSeen, GENERATED } from './writtenPdf';
 
 beforeAll(async () => {
   await serveAppAssets();
@@ -260,6 +260,17 @@ describe('splitToZip', () => {
     ]);
   });
 
+  it('parts of a Vietnamese-named file list under their own names in unzip and Python', async () => {
+    const source = new File([fixtureBytes('twenty.pdf')], 'báo cáo.pdf', { type: 'application/pdf' });
+    const zip = await splitToZip(source, [[1], [2, 3]]);
+    expect(zip.name).toBe('báo cáo.zip');
+    const file = writeScratch(new Uint8Array(await zip.arrayBuffer()), '.zip');
+    const names = ['báo cáo_phan_01_trang_1.pdf', 'báo cáo_phan_02_trang_2-3.pdf'];
+    const seen = zipEntriesSeen(file);
+    expect(seen.unzip).toEqual(names);
+    expect(seen.python).toEqual(names.map((name) => ({ name, host: 3, mode: '0o100644' })));
+  });
+
   it('refuses fewer than two non-empty groups', async () => {
     await expect(splitToZip(fixtureFile('a.pdf'), [[1, 2], [5]])).rejects.toThrow(
       'Set at least 1 split point to split into several PDF files.',
@@ -277,6 +288,54 @@ describe('cropPages', () => {
     expect(boxes[1].crop).toEqual(boxes[1].media);
     expect(boxes[2].crop).toEqual([10, 20, 310, 420]);
     expect(boxes[0].media).toEqual(pageBoxes(`${GENERATED}/b.pdf`)[0].media);
+  });
+
+  // Four pages that all show 200 wide and 300 high: upright, turned by 90
+  // (own 300 x 200), by 180 (own space shifted to 50, 60) and by 270.
+  const turnedPages = async () => {
+    const doc = await PDFDocument.create();
+    const pages: [number, number, number, number, number][] = [
+      [0, 0, 200, 300, 0],
+      [0, 0, 300, 200, 90],
+      [50, 60, 200, 300, 180],
+      [0, 0, 300, 200, 270],
+    ];
+    for (const [x, y, w, h, turn] of pages) {
+      const page = doc.addPage([w, h]);
+      page.setMediaBox(x, y, w, h);
+      page.setRotation(degrees(turn));
+    }
+    return new File([(await doc.save()) as Uint8Array<ArrayBuffer>], 'turned.pdf', { type: 'application/pdf' });
+  };
+
+  /** What each page's crop box cuts off its sides as shown, by pdfinfo. */
+  const shownCuts = (file: string) =>
+    pageBoxes(file).map(({ media, crop, rot }) => {
+      // Own sides clockwise from the top; a clockwise turn shows side i at i + turn / 90.
+      const own = [media[3] - crop[3], media[2] - crop[2], crop[1] - media[1], crop[0] - media[0]];
+      const shown = [0, 0, 0, 0];
+      own.forEach((cut, i) => (shown[(i + rot / 90) % 4] = Math.round(cut)));
+      const [top, right, bottom, left] = shown;
+      return { top, right, bottom, left };
+    });
+
+  it.each([
+    // The rectangle in the own space of the page it was drawn on, cutting 40 off one shown side.
+    ['top', 0, { x: 0, y: 0, width: 200, height: 260 }],
+    ['right', 0, { x: 0, y: 0, width: 160, height: 300 }],
+    ['bottom', 0, { x: 0, y: 40, width: 200, height: 260 }],
+    ['left', 0, { x: 40, y: 0, width: 160, height: 300 }],
+    ['top', 1, { x: 40, y: 0, width: 260, height: 200 }],
+    ['right', 1, { x: 0, y: 0, width: 300, height: 160 }],
+    ['top', 2, { x: 50, y: 100, width: 200, height: 260 }],
+    ['left', 3, { x: 0, y: 0, width: 300, height: 160 }],
+    ['bottom', 3, { x: 40, y: 0, width: 260, height: 200 }],
+  ] as const)('a %s margin drawn on the page at index %i cuts that shown side of every turned page', async (side, drawn, rect) => {
+    const { file, pages } = checkPdf(await cropPages(await turnedPages(), rect, [0, 1, 2, 3], undefined, undefined, drawn));
+    expect(pages).toBe(4);
+    const cut = { top: 0, right: 0, bottom: 0, left: 0, [side]: 40 };
+    expect(shownCuts(file)).toEqual([cut, cut, cut, cut]);
+    expect(pageBoxes(file).map((p) => p.rot)).toEqual([0, 90, 180, 270]);
   });
 
   it('removes the listed pages but never the last one', async () => {

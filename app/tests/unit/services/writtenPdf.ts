@@ -74,3 +74,16 @@ export async function serveAppAssets(): Promise<void> {
     }
   }));
 }
+
+/** A ZIP's entries as two independent readers see them: the names `unzip -Z1`
+ *  lists under a UTF-8 locale, and per entry Python's zipfile name, the host
+ *  it was made on (3 is Unix) and the Unix mode in its external attributes. */
+export function zipEntriesSeen(file: string): { unzip: string[]; python: { name: string; host: number; mode: string }[] } {
+  const listed = execFileSync('unzip', ['-Z1', file], { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+  const script =
+    'import json, sys, zipfile\n' +
+    'print(json.dumps([{"name": i.filename, "host": i.create_system, "mode": oct(i.external_attr >> 16)}' +
+    ' for i in zipfile.ZipFile(sys.argv[1]).infolist()]))';
+  const python = JSON.parse(run('python3', ['-c', script, file]));
+  return { unzip: listed.split('\n').filter((line) => line !== ''), python };
+}

@@ -1,8 +1,9 @@
 import { execFileSync } from 'node:child_process';
 import { unzipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
+import { zipFiles } from '../../../src/frame/zipFiles';
 import { ZipArchiveWriter } from '../../../src/services/zipArchiveWriter';
-import { writeScratch } from './writtenPdf';
+import { writeScratch, zipEntriesSeen } from './writtenPdf';
 
 describe('ZipArchiveWriter', () => {
   it('stores entries under UTF-8 names, a later entry replacing one of the same name', async () => {
@@ -30,5 +31,17 @@ describe('ZipArchiveWriter', () => {
     const deflated = new ZipArchiveWriter().file('a.txt', text).toBytes({ compression: 'DEFLATE', level: 6 });
     expect(deflated.length).toBeLessThan(stored.length / 10);
     expect(new TextDecoder().decode(unzipSync(deflated)['a.txt'])).toBe(text);
+  });
+
+  it.each([
+    ['stored', () => new ZipArchiveWriter().file('báo cáo.pdf', 'a').file('ảnh/trang 1.png', 'b').generate()],
+    ['deflated', () => new ZipArchiveWriter().file('báo cáo.pdf', 'a').file('ảnh/trang 1.png', 'b').generate({ compression: 'DEFLATE' })],
+    ['packed from blobs', () => zipFiles([{ name: 'báo cáo.pdf', blob: new Blob(['a']) }, { name: 'ảnh/trang 1.png', blob: new Blob(['b']) }])],
+  ])('%s, Vietnamese names list right in unzip and Python: entries made on Unix as regular files', async (_how, make) => {
+    const file = writeScratch(new Uint8Array(await (await make()).arrayBuffer()), '.zip');
+    const names = ['báo cáo.pdf', 'ảnh/trang 1.png'];
+    const seen = zipEntriesSeen(file);
+    expect(seen.unzip).toEqual(names);
+    expect(seen.python).toEqual(names.map((name) => ({ name, host: 3, mode: '0o100644' })));
   });
 });

@@ -34,6 +34,7 @@ vi.mock('../../../src/platform/platform', () => ({
       callback(false);
       return () => {};
     },
+    onRefusedFiles: () => () => {},
     onCloseRequested: () => () => {},
   }),
 }));

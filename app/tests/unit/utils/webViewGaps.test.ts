@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { installWebViewGaps, readableStreamValues } from '../../../src/platform/webViewGaps';
+import { installWebViewGaps, readableStreamValues } from '../../../src/utils/webViewGaps';
 
 /** A stream of the chunks, recording whether it was cancelled. */
 function streamOf<T>(chunks: T[], failAfter?: Error) {

@@ -1,7 +1,7 @@
 // The current place, given by the shell to everything drawn in its screen
 // area (the drop zone reads it to find its tool's record).
 import { createContext, useContext } from 'react';
-import type { RouteId } from './ToolLink';
+import type { RouteId } from '../utils/toolRoute';
 
 export const ActiveToolContext = createContext<RouteId | null>(null);
 

@@ -1,6 +1,7 @@
-#include "lib.hpp"
+#include "startup.hpp"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,8 @@ std::unique_ptr<AppContext> build_context_on_large_stack(std::size_t stack_bytes
   return std::move(job.result);
 }
 
+void prepare_process() { signal(SIGXFSZ, SIG_IGN); }
+
 std::optional<std::string> setup_app(shell::AppHandle& app) {
   std::error_code ec;
   std::string base = std::filesystem::current_path(ec).string();
@@ -70,6 +73,7 @@ std::optional<std::string> setup_app(shell::AppHandle& app) {
 }
 
 void run_app() {
+  prepare_process();
   shell::Builder builder;
   builder.plugin(single_instance_extension())
       .plugin(shell::dialog_extension())

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ActiveToolContext, useActiveTool } from '../../../src/shell/activeTool';
-import { pathOf, ToolLink } from '../../../src/shell/ToolLink';
+import { ActiveToolContext, useActiveTool } from '../../../src/frame/activeTool';
+import { ToolLink } from '../../../src/frame/ToolLink';
+import { pathOf } from '../../../src/utils/toolRoute';
 
 afterEach(cleanup);
 

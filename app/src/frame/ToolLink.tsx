@@ -1,19 +1,7 @@
 // The one navigation control of the application: a real link to a place's
 // address whose plain left clicks move inside the page instead of loading it.
 import type { MouseEvent, ReactNode } from 'react';
-import type { ToolId } from '../catalog/toolCatalog';
-
-/** A place of the application: a catalogue tool, the overview or the All tools page. */
-export type RouteId = ToolId | 'overview' | 'all-tools';
-
-/** The address under which the page serves its places. */
-export const BASE_PATH = '/';
-
-/** The address of a place under `base` ("/" for the overview, else base + id). */
-export function pathOf(id: string, base: string = BASE_PATH): string {
-  const root = base === '' ? '/' : base.endsWith('/') ? base : `${base}/`;
-  return id === 'overview' ? root : `${root}${id}`;
-}
+import { pathOf, type RouteId } from '../utils/toolRoute';
 
 interface ClickLike {
   button: number;

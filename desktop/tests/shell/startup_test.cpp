@@ -1,10 +1,16 @@
-#include "lib.hpp"
+#include "startup.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 
+#include "commands/file_io.hpp"
 #include "main_window.hpp"
 #include "shell/runtime.hpp"
 #include "shell/shell.hpp"
@@ -29,6 +35,30 @@ TEST(StartupDeathTest, ContextThreadThatCannotStartIsFatal) {
   // A stack no system can give stands for a thread that cannot be started.
   EXPECT_EXIT(build_context_on_large_stack(std::size_t{1} << 62), ::testing::ExitedWithCode(101),
               "unable to create thread with 8MiB stack: .* \\(os error [0-9]+\\)");
+}
+
+// In a child: the program's start, a small file-size limit, then a larger save.
+int save_over_the_limit(const std::string& target) {
+  prepare_process();
+  const rlimit limit{4096, 4096};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const auto outcome = write_file_replacing(target, std::string(64 * 1024, 'x'));
+  return !outcome && outcome.error() == "File too large (os error 27)" ? 0 : 1;
+}
+
+// A save over the process's file-size limit once ended the program with
+// SIGXFSZ; it is a save error now, and the file it would replace stays.
+TEST(StartupDeathTest, WriteOverTheFileSizeLimitIsAnErrorNotTheEnd) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zarvo-fsize-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string target = (folder / "kept.pdf").string();
+  { std::ofstream(target) << "the old file"; }
+  EXPECT_EXIT(std::exit(save_over_the_limit(target)), ::testing::ExitedWithCode(0), "");
+  std::ifstream in(target);
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "the old file");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(StartupDeathTest, ContextIsBuiltOnTheLargeStackThread) {

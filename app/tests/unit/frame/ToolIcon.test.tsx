@@ -1,7 +1,7 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 import { ToolCatalog, alwaysHiddenToolIds } from '../../../src/catalog/toolCatalog';
-import { ToolIcon, toolIconComponents, toolIconName, toolIconTable, type ToolIconName } from '../../../src/shell/ToolIcon';
+import { ToolIcon, toolIconComponents, toolIconName, toolIconTable, type ToolIconName } from '../../../src/frame/ToolIcon';
 
 describe('ToolIcon', () => {
   const names = Object.keys(toolIconComponents) as ToolIconName[];

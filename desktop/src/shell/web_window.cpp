@@ -1,0 +1,177 @@
+// A window with its web view: how it is built, and the signals it answers.
+#include "shell/web_window.hpp"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/test_hooks.hpp"
+#include "shell/web_view_policy.hpp"
+
+namespace zarvo::shell {
+
+namespace {
+
+// The script every page of the window runs first: where the command bridge is
+// and which window it is.
+std::string bridge_script(const std::string& label) {
+  std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
+                       ";i.label=" + nlohmann::json(label).dump() + ";window.__ZARVO_IPC__=i;})();";
+#ifdef ZARVO_TEST_HOOKS
+  if (const auto origin = test_hooks::download_origin())
+    script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";
+  script +=
+      "window.__zarvoCspViolations=[];document.addEventListener('securitypolicyviolation',function(e){"
+      "window.__zarvoCspViolations.push(e.violatedDirective+' '+e.blockedURI);});";
+#endif
+  return script;
+}
+
+void on_configure(WebWindow& w) {
+  int width = 0, height = 0;
+  gtk_window_get_size(w.window, &width, &height);
+  if (width == w.last_width && height == w.last_height) return;
+  w.last_width = width;
+  w.last_height = height;
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w.window));
+  w.events->window_resized(w, width * scale, height * scale);
+}
+
+// The page's process ended: reload, unless it keeps crashing.
+void on_web_process_gone(WebWindow& w, WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
+  w.listeners.clear();
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const gint64 now = g_get_monotonic_time();
+  if (now - w.first_crash > 60 * G_USEC_PER_SEC) {
+    w.first_crash = now;
+    w.crashes = 0;
+  }
+  if (++w.crashes > 5) {
+    std::fprintf(stderr, "Zarvo PDF: the page keeps crashing; not reloading it again\n");
+    return;
+  }
+  std::fprintf(stderr, "Zarvo PDF: the web process ended unexpectedly; reloading the page\n");
+  webkit_web_view_reload(view);
+}
+
+void connect_signals(WebWindow* raw, GtkWidget* win, GtkWidget* view_widget) {
+  g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     auto* w = static_cast<WebWindow*>(data);
+                     return w->events->close_requested(*w) ? TRUE : FALSE;
+                   }),
+                   raw);
+  g_signal_connect(win, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto* w = static_cast<WebWindow*>(data);
+                     w->events->window_destroyed(w->label);
+                   }),
+                   raw);
+  g_signal_connect(win, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     on_configure(*static_cast<WebWindow*>(data));
+                     return FALSE;
+                   }),
+                   raw);
+  g_signal_connect(view_widget, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* ev, gpointer data) -> gboolean {
+                     auto* ww = static_cast<WebWindow*>(data);
+                     ww->press_button = ev->button;
+                     ww->press_x = static_cast<gint>(ev->x_root);
+                     ww->press_y = static_cast<gint>(ev->y_root);
+                     ww->press_time = ev->time;
+                     return FALSE;
+                   }),
+                   raw);
+  g_signal_connect(view_widget, "decide-policy",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t,
+                                  gpointer) -> gboolean { return on_decide_policy(d, t); }),
+                   nullptr);
+  g_signal_connect(view_widget, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                     return nullptr;  // no new windows
+                   }),
+                   nullptr);
+  g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
+                     if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
+                     if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
+                   }),
+                   raw);
+  g_signal_connect(view_widget, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     on_web_process_gone(*static_cast<WebWindow*>(data), view, reason);
+                   }),
+                   raw);
+  g_signal_connect(view_widget, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* op, gpointer) -> gboolean {
+                     return on_print(op);
+                   }),
+                   nullptr);
+}
+
+}  // namespace
+
+std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::optional<std::string>& browser_args,
+                                            const WebViewSetup& setup, WindowEvents& events, std::string& error) {
+  auto w = std::make_shared<WebWindow>();
+  w->label = s.label;
+  w->events = &events;
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
+  if (browser_args) apply_feature_switches(settings, *browser_args);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string script = bridge_script(s.label);
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+
+  GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context,
+                                                   "user-content-manager", content, "settings", settings,
+                                                   "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
+                                                   nullptr));
+  g_object_unref(content);
+  g_object_unref(settings);
+  if (!view_widget) {
+    error = "failed to create the web view";
+    return nullptr;
+  }
+  w->view = WEBKIT_WEB_VIEW(view_widget);
+
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  w->window = GTK_WINDOW(win);
+  gtk_window_set_title(w->window, s.title.c_str());
+  gtk_window_set_default_size(w->window, static_cast<int>(s.width), static_cast<int>(s.height));
+  if (s.min_width || s.min_height) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(s.min_width.value_or(0));
+    hints.min_height = static_cast<int>(s.min_height.value_or(0));
+    gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_decorated(w->window, s.decorations);
+  gtk_window_set_resizable(w->window, s.resizable);
+  gtk_window_set_deletable(w->window, s.closable);
+  gtk_window_set_keep_above(w->window, s.always_on_top);
+  if (s.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
+  if (setup.icon && setup.icon->width > 0) {
+    const auto& icon = *setup.icon;
+    GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                              icon.height, icon.width * 4, nullptr, nullptr);
+    gtk_window_set_icon(w->window, pix);
+    g_object_unref(pix);
+  }
+  gtk_container_add(GTK_CONTAINER(win), view_widget);
+  connect_signals(w.get(), win, view_widget);
+  return w;
+}
+
+void open_web_window(WebWindow& w, const WindowSettings& s) {
+  const std::string start = std::string(kPageOrigin) + "/" + s.url;
+  webkit_web_view_load_uri(w.view, start.c_str());
+  if (s.maximized) gtk_window_maximize(w.window);
+  if (s.visible) gtk_widget_show_all(GTK_WIDGET(w.window));
+  if (s.focus && s.visible) gtk_window_present(w.window);
+}
+
+}  // namespace zarvo::shell

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Typing into every text field of the real program (a test build) with real
+X key events, at a person's pace.
+
+The program runs under WebKitWebDriver on the suite's own Xvfb with a window
+manager. The driver only brings each screen up (a route, a chosen file); the
+typing itself is what a person does: the window takes the focus, the pointer
+clicks the field, the old text is selected with Ctrl+A and removed, and
+`xdotool type --delay 120` types the words. Each field must then hold exactly
+what was typed (result names without the characters names may not hold).
+
+The editor's row goes on as a person would: the typed words are placed on the
+page with a click, the edited PDF is saved, and pdftotext must read them.
+
+Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 typing_e2e.py \
+       --program build/desktop/zarvo-pdf --driver WebKitWebDriver \
+       --fixtures app/tests/fixtures/generated
+"""
+import base64
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+from webdriver_session import (ProgramRun, check, exit_code, program_options, stop,  # noqa: E402
+                               wait_file, wait_until)
+
+SENTENCE = "The quick brown fox jumps over the lazy dog"
+WINDOW = (1400, 900)
+
+GO = """
+const [path] = args;
+history.pushState(null, '', path);
+dispatchEvent(new PopStateEvent('popstate'));
+done(true);
+"""
+
+# The chosen file goes into the drop zone's picker as the user's choice would.
+OPEN_FILE = """
+const [name, data] = args;
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) { done(null); } else {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const list = new DataTransfer();
+  list.items.add(new File([bytes], name, { type: 'application/pdf' }));
+  input.files = list.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  done(true);
+}
+"""
+
+CLICK = """
+const [selector, words] = args;
+const target = [...document.querySelectorAll(selector)].find((e) => !words || (e.title || e.textContent).includes(words));
+if (target) target.click();
+done(target ? true : null);
+"""
+
+SHOWN = """
+const [selector] = args;
+const e = document.querySelector(selector);
+done(e && e.getBoundingClientRect().width > 0 ? true : null);
+"""
+
+# The field's place in the window, once it is shown and enabled.
+RECT = """
+const [selector] = args;
+const e = document.querySelector(selector);
+if (!e || e.disabled) { done(null); } else {
+  e.scrollIntoView({ block: 'center', inline: 'nearest' });
+  const r = e.getBoundingClientRect();
+  done(r.width > 0 && r.height > 0 ? [r.left, r.top, r.width, r.height] : null);
+}
+"""
+
+VALUE = """
+const [selector] = args;
+const e = document.querySelector(selector);
+done(e ? { value: e.value, focused: document.activeElement === e } : null);
+"""
+
+SAVE = """
+const save = document.querySelector('.editor-actions-sticky .btn-primary');
+if (save) save.click();
+done(save ? true : null);
+"""
+
+DOWNLOAD = """
+const button = document.querySelector('.success-action-buttons .btn-primary');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+
+def with_args(script, *args):
+    """The script with its arguments bound to `args`, for polling."""
+    return f"const args = {json.dumps(list(args))};\n" + script
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
+
+
+class Typist:
+    """Real pointer and keyboard input into the program's window."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 60, 0.2)
+        if self.wid:
+            xdo("windowmove", self.wid, 0, 0)
+            xdo("windowsize", self.wid, *WINDOW)
+            time.sleep(1.0)
+
+    def origin(self):
+        out = xdo("getwindowgeometry", "--shell", self.wid)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values.get("X", 0)), int(values.get("Y", 0))
+
+    def click(self, selector, fx=0.5, fy=0.5):
+        """Clicks the element with the pointer; answers whether it was found."""
+        rect = self.driver.wait_for(with_args(RECT, selector), timeout=30)
+        if not rect:
+            return False
+        time.sleep(0.3)  # scrolled into view
+        rect = self.driver.run(with_args(RECT, selector)) or rect
+        x, y = self.origin()
+        xdo("windowactivate", "--sync", self.wid)
+        xdo("mousemove", "--sync", int(x + rect[0] + rect[2] * fx), int(y + rect[1] + rect[3] * fy))
+        xdo("click", 1)
+        time.sleep(0.4)
+        return True
+
+    def type_into(self, selector, text):
+        """Clicks the field, replaces what it holds with `text` typed key by
+        key; answers the field's value and whether it kept the focus."""
+        if not self.click(selector, fx=0.9):
+            return None
+        xdo("key", "--delay", 120, "ctrl+a", "BackSpace")
+        xdo("type", "--delay", 120, text)
+        time.sleep(1.0)
+        return self.driver.run(with_args(VALUE, selector))
+
+
+def field_check(name, seen, want):
+    value = seen and seen.get("value")
+    check(value == want, f"{name}: holds what was typed ({value!r}, want {want!r})")
+    check(bool(seen and seen.get("focused")), f"{name}: keeps the focus while typed into")
+
+
+def open_screen(driver, path, fixture=None):
+    driver.run(with_args(GO, path))
+    if fixture:
+        name, data = fixture
+        return driver.wait_for(with_args(OPEN_FILE, name, data), timeout=40) is True
+    return True
+
+
+def main():
+    opts = program_options("--fixtures")
+    fixtures = os.path.abspath(opts.fixtures)
+
+    def fixture(name):
+        with open(os.path.join(fixtures, name), "rb") as f:
+            return name, base64.b64encode(f.read()).decode("ascii")
+
+    letter = fixture("letter.pdf")
+
+    with ProgramRun("zarvo-typing-") as program:
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=program.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1.0)
+            saved = program.save_to("edited.pdf")
+            driver = program.start(opts)
+            driver.wait_loaded()
+            typist = Typist(driver)
+            check(bool(typist.wid), "the program's window is found")
+
+            # The editor: Add text, then a person places the words and saves.
+            check(open_screen(driver, "/edit-pdf", letter), "the editor's drop zone shows")
+            check(driver.wait_for("const c = document.querySelector('.editor-page .pdf-background-canvas');"
+                                  "done(c && c.width > 0 ? true : null)", timeout=60) is True, "the editor shows the page")
+            check(driver.wait_for(with_args(CLICK, ".editor-mode-buttons button", "")) is True, "the editor's tools show")
+            driver.run(with_args(CLICK, ".editor-mode-buttons button:nth-child(3)"))
+            field_check("editor, Add text", typist.type_into(".text-compact", SENTENCE), SENTENCE)
+            typist.click('.editor-page[data-page-index="0"] .pdf-drawing-overlay', fx=0.1, fy=0.4)
+
+            # The editor's text frames: a run of the page retyped in place.
+            driver.run(with_args(CLICK, ".editor-mode-buttons button:nth-child(1)"))
+            check(driver.wait_for(with_args(CLICK, ".interactive-text-box", "Letter size"), timeout=40) is True,
+                  "the page's text is framed")
+            field_check("editor, text frame", typist.type_into("input.interactive-text-input", "Better size"),
+                        "Better size")
+            xdo("key", "Return")
+            time.sleep(0.5)
+
+            driver.run(SAVE)
+            check(driver.wait_for(DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
+            if wait_file(saved):
+                text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
+                flat = " ".join(text.split())
+                check(SENTENCE in flat, f"the page holds the typed sentence ({flat!r})")
+                check("Better size" in flat, f"the page holds the retyped run ({flat!r})")
+            else:
+                check(False, "the save dialog hook wrote the edited PDF")
+
+            # Result names drop the characters a name may not hold.
+            field_check("result name", typist.type_into(".result-name-input", 'Quick/brown:fox*"jumps"'),
+                        "Quickbrownfoxjumps")
+
+            # The reader's search box.
+            check(open_screen(driver, "/view-pdf", letter), "the reader's drop zone shows")
+            check(driver.wait_for(with_args(SHOWN, ".quillo-page-sheet"), timeout=60) is True, "the reader shows the page")
+            xdo("windowactivate", "--sync", typist.wid)
+            xdo("key", "ctrl+f")
+            field_check("reader, search", typist.type_into(".quillo-search-input", "quick brown fox"), "quick brown fox")
+
+            # Protect: the password and its confirmation; unlock: the password.
+            check(open_screen(driver, "/protect-pdf", letter), "the protect screen's drop zone shows")
+            for place, words in (("1", "correct horse battery"), ("2", "correct horse battery")):
+                field_check(f"protect, password {place}",
+                            typist.type_into(f".security-options label:nth-child({place}) input", words), words)
+            check(open_screen(driver, "/unlock-pdf", letter), "the unlock screen's drop zone shows")
+            field_check("unlock, password", typist.type_into(".security-options input[type=password]", "open sesame now"),
+                        "open sesame now")
+
+            # The watermark's text.
+            check(open_screen(driver, "/watermark", letter), "the watermark screen's drop zone shows")
+            field_check("watermark, text", typist.type_into("#watermark-text", "Draft copy only"), "Draft copy only")
+
+            # Text to PDF: the title and the text area.
+            open_screen(driver, "/text-to-pdf")
+            field_check("text to PDF, title", typist.type_into("#convert-text-title", "Notes of the day"), "Notes of the day")
+            field_check("text to PDF, text", typist.type_into("#convert-text-content", SENTENCE), SENTENCE)
+        finally:
+            stop(wm)
+    return exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
