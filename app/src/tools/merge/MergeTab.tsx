@@ -2,6 +2,7 @@ import { useCallback, useEffect, useReducer, useRef, useState, type ChangeEvent,
 import { FileText, Plus, RotateCcw } from 'lucide-react';
 import { acceptFor, formatBytes } from '../../catalog/fileTypes';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { PageGrid } from '../../frame/PageGrid';
 import { deletePageItem, movePageItem, pageItemsFromCounts, reorderItems, rotatePageItem, type PageItem } from '../../frame/pageItems';
@@ -56,10 +57,6 @@ async function readEntries(files: readonly File[]): Promise<{ entries: MergeEntr
 
 function releaseAll(documents: readonly OpenedPdfDocument[]): void {
   for (const doc of documents) void destroyDocument(doc);
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function MergeTab(_props: MergeProps) {
