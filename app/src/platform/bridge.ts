@@ -17,7 +17,7 @@
 export type CommandArgs = Record<string, unknown>;
 
 /** Raw payload of a command: the request body as it stands (never copied here). */
-export type RawPayload = Uint8Array | ArrayBuffer | Blob;
+export type RawPayload = Uint8Array | ArrayBuffer;
 
 export interface InvokeOptions {
   /** Request headers sent with the call; values must already be percent-encoded. */
@@ -71,7 +71,7 @@ export function ipcGlobal(): IpcGlobal {
 }
 
 function isRawPayload(value: unknown): value is RawPayload {
-  return value instanceof Uint8Array || value instanceof ArrayBuffer || value instanceof Blob;
+  return value instanceof Uint8Array || value instanceof ArrayBuffer;
 }
 
 /** Reads a failed answer's body: the JSON string when there is one. */

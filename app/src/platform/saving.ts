@@ -39,14 +39,16 @@ async function showSaveFailure(bridge: Bridge, error: unknown): Promise<void> {
 /** What can be saved: a blob, or bytes as they stand. */
 export type SaveData = Blob | Uint8Array | ArrayBuffer;
 
-/** The save command: the data goes to the shell as the request body itself,
- *  never read back or copied on the page's side. */
+/** The save command: bytes go to the shell as the request body itself, not
+ *  copied. A blob is read once: the web view hands the shell's request
+ *  handler no body that a blob backs. */
 export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) => Promise<SaveOutcome> {
   return async (data, name) => {
     try {
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
-      const answer = await bridge.invoke<unknown>('save_file', data, {
+      const body = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+      const answer = await bridge.invoke<unknown>('save_file', body, {
         headers: { 'x-file-name': encodedName },
       });
       if (answer === 'saved' || answer === 'cancelled') return answer;

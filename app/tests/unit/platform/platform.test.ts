@@ -59,8 +59,7 @@ describe('platform object: wire names and argument keys', () => {
     const outcome = await platform.saveFile(blob, 'Báo cáo 50%.pdf');
     expect(outcome).toBe('saved');
     const [call] = bridge.callsOf('save_file');
-    expect(call.args).toBe(blob);
-    expect(new Uint8Array(await (call.args as Blob).arrayBuffer())).toEqual(new Uint8Array([0, 1, 255]));
+    expect(call.args).toEqual(new Uint8Array([0, 1, 255]));
     expect(call.headers).toEqual({ 'x-file-name': 'B%C3%A1o%20c%C3%A1o%2050%25.pdf' });
   });
 
