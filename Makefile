@@ -7,7 +7,7 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/desktop
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-app build-probe build-desktop build-test-desktop model stage run test fixtures fuzz clean FORCE
+.PHONY: all setup build build-app build-probe build-desktop build-test-desktop model stage run test fixtures fuzz clean bench FORCE
 
 FORCE:
 
@@ -92,3 +92,8 @@ fuzz: setup
 
 clean:
 	rm -rf build app/dist app/dist-probe app/tests/fixtures/generated
+
+# Every waiting and memory measure beside its reference, in the real program
+# (run by hand; not part of `make test`).
+bench: build-test-desktop fixtures
+	@bench/run-all --program $(TEST_DIR)/zarvo-pdf

@@ -160,3 +160,28 @@ export async function openReaderPage(browser, base, viewport) {
   await page.waitForSelector('.quillo-reader-empty-dropzone');
   return { context, page };
 }
+
+/**
+ * Writes a scan-like PDF: `pages` Letter pages, each one distinct JPEG
+ * picture (quality 90) of a smooth photographic background with a line of
+ * text, `dpi` pixels per inch, filling the page.
+ */
+export async function writeScanPdf(file, pages, dpi) {
+  const { PDFDocument } = (await appModule('pdf-lib/cjs/index.js')).default;
+  const work = mkdtempSync(path.join(tmpdir(), 'zarvo-scan-'));
+  try {
+    const [w, h] = [Math.round(8.5 * dpi), Math.round(11 * dpi)];
+    const doc = await PDFDocument.create();
+    for (let n = 1; n <= pages; n++) {
+      const jpg = path.join(work, `page-${n}.jpg`);
+      execFileSync('convert', ['-seed', String(n), '-size', `${w}x${h}`, 'plasma:wheat-grey', '-blur', '0x2',
+        '-fill', 'black', '-pointsize', String(Math.round(dpi * 0.22)), '-annotate', `+${dpi}+${dpi * 1.3}`,
+        `Scanned page ${n}`, '-quality', '90', jpg]);
+      const image = await doc.embedJpg(readFileSync(jpg));
+      doc.addPage([612, 792]).drawImage(image, { x: 0, y: 0, width: 612, height: 792 });
+    }
+    writeFileSync(file, await doc.save());
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}

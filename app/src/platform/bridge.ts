@@ -16,7 +16,7 @@
 /** JSON arguments of a command: a plain object of named values. */
 export type CommandArgs = Record<string, unknown>;
 
-/** Raw payload of a command: the request body as it stands. */
+/** Raw payload of a command: the request body as it stands (never copied here). */
 export type RawPayload = Uint8Array | ArrayBuffer;
 
 export interface InvokeOptions {

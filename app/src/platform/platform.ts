@@ -5,7 +5,7 @@ import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
 import { createIncomingFiles, type RefusedFile } from './incomingFiles';
 import { createPrint, type PrintOptions, type PrintOutcome } from './print';
-import { cleanSaveName, createSaveFile, type SaveOutcome } from './saving';
+import { cleanSaveName, createSaveFile, type SaveData, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
@@ -35,7 +35,7 @@ export interface PdfDefault {
 export interface Platform {
   readonly kind: 'desktop';
   readonly window: WindowControls;
-  saveFile(blob: Blob, name: string): Promise<SaveOutcome>;
+  saveFile(data: SaveData, name: string): Promise<SaveOutcome>;
   canShare(blob: Blob, name: string): boolean;
   shareFile(blob: Blob, name: string): Promise<void>;
   /** Puts a PNG picture on the system clipboard through the shell; false when it could not. */
@@ -172,11 +172,7 @@ export function saveBlob(blob: Blob, name: string): Promise<SaveOutcome> {
   return platform().saveFile(blob, cleanSaveName(name));
 }
 
-/** Saves bytes as a blob of `mediaType` (a PDF unless told otherwise). */
-export function saveBytes(
-  bytes: Uint8Array | ArrayBuffer,
-  name: string,
-  mediaType = 'application/pdf',
-): Promise<SaveOutcome> {
-  return saveBlob(new Blob([bytes as BlobPart], { type: mediaType }), name);
+/** Saves bytes as they stand (handed to the shell, not copied). */
+export function saveBytes(bytes: Uint8Array | ArrayBuffer, name: string): Promise<SaveOutcome> {
+  return platform().saveFile(bytes, cleanSaveName(name));
 }

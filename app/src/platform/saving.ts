@@ -36,13 +36,19 @@ async function showSaveFailure(bridge: Bridge, error: unknown): Promise<void> {
   }
 }
 
-export function createSaveFile(bridge: Bridge): (blob: Blob, name: string) => Promise<SaveOutcome> {
-  return async (blob, name) => {
+/** What can be saved: a blob, or bytes as they stand. */
+export type SaveData = Blob | Uint8Array | ArrayBuffer;
+
+/** The save command: bytes go to the shell as the request body itself, not
+ *  copied. A blob is read once: the web view hands the shell's request
+ *  handler no body that a blob backs. */
+export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) => Promise<SaveOutcome> {
+  return async (data, name) => {
     try {
-      const bytes = new Uint8Array(await blob.arrayBuffer());
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
-      const answer = await bridge.invoke<unknown>('save_file', bytes, {
+      const body = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+      const answer = await bridge.invoke<unknown>('save_file', body, {
         headers: { 'x-file-name': encodedName },
       });
       if (answer === 'saved' || answer === 'cancelled') return answer;

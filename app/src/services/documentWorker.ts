@@ -7,6 +7,7 @@
 import { currentLanguage } from '../i18n/language';
 import { DocumentWorkerClient, WorkerUnavailable, type RunOptions, type WorkerEndpoint } from './documentWorkerProtocol';
 import type { DocumentOperations } from './documentWorkerOperations';
+import { forgetDocuments } from './keptDocuments';
 
 export type DocumentOperationName = keyof DocumentOperations;
 export type DocumentOperationArgs<K extends DocumentOperationName> = Parameters<DocumentOperations[K]>[0];
@@ -56,4 +57,12 @@ export async function runInDocumentWorker<K extends DocumentOperationName>(
     if (error.lasting) unavailable = true;
     return runInPage(name, args, options);
   }
+}
+
+/** Lets go of the documents kept under `keys` (by runs with `keeps`), in the
+ *  workers and in the page. */
+export function forgetKeptDocuments(keys: readonly string[]): void {
+  if (keys.length === 0) return;
+  client?.forget(keys);
+  forgetDocuments(keys);
 }

@@ -3,7 +3,8 @@
 // pauses.
 import { documentOperations } from './documentWorkerOperations';
 import { serveOperations, type Endpoint, type OperationTable } from './documentWorkerProtocol';
+import { forgetDocuments } from './keptDocuments';
 import { setWithoutPauses } from './pdfLoad';
 
 setWithoutPauses(true);
-serveOperations(self as unknown as Endpoint, documentOperations as OperationTable);
+serveOperations(self as unknown as Endpoint, documentOperations as OperationTable, { forget: forgetDocuments });

@@ -4,6 +4,7 @@
 // worker can start, the page runs the same function itself.
 import {
   assemblePages,
+  countPages,
   cropPages,
   extractPages,
   mergeFiles,
@@ -23,8 +24,11 @@ import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as
 type NoProgress = () => void;
 
 export const documentOperations = {
-  /** Every page of every file, in order. */
-  merge: (args: { files: readonly PdfSource[] }, progress: CountProgress, signal: AbortSignal) => mergeFiles(args.files, progress, signal),
+  /** Every page of every file, in order; a file with a key counted on this side is not parsed again. */
+  merge: (args: { files: readonly PdfSource[]; keys?: readonly (string | undefined)[] }, progress: CountProgress, signal: AbortSignal) =>
+    mergeFiles(args.files, progress, signal, args.keys),
+  /** The pages of a file as the merge reads it; with a key, the parse is kept here for the merge. */
+  countPages: (args: { file: PdfSource; key?: string }, _progress: NoProgress, signal: AbortSignal) => countPages(args.file, args.key, signal),
   /** A page list with rotation, page numbers and watermark. */
   assemble: (
     args: { sources: readonly PdfSource[]; items: readonly PageItem[]; pageNumbers?: PageNumberSettings | null; watermark?: WatermarkSettings | null },

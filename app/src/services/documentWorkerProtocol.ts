@@ -20,7 +20,8 @@ export interface ErrorRecord {
 
 export type ToWorker =
   | { kind: 'run'; id: number; op: string; args: unknown; language: Language }
-  | { kind: 'cancel'; id: number };
+  | { kind: 'cancel'; id: number }
+  | { kind: 'forget'; keys: string[] };
 
 export type FromWorker =
   | { kind: 'ready' }
@@ -70,16 +71,26 @@ export function transferablesOf(value: unknown): ArrayBuffer[] {
   return [...found];
 }
 
+/** What the worker side does besides running operations. */
+export interface ServeHooks {
+  /** Lets go of the documents kept under these keys. */
+  forget?: (keys: readonly string[]) => void;
+}
+
 /**
  * Serves the operations of `table` on `endpoint` (inside the worker). Each
  * run gets its own cancellation signal, aborted by a cancel message with the
  * catalogue's cancellation error; its progress, result or error go back
  * tagged with its id, and the buffers of its result are transferred.
  */
-export function serveOperations(endpoint: Endpoint, table: OperationTable): void {
+export function serveOperations(endpoint: Endpoint, table: OperationTable, hooks: ServeHooks = {}): void {
   const running = new Map<number, AbortController>();
   endpoint.addEventListener('message', (event: MessageEvent) => {
     const message = event.data as ToWorker;
+    if (message.kind === 'forget') {
+      hooks.forget?.(message.keys);
+      return;
+    }
     if (message.kind === 'cancel') {
       running.get(message.id)?.abort(abortError());
       return;
@@ -118,6 +129,11 @@ export interface RunOptions<P> {
   onProgress?: P;
   /** Buffers of the arguments the caller hands over (it no longer uses them). */
   transfer?: Transferable[];
+  /** The run keeps a document under this key in its worker: later runs that
+   *  use the key go to that worker while it is free. */
+  keeps?: string;
+  /** Keys of kept documents the run uses. */
+  uses?: readonly (string | undefined)[];
 }
 
 export interface ClientOptions {
@@ -125,6 +141,8 @@ export interface ClientOptions {
   cancelGraceMs?: number;
   /** How long an idle worker is kept for the next run. */
   idleMs?: number;
+  /** How long an idle worker that keeps documents is kept. */
+  keptIdleMs?: number;
   /** Runs at the same time; further runs wait for a free worker. */
   maxWorkers?: number;
   /** The page's language, sent with each run so messages come in it. */
@@ -137,6 +155,8 @@ interface Slot {
   /** The run it works on, or null when idle. */
   current: Job | null;
   idleTimer: ReturnType<typeof setTimeout> | null;
+  /** Keys of the documents its runs kept there. */
+  keys: Set<string>;
 }
 
 interface Job {
@@ -180,6 +200,7 @@ export class DocumentWorkerClient {
   private nextId = 1;
   private readonly grace: number;
   private readonly idle: number;
+  private readonly keptIdle: number;
   private readonly max: number;
 
   constructor(
@@ -188,6 +209,7 @@ export class DocumentWorkerClient {
   ) {
     this.grace = options.cancelGraceMs ?? 250;
     this.idle = options.idleMs ?? 30_000;
+    this.keptIdle = options.keptIdleMs ?? 10 * 60_000;
     this.max = Math.max(1, options.maxWorkers ?? 2);
   }
 
@@ -207,9 +229,41 @@ export class DocumentWorkerClient {
     });
   }
 
+  /** Keys of kept documents held by the workers, each with its worker. */
+  keptKeys(): string[][] {
+    return this.slots.map((slot) => [...slot.keys]);
+  }
+
+  /** Lets go of the documents kept under `keys` in every worker. */
+  forget(keys: readonly string[]): void {
+    for (const slot of this.slots) {
+      const held = keys.filter((key) => slot.keys.has(key));
+      if (held.length === 0) continue;
+      for (const key of held) slot.keys.delete(key);
+      slot.endpoint.postMessage({ kind: 'forget', keys: held } satisfies ToWorker);
+      if (slot.current === null) this.idleTimer(slot);
+    }
+  }
+
+  /** The idle worker for `job`: the one holding most of the documents it uses. */
+  private idleSlotFor(job: Job): Slot | undefined {
+    const idle = this.slots.filter((s) => s.current === null);
+    const uses = job.options.uses ?? [];
+    let best = idle[0];
+    let bestHeld = 0;
+    for (const slot of idle) {
+      const held = uses.filter((key) => key !== undefined && slot.keys.has(key)).length;
+      if (held > bestHeld) {
+        best = slot;
+        bestHeld = held;
+      }
+    }
+    return best;
+  }
+
   private pump(): void {
     while (this.queue.length > 0) {
-      let slot: Slot | null | undefined = this.slots.find((s) => s.current === null);
+      let slot: Slot | null | undefined = this.idleSlotFor(this.queue[0]);
       if (!slot) {
         if (this.slots.length >= this.max) return;
         slot = this.start();
@@ -231,7 +285,7 @@ export class DocumentWorkerClient {
     } catch {
       return null;
     }
-    const slot: Slot = { endpoint, ready: false, current: null, idleTimer: null };
+    const slot: Slot = { endpoint, ready: false, current: null, idleTimer: null, keys: new Set() };
     endpoint.addEventListener('message', (event: MessageEvent) => this.onMessage(slot, event.data as FromWorker));
     endpoint.addEventListener('error', () => this.onCrash(slot));
     endpoint.start?.();
@@ -267,6 +321,7 @@ export class DocumentWorkerClient {
     }
     if (job.cancelTimer) clearTimeout(job.cancelTimer);
     slot.current = null;
+    if (message.kind === 'done' && job.options.keeps !== undefined) slot.keys.add(job.options.keeps);
     if (message.kind === 'done') this.settle(job, true, message.result);
     else this.settle(job, false, errorFromRecord(message.error));
     this.release(slot);
@@ -310,7 +365,13 @@ export class DocumentWorkerClient {
       this.pump();
       return;
     }
-    slot.idleTimer = setTimeout(() => this.end(slot), this.idle);
+    this.idleTimer(slot);
+  }
+
+  /** Ends an idle worker after a while: longer while it keeps documents. */
+  private idleTimer(slot: Slot): void {
+    if (slot.idleTimer) clearTimeout(slot.idleTimer);
+    slot.idleTimer = setTimeout(() => this.end(slot), slot.keys.size > 0 ? this.keptIdle : this.idle);
   }
 
   private end(slot: Slot): void {

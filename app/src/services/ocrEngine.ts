@@ -57,9 +57,145 @@ export function startFailure(reason: unknown): Error {
 }
 
 /**
+ * What the engines of earlier runs in this page's life leave for the next:
+ * the compiled engine and each language's decompressed trained data (by its
+ * address). A new engine given them skips compiling the engine's code and
+ * reading and unpacking the data; it still starts and ends with its run.
+ */
+const warmParts: { module: WebAssembly.Module | null; trained: Map<string, Uint8Array<ArrayBuffer>> } = {
+  module: null,
+  trained: new Map(),
+};
+
+/** What a new engine would be handed now: whether a compiled engine is kept, and the addresses of the kept data. */
+export function ocrEngineWarmth(): { compiled: boolean; trained: string[] } {
+  return { compiled: warmParts.module !== null, trained: [...warmParts.trained.keys()] };
+}
+
+/** Messages between the page and an engine's warm-start host. */
+interface WarmStart {
+  warmStart: { module: WebAssembly.Module | null; trained: Record<string, Uint8Array<ArrayBuffer>> };
+}
+interface WarmCompiled {
+  warmCompiled: WebAssembly.Module;
+}
+interface WarmTrained {
+  warmTrained: { url: string; bytes: Uint8Array<ArrayBuffer> };
+}
+
+/**
+ * The start of an engine's worker, run before the engine's own worker script
+ * (`workerPath`), in the worker. It holds the engine's compiling and its
+ * trained-data reads until the page has sent what earlier runs left
+ * (`WarmStart`); then the engine instantiates the compiled module it was
+ * given instead of compiling its code, and reads the given data instead of
+ * fetching and unpacking its file. Whatever it compiles or unpacks itself
+ * goes back to the page for the next run. Self-contained: it is sent to the
+ * worker as source text.
+ */
+export function warmEngineHost(workerPath: string): void {
+  const scope = self as unknown as {
+    addEventListener(type: 'message', listener: (event: MessageEvent) => void): void;
+    postMessage(message: unknown, transfer?: Transferable[]): void;
+    fetch: typeof fetch;
+    location: { href: string };
+    importScripts(url: string): void;
+  };
+  let given: WarmStart['warmStart'] = { module: null, trained: {} };
+  let markReady: () => void = () => undefined;
+  const ready = new Promise<void>((resolve) => {
+    markReady = resolve;
+  });
+  scope.addEventListener('message', (event: MessageEvent) => {
+    const data = event.data as Partial<WarmStart> | null;
+    if (data && typeof data === 'object' && 'warmStart' in data && data.warmStart) {
+      given = data.warmStart;
+      event.stopImmediatePropagation();
+      markReady();
+    }
+  });
+  const wasm = WebAssembly as unknown as {
+    instantiate(source: unknown, imports?: unknown): Promise<unknown>;
+  };
+  const instantiate = wasm.instantiate.bind(WebAssembly);
+  wasm.instantiate = async (source: unknown, imports?: unknown) => {
+    if (source instanceof WebAssembly.Module) return instantiate(source, imports);
+    await ready;
+    if (given.module) {
+      const instance = await instantiate(given.module, imports);
+      return { module: given.module, instance };
+    }
+    const result = (await instantiate(source, imports)) as { module?: WebAssembly.Module };
+    try {
+      if (result && result.module instanceof WebAssembly.Module) scope.postMessage({ warmCompiled: result.module });
+    } catch {
+      // A web view that cannot send a compiled module compiles it every run.
+    }
+    return result;
+  };
+  const fetchFile = scope.fetch.bind(scope);
+  scope.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
+    const url = new URL(input instanceof Request ? input.url : String(input), scope.location.href).href;
+    if (!url.endsWith('.traineddata.gz')) return fetchFile(input, init);
+    await ready;
+    const kept = given.trained[url];
+    if (kept) return new Response(kept);
+    const response = await fetchFile(input, init);
+    if (!response.ok) return response;
+    const packed = new Uint8Array(await response.arrayBuffer());
+    let bytes = packed;
+    // A server may already have unpacked the file on its way.
+    if (packed[0] === 0x1f && packed[1] === 0x8b) {
+      // Without an unpacker here the engine unpacks the file itself.
+      if (typeof DecompressionStream !== 'function') return new Response(packed);
+      try {
+        const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+        bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
+      } catch {
+        // The engine reads the file itself and reports what is wrong with it.
+        return new Response(packed);
+      }
+    }
+    const copy = bytes.slice();
+    scope.postMessage({ warmTrained: { url, bytes: copy } }, [copy.buffer]);
+    return new Response(bytes);
+  };
+  scope.importScripts(workerPath);
+}
+
+/** Runs `start`, answering the workers it constructs synchronously. */
+function capturingWorkers<T>(start: () => T): { value: T; workers: Worker[] } {
+  const Original = globalThis.Worker;
+  const workers: Worker[] = [];
+  globalThis.Worker = class extends Original {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      workers.push(this);
+    }
+  };
+  try {
+    return { value: start(), workers };
+  } finally {
+    globalThis.Worker = Original;
+  }
+}
+
+/** Keeps what an engine compiled or unpacked for the engines after it. */
+function keepWarmParts(event: MessageEvent): void {
+  const data = event.data as Partial<WarmCompiled & WarmTrained> | null;
+  if (!data || typeof data !== 'object') return;
+  if (data.warmCompiled instanceof WebAssembly.Module) warmParts.module = data.warmCompiled;
+  if (data.warmTrained && data.warmTrained.bytes instanceof Uint8Array) {
+    warmParts.trained.set(data.warmTrained.url, data.warmTrained.bytes);
+  }
+}
+
+/**
  * Starts an engine for `languages` in its own worker, with the trained data
- * read from the page's language folder (gzip-compressed, decompressed in the
- * worker). The data is not kept in the page's storage: it is a local file.
+ * read from the page's language folder (gzip-compressed). The first engine
+ * of the page's life compiles the engine's code and unpacks the data; later
+ * ones are handed both (see `warmEngineHost`). Nothing is written to the
+ * page's storage: the data is a local file.
  */
 export async function createOcrEngine(languages: OcrLanguages, onProgress: RecognitionProgress): Promise<OcrEngine> {
   const { createWorker } = await import('tesseract.js');
@@ -72,18 +208,41 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
     failStart = reject;
   });
   startFailed.catch(() => undefined);
-  const starting = createWorker(languages, LSTM_ONLY, {
-    ...paths,
-    gzip: true,
-    cacheMethod: 'none',
-    workerBlobURL: false,
-    logger: (message) => {
-      if (message.status === RECOGNIZING) onProgress(typeof message.progress === 'number' ? message.progress : undefined);
-    },
-    // Failures of requests reach the caller through the rejected request;
-    // without a handler the library would also throw them from its listener.
-    errorHandler: (error: unknown) => failStart(startFailure(error)),
-  });
+  const host = URL.createObjectURL(
+    new Blob([`(${warmEngineHost.toString()})(${JSON.stringify(paths.workerPath)});`], { type: 'text/javascript' }),
+  );
+  const { value: starting, workers } = capturingWorkers(() =>
+    createWorker(languages, LSTM_ONLY, {
+      ...paths,
+      workerPath: host,
+      gzip: true,
+      cacheMethod: 'none',
+      workerBlobURL: false,
+      logger: (message) => {
+        if (message.status === RECOGNIZING) onProgress(typeof message.progress === 'number' ? message.progress : undefined);
+      },
+      // Failures of requests reach the caller through the rejected request;
+      // without a handler the library would also throw them from its listener.
+      errorHandler: (error: unknown) => failStart(startFailure(error)),
+    }),
+  );
+  // The library makes its worker as it is called; the host waits for this.
+  if (workers.length === 0) {
+    URL.revokeObjectURL(host);
+    void starting.then((late) => late.terminate(), () => undefined);
+    throw new Error(currentMessages().security.ocr.engineFailed);
+  }
+  for (const worker of workers) {
+    worker.addEventListener('message', keepWarmParts);
+    const trained = Object.fromEntries(warmParts.trained);
+    try {
+      worker.postMessage({ warmStart: { module: warmParts.module, trained } } satisfies WarmStart);
+    } catch {
+      // A compiled module that cannot be sent is dropped: the engine compiles its own.
+      warmParts.module = null;
+      worker.postMessage({ warmStart: { module: null, trained } } satisfies WarmStart);
+    }
+  }
   let worker: Awaited<typeof starting>;
   try {
     worker = await Promise.race([starting, startFailed]);
@@ -91,6 +250,8 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
     // A start that still completes is ended at once.
     void starting.then((late) => late.terminate(), () => undefined);
     throw startFailure(error);
+  } finally {
+    URL.revokeObjectURL(host);
   }
   return {
     setParameters: async (parameters) => {

@@ -8,6 +8,7 @@ import { embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
 import { ZipArchiveWriter } from './zipArchiveWriter';
+import { keepDocument, keptDocument } from './keptDocuments';
 import type { CountProgress } from './pageMarkers';
 
 /** Progress as (percent 0-100, message). */
@@ -165,17 +166,29 @@ function stemOf(source: PdfSource): string {
 }
 
 /** Every page of every file, in order, in one new PDF. */
+/** The page count of a file, read exactly as the merge reads it (a file the
+ *  merge could not read, damaged or locked by a password, fails here with
+ *  the same error). With a key the parse is kept for `mergeFiles`. */
+export async function countPages(file: PdfSource, key?: string, signal?: AbortSignal): Promise<number> {
+  const doc = await loadPdfForWriting(await readSourceBytes(file, signal));
+  throwIfAborted(signal);
+  if (key !== undefined) keepDocument(key, doc);
+  return doc.getPageCount();
+}
+
 export async function mergeFiles(
   files: readonly PdfSource[],
   onProgress?: CountProgress,
   signal?: AbortSignal,
+  keys?: readonly (string | undefined)[],
 ): Promise<Uint8Array> {
   throwIfAborted(signal);
   const out = await PDFDocument.create();
   for (let k = 0; k < files.length; k++) {
     throwIfAborted(signal);
     onProgress?.(k + 1, files.length);
-    const source = await loadPdfForWriting(await readSourceBytes(files[k], signal));
+    // A file counted earlier on this side is copied from that parse.
+    const source = keptDocument<PDFDocument>(keys?.[k]) ?? (await loadPdfForWriting(await readSourceBytes(files[k], signal)));
     throwIfAborted(signal);
     const pages = await out.copyPages(source, source.getPageIndices());
     for (const page of pages) {

@@ -265,10 +265,21 @@ export async function ensurePdfs(files: readonly File[], onProgress?: CountProgr
 }
 
 /** One PDF of every page of every file, in order. Reports (k, 2n) while
- *  making the n files PDFs, then (n + k, 2n) while merging them. */
-export async function convertAndMerge(files: readonly File[], onProgress?: CountProgress, signal?: AbortSignal): Promise<Uint8Array> {
+ *  making the n files PDFs, then (n + k, 2n) while merging them. `keys`
+ *  name, by file, documents kept by an earlier page count, which the merge
+ *  copies from instead of parsing the file again. */
+export async function convertAndMerge(
+  files: readonly File[],
+  onProgress?: CountProgress,
+  signal?: AbortSignal,
+  keys?: readonly (string | undefined)[],
+): Promise<Uint8Array> {
   throwIfAborted(signal);
   const total = files.length * 2;
   const pdfs = await ensurePdfs(files, onProgress ? (done) => onProgress(done, total) : undefined, signal);
-  return runInDocumentWorker('merge', { files: pdfs }, { signal, onProgress: onProgress ? (done) => onProgress(files.length + done, total) : undefined });
+  return runInDocumentWorker(
+    'merge',
+    { files: pdfs, keys },
+    { signal, uses: keys, onProgress: onProgress ? (done) => onProgress(files.length + done, total) : undefined },
+  );
 }

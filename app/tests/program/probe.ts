@@ -9,6 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
+import { timeCompress, timeOcr } from './benchTiming';
 import { mergePhases, timeMerge } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
@@ -73,6 +74,8 @@ declare global {
       timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
       timeMerge: typeof timeMerge;
       mergePhases: typeof mergePhases;
+      timeCompress: typeof timeCompress;
+      timeOcr: typeof timeOcr;
     };
   }
 }
@@ -101,4 +104,6 @@ window.__zarvoProbe = {
   timeExtractText,
   timeMerge,
   mergePhases,
+  timeCompress,
+  timeOcr,
 };

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useReducer, useRef, useState, type ChangeEvent,
 import { FileText, Plus, RotateCcw } from 'lucide-react';
 import { acceptFor, formatBytes } from '../../catalog/fileTypes';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { PageGrid } from '../../frame/PageGrid';
 import { deletePageItem, movePageItem, pageItemsFromCounts, reorderItems, rotatePageItem, type PageItem } from '../../frame/pageItems';
@@ -14,9 +15,8 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBytes } from '../../platform/platform';
-import { runInDocumentWorker } from '../../services/documentWorker';
+import { forgetKeptDocuments, runInDocumentWorker } from '../../services/documentWorker';
 import { copyBytes, destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
-import { loadPdfForWriting, readSourceBytes } from '../../services/pdfLoad';
 import { convertAndMerge, ensurePdfs } from '../../services/toPdf';
 import type { MergeProps } from '../../shell/screenProps';
 import { MergeFileList } from './MergeFileList';
@@ -35,17 +35,25 @@ import {
 /** The catalogue colour of merge. */
 export const MERGE_ACCENT = '#ef4444';
 
-/** Makes each file a PDF and counts its pages; the files that fail are named. */
-async function readEntries(files: readonly File[]): Promise<{ entries: MergeEntry[]; skipped: string[] }> {
+let lastParseKey = 0;
+
+/** Makes each file a PDF and counts its pages; the files that fail are named.
+ *  Each PDF is parsed once, in the document worker, which keeps the parse
+ *  for the merge under the key recorded in `keys`. */
+async function readEntries(files: readonly File[], keys: Map<File, string>): Promise<{ entries: MergeEntry[]; skipped: string[] }> {
   const entries: MergeEntry[] = [];
   const skipped: string[] = [];
   for (const file of files) {
     try {
       const [pdf] = await ensurePdfs([file]);
-      // Loaded as the merge will load it, so that a file the merge could not
-      // read (damaged, or locked by a password) is refused here, by name.
-      const doc = await loadPdfForWriting(await readSourceBytes(pdf));
-      entries.push({ id: newEntryId(), file: pdf, name: file.name, size: file.size, pageCount: doc.getPageCount() });
+      // Read as the merge reads it, so that a file the merge could not read
+      // (damaged, or locked by a password) is refused here, by name.
+      const key = `merge-${(lastParseKey += 1)}`;
+      const pageCount = await runInDocumentWorker('countPages', { file: pdf, key }, { keeps: key });
+      const earlier = keys.get(pdf);
+      keys.set(pdf, key);
+      if (earlier !== undefined) forgetKeptDocuments([earlier]);
+      entries.push({ id: newEntryId(), file: pdf, name: file.name, size: file.size, pageCount });
     } catch (error) {
       console.error('Could not read file:', file.name, error);
       skipped.push(file.name);
@@ -56,10 +64,6 @@ async function readEntries(files: readonly File[]): Promise<{ entries: MergeEntr
 
 function releaseAll(documents: readonly OpenedPdfDocument[]): void {
   for (const doc of documents) void destroyDocument(doc);
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function MergeTab(_props: MergeProps) {
@@ -92,10 +96,28 @@ export function MergeTab(_props: MergeProps) {
     [release],
   );
 
+  // The key of each listed PDF's kept parse; let go of when the file leaves
+  // the list and when the screen goes.
+  const parseKeys = useRef(new Map<File, string>());
+  const listedBefore = useRef<readonly MergeEntry[]>([]);
+  useEffect(() => {
+    const listed = new Set(state.entries.map((entry) => entry.file));
+    const gone: string[] = [];
+    for (const entry of listedBefore.current) {
+      const key = parseKeys.current.get(entry.file);
+      if (listed.has(entry.file) || key === undefined) continue;
+      parseKeys.current.delete(entry.file);
+      gone.push(key);
+    }
+    listedBefore.current = state.entries;
+    forgetKeptDocuments(gone);
+  }, [state.entries]);
+  useEffect(() => () => forgetKeptDocuments([...parseKeys.current.values()]), []);
+
   const addFiles = useCallback(async (files: File[]) => {
     dispatch({ type: 'adding' });
     if (files.length === 0) return;
-    const { entries, skipped } = await readEntries(files);
+    const { entries, skipped } = await readEntries(files, parseKeys.current);
     const message = skipped.length > 0 ? currentMessages().merge.errors.skipped(skipped.length, skipped.join(', ')) : null;
     dispatch({ type: 'added', entries, message });
   }, []);
@@ -161,6 +183,7 @@ export function MergeTab(_props: MergeProps) {
             dispatch({ type: 'progress', step: currentMessages().merge.progress.merging(file, count), percent: bandPercent(step, total) });
           },
           signal,
+          entries.map((entry) => parseKeys.current.get(entry.file)),
         );
       }
       throwIfAborted(signal);

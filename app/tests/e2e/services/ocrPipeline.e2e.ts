@@ -52,7 +52,8 @@ describe('recognizePdfText', () => {
     expect(run.steps).toContain('Loading the OCR model...');
     expect(run.steps.some((s: string) => /^Recognizing text on page 2: \d+%$/.test(s))).toBe(true);
     const workers = await sp.workers();
-    expect(workers.started.filter((u) => u.includes('/tesseract/worker.min.js'))).toHaveLength(1);
+    // One engine worker (it starts from a blob that loads /tesseract/worker.min.js).
+    expect(workers.started.filter((u) => u.startsWith('blob:'))).toHaveLength(1);
   });
 
   it('reads every page in force-OCR mode, and ends its worker', async () => {
@@ -93,6 +94,25 @@ describe('recognizePdfText', () => {
     });
     expect(outcome).toBe('AbortError');
     expect((await sp.workers()).terminated).toBe(before + 1);
+  });
+
+  it('hands a new engine the compiled code and unpacked data of earlier runs, and reads the same', async () => {
+    const read = () =>
+      sp.page.evaluate(async () => {
+        const document = await open('ocr-text-then-picture.pdf');
+        try {
+          return (await ocr.recognizePdfText(document, 'eng', undefined, undefined, 'force-ocr')).map((r: { text: string }) => r.text);
+        } finally {
+          await docs.destroyDocument(document);
+        }
+      });
+    const first = await read();
+    const second = await read();
+    const last = (await sp.workers()).warmStarts.at(-1);
+    expect(last?.module).toBe(true);
+    expect(last?.trained).toEqual(expect.arrayContaining([expect.stringMatching(/\/tesseract\/lang\/eng\.traineddata\.gz$/)]));
+    expect(second).toEqual(first);
+    expect(first[1].length).toBeGreaterThan(20);
   });
 
   it('fails, instead of waiting for ever, when the trained data cannot be read', async () => {

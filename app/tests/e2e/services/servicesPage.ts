@@ -21,6 +21,8 @@ export interface WorkerRecord {
   started: string[];
   terminated: number;
   actions: Record<string, number>;
+  /** What each new OCR engine was handed from earlier runs. */
+  warmStarts: { module: boolean; trained: string[] }[];
 }
 
 export interface ServicesPage {
@@ -44,7 +46,12 @@ export async function openServicesPage(include: string[] = []): Promise<Services
     localStorage.setItem('zarvo-lang', 'en');
     // Workers started and ended, and the documents the library asked its
     // workers to open ("GetDocRequest") and to end ("Terminate").
-    const record = { started: [] as string[], terminated: 0, actions: {} as Record<string, number> };
+    const record = {
+      started: [] as string[],
+      terminated: 0,
+      actions: {} as Record<string, number>,
+      warmStarts: [] as { module: boolean; trained: string[] }[],
+    };
     (window as unknown as { __workers: typeof record }).__workers = record;
     const Native = window.Worker;
     class CountedWorker extends Native {
@@ -55,6 +62,8 @@ export async function openServicesPage(include: string[] = []): Promise<Services
       postMessage(message: unknown, transfer?: unknown): void {
         const action = (message as { action?: unknown } | null)?.action;
         if (typeof action === 'string') record.actions[action] = (record.actions[action] ?? 0) + 1;
+        const warm = (message as { warmStart?: { module: unknown; trained: object } } | null)?.warmStart;
+        if (warm) record.warmStarts.push({ module: warm.module instanceof WebAssembly.Module, trained: Object.keys(warm.trained) });
         super.postMessage(message, transfer as Transferable[]);
       }
       terminate(): void {

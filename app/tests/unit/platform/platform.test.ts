@@ -55,7 +55,8 @@ describe('platform object: wire names and argument keys', () => {
 
   it('saveFile sends the bytes as the raw payload and the encoded name in x-file-name', async () => {
     const { bridge, platform } = setup({ save_file: () => 'saved' });
-    const outcome = await platform.saveFile(new Blob([new Uint8Array([0, 1, 255])]), 'Báo cáo 50%.pdf');
+    const blob = new Blob([new Uint8Array([0, 1, 255])]);
+    const outcome = await platform.saveFile(blob, 'Báo cáo 50%.pdf');
     expect(outcome).toBe('saved');
     const [call] = bridge.callsOf('save_file');
     expect(call.args).toEqual(new Uint8Array([0, 1, 255]));

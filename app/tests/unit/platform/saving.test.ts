@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { platform, saveBlob, saveBytes } from '../../../src/platform/platform';
 import { cleanSaveName, createSaveFile, failureText } from '../../../src/platform/saving';
+import { ipcGlobal, wireBridge } from '../../../src/platform/bridge';
 import { RecordingBridge } from './recordingBridge';
 
 describe('saveBlob and saveBytes', () => {
@@ -18,15 +19,37 @@ describe('saveBlob and saveBytes', () => {
     expect(cleanSaveName(name)).toBe(saved);
   });
 
-  it('saveBytes wraps the bytes in a PDF blob unless told another type', async () => {
+  it('saveBytes hands the bytes themselves to the save, under the cleaned name', async () => {
     const saveFile = vi.spyOn(platform(), 'saveFile').mockResolvedValue('cancelled');
-    expect(await saveBytes(new Uint8Array([37, 80, 68, 70]), 'x:y.pdf')).toBe('cancelled');
-    const [blob, name] = saveFile.mock.calls[0];
+    const bytes = new Uint8Array([37, 80, 68, 70]);
+    expect(await saveBytes(bytes, 'x:y.pdf')).toBe('cancelled');
+    const [data, name] = saveFile.mock.calls[0];
     expect(name).toBe('x_y.pdf');
-    expect(blob.type).toBe('application/pdf');
-    expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([37, 80, 68, 70]));
-    await saveBytes(new Uint8Array([1]), 'a.txt', 'text/plain');
-    expect(saveFile.mock.calls[1][0].type).toBe('text/plain');
+    expect(data).toBe(bytes);
+  });
+
+  it.each([
+    ['a byte array', () => new Uint8Array([37, 80, 68, 70, 0, 255])],
+    ['a buffer', () => new Uint8Array([37, 80, 68, 70, 0, 255]).buffer],
+  ])('the save command posts %s as the request body itself, not a copy', async (_kind, make) => {
+    const data = make();
+    const posted: { body: unknown; headers: Record<string, string> }[] = [];
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(async (_url, init) => {
+      posted.push({ body: init?.body, headers: init?.headers as Record<string, string> });
+      return new Response(JSON.stringify('saved'), { headers: { 'content-type': 'application/json' } });
+    });
+    const ipc = ipcGlobal();
+    const base = ipc.base;
+    ipc.base = 'zarvo-ipc://localhost/';
+    try {
+      expect(await createSaveFile(wireBridge)(data, 'Báo cáo.pdf')).toBe('saved');
+    } finally {
+      ipc.base = base;
+      fetchSpy.mockRestore();
+    }
+    expect(posted).toHaveLength(1);
+    expect(posted[0].body).toBe(data);
+    expect(posted[0].headers).toEqual({ 'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf', 'content-type': 'application/octet-stream' });
   });
 });
 

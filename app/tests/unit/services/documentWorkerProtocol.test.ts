@@ -266,3 +266,63 @@ describe('the document operations served over a channel', () => {
     );
   });
 });
+
+describe('documents kept in a worker', () => {
+  /** A client over two workers with a store each: `keep` stores a key,
+   *  `has` tells which worker ran it and which of the keys it holds. */
+  function keepingClient() {
+    const forgotten: string[][][] = [];
+    let spawned = 0;
+    const client = new DocumentWorkerClient(
+      () => {
+        const index = spawned++;
+        const store = new Set<string>();
+        forgotten.push([]);
+        const perWorker: OperationTable = {
+          keep: async (args: { key: string }) => void store.add(args.key),
+          has: async (args: { keys: string[] }) => ({ worker: index, held: args.keys.filter((k) => store.has(k)) }),
+          stops: table.stops,
+        };
+        const { port1, port2 } = new MessageChannel();
+        serveOperations(port2 as unknown as Endpoint, perWorker, {
+          forget: (keys) => {
+            forgotten[index].push([...keys]);
+            for (const key of keys) store.delete(key);
+          },
+        });
+        return Object.assign(port1 as unknown as Endpoint, {
+          terminate: () => {
+            port1.close();
+            port2.close();
+          },
+        });
+      },
+      { language: () => 'en', maxWorkers: 2, cancelGraceMs: 100, idleMs: 60_000 },
+    );
+    clients.push(client);
+    return { client, forgotten };
+  }
+
+  it('sends a run to the free worker that keeps its documents, and forgets them only there', async () => {
+    const { client, forgotten } = keepingClient();
+    const busy = new AbortController();
+    const first = started();
+    const held = client.run('stops', {}, { signal: busy.signal, onProgress: first.onProgress });
+    held.catch(() => undefined);
+    await first.promise;
+    // The first worker is busy: the document is kept by the second.
+    await client.run('keep', { key: 'b' }, { keeps: 'b' });
+    busy.abort(abortError());
+    await expect(held).rejects.toThrow();
+    await wait(60); // the first worker stops its run and is free again
+    expect(client.keptKeys()).toEqual([[], ['b']]);
+    // Both are free; the runs using "b" still go to the second, the first free one otherwise.
+    expect(await client.run('has', { keys: ['b'] }, { uses: ['b'] })).toEqual({ worker: 1, held: ['b'] });
+    expect(await client.run('has', { keys: ['b'] }, { uses: [undefined, 'b'] })).toEqual({ worker: 1, held: ['b'] });
+    expect(await client.run('has', { keys: ['b'] })).toEqual({ worker: 0, held: [] });
+    client.forget(['a', 'b']);
+    expect(client.keptKeys()).toEqual([[], []]);
+    await vi.waitFor(() => expect(forgotten).toEqual([[], [['b']]]));
+    expect(await client.run('has', { keys: ['b'] }, { uses: ['b'] })).toMatchObject({ held: [] });
+  });
+});
