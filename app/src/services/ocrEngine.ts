@@ -160,7 +160,13 @@ export function warmEngineHost(workerPath: string): void {
     scope.postMessage({ warmTrained: { url, bytes: copy } }, [copy.buffer]);
     return new Response(bytes);
   };
-  scope.importScripts(workerPath);
+  try {
+    scope.importScripts(workerPath);
+  } catch {
+    // The engine's script could not be loaded: no engine will answer, so the
+    // page is told instead of waiting for ever.
+    scope.postMessage({ warmHostFailed: true });
+  }
 }
 
 /** Runs `start`, answering the workers it constructs synchronously. */
@@ -234,6 +240,9 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
   }
   for (const worker of workers) {
     worker.addEventListener('message', keepWarmParts);
+    worker.addEventListener('message', (event: MessageEvent) => {
+      if ((event.data as { warmHostFailed?: unknown } | null)?.warmHostFailed === true) failStart(startFailure(undefined));
+    });
     const trained = Object.fromEntries(warmParts.trained);
     try {
       worker.postMessage({ warmStart: { module: warmParts.module, trained } } satisfies WarmStart);
@@ -247,8 +256,10 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
   try {
     worker = await Promise.race([starting, startFailed]);
   } catch (error) {
-    // A start that still completes is ended at once.
+    // A start that still completes is ended at once; a worker whose engine
+    // never came is ended here.
     void starting.then((late) => late.terminate(), () => undefined);
+    for (const started of workers) started.terminate();
     throw startFailure(error);
   } finally {
     URL.revokeObjectURL(host);
