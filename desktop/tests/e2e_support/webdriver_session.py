@@ -298,6 +298,20 @@ def one_page_pdf():
     return bytes(out)
 
 
+# The chosen file goes into the drop zone's picker as the user's choice would.
+OPEN_FILE = """
+const [name, data] = args;
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) { done(null); } else {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const list = new DataTransfer();
+  list.items.add(new File([bytes], name, { type: 'application/pdf' }));
+  input.files = list.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  done(true);
+}
+"""
+
 # The editor's save button, then the result screen's download button.
 EDITOR_SAVE = """
 const save = document.querySelector('.editor-actions-sticky .btn-primary');

@@ -23,7 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import (EDITOR_SAVE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
+from webdriver_session import (EDITOR_SAVE, OPEN_FILE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
                                program_options, stop, wait_file, wait_until, with_args)
 
 SENTENCE = "The quick brown fox jumps over the lazy dog"
@@ -34,20 +34,6 @@ const [path] = args;
 history.pushState(null, '', path);
 dispatchEvent(new PopStateEvent('popstate'));
 done(true);
-"""
-
-# The chosen file goes into the drop zone's picker as the user's choice would.
-OPEN_FILE = """
-const [name, data] = args;
-const input = document.querySelector('.dropzone-container input[type=file]');
-if (!input) { done(null); } else {
-  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-  const list = new DataTransfer();
-  list.items.add(new File([bytes], name, { type: 'application/pdf' }));
-  input.files = list.files;
-  input.dispatchEvent(new Event('change', { bubbles: true }));
-  done(true);
-}
 """
 
 CLICK = """

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import (EDITOR_SAVE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
+from webdriver_session import (EDITOR_SAVE, OPEN_FILE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
                                program_options, wait_file, with_args)
 
 WORDS = "Zarvo edit check"
@@ -24,20 +24,6 @@ const [selector] = args;
 const target = document.querySelector(selector);
 if (target) target.click();
 done(target ? true : null);
-"""
-
-# The chosen file goes into the drop zone's picker as the user's choice would.
-OPEN_FILE = """
-const [name, data] = args;
-const input = document.querySelector('.dropzone-container input[type=file]');
-if (!input) { done(null); } else {
-  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-  const list = new DataTransfer();
-  list.items.add(new File([bytes], name, { type: 'application/pdf' }));
-  input.files = list.files;
-  input.dispatchEvent(new Event('change', { bubbles: true }));
-  done(true);
-}
 """
 
 PAGE_READY = """
