@@ -200,6 +200,15 @@ def program_options(*names):
     return ap.parse_args()
 
 
+def alive(pid):
+    """Whether the process `pid` is running (not gone, not a zombie)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
 def wait_until(read, want, seconds, interval=0.1):
     """Calls `read` until its value equals `want` (or `want`, a predicate, holds
     for it) or `seconds` pass; answers the last value."""

@@ -3,7 +3,8 @@
 import { createWorker, OEM } from 'tesseract.js';
 import { RUNTIME_URL, type ProgramCheck } from '../checkKit';
 
-function linePicture(text: string): Promise<Blob> {
+/** A PNG of one line of black text on white, as a scan of it would look. */
+export function linePicture(text: string): Promise<Blob> {
   const canvas = document.createElement('canvas');
   canvas.width = 640;
   canvas.height = 140;

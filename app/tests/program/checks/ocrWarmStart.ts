@@ -3,22 +3,7 @@
 // same line.
 import { createOcrEngine, ocrEngineWarmth } from '../../../src/services/ocrEngine';
 import type { ProgramCheck } from '../checkKit';
-
-async function linePicture(text: string): Promise<Uint8Array> {
-  const canvas = document.createElement('canvas');
-  canvas.width = 640;
-  canvas.height = 140;
-  const context = canvas.getContext('2d')!;
-  context.fillStyle = '#ffffff';
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  context.fillStyle = '#000000';
-  context.font = '64px sans-serif';
-  context.fillText(text, 30, 95);
-  const blob = await new Promise<Blob>((resolve, reject) =>
-    canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('no picture'))), 'image/png'),
-  );
-  return new Uint8Array(await blob.arrayBuffer());
-}
+import { linePicture } from './ocr';
 
 async function readOnce(picture: Uint8Array): Promise<string> {
   const engine = await createOcrEngine('eng', () => undefined);
@@ -32,7 +17,7 @@ async function readOnce(picture: Uint8Array): Promise<string> {
 
 const check: ProgramCheck = {
   async run(ctx) {
-    const picture = await linePicture('HELLO 42 WORLD');
+    const picture = new Uint8Array(await (await linePicture('HELLO 42 WORLD')).arrayBuffer());
     const first = await readOnce(picture);
     // The first engine's parts reach the page by message, after its start.
     await new Promise((resolve) => setTimeout(resolve, 200));

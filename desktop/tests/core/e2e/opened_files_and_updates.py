@@ -37,7 +37,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
+from webdriver_session import PRELUDE, Session, alive, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "app", "tests", "fixtures",
                         "generated")
@@ -92,13 +92,6 @@ def xorshift_bytes(n, seed):
         out[i] = x & 0xFF
     return bytes(out)
 
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
 
 
 def wait_exit(proc, seconds):

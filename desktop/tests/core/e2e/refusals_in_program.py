@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
-from webdriver_session import (PRELUDE, Session, check, exit_code, one_page_pdf, private_env,  # noqa: E402
+from webdriver_session import (PRELUDE, Session, alive, check, exit_code, one_page_pdf, private_env,  # noqa: E402
                                program_options, stop, wait_until)
 
 NOT_REGULAR = "the chosen file is not a regular file (it is a device, a pipe or a socket); nothing was written"
@@ -33,13 +33,6 @@ SAVE = """
 
 NOTICE = "const n = document.querySelector('.refused-files-notice'); done(n ? n.textContent : null);"
 
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
 
 
 def kind(path):
