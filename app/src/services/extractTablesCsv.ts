@@ -1,5 +1,5 @@
 import { currentMessages } from '../i18n/language';
-import { joinPageTexts } from './extractText';
+import { joinPageTexts, type TextHelpers } from './extractText';
 import type { CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
 
@@ -29,6 +29,7 @@ export async function extractTablesCsv(
   document: OpenedPdfDocument,
   onProgress?: CountProgress,
   signal?: AbortSignal,
+  helpers?: TextHelpers,
 ): Promise<string> {
   const header = currentMessages().services.render.tablePageHeader;
   return joinPageTexts(
@@ -58,5 +59,6 @@ export async function extractTablesCsv(
     },
     onProgress,
     signal,
+    helpers,
   );
 }

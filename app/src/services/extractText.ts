@@ -7,47 +7,133 @@ import type { OpenedPdfDocument } from './pdfDocument';
 /** The items of one page's text content. */
 export type PageTextItems = Awaited<ReturnType<PDFPageProxy['getTextContent']>>['items'];
 
-/** Pages whose text is asked for at the same time: the library's worker
- *  parses one while the page reads the previous answers. */
+/** Pages whose text is asked for at the same time of one worker: it parses
+ *  one while the page reads the previous answers. */
 export const TEXT_CONCURRENCY = 4;
 
 /**
- * Visits every page with its text items and joins what `pageText` makes of
- * each, in page order; a few pages are read at a time. Progress is reported
- * before each page is read (pages start in order), and the signal is checked
- * before and after. The first failure stops the other readers. The whole
- * text is trimmed.
+ * Copies of a document opened in parsing workers of their own, which read
+ * pages beside the document's own worker. Each copy is released when the
+ * extraction ends, however it ends.
  */
-export async function joinPageTexts(
+export interface TextHelpers {
+  /** How many copies are worth opening for a document of this many pages. */
+  count(pages: number): number;
+  /** Opens one copy; `bytes` gives the document's bytes (asked for once). */
+  open(bytes: () => Promise<Uint8Array>, signal: AbortSignal): Promise<OpenedPdfDocument>;
+  release(document: OpenedPdfDocument): Promise<void>;
+}
+
+/** Documents of at least this many pages are shared with helper workers:
+ *  below it, starting a worker costs more than it saves. */
+export const HELPER_MIN_PAGES = 40;
+
+/** Helper workers beside the document's own: each holds a copy of the
+ *  document's bytes and what it parses of them while the extraction runs. */
+export const HELPER_WORKERS = 2;
+
+/** Copies in workers of their own, where the page can start workers. */
+export const workerHelpers: TextHelpers = {
+  count: (pages) => (typeof Worker !== 'undefined' && pages >= HELPER_MIN_PAGES ? HELPER_WORKERS : 0),
+  async open(bytes, signal) {
+    const { openDocument } = await import('./pdfDocument');
+    return openDocument(await bytes(), signal, { ownWorker: true });
+  },
+  async release(document) {
+    const { destroyDocument } = await import('./pdfDocument');
+    await destroyDocument(document);
+  },
+};
+
+/**
+ * Visits every page with its text items and joins what `pageText` makes of
+ * each, in page order. A few pages are read at a time from the document,
+ * and from the helpers' copies of it once they are open; pages are handed
+ * out in order, so progress is reported before each page is read, in page
+ * order. The signal is checked before and after each page; a cancellation
+ * or the first failure ends the extraction at once and stops every reader.
+ * The whole text is trimmed.
+ */
+export function joinPageTexts(
   document: OpenedPdfDocument,
   pageText: (items: PageTextItems, pageNumber: number) => string,
   onProgress?: CountProgress,
   signal?: AbortSignal,
+  helpers: TextHelpers = workerHelpers,
 ): Promise<string> {
-  const total = document.numPages;
-  const texts: string[] = new Array(total).fill('');
-  let next = 1;
-  let stopped = false;
-  const reader = async () => {
-    while (!stopped && next <= total) {
-      const k = next++;
-      throwIfAborted(signal);
-      onProgress?.(k, total);
-      const page = await document.getPage(k);
-      const content = await page.getTextContent();
-      throwIfAborted(signal);
-      texts[k - 1] = pageText(content.items, k);
-      page.cleanup();
+  return new Promise<string>((resolve, reject) => {
+    throwIfAborted(signal);
+    const total = document.numPages;
+    const texts: string[] = new Array(total).fill('');
+    let next = 1;
+    let read = 0;
+    let settled = false;
+    // Ends the helpers' opening and reading when the extraction ends.
+    const stopHelpers = new AbortController();
+    const opened: OpenedPdfDocument[] = [];
+
+    const settle = (error: unknown, text?: string) => {
+      if (settled) return;
+      settled = true;
+      signal?.removeEventListener('abort', onAbort);
+      stopHelpers.abort();
+      for (const copy of opened.splice(0)) void helpers.release(copy).catch(() => undefined);
+      if (text === undefined) reject(error);
+      else resolve(text);
+    };
+    const onAbort = () => {
+      try {
+        throwIfAborted(signal);
+      } catch (error) {
+        settle(error);
+      }
+    };
+
+    const reader = async (from: OpenedPdfDocument) => {
+      while (!settled && next <= total) {
+        const k = next++;
+        throwIfAborted(signal);
+        onProgress?.(k, total);
+        const page = await from.getPage(k);
+        const content = await page.getTextContent();
+        throwIfAborted(signal);
+        if (settled) return;
+        texts[k - 1] = pageText(content.items, k);
+        page.cleanup();
+        if (++read === total) settle(null, texts.join('').trim());
+      }
+    };
+    const readFrom = (from: OpenedPdfDocument) => {
+      for (let i = 0; i < Math.min(TEXT_CONCURRENCY, total); i++) reader(from).catch((error: unknown) => settle(error));
+    };
+
+    if (total === 0) {
+      settle(null, '');
+      return;
     }
-  };
-  const readers = Array.from({ length: Math.min(TEXT_CONCURRENCY, total) }, () =>
-    reader().catch((error: unknown) => {
-      stopped = true;
-      throw error;
-    }),
-  );
-  await Promise.all(readers);
-  return texts.join('').trim();
+    signal?.addEventListener('abort', onAbort, { once: true });
+    readFrom(document);
+
+    const copies = helpers.count(total);
+    if (copies > 0) {
+      let bytes: Promise<Uint8Array> | null = null;
+      const once = () => (bytes ??= document.getData());
+      for (let i = 0; i < copies; i++) {
+        helpers.open(once, stopHelpers.signal).then(
+          (copy) => {
+            if (settled || next > total) {
+              void helpers.release(copy).catch(() => undefined);
+              return;
+            }
+            opened.push(copy);
+            readFrom(copy);
+          },
+          // A copy that cannot be opened leaves its pages to the others.
+          () => undefined,
+        );
+      }
+    }
+  });
 }
 
 /**
@@ -59,6 +145,7 @@ export async function extractText(
   document: OpenedPdfDocument,
   onProgress?: CountProgress,
   signal?: AbortSignal,
+  helpers?: TextHelpers,
 ): Promise<string> {
   const word = currentMessages().services.render.pageMarker;
   return joinPageTexts(
@@ -69,5 +156,6 @@ export async function extractText(
     },
     onProgress,
     signal,
+    helpers,
   );
 }

@@ -72,16 +72,28 @@ function openFailure(cause: unknown): Error {
   return error;
 }
 
+export interface OpenOptions {
+  /** Parse in a worker of the document's own, started now and ended when
+   *  the document is released, instead of the shared one (for work spread
+   *  over several workers). */
+  ownWorker?: boolean;
+}
+
 /**
  * Opens a PDF from a file or bytes. The caller's bytes stay usable. A
  * cancellation ends with the cancellation error and leaves nothing open; a
  * file that cannot be opened ends with a catalogue text, also leaving
  * nothing open.
  */
-export async function openDocument(source: PdfSource, signal?: AbortSignal): Promise<OpenedPdfDocument> {
+export async function openDocument(
+  source: PdfSource,
+  signal?: AbortSignal,
+  options: OpenOptions = {},
+): Promise<OpenedPdfDocument> {
   throwIfAborted(signal);
-  // The worker starts while the file is read, not after.
-  const worker = libraryWorker();
+  // The worker starts while the file is read, not after. Without one, the
+  // loading task starts a worker of its own and ends it when destroyed.
+  const worker = options.ownWorker ? undefined : libraryWorker();
   const bytes = await readSource(source);
   throwIfAborted(signal);
 

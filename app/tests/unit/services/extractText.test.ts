@@ -1,6 +1,6 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { extractText, TEXT_CONCURRENCY } from '../../../src/services/extractText';
+import { extractText, TEXT_CONCURRENCY, type TextHelpers } from '../../../src/services/extractText';
 import { extractTablesCsv } from '../../../src/services/extractTablesCsv';
 import { splitPageTexts } from '../../../src/services/pageMarkers';
 import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
@@ -103,6 +103,182 @@ describe('extractText', () => {
   it('reads Japanese text set in a font that is not embedded (through the character maps)', async () => {
     const doc = await open('cjk-non-embedded-font.pdf');
     expect(await extractText(doc)).toBe('--- PAGE 1 ---\n\n日本語');
+  });
+});
+
+/** No copies: every page is read from the document itself. */
+const alone: TextHelpers = { count: () => 0, open: () => Promise.reject(new Error('none')), release: async () => {} };
+
+/** The document with every page answer held back, so that copies get pages too. */
+function slowed(doc: OpenedPdfDocument, ms: number): OpenedPdfDocument {
+  return new Proxy(doc, {
+    get(target, key, receiver) {
+      if (key === 'getPage') {
+        return async (k: number) => {
+          await new Promise((r) => setTimeout(r, ms));
+          return target.getPage(k);
+        };
+      }
+      const value: unknown = Reflect.get(target, key, receiver);
+      return typeof value === 'function' ? (value as (...a: unknown[]) => unknown).bind(target) : value;
+    },
+  });
+}
+
+/** Copies opened from the document's own bytes, counting the pages each reads. */
+function fixtureCopies(count: number) {
+  const released: OpenedPdfDocument[] = [];
+  const pagesRead: number[] = [];
+  const helpers: TextHelpers = {
+    count: () => count,
+    async open(bytes) {
+      const { getDocument } = await import('pdfjs-dist/legacy/build/pdf.mjs');
+      const copy = (await getDocument({ data: (await bytes()).slice(), verbosity: 0 }).promise) as unknown as OpenedPdfDocument;
+      const getPage = copy.getPage.bind(copy);
+      copy.getPage = (k: number) => {
+        pagesRead.push(k);
+        return getPage(k);
+      };
+      return copy;
+    },
+    async release(copy) {
+      released.push(copy);
+      await copy.loadingTask.destroy();
+    },
+  };
+  return { helpers, released, pagesRead };
+}
+
+describe('pages shared with copies of the document in other workers', () => {
+  it.each([
+    'hundred.pdf',
+    'twenty.pdf',
+    'five-pages.pdf',
+    'table-grid.pdf',
+    'text-runs.pdf',
+    'form-vietnamese.pdf',
+    'vietnamese-blank-middle.pdf',
+    'mixed-turns.pdf',
+    'letter.pdf',
+    'abc-on-three-pages.pdf',
+  ])('%s: the text and the tables are the same as read by the document alone', async (name) => {
+    setLanguage('en', { persist: false });
+    const doc = await open(name);
+    const expected = [await extractText(doc, undefined, undefined, alone), await extractTablesCsv(doc, undefined, undefined, alone)];
+    const shared = fixtureCopies(2);
+    const calls: number[] = [];
+    const text = await extractText(slowed(doc, 15), (k) => calls.push(k), undefined, shared.helpers);
+    const tables = await extractTablesCsv(slowed(doc, 15), undefined, undefined, shared.helpers);
+    expect([text, tables]).toEqual(expected);
+    expect(calls).toEqual(Array.from({ length: doc.numPages }, (_, i) => i + 1));
+    if (doc.numPages > 2 * TEXT_CONCURRENCY) expect(shared.pagesRead.length).toBeGreaterThan(doc.numPages / 4);
+    await vi.waitFor(() => expect(shared.released).toHaveLength(4));
+  });
+
+  /** A document of `pages` pages whose answers come after `delay` ms, logging every page asked for. */
+  function fakeDocument(pages: number, delay: (k: number) => number, log: string[], name: string) {
+    return {
+      numPages: pages,
+      getData: async () => new Uint8Array([1]),
+      getPage: async (k: number) => {
+        log.push(`${name}${k}`);
+        await new Promise((r) => setTimeout(r, delay(k)));
+        return {
+          getTextContent: async () => {
+            if (name === 'bad' && k > 0) throw new Error(`page ${k} is damaged`);
+            return { items: [{ str: `p${k}` }] };
+          },
+          cleanup: () => {},
+        };
+      },
+    } as unknown as OpenedPdfDocument;
+  }
+
+  function fakeCopies(names: string[], log: string[], openAfter = 5, pages = 40, delay = () => 20) {
+    // Like the real opening, one stopped while it opens leaves nothing open.
+    const released: string[] = [];
+    const helpers: TextHelpers = {
+      count: () => names.length,
+      open: async (_bytes, signal) => {
+        const name = names.shift()!;
+        await new Promise((r) => setTimeout(r, openAfter));
+        if (signal.aborted) throw new Error('stopped');
+        const copy = fakeDocument(pages, delay, log, name);
+        (copy as unknown as { name: string }).name = name;
+        return copy;
+      },
+      release: async (copy) => {
+        released.push((copy as unknown as { name: string }).name);
+      },
+    };
+    return { helpers, released };
+  }
+
+  it('keeps page order and reports every page once, in order, while three documents answer at their own pace', async () => {
+    setLanguage('en', { persist: false });
+    const log: string[] = [];
+    const doc = fakeDocument(40, (k) => (k % 7) * 3, log, 'main');
+    const copies = fakeCopies(['x', 'y'], log, 5, 40, () => 4);
+    const calls: number[] = [];
+    const text = await extractText(doc, (k) => calls.push(k), undefined, copies.helpers);
+    expect(splitPageTexts(text)).toEqual(Array.from({ length: 40 }, (_, i) => `p${i + 1}`));
+    expect(calls).toEqual(Array.from({ length: 40 }, (_, i) => i + 1));
+    expect(log.filter((e) => e.startsWith('x')).length).toBeGreaterThan(0);
+    expect(log.filter((e) => e.startsWith('y')).length).toBeGreaterThan(0);
+    expect(log).toHaveLength(40);
+    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']));
+  });
+
+  it('a cancellation ends at once, stops every reader and releases every copy', async () => {
+    const log: string[] = [];
+    const doc = fakeDocument(40, () => 30, log, 'main');
+    const copies = fakeCopies(['x', 'y'], log, 5, 40, () => 30);
+    const controller = new AbortController();
+    const run = extractText(
+      doc,
+      (k) => {
+        if (k === 12) controller.abort();
+      },
+      controller.signal,
+      copies.helpers,
+    );
+    await expect(run).rejects.toMatchObject({ name: 'AbortError' });
+    const asked = log.length;
+    expect(asked).toBe(12);
+    await new Promise((r) => setTimeout(r, 150));
+    expect(log).toHaveLength(asked);
+    expect(copies.released.sort()).toEqual(['x', 'y']);
+  });
+
+  it('a copy that cannot be opened leaves its pages to the others; one opened after the end is released', async () => {
+    setLanguage('en', { persist: false });
+    const log: string[] = [];
+    const released: string[] = [];
+    let opening = 0;
+    const helpers: TextHelpers = {
+      count: () => 2,
+      // The first cannot start; the second opens long after the pages are read.
+      open: async () => {
+        if (opening++ === 0) throw new Error('no worker');
+        await new Promise((r) => setTimeout(r, 300));
+        return Object.assign(fakeDocument(40, () => 1, log, 'late'), { name: 'late' });
+      },
+      release: async (copy) => {
+        released.push((copy as unknown as { name: string }).name);
+      },
+    };
+    const text = await extractText(fakeDocument(40, () => 1, log, 'main'), undefined, undefined, helpers);
+    expect(splitPageTexts(text)).toEqual(Array.from({ length: 40 }, (_, i) => `p${i + 1}`));
+    expect(log.every((e) => e.startsWith('main'))).toBe(true);
+    await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 2000 });
+  });
+
+  it('a page a copy cannot read fails the extraction with its own error, and the copies are released', async () => {
+    const log: string[] = [];
+    const copies = fakeCopies(['bad'], log, 1);
+    const run = extractText(fakeDocument(40, () => 20, log, 'main'), undefined, undefined, copies.helpers);
+    await expect(run).rejects.toThrow(/^page \d+ is damaged$/);
+    await vi.waitFor(() => expect(copies.released).toEqual(['bad']));
   });
 });
 
