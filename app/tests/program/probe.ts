@@ -11,6 +11,7 @@ import {
 } from './checkKit';
 import { timeCompress, timeOcr } from './benchTiming';
 import { mergePhases, timeMerge } from './mergeTiming';
+import { textPhases } from './textTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -71,7 +72,8 @@ declare global {
       names(): string[];
       inputs(name: string): Promise<string[]>;
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
-      timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
+      timeExtractText: typeof timeExtractText;
+      textPhases: typeof textPhases;
       timeMerge: typeof timeMerge;
       mergePhases: typeof mergePhases;
       timeCompress: typeof timeCompress;
@@ -80,17 +82,22 @@ declare global {
   }
 }
 
-/** Milliseconds `extractText` takes on the bytes (benchmarks, run by hand). */
-async function timeExtractText(base64: string): Promise<{ ms: number; chars: number }> {
-  const [{ openDocument, destroyDocument }, { extractText }] = await Promise.all([
+/**
+ * Milliseconds `extractText` takes on the bytes (benchmarks, run by hand):
+ * as the program extracts, or with every page read by the document's own
+ * worker ("one").
+ */
+async function timeExtractText(base64: string, workers: 'one' | 'shared' = 'shared'): Promise<{ ms: number; chars: number }> {
+  const [{ openDocument, destroyDocument }, { extractText, workerHelpers }] = await Promise.all([
     import('../../src/services/pdfDocument'),
     import('../../src/services/extractText'),
   ]);
+  const helpers = workers === 'one' ? { ...workerHelpers, count: () => 0 } : workerHelpers;
   const bytes = fromBase64(base64);
   const start = performance.now();
   const doc = await openDocument(bytes);
   try {
-    const text = await extractText(doc);
+    const text = await extractText(doc, undefined, undefined, helpers);
     return { ms: performance.now() - start, chars: text.length };
   } finally {
     await destroyDocument(doc);
@@ -102,6 +109,7 @@ window.__zarvoProbe = {
   inputs: async (name) => (await checkOf(name)).inputs ?? [],
   run,
   timeExtractText,
+  textPhases,
   timeMerge,
   mergePhases,
   timeCompress,
