@@ -24,13 +24,18 @@ export interface TextHelpers {
   release(document: OpenedPdfDocument): Promise<void>;
 }
 
-/** Documents of at least this many pages are shared with helper workers:
- *  below it, starting a worker costs more than it saves. */
-export const HELPER_MIN_PAGES = 40;
+/** Documents of at least this many pages are shared with a helper worker.
+ *  A new worker takes half a second or more to start and parse the
+ *  document with its code not yet compiled, and beside the worker the
+ *  window's own drawing takes cores: a shorter extraction does not win it
+ *  back (a 300-page one did not, measurably). */
+export const HELPER_MIN_PAGES = 500;
 
-/** Helper workers beside the document's own: each holds a copy of the
- *  document's bytes and what it parses of them while the extraction runs. */
-export const HELPER_WORKERS = 2;
+/** Helper workers beside the document's own. Each holds a copy of the
+ *  document's bytes and what it parses of them while the extraction runs
+ *  (some 30 to 40 MiB for a 300-page report); a second one gained nothing
+ *  over one. */
+export const HELPER_WORKERS = 1;
 
 /** Copies in workers of their own, where the page can start workers. */
 export const workerHelpers: TextHelpers = {
@@ -94,6 +99,7 @@ export function joinPageTexts(
         const k = next++;
         throwIfAborted(signal);
         onProgress?.(k, total);
+        throwIfAborted(signal);
         const page = await from.getPage(k);
         const content = await page.getTextContent();
         throwIfAborted(signal);

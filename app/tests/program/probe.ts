@@ -84,15 +84,15 @@ declare global {
 
 /**
  * Milliseconds `extractText` takes on the bytes (benchmarks, run by hand):
- * as the program extracts, or with every page read by the document's own
- * worker ("one").
+ * as the program extracts ("shared"), or with this many helper workers
+ * whatever the page count (0: every page in the document's own worker).
  */
-async function timeExtractText(base64: string, workers: 'one' | 'shared' = 'shared'): Promise<{ ms: number; chars: number }> {
+async function timeExtractText(base64: string, workers: 'shared' | number = 'shared'): Promise<{ ms: number; chars: number }> {
   const [{ openDocument, destroyDocument }, { extractText, workerHelpers }] = await Promise.all([
     import('../../src/services/pdfDocument'),
     import('../../src/services/extractText'),
   ]);
-  const helpers = workers === 'one' ? { ...workerHelpers, count: () => 0 } : workerHelpers;
+  const helpers = workers === 'shared' ? workerHelpers : { ...workerHelpers, count: () => workers };
   const bytes = fromBase64(base64);
   const start = performance.now();
   const doc = await openDocument(bytes);

@@ -103,6 +103,39 @@ export async function textPhases(base64: string): Promise<TextPhases> {
 
     const workers: Record<string, { startMs: number; ms: number }> = {};
     const { PDFWorker, getDocument } = await import('pdfjs-dist');
+    for (const n of [1, 2]) {
+      await settle();
+      start = performance.now();
+      const started = Array.from({ length: n }, () => new PDFWorker());
+      await Promise.all(started.map((w) => w.promise));
+      const ready = performance.now() - start;
+      const copies = await Promise.all(
+        started.map(
+          (worker) =>
+            getDocument({ data: bytes.slice(), cMapUrl: '/cmaps/', cMapPacked: true, standardFontDataUrl: '/standard_fonts/', wasmUrl: '/pdfjs-wasm/', worker, isEvalSupported: false }).promise,
+        ),
+      );
+      const openedMs = performance.now() - start;
+      // Warm workers: pages shared by the document's own worker and these.
+      await settle();
+      start = performance.now();
+      let next = 1;
+      await Promise.all(
+        [doc, ...copies].flatMap((d) =>
+          Array.from({ length: 4 }, async () => {
+            while (next <= total) {
+              const page = await d.getPage(next++);
+              await page.getTextContent();
+              page.cleanup();
+            }
+          }),
+        ),
+      );
+      workers[`warm+${n}`] = { startMs: ready, ms: performance.now() - start };
+      workers[`open+${n}`] = { startMs: openedMs, ms: 0 };
+      await Promise.all(copies.map((d) => d.destroy()));
+      started.forEach((w) => w.destroy());
+    }
     for (const n of [2, 3, 4]) {
       await settle();
       start = performance.now();

@@ -243,8 +243,9 @@ describe('pages shared with copies of the document in other workers', () => {
       copies.helpers,
     );
     await expect(run).rejects.toMatchObject({ name: 'AbortError' });
+    // Page 12 was reported; the abort came before it was asked for.
     const asked = log.length;
-    expect(asked).toBe(12);
+    expect(asked).toBe(11);
     await new Promise((r) => setTimeout(r, 150));
     expect(log).toHaveLength(asked);
     expect(copies.released.sort()).toEqual(['x', 'y']);

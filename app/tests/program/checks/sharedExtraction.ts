@@ -1,0 +1,133 @@
+// Text and tables read with a copy of the document in a helper worker give
+// the very text read by the document's own worker alone, and a cancellation
+// stops every worker's reading at once and releases the copies.
+import { extractTablesCsv } from '../../../src/services/extractTablesCsv';
+import { extractText, workerHelpers, type TextHelpers } from '../../../src/services/extractText';
+import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../../src/services/pdfDocument';
+import type { ProgramCheck } from '../checkKit';
+
+const INPUTS = [
+  'hundred.pdf',
+  'twenty.pdf',
+  'form-vietnamese.pdf',
+  'cjk-non-embedded-font.pdf',
+  'text-runs.pdf',
+  'mixed-turns.pdf',
+  'vietnamese-blank-middle.pdf',
+  '../layout/columns-three.pdf',
+  '../layout/round-trip.pdf',
+];
+
+/** The document, its page answers held back so that a copy gets pages too;
+ *  every page asked for is logged. */
+function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: number): OpenedPdfDocument {
+  return new Proxy(doc, {
+    get(target, key, receiver) {
+      if (key === 'getPage') {
+        return async (k: number) => {
+          log.push(`${name}${k}`);
+          if (delay > 0) await new Promise((r) => setTimeout(r, delay));
+          return target.getPage(k);
+        };
+      }
+      const value: unknown = Reflect.get(target, key, receiver);
+      return typeof value === 'function' ? (value as (...a: unknown[]) => unknown).bind(target) : value;
+    },
+  });
+}
+
+/** Copies in workers of their own, as the program opens them, whatever the page count. */
+function copies(count: number, log: string[]) {
+  const state = { opened: 0, released: 0 };
+  const helpers: TextHelpers = {
+    count: () => count,
+    async open(bytes, signal) {
+      const copy = await workerHelpers.open(bytes, signal);
+      state.opened++;
+      return watched(copy, log, `copy${state.opened}:`, 0);
+    },
+    async release(copy) {
+      state.released++;
+      await workerHelpers.release(copy);
+    },
+  };
+  return { helpers, state };
+}
+
+const alone: TextHelpers = { ...workerHelpers, count: () => 0 };
+const settle = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+const check: ProgramCheck = {
+  inputs: INPUTS,
+  async run(ctx) {
+    for (const input of INPUTS) {
+      const doc = await openDocument(ctx.input(input));
+      try {
+        const text = await extractText(doc, undefined, undefined, alone);
+        const tables = await extractTablesCsv(doc, undefined, undefined, alone);
+        const log: string[] = [];
+        const shared = copies(2, log);
+        const progress: number[] = [];
+        // Held back so that the own worker alone would take some 1.5 s: a copy's
+        // worker has started and taken pages well before that.
+        const slow = watched(doc, log, 'own:', Math.max(25, Math.round(6000 / doc.numPages)));
+        const sharedText = await extractText(slow, (k) => progress.push(k), undefined, shared.helpers);
+        const sharedTables = await extractTablesCsv(slow, undefined, undefined, shared.helpers);
+        ctx.expect(`${input}: the text read with copies is the text read alone`, sharedText === text, sharedText.slice(0, 200));
+        ctx.expect(`${input}: the tables read with copies are the tables read alone`, sharedTables === tables, sharedTables.slice(0, 200));
+        ctx.expect(
+          `${input}: every page reported once, in order`,
+          progress.join() === Array.from({ length: doc.numPages }, (_, i) => i + 1).join(),
+          progress,
+        );
+        if (doc.numPages >= 20) {
+          const byCopies = log.filter((e) => e.startsWith('copy')).length;
+          ctx.expect(`${input}: the copies read pages`, byCopies > 0, byCopies);
+        }
+        await settle(300);
+        ctx.expect(`${input}: every copy opened is released`, shared.state.released === shared.state.opened, shared.state);
+        ctx.same(`shared text ${input}`, sharedText);
+      } finally {
+        await destroyDocument(doc);
+      }
+    }
+
+    // A cancellation while the copies read.
+    const doc = await openDocument(ctx.input('hundred.pdf'));
+    try {
+      const log: string[] = [];
+      const shared = copies(2, log);
+      const controller = new AbortController();
+      let abortedAt = 0;
+      let askedAtAbort = -1;
+      const run = extractText(
+        watched(doc, log, 'own:', 25),
+        (k) => {
+          // Once the copies read, or late in the document where they do not.
+          if (abortedAt === 0 && (log.filter((e) => e.startsWith('copy')).length >= 5 || k === 90)) {
+            abortedAt = performance.now();
+            askedAtAbort = log.length;
+            controller.abort();
+          }
+        },
+        controller.signal,
+        shared.helpers,
+      );
+      let error: unknown = null;
+      await run.catch((e: unknown) => (error = e));
+      const took = performance.now() - abortedAt;
+      await settle(500);
+      ctx.expect(
+        'a cancellation ends the shared extraction at once with the cancellation error',
+        error instanceof Error && error.name === 'AbortError' && took < 50,
+        { error: String(error), took },
+      );
+      ctx.expect('no worker is asked for a page after the cancellation', log.length === askedAtAbort, { askedAtAbort, after: log.length });
+      ctx.expect('the copies read pages before it', log.some((e) => e.startsWith('copy')), log.length);
+      ctx.expect('every copy opened is released after the cancellation', shared.state.released === shared.state.opened, shared.state);
+    } finally {
+      await destroyDocument(doc);
+    }
+  },
+};
+export default check;
