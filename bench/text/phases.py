@@ -1,22 +1,65 @@
 #!/usr/bin/env python3
 """Where the time of PDF -> text goes in the real program: the page's probe
-times each phase of the extraction of the 300-page report on its own.
+times each phase of the extraction of the 300-page report on its own; then
+the processor time each thread of the program spends on one run of the PDF
+to text screen (file handed over to Download button) and on one extraction
+alone, beside pdftotext's. Processor time, unlike waiting time, is little
+changed by other work on the machine.
 
     make build-test-desktop && bench/text/phases.py --program build/desktop/zarvo-pdf
 """
 import argparse
 import base64
+import collections
+import importlib.machinery
+import importlib.util
 import json
 import os
+import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import Session, private_env, start_display  # noqa: E402
-from processes import report_pdf  # noqa: E402
+from processes import report_pdf, tree  # noqa: E402
+
+_loader = importlib.machinery.SourceFileLoader("run_all", os.path.join(ROOT, "bench", "run-all"))
+run_all = importlib.util.module_from_spec(importlib.util.spec_from_loader("run_all", _loader))
+_loader.exec_module(run_all)
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def thread_times(pids):
+    """Processor ms of every thread of the processes, by (process, thread, name)."""
+    out = {}
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/stat") as f:
+                    raw = f.read()
+            except OSError:
+                continue
+            name = raw[raw.index("(") + 1:raw.rindex(")")]
+            fields = raw[raw.rindex(")") + 2:].split()
+            out[(pid, task, name)] = (int(fields[11]) + int(fields[12])) * 1000 / TICK
+    return out
+
+
+def spent(before, after):
+    """Processor ms spent between two readings, by thread name (a process's main thread marked #main)."""
+    by = collections.Counter()
+    for key, ms in after.items():
+        pid, task, name = key
+        by[name + ("#main" if str(pid) == task else "")] += ms - before.get(key, 0)
+    return {name: round(ms) for name, ms in by.most_common() if ms >= 20}
 
 
 def main():
@@ -26,6 +69,7 @@ def main():
     ap.add_argument("--pages", type=int, default=300)
     ap.add_argument("--pdf", help="a PDF of your own instead of the report")
     ap.add_argument("--runs", type=int, default=2)
+    ap.add_argument("--threads-only", action="store_true", help="skip the probe's phases")
     opts = ap.parse_args()
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-text-phases-")
@@ -40,8 +84,25 @@ def main():
             drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 1200000})
             drv.wait_loaded(300)
             print(drv.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))"))
-            for _ in range(opts.runs):
+            for _ in range(0 if opts.threads_only else opts.runs):
                 print(json.dumps(drv.run("window.__zarvoProbe.textPhases(arguments[0]).then(done)", data), indent=1), flush=True)
+            program = drv.program_pid()
+            extract = "window.__zarvoProbe.timeExtractText(arguments[0], arguments[1]).then(done)"
+            drv.run(run_all.TEXT_SCREEN, data)
+            for _ in range(opts.runs):
+                for what, script, args in (("screen", run_all.TEXT_SCREEN, (data,)),
+                                           ("extraction, one worker", extract, (data, 0)),
+                                           ("extraction as shipped", extract, (data, "shared"))):
+                    time.sleep(1)
+                    before = thread_times(tree(program))
+                    took = drv.run(script, *args)
+                    after = thread_times(tree(program))
+                    print(f"{what}: {took['ms']:.0f} ms; processor ms by thread {spent(before, after)}", flush=True)
+                start = os.times()
+                subprocess.run(["pdftotext", pdf, os.devnull], check=True)
+                end = os.times()
+                print(f"pdftotext: processor {(end.children_user + end.children_system - start.children_user - start.children_system) * 1000:.0f} ms")
+            print(f"load average {os.getloadavg()[0]:.1f}")
         finally:
             drv.close()
     finally:
