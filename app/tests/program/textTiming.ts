@@ -15,9 +15,11 @@ export interface TextPhases {
   concurrency: Record<string, number>;
   /** Longest gap between frames while the shipped extraction runs. */
   longestFrameGap: number;
-  /** Pages shared by this many workers (the shared one and new ones): start
-   *  of the new workers with their documents, and the whole. */
-  workers: Record<string, { startMs: number; ms: number }>;
+  /** A new worker: ready to take messages, and the document opened in a
+   *  new one (the way a helper starts). */
+  newWorker: { readyMs: number; openMs: number };
+  /** The extraction with this many helper workers, whatever the page count. */
+  helpers: Record<string, number>;
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 100));
@@ -101,80 +103,29 @@ export async function textPhases(base64: string): Promise<TextPhases> {
     await extractText(doc);
     running = false;
 
-    const workers: Record<string, { startMs: number; ms: number }> = {};
-    const { PDFWorker, getDocument } = await import('pdfjs-dist');
-    for (const n of [1, 2]) {
+    // A helper worker: its start, and the document opened in it.
+    const { PDFWorker } = await import('pdfjs-dist');
+    await settle();
+    start = performance.now();
+    const helper = new PDFWorker();
+    await helper.promise;
+    const readyMs = performance.now() - start;
+    helper.destroy();
+    start = performance.now();
+    const copy = await workerHelpers.open(async () => bytes, new AbortController().signal);
+    const newWorker = { readyMs, openMs: performance.now() - start };
+    await workerHelpers.release(copy);
+
+    // The whole extraction with 0, 1 and 2 helper workers, whatever the page count.
+    const helpers: Record<string, number> = {};
+    for (const n of [0, 1, 2]) {
       await settle();
       start = performance.now();
-      const started = Array.from({ length: n }, () => new PDFWorker());
-      await Promise.all(started.map((w) => w.promise));
-      const ready = performance.now() - start;
-      const copies = await Promise.all(
-        started.map(
-          (worker) =>
-            getDocument({ data: bytes.slice(), cMapUrl: '/cmaps/', cMapPacked: true, standardFontDataUrl: '/standard_fonts/', wasmUrl: '/pdfjs-wasm/', worker, isEvalSupported: false }).promise,
-        ),
-      );
-      const openedMs = performance.now() - start;
-      // Warm workers: pages shared by the document's own worker and these.
-      await settle();
-      start = performance.now();
-      let next = 1;
-      await Promise.all(
-        [doc, ...copies].flatMap((d) =>
-          Array.from({ length: 4 }, async () => {
-            while (next <= total) {
-              const page = await d.getPage(next++);
-              await page.getTextContent();
-              page.cleanup();
-            }
-          }),
-        ),
-      );
-      workers[`warm+${n}`] = { startMs: ready, ms: performance.now() - start };
-      workers[`open+${n}`] = { startMs: openedMs, ms: 0 };
-      await Promise.all(copies.map((d) => d.destroy()));
-      started.forEach((w) => w.destroy());
-    }
-    for (const n of [2, 3, 4]) {
-      await settle();
-      start = performance.now();
-      const extra = Array.from({ length: n - 1 }, () => new PDFWorker());
-      const docs = [
-        doc,
-        ...(await Promise.all(
-          extra.map((worker) =>
-            getDocument({
-              data: bytes.slice(),
-              cMapUrl: '/cmaps/',
-              cMapPacked: true,
-              standardFontDataUrl: '/standard_fonts/',
-              wasmUrl: '/pdfjs-wasm/',
-              worker,
-              isEvalSupported: false,
-            }).promise,
-          ),
-        )),
-      ];
-      const startMs = performance.now() - start;
-      let next = 1;
-      await Promise.all(
-        docs.flatMap((d) =>
-          Array.from({ length: 4 }, async () => {
-            while (next <= total) {
-              const page = await d.getPage(next++);
-              await page.getTextContent();
-              page.cleanup();
-            }
-          }),
-        ),
-      );
-      workers[String(n)] = { startMs, ms: performance.now() - start };
-      await Promise.all(docs.slice(1).map((d) => d.destroy()));
-      extra.forEach((w) => w.destroy());
+      await extractText(doc, undefined, undefined, { ...workerHelpers, count: () => n });
+      helpers[String(n)] = performance.now() - start;
     }
 
-    return { pages: total, openMs, oneByOne: one, extractMs, concurrency, longestFrameGap, workers };
+    return { pages: total, openMs, oneByOne: one, extractMs, concurrency, longestFrameGap, newWorker, helpers };
   } finally {
     await destroyDocument(doc);
   }
