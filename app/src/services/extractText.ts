@@ -33,8 +33,8 @@ export const HELPER_MIN_PAGES = 500;
 
 /** Helper workers beside the document's own. Each holds a copy of the
  *  document's bytes and what it parses of them while the extraction runs
- *  (some 30 to 40 MiB for a 300-page report); a second one gained nothing
- *  over one. */
+ *  (60 to 90 MiB at the most for a 600-page report, all freed when it
+ *  ends); a second one gained nothing over one. */
 export const HELPER_WORKERS = 1;
 
 /** Copies in workers of their own, where the page can start workers. */
