@@ -95,8 +95,28 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'p
   return { ms, size, ...stop() };
 }
 
-/** Where a merge's time goes on the page's thread without pauses: loading, copying pages, saving. */
-export async function mergePhases(base64s: string[]): Promise<Record<string, number>> {
+/** Where a merge's time goes in a worker of its own, run as the document worker runs it. */
+async function mergePhasesInWorker(base64s: string[]): Promise<Record<string, number>> {
+  const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
+  const worker = new Worker(new URL('./workers/mergePhases.ts', import.meta.url), { type: 'module' });
+  try {
+    const answer = await new Promise<{ result?: Record<string, number>; error?: string }>((resolve, reject) => {
+      worker.addEventListener('message', (event: MessageEvent) => resolve(event.data as { result?: Record<string, number>; error?: string }));
+      worker.addEventListener('error', (event) => reject(new Error(event.message)));
+      worker.postMessage({ files });
+    });
+    if (answer.error !== undefined || !answer.result) throw new Error(answer.error ?? 'no answer');
+    return answer.result;
+  } finally {
+    worker.terminate();
+  }
+}
+
+/** Where a merge's time goes: in a worker as the document worker runs it
+ *  ('worker'), or on the page's thread without pauses ('page'): loading,
+ *  copying pages, saving. */
+export async function mergePhases(base64s: string[], where: 'worker' | 'page' = 'page'): Promise<Record<string, number>> {
+  if (where === 'worker') return mergePhasesInWorker(base64s);
   const [{ PDFDocument }, { loadPdfForWriting, savePdf, setWithoutPauses }] = await Promise.all([
     import('pdf-lib'),
     import('../../src/services/pdfLoad'),
