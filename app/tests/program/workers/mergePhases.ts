@@ -6,11 +6,16 @@
 // milliseconds of each phase.
 import { PDFDocument, PDFObjectStreamParser, PDFStreamWriter } from 'pdf-lib';
 import { appendPage } from '../../../src/services/pageOperations';
+import { installFastParsing } from '../../../src/services/pdfParsing';
 import { loadPdfForWriting, readSourceBytes, savePdf, setWithoutPauses } from '../../../src/services/pdfLoad';
 
 setWithoutPauses(true);
+// The merge's own readers first, so that the timing below wraps them.
+installFastParsing();
 
-/** Milliseconds spent in object streams' inflating and parsing, and in appending pages. */
+/** Milliseconds spent in object streams (the library's inflating when it
+ *  inflates them, and parsing them; the web view's inflating counts in the
+ *  parsing), and in appending pages. */
 const inner = { inflate: 0, objectStreams: 0, addPage: 0 };
 
 type StreamParser = { parseIntoContext(): Promise<void> };
