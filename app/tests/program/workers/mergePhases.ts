@@ -4,9 +4,10 @@
 // object streams, writing with object streams but not deflated, and the
 // save as the merge does it (object streams, deflated). Answers the
 // milliseconds of each phase.
-import { PDFDocument, PDFObjectStreamParser, PDFStreamWriter } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFObjectStream, PDFObjectStreamParser, PDFRawStream, PDFStreamWriter, decodePDFRawStream } from 'pdf-lib';
+import pako from 'pako';
 import { appendPage } from '../../../src/services/pageOperations';
-import { installFastParsing } from '../../../src/services/pdfParsing';
+import { fastObjectStreams, inflateNatively, installFastParsing, libraryObjectStreams } from '../../../src/services/pdfParsing';
 import { loadPdfForWriting, readSourceBytes, savePdf, setWithoutPauses } from '../../../src/services/pdfLoad';
 
 setWithoutPauses(true);
@@ -20,7 +21,10 @@ const inner = { inflate: 0, objectStreams: 0, addPage: 0 };
 
 type StreamParser = { parseIntoContext(): Promise<void> };
 const parserClass = PDFObjectStreamParser as unknown as { forStream(...args: unknown[]): StreamParser };
-const forStream = parserClass.forStream.bind(parserClass);
+let forStream = parserClass.forStream.bind(parserClass);
+function useObjectStreams(reading: { forStream: unknown }) {
+  forStream = (reading.forStream as (...args: unknown[]) => StreamParser).bind(parserClass);
+}
 parserClass.forStream = (...args: unknown[]) => {
   const t = performance.now();
   const parser = forStream(...args);
@@ -58,6 +62,7 @@ async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
   const saved = await savePdf(out);
   const t6 = performance.now();
   return {
+    ...(await codecs(docs, out)),
     read: t1 - t0,
     parse: t2 - t1,
     parseInflate: inner.inflate,
@@ -74,12 +79,64 @@ async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
   };
 }
 
+/** Milliseconds to inflate every object stream of the documents, by the
+ *  library's decoder and by the web view; and to deflate the merged
+ *  document's object streams by the library's deflate and by the web view. */
+async function codecs(docs: PDFDocument[], out: PDFDocument): Promise<Record<string, number>> {
+  const streams: PDFRawStream[] = [];
+  for (const doc of docs) {
+    for (const [, object] of doc.context.enumerateIndirectObjects()) {
+      if (object instanceof PDFRawStream && object.dict.lookup(PDFName.of('Type')) === PDFName.of('ObjStm')) streams.push(object);
+    }
+  }
+  let t = performance.now();
+  for (const stream of streams) decodePDFRawStream(stream).decode();
+  const inflateLibrary = performance.now() - t;
+  t = performance.now();
+  for (const stream of streams) await inflateNatively(stream.contents);
+  const inflateNative = performance.now() - t;
+  const objects = out.context.enumerateIndirectObjects().filter(([, o]) => !(o instanceof PDFRawStream) && o.constructor.name !== 'PDFContentStream');
+  const plain: Uint8Array[] = [];
+  for (let i = 0; i < objects.length; i += 50) {
+    const chunk = PDFObjectStream.withContextAndObjects(out.context, objects.slice(i, i + 50), false);
+    plain.push(chunk.getContents());
+  }
+  t = performance.now();
+  for (const bytes of plain) pako.deflate(bytes);
+  const deflateLibrary = performance.now() - t;
+  t = performance.now();
+  for (const bytes of plain) {
+    const { readable, writable } = new CompressionStream('deflate');
+    const writer = writable.getWriter();
+    void writer.write(bytes as Uint8Array<ArrayBuffer>).then(() => writer.close());
+    await new Response(readable).arrayBuffer();
+  }
+  const deflateNative = performance.now() - t;
+  return { objectStreamsIn: streams.length, inflateLibrary, inflateNative, objectStreamsOut: plain.length, deflateLibrary, deflateNative };
+}
+
 self.addEventListener('message', (event: MessageEvent) => {
   const files = (event.data as { files: Blob[] }).files;
-  // The last of three rounds: the script engine warm, as in a worker that ran merges before.
+  // One round to warm the script engine, then the median of five, the
+  // object streams inflated by the web view, and of five more (turn about)
+  // inflated by the library's own decoder (its parse reported apart).
   (async () => {
-    let result: Record<string, number> = {};
-    for (let round = 0; round < 3; round++) result = await phases(files);
+    await phases(files);
+    const native: Record<string, number>[] = [];
+    const library: number[] = [];
+    for (let round = 0; round < 5; round++) {
+      native.push(await phases(files));
+      useObjectStreams(libraryObjectStreams);
+      try {
+        library.push((await phases(files)).parse);
+      } finally {
+        useObjectStreams(fastObjectStreams);
+      }
+    }
+    const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const result: Record<string, number> = {};
+    for (const key of Object.keys(native[0])) result[key] = median(native.map((r) => r[key]));
+    result.parseLibraryInflate = median(library);
     return result;
   })().then(
     (result) => postMessage({ result }),
