@@ -5,7 +5,7 @@
 // errors: any case off the plain path (a long token, a number that fails or
 // is out of range) goes back to the library's own code from the token's
 // start.
-import { PDFArray, PDFDict, PDFName, PDFObjectParser, PDFObjectStreamParser, PDFRawStream } from 'pdf-lib';
+import { PDFName, PDFObjectParser } from 'pdf-lib';
 
 interface Stream {
   bytes: Uint8Array;
@@ -98,82 +98,6 @@ function parseRawNumber(this: Parser): number {
 /** The faster versions (tests compare them with the library's). */
 export const fastParsers = { parseName, parseRawInt, parseRawNumber };
 
-// Object streams (the compressed groups of objects most PDFs keep their
-// page dictionaries in) are inflated by the library's own decoder in
-// script, slowly. The library waits for each object stream's parse, so the
-// inflating can be the web view's own, which is native: a stream deflated
-// with no predictor is inflated that way first and parsed as plain bytes.
-// Any other stream, and any stream the web view refuses (damaged, cut
-// short, bytes after its end), goes to the library's decoder as before.
-
-type StreamParser = { parseIntoContext(): Promise<void> };
-type StreamParserClass = { forStream(stream: PDFRawStream, shouldWaitForTick?: () => boolean): StreamParser };
-
-const streamParserClass = PDFObjectStreamParser as unknown as StreamParserClass;
-const libraryForStream = streamParserClass.forStream;
-
-/** True when the stream's only filter is FlateDecode, with no predictor. */
-function plainDeflated(dict: PDFDict): boolean {
-  const filter = dict.lookup(PDFName.of('Filter'));
-  const single = filter instanceof PDFArray && filter.size() === 1 ? filter.lookup(0) : filter;
-  if (single !== PDFName.of('FlateDecode')) return false;
-  const parms = dict.lookup(PDFName.of('DecodeParms'));
-  const first = parms instanceof PDFArray && parms.size() === 1 ? parms.lookup(0) : parms;
-  return first === undefined || (first instanceof PDFDict && first.lookup(PDFName.of('Predictor')) === undefined);
-}
-
-/** The web view's inflating of zlib data, or null when it refuses it or has none. */
-export async function inflateNatively(bytes: Uint8Array): Promise<Uint8Array | null> {
-  if (typeof DecompressionStream === 'undefined') return null;
-  try {
-    // Straight through the stream's own writer and reader: a blob would
-    // take a detour through the web view's blob store.
-    const { readable, writable } = new DecompressionStream('deflate');
-    const writer = writable.getWriter();
-    const written = writer.write(bytes as Uint8Array<ArrayBuffer>).then(() => writer.close());
-    written.catch(() => undefined);
-    const reader = readable.getReader();
-    const chunks: Uint8Array[] = [];
-    let size = 0;
-    for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) {
-      chunks.push(chunk.value);
-      size += chunk.value.byteLength;
-    }
-    await written;
-    if (chunks.length === 1) return chunks[0];
-    const out = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-      out.set(chunk, at);
-      at += chunk.byteLength;
-    }
-    return out;
-  } catch {
-    return null;
-  }
-}
-
-function forStream(stream: PDFRawStream, shouldWaitForTick?: () => boolean): StreamParser {
-  if (!(stream instanceof PDFRawStream) || !plainDeflated(stream.dict)) return libraryForStream.call(streamParserClass, stream, shouldWaitForTick);
-  return {
-    async parseIntoContext() {
-      const inflated = await inflateNatively(stream.contents);
-      let source = stream;
-      if (inflated) {
-        const dict = stream.dict.clone();
-        dict.delete(PDFName.of('Filter'));
-        dict.delete(PDFName.of('DecodeParms'));
-        source = PDFRawStream.of(dict, inflated);
-      }
-      await libraryForStream.call(streamParserClass, source, shouldWaitForTick).parseIntoContext();
-    },
-  };
-}
-
-/** The library's object-stream reading and the one that inflates natively first (tests compare them). */
-export const libraryObjectStreams = { forStream: libraryForStream };
-export const fastObjectStreams = { forStream };
-
 let installed = false;
 
 /** Puts the faster versions in place (once). */
@@ -183,5 +107,4 @@ export function installFastParsing(): void {
   objectParser.parseName = parseName;
   baseParser.parseRawInt = parseRawInt;
   baseParser.parseRawNumber = parseRawNumber;
-  streamParserClass.forStream = forStream;
 }

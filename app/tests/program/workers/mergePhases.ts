@@ -7,25 +7,24 @@
 import { PDFDocument, PDFName, PDFObjectStream, PDFObjectStreamParser, PDFRawStream, PDFStreamWriter, decodePDFRawStream } from 'pdf-lib';
 import pako from 'pako';
 import { appendPage } from '../../../src/services/pageOperations';
-import { fastObjectStreams, inflateNatively, installFastParsing, libraryObjectStreams } from '../../../src/services/pdfParsing';
+import { installFastParsing } from '../../../src/services/pdfParsing';
 import { loadPdfForWriting, readSourceBytes, savePdf, setWithoutPauses } from '../../../src/services/pdfLoad';
 
 setWithoutPauses(true);
 // The merge's own readers first, so that the timing below wraps them.
 installFastParsing();
 
-/** Milliseconds spent in object streams (the library's inflating when it
- *  inflates them, and parsing them; the web view's inflating counts in the
- *  parsing), and in appending pages. */
+/** Milliseconds spent in object streams (inflating them, and parsing
+ *  them), and in appending pages. */
 const inner = { inflate: 0, objectStreams: 0, addPage: 0 };
 
 type StreamParser = { parseIntoContext(): Promise<void> };
 const parserClass = PDFObjectStreamParser as unknown as { forStream(...args: unknown[]): StreamParser };
-let forStream = parserClass.forStream.bind(parserClass);
-function useObjectStreams(reading: { forStream: unknown }) {
-  forStream = (reading.forStream as (...args: unknown[]) => StreamParser).bind(parserClass);
-}
+const forStream = parserClass.forStream.bind(parserClass);
+/** The object streams the parses met (the documents do not keep them). */
+let metStreams: PDFRawStream[] = [];
 parserClass.forStream = (...args: unknown[]) => {
+  if (args[0] instanceof PDFRawStream) metStreams.push(args[0]);
   const t = performance.now();
   const parser = forStream(...args);
   inner.inflate += performance.now() - t;
@@ -40,6 +39,7 @@ parserClass.forStream = (...args: unknown[]) => {
 
 async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
   inner.inflate = inner.objectStreams = inner.addPage = 0;
+  metStreams = [];
   const t0 = performance.now();
   const sources: Uint8Array[] = [];
   sources.push(...(await Promise.all(files.map((file) => readSourceBytes(file)))));
@@ -79,22 +79,19 @@ async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
   };
 }
 
-/** Milliseconds to inflate every object stream of the documents, by the
- *  library's decoder and by the web view; and to deflate the merged
- *  document's object streams by the library's deflate and by the web view. */
+/** Milliseconds to inflate every object stream the parses met, by the
+ *  library's decoder and by its deflate's companion; and to deflate the
+ *  merged document's object streams by the library's deflate and by the
+ *  web view's. */
 async function codecs(docs: PDFDocument[], out: PDFDocument): Promise<Record<string, number>> {
-  const streams: PDFRawStream[] = [];
-  for (const doc of docs) {
-    for (const [, object] of doc.context.enumerateIndirectObjects()) {
-      if (object instanceof PDFRawStream && object.dict.lookup(PDFName.of('Type')) === PDFName.of('ObjStm')) streams.push(object);
-    }
-  }
+  void docs;
+  const streams = metStreams.filter((stream) => stream.dict.lookup(PDFName.of('Filter')) === PDFName.of('FlateDecode'));
   let t = performance.now();
   for (const stream of streams) decodePDFRawStream(stream).decode();
   const inflateLibrary = performance.now() - t;
   t = performance.now();
-  for (const stream of streams) await inflateNatively(stream.contents);
-  const inflateNative = performance.now() - t;
+  for (const stream of streams) pako.inflate(stream.contents);
+  const inflatePako = performance.now() - t;
   const objects = out.context.enumerateIndirectObjects().filter(([, o]) => !(o instanceof PDFRawStream) && o.constructor.name !== 'PDFContentStream');
   const plain: Uint8Array[] = [];
   for (let i = 0; i < objects.length; i += 50) {
@@ -112,31 +109,19 @@ async function codecs(docs: PDFDocument[], out: PDFDocument): Promise<Record<str
     await new Response(readable).arrayBuffer();
   }
   const deflateNative = performance.now() - t;
-  return { objectStreamsIn: streams.length, inflateLibrary, inflateNative, objectStreamsOut: plain.length, deflateLibrary, deflateNative };
+  return { objectStreamsIn: streams.length, inflateLibrary, inflatePako, objectStreamsOut: plain.length, deflateLibrary, deflateNative };
 }
 
 self.addEventListener('message', (event: MessageEvent) => {
   const files = (event.data as { files: Blob[] }).files;
-  // One round to warm the script engine, then the median of five, the
-  // object streams inflated by the web view, and of five more (turn about)
-  // inflated by the library's own decoder (its parse reported apart).
+  // One round to warm the script engine, then the median of five.
   (async () => {
     await phases(files);
-    const native: Record<string, number>[] = [];
-    const library: number[] = [];
-    for (let round = 0; round < 5; round++) {
-      native.push(await phases(files));
-      useObjectStreams(libraryObjectStreams);
-      try {
-        library.push((await phases(files)).parse);
-      } finally {
-        useObjectStreams(fastObjectStreams);
-      }
-    }
+    const rounds: Record<string, number>[] = [];
+    for (let round = 0; round < 5; round++) rounds.push(await phases(files));
     const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
     const result: Record<string, number> = {};
-    for (const key of Object.keys(native[0])) result[key] = median(native.map((r) => r[key]));
-    result.parseLibraryInflate = median(library);
+    for (const key of Object.keys(rounds[0])) result[key] = median(rounds.map((r) => r[key]));
     return result;
   })().then(
     (result) => postMessage({ result }),
