@@ -95,6 +95,27 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'p
   return { ms, size, ...stop() };
 }
 
+/** The merge as the merge screen runs it: each file counted in the document
+ *  worker when it is listed (not timed), which keeps its parse there; then
+ *  the merge, timed, copying from those parses. The parses are let go after. */
+export async function timeMergeKept(base64s: string[]): Promise<MergeTiming> {
+  const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
+  const { runInDocumentWorker, forgetKeptDocuments } = await import('../../src/services/documentWorker');
+  const keys = files.map((_, i) => `bench-merge-${Date.now()}-${i}`);
+  try {
+    for (const [i, file] of files.entries()) await runInDocumentWorker('countPages', { file, key: keys[i] }, { keeps: keys[i] });
+    await settle();
+    const stop = gapMonitor();
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    const start = performance.now();
+    const size = (await runInDocumentWorker('merge', { files, keys }, { uses: keys })).length;
+    const ms = performance.now() - start;
+    return { ms, size, ...stop() };
+  } finally {
+    forgetKeptDocuments(keys);
+  }
+}
+
 /** Where a merge's time goes in a worker of its own, run as the document worker runs it. */
 async function mergePhasesInWorker(base64s: string[]): Promise<Record<string, number>> {
   const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));

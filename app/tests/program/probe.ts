@@ -10,7 +10,7 @@ import {
   type ProgramCheck,
 } from './checkKit';
 import { timeCompress, timeOcr } from './benchTiming';
-import { mergePhases, timeMerge } from './mergeTiming';
+import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -73,6 +73,7 @@ declare global {
       run(name: string, inputs: Record<string, string>): Promise<CheckReport>;
       timeExtractText(base64: string): Promise<{ ms: number; chars: number }>;
       timeMerge: typeof timeMerge;
+      timeMergeKept: typeof timeMergeKept;
       mergePhases: typeof mergePhases;
       timeCompress: typeof timeCompress;
       timeOcr: typeof timeOcr;
@@ -103,6 +104,7 @@ window.__zarvoProbe = {
   run,
   timeExtractText,
   timeMerge,
+  timeMergeKept,
   mergePhases,
   timeCompress,
   timeOcr,
