@@ -4,7 +4,7 @@
 // when that is impossible the operation fails instead of writing garbage.
 // A file that cannot be read fails with the catalogue's text, not with the
 // library's internal error.
-import { Cache, PDFContext, PDFDocument, PDFInvalidObject, PDFName, PDFNumber, PDFObject, PDFObjectStream, PDFRef, PDFStream } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { installFastParsing } from './pdfParsing';
@@ -122,95 +122,11 @@ async function loadPages(bytes: Uint8Array): Promise<PDFDocument> {
 const PRODUCER = 'Zarvo PDF';
 const LIBRARY_CREATOR = /^pdf-lib\b/;
 
-// The library's writer deflates each object stream (the groups of 50 plain
-// objects a saved file keeps its dictionaries in) with its own deflate in
-// script, slowly. Before it writes, the same groups are made here and
-// deflated by the web view's native deflating, all at once; the writer then
-// takes each group's deflated bytes as its own when the group it makes is
-// the same. Nothing changes in the document between the two: the library's
-// steps before writing (a blank page for an empty document, pending fonts
-// and pictures) are taken first, and documents with a form, whose saving
-// redraws the fields, are left to the library alone.
-
-/** A group made ahead: its first and last objects, its size, its deflated bytes. */
-interface DeflatedGroup {
-  first: PDFObject;
-  last: PDFObject;
-  count: number;
-  bytes: Uint8Array;
-}
-
-const OBJECTS_PER_STREAM = 50;
-const deflatedAhead = new WeakMap<PDFContext, DeflatedGroup[]>();
-
-type ObjectStreamFactory = (context: PDFContext, objects: [PDFRef, PDFObject][], encode?: boolean) => PDFObjectStream;
-const objectStreamClass = PDFObjectStream as unknown as { withContextAndObjects: ObjectStreamFactory };
-const libraryObjectStream = objectStreamClass.withContextAndObjects;
-
-/** The object stream the writer asks for, with the bytes deflated ahead when they are of the same group. */
-function objectStreamWith(context: PDFContext, objects: [PDFRef, PDFObject][], encode = true): PDFObjectStream {
-  const stream = libraryObjectStream(context, objects, encode);
-  const ahead = deflatedAhead.get(context);
-  if (!encode || !ahead) return stream;
-  const group = ahead.shift();
-  const same = group && group.count === objects.length && group.first === objects[0]?.[1] && group.last === objects[objects.length - 1]?.[1];
-  if (!group || !same) {
-    deflatedAhead.delete(context);
-    return stream;
-  }
-  (stream as unknown as { contentsCache: Cache<Uint8Array> }).contentsCache = Cache.populatedBy(() => group.bytes);
-  return stream;
-}
-
-/** The web view's deflating (zlib format) of the bytes, or null when it has none or fails. */
-export async function deflateNatively(bytes: Uint8Array): Promise<Uint8Array | null> {
-  if (typeof CompressionStream === 'undefined') return null;
-  try {
-    const { readable, writable } = new CompressionStream('deflate');
-    const writer = writable.getWriter();
-    const written = writer.write(bytes as Uint8Array<ArrayBuffer>).then(() => writer.close());
-    written.catch(() => undefined);
-    const out = new Uint8Array(await new Response(readable).arrayBuffer());
-    await written;
-    return out;
-  } catch {
-    return null;
-  }
-}
-
-/** Makes the writer's object-stream groups of `doc` and deflates them natively. */
-async function deflateObjectStreamsAhead(doc: PDFDocument): Promise<void> {
-  const context = doc.context;
-  deflatedAhead.delete(context);
-  if (typeof CompressionStream === 'undefined' || doc.catalog.get(PDFName.of('AcroForm')) !== undefined) return;
-  if (doc.getPageCount() === 0) doc.addPage();
-  await doc.flush();
-  // As the writer chooses: every object but streams, the encryption
-  // dictionary, unreadable objects and objects of a later generation.
-  const plain = context
-    .enumerateIndirectObjects()
-    .filter(([ref, object]) => !(ref === context.trailerInfo.Encrypt || object instanceof PDFStream || object instanceof PDFInvalidObject || ref.generationNumber !== 0));
-  const groups: [PDFRef, PDFObject][][] = [];
-  for (let i = 0; i < plain.length; i += OBJECTS_PER_STREAM) groups.push(plain.slice(i, i + OBJECTS_PER_STREAM));
-  const deflated = await Promise.all(groups.map((group) => deflateNatively(libraryObjectStream(context, group, false).getContents())));
-  if (deflated.some((bytes) => bytes === null)) return;
-  deflatedAhead.set(
-    context,
-    groups.map((group, k) => ({ first: group[0][1], last: group[group.length - 1][1], count: group.length, bytes: deflated[k]! })),
-  );
-}
-
 /** Saves a written document with object streams (and one blank A4 page
  *  when it has none), naming this program as its producer, and as its
  *  creator where the writing library would have named itself. */
-export async function savePdf(doc: PDFDocument): Promise<Uint8Array> {
+export function savePdf(doc: PDFDocument): Promise<Uint8Array> {
   doc.setProducer(PRODUCER);
   if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCER);
-  objectStreamClass.withContextAndObjects = objectStreamWith;
-  await deflateObjectStreamsAhead(doc);
-  try {
-    return await doc.save({ useObjectStreams: true, addDefaultPage: true, objectsPerTick: writePerTick });
-  } finally {
-    deflatedAhead.delete(doc.context);
-  }
+  return doc.save({ useObjectStreams: true, addDefaultPage: true, objectsPerTick: writePerTick });
 }

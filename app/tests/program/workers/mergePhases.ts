@@ -2,7 +2,8 @@
 // pauses, the faster readers): reading each file's bytes, parsing them,
 // copying the pages, and saving, the save taken apart into writing without
 // object streams, writing with object streams but not deflated, and the
-// save as the merge does it (object streams, deflated). Answers the
+// save as the merge does it (object streams, deflated), beside the library's
+// own save of the same document. Answers the
 // milliseconds of each phase.
 import { PDFDocument, PDFName, PDFObjectStream, PDFObjectStreamParser, PDFRawStream, PDFStreamWriter, decodePDFRawStream } from 'pdf-lib';
 import pako from 'pako';
@@ -61,6 +62,8 @@ async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
   const t5 = performance.now();
   const saved = await savePdf(out);
   const t6 = performance.now();
+  await out.save({ useObjectStreams: true, objectsPerTick: Infinity });
+  const saveLibrary = performance.now() - t6;
   return {
     ...(await codecs(docs, out)),
     read: t1 - t0,
@@ -72,6 +75,7 @@ async function phases(files: readonly Blob[]): Promise<Record<string, number>> {
     savePlain: t4 - t3,
     saveObjectStreamsUndeflated: t5 - t4,
     save: t6 - t5,
+    saveLibrary,
     objects: out.context.enumerateIndirectObjects().length,
     plainSize: plain.length,
     undeflatedSize: undeflated.length,
