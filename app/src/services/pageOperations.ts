@@ -211,8 +211,8 @@ export async function mergeFiles(
   throwIfAborted(signal);
   const out = await PDFDocument.create();
   // A file counted earlier on this side is copied from that parse. The
-  // others are all asked for at once: reading a file waits on the web view
-  // far longer than it takes, and the waits overlap.
+  // others are all asked for at once, so that reading the next files
+  // overlaps parsing this one.
   const kept = files.map((_, k) => keptDocument<PDFDocument>(keys?.[k]));
   const reads = files.map((file, k) => (kept[k] ? null : readSourceBytes(file)));
   for (const read of reads) read?.catch(() => undefined);
