@@ -1,7 +1,7 @@
 // New PDFs made of the pages of existing ones: merging, assembling a page
 // list with rotation, watermark and page numbers, extracting, splitting into
 // a ZIP archive of parts, and cropping. Pages are copied, never re-rendered.
-import { PDFDocument, PDFPage, degrees, rgb, type PDFFont } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFPage, PDFRef, degrees, rgb, type PDFFont } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
@@ -87,6 +87,32 @@ async function copyPageList(target: PDFDocument, source: PDFDocument, indexes: r
     pending = later;
   }
   return result;
+}
+
+/** The writing library's own record of a document's pages. */
+interface PageBookkeeping {
+  pageCache?: { invalidate(): void };
+  pageMap?: Map<unknown, PDFPage>;
+  pageCount?: number;
+}
+
+/** Appends a page copied into `doc` at its end. The library's own append
+ *  walks every page already at the top of the page tree to find the end,
+ *  which makes a long merge quadratic; this goes straight to the end and
+ *  keeps the document's record of its pages as the library's append does. */
+export function appendPage(doc: PDFDocument, page: PDFPage): void {
+  const book = doc as unknown as PageBookkeeping;
+  const rootRef = doc.catalog.get(PDFName.of('Pages'));
+  if (page.doc !== doc || !(rootRef instanceof PDFRef) || typeof book.pageCache?.invalidate !== 'function' || !(book.pageMap instanceof Map)) {
+    doc.addPage(page);
+    return;
+  }
+  const count = doc.getPageCount();
+  doc.catalog.Pages().pushLeafNode(page.ref);
+  page.node.setParent(rootRef);
+  book.pageMap.set(page.node, page);
+  book.pageCache.invalidate();
+  book.pageCount = count + 1;
 }
 
 function rotatePage(page: PDFPage, added: number): void {
@@ -184,16 +210,22 @@ export async function mergeFiles(
 ): Promise<Uint8Array> {
   throwIfAborted(signal);
   const out = await PDFDocument.create();
+  // A file counted earlier on this side is copied from that parse. The
+  // others are all asked for at once, so that reading the next files
+  // overlaps parsing this one.
+  const kept = files.map((_, k) => keptDocument<PDFDocument>(keys?.[k]));
+  const reads = files.map((file, k) => (kept[k] ? null : readSourceBytes(file)));
+  for (const read of reads) read?.catch(() => undefined);
   for (let k = 0; k < files.length; k++) {
     throwIfAborted(signal);
     onProgress?.(k + 1, files.length);
-    // A file counted earlier on this side is copied from that parse.
-    const source = keptDocument<PDFDocument>(keys?.[k]) ?? (await loadPdfForWriting(await readSourceBytes(files[k], signal)));
+    const source = kept[k] ?? (await loadPdfForWriting(await reads[k]!));
+    reads[k] = null;
     throwIfAborted(signal);
     const pages = await out.copyPages(source, source.getPageIndices());
     for (const page of pages) {
       throwIfAborted(signal);
-      out.addPage(page);
+      appendPage(out, page);
     }
   }
   return saveChecked(out, signal);
@@ -242,7 +274,7 @@ export async function assemblePages(
     rotatePage(page, items[i].rotation);
     if (drawWatermarkText) drawWatermark(page, watermark!, bold!);
     if (pageNumbers?.enabled && bold) drawPageNumber(page, pageNumbers, bold, i + 1, items.length);
-    out.addPage(page);
+    appendPage(out, page);
   }
   return saveChecked(out, signal);
 }
@@ -272,7 +304,7 @@ export async function extractPages(file: PdfSource, pageNumbers: readonly number
   );
   for (const page of pages) {
     throwIfAborted(signal);
-    out.addPage(page);
+    appendPage(out, page);
   }
   const bytes = await saveChecked(out, signal);
   return new File([bytes as Uint8Array<ArrayBuffer>], `${stemOf(file) || 'document'}.pdf`, { type: PDF_TYPE });
@@ -310,7 +342,7 @@ export async function splitToZip(
     for (let e = 0; e < pages.length; e++) {
       throwIfAborted(signal);
       rotatePage(pages[e], parts[k][e].rotation);
-      part.addPage(pages[e]);
+      appendPage(part, pages[e]);
     }
     const bytes = await savePdf(part);
     throwIfAborted(signal);

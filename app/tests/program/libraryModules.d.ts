@@ -12,3 +12,8 @@ declare module 'libheif-js/libheif-wasm/libheif-bundle.mjs' {
   const factory: (options?: object) => HeifModule;
   export default factory;
 }
+
+declare module 'pako' {
+  const pako: { deflate(bytes: Uint8Array): Uint8Array; inflate(bytes: Uint8Array): Uint8Array };
+  export default pako;
+}

@@ -95,8 +95,49 @@ export async function timeMerge(base64s: string[], where: 'worker' | 'page' | 'p
   return { ms, size, ...stop() };
 }
 
-/** Where a merge's time goes on the page's thread without pauses: loading, copying pages, saving. */
-export async function mergePhases(base64s: string[]): Promise<Record<string, number>> {
+/** The merge as the merge screen runs it: each file counted in the document
+ *  worker when it is listed (not timed), which keeps its parse there; then
+ *  the merge, timed, copying from those parses. The parses are let go after. */
+export async function timeMergeKept(base64s: string[]): Promise<MergeTiming> {
+  const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
+  const { runInDocumentWorker, forgetKeptDocuments } = await import('../../src/services/documentWorker');
+  const keys = files.map((_, i) => `bench-merge-${Date.now()}-${i}`);
+  try {
+    for (const [i, file] of files.entries()) await runInDocumentWorker('countPages', { file, key: keys[i] }, { keeps: keys[i] });
+    await settle();
+    const stop = gapMonitor();
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    const start = performance.now();
+    const size = (await runInDocumentWorker('merge', { files, keys }, { uses: keys })).length;
+    const ms = performance.now() - start;
+    return { ms, size, ...stop() };
+  } finally {
+    forgetKeptDocuments(keys);
+  }
+}
+
+/** Where a merge's time goes in a worker of its own, run as the document worker runs it. */
+async function mergePhasesInWorker(base64s: string[]): Promise<Record<string, number>> {
+  const files = base64s.map((text, i) => new File([fromBase64(text)], `report-${i + 1}.pdf`, { type: 'application/pdf' }));
+  const worker = new Worker(new URL('./workers/mergePhases.ts', import.meta.url), { type: 'module' });
+  try {
+    const answer = await new Promise<{ result?: Record<string, number>; error?: string }>((resolve, reject) => {
+      worker.addEventListener('message', (event: MessageEvent) => resolve(event.data as { result?: Record<string, number>; error?: string }));
+      worker.addEventListener('error', (event) => reject(new Error(event.message)));
+      worker.postMessage({ files });
+    });
+    if (answer.error !== undefined || !answer.result) throw new Error(answer.error ?? 'no answer');
+    return answer.result;
+  } finally {
+    worker.terminate();
+  }
+}
+
+/** Where a merge's time goes: in a worker as the document worker runs it
+ *  ('worker'), or on the page's thread without pauses ('page'): loading,
+ *  copying pages, saving. */
+export async function mergePhases(base64s: string[], where: 'worker' | 'page' = 'page'): Promise<Record<string, number>> {
+  if (where === 'worker') return mergePhasesInWorker(base64s);
   const [{ PDFDocument }, { loadPdfForWriting, savePdf, setWithoutPauses }] = await Promise.all([
     import('pdf-lib'),
     import('../../src/services/pdfLoad'),

@@ -10,7 +10,7 @@ import {
   type ProgramCheck,
 } from './checkKit';
 import { timeCompress, timeOcr } from './benchTiming';
-import { mergePhases, timeMerge } from './mergeTiming';
+import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
 import { textPhases } from './textTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
@@ -75,6 +75,7 @@ declare global {
       timeExtractText: typeof timeExtractText;
       textPhases: typeof textPhases;
       timeMerge: typeof timeMerge;
+      timeMergeKept: typeof timeMergeKept;
       mergePhases: typeof mergePhases;
       timeCompress: typeof timeCompress;
       timeOcr: typeof timeOcr;
@@ -111,6 +112,7 @@ window.__zarvoProbe = {
   timeExtractText,
   textPhases,
   timeMerge,
+  timeMergeKept,
   mergePhases,
   timeCompress,
   timeOcr,

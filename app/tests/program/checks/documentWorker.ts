@@ -1,9 +1,10 @@
 // The document worker in the real program: a merge runs there (an encrypted
-// source decrypted by qpdf inside it), reports each file, fails with the
+// source decrypted by qpdf inside it; a file with itself, from the parse
+// kept when it was counted), reports each file, fails with the
 // catalogue's text on a damaged file and stops on cancel with the caller's
 // own error.
 import { currentMessages } from '../../../src/i18n/language';
-import { documentWorkerAvailable, runInDocumentWorker } from '../../../src/services/documentWorker';
+import { documentWorkerAvailable, forgetKeptDocuments, runInDocumentWorker } from '../../../src/services/documentWorker';
 import { abortError } from '../../../src/utils/cancellation';
 import type { ProgramCheck } from '../checkKit';
 
@@ -19,6 +20,14 @@ const check: ProgramCheck = {
     ctx.expect('the merge ran in the document worker', documentWorkerAvailable());
     ctx.expect('the merge reported each file', JSON.stringify(progress) === '[[1,2],[2,2]]', progress);
     ctx.output('merged.pdf', merged, 'pdf', { count: 5, text: 'a1 a2 b1 b2 b3' });
+
+    // One file with itself, from the parse kept when it was counted, as the merge screen does.
+    const key = `check-merge-${Date.now()}`;
+    const counted = await runInDocumentWorker('countPages', { file: a, key }, { keeps: key });
+    ctx.expect('the file was counted in the document worker', counted === 2, counted);
+    const twice = await runInDocumentWorker('merge', { files: [a, a], keys: [key, key] }, { uses: [key, key] });
+    forgetKeptDocuments([key]);
+    ctx.output('itself-twice.pdf', twice, 'pdf', { count: 4, text: 'a1 a2 a1 a2' });
 
     const failure = await runInDocumentWorker('merge', { files: [a, pdf(ctx.input('damaged.pdf'), 'damaged.pdf')] }).then(
       () => null,

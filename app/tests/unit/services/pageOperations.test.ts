@@ -1,11 +1,12 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { PDFDocument, concatTransformationMatrix, degrees } from 'pdf-lib';
+import { PDFDocument, PDFName, concatTransformationMatrix, degrees } from 'pdf-lib';
 import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import {
   assemblePages,
   assembleSingle,
+  countPages,
   cropPages,
   extractPages,
   mergeFiles,
@@ -63,6 +64,41 @@ describe('mergeFiles', () => {
       [1, 2],
       [2, 2],
     ]);
+  });
+
+  // First and last page of each input, in the order of the list, read back by
+  // pdftotext from a file that qpdf checks and pdfinfo counts.
+  it.each([
+    ['files that share nothing', ['b.pdf', 'hundred.pdf', 'c.pdf'], [], ['b1', 'b3', 'Page 1 of the hundred', 'Page 100 of the hundred', 'c1', 'c1']],
+    ['one file with itself', ['five-pages.pdf', 'five-pages.pdf'], [], ['Page 1 of five', 'Page 5 of five', 'Page 1 of five', 'Page 5 of five']],
+    [
+      'parses kept from counting, one of them used twice',
+      ['hundred.pdf', 'a.pdf', 'hundred.pdf'],
+      ['kept-hundred', undefined, 'kept-hundred'],
+      ['Page 1 of the hundred', 'Page 100 of the hundred', 'a1', 'a2', 'Page 1 of the hundred', 'Page 100 of the hundred'],
+    ],
+  ])('merges %s: every page, in order', async (_case, names, keys, firstAndLast) => {
+    const files = names.map((name) => fixtureFile(name));
+    const counts: number[] = [];
+    for (const [k, file] of files.entries()) counts.push(await countPages(file, keys[k]));
+    const bytes = await mergeFiles(files, undefined, undefined, keys);
+    const { file, pages } = checkPdf(bytes);
+    const total = counts.reduce((a, b) => a + b, 0);
+    expect(pages).toBe(total);
+    // Every page hangs from the page tree it is listed in.
+    const merged = await PDFDocument.load(bytes);
+    const tree = merged.catalog.get(PDFName.of('Pages'));
+    expect(merged.getPageCount()).toBe(total);
+    expect(merged.getPages().filter((page) => page.node.get(PDFName.of('Parent')) !== tree)).toEqual([]);
+    const seen: string[] = [];
+    let first = 1;
+    for (const count of counts) {
+      for (const page of [first, first + count - 1]) {
+        seen.push(pdfText(file, '-raw', '-f', String(page), '-l', String(page)).replace(/\s+/g, ' ').trim());
+      }
+      first += count;
+    }
+    expect(seen).toEqual(firstAndLast);
   });
 
   it('gives one blank A4 page for an empty list', async () => {
