@@ -106,6 +106,7 @@ add_executable(zarvo_shell_tests
   tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp
   tests/shell/render_mode_test.cpp
+  tests/shell/web_process_memory_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE
@@ -115,7 +116,8 @@ gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
-add_executable(zarvo_startup_tests tests/shell/startup_test.cpp ${ZARVO_TEST_ASSET_TABLE_CPP})
+add_executable(zarvo_startup_tests tests/shell/startup_test.cpp tests/shell/web_view_policy_test.cpp
+  ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
 gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)

@@ -22,7 +22,10 @@ GlobalWorkerOptions.workerSrc = PDF_WORKER_URL;
 
 // One parsing worker serves every document of the page: starting a worker
 // costs far more than opening a document in a running one. Destroying a
-// document ends it in the worker and leaves the worker running.
+// document ends it in the worker and leaves the worker running while other
+// documents are open or being opened; a short while after the last one is
+// released the worker is ended too, which gives back everything its heap
+// and compiled code grew to (the next document starts a new one).
 let sharedWorker: PDFWorker | null = null;
 function libraryWorker(): PDFWorker {
   if (!sharedWorker || sharedWorker.destroyed) {
@@ -31,6 +34,38 @@ function libraryWorker(): PDFWorker {
     sharedWorker = port ? PDFWorker.create({ port }) : new PDFWorker();
   }
   return sharedWorker;
+}
+
+/** How long the worker outlives the last document released. */
+export const WORKER_END_AFTER_LAST_DOCUMENT_MS = 2000;
+
+// Openings under way plus documents opened and not yet released.
+let workerUsers = 0;
+let workerEndTimer: ReturnType<typeof setTimeout> | null = null;
+const countedDocuments = new WeakSet<object>();
+
+function useWorker(): void {
+  workerUsers += 1;
+  if (workerEndTimer !== null) clearTimeout(workerEndTimer);
+  workerEndTimer = null;
+}
+
+function leaveWorker(): void {
+  workerUsers = Math.max(0, workerUsers - 1);
+  if (workerUsers > 0 || !sharedWorker) return;
+  if (workerEndTimer !== null) clearTimeout(workerEndTimer);
+  workerEndTimer = setTimeout(() => {
+    workerEndTimer = null;
+    if (workerUsers > 0 || !sharedWorker) return;
+    const ending = sharedWorker;
+    sharedWorker = null;
+    ending.destroy();
+  }, WORKER_END_AFTER_LAST_DOCUMENT_MS);
+}
+
+/** Whether the library's worker is running (for tests). */
+export function libraryWorkerRunning(): boolean {
+  return sharedWorker !== null && !sharedWorker.destroyed;
 }
 
 /** A document loaded by the rendering library; release it with `destroyDocument`. */
@@ -91,9 +126,27 @@ export async function openDocument(
   options: OpenOptions = {},
 ): Promise<OpenedPdfDocument> {
   throwIfAborted(signal);
-  // The worker starts while the file is read, not after. Without one, the
-  // loading task starts a worker of its own and ends it when destroyed.
-  const worker = options.ownWorker ? undefined : libraryWorker();
+  // A document with a worker of its own leaves the shared one alone: the
+  // loading task starts its worker and ends it when destroyed.
+  if (options.ownWorker) return openWithWorker(source, signal, undefined);
+  useWorker();
+  let opened = false;
+  try {
+    // The worker starts while the file is read, not after.
+    const document = await openWithWorker(source, signal, libraryWorker());
+    countedDocuments.add(document);
+    opened = true;
+    return document;
+  } finally {
+    if (!opened) leaveWorker();
+  }
+}
+
+async function openWithWorker(
+  source: PdfSource,
+  signal: AbortSignal | undefined,
+  worker: PDFWorker | undefined,
+): Promise<OpenedPdfDocument> {
   const bytes = await readSource(source);
   throwIfAborted(signal);
 
@@ -154,5 +207,9 @@ export async function openDocument(
 
 /** Releases a document: destroys its loading task, which ends it in the library's worker. */
 export async function destroyDocument(document: OpenedPdfDocument): Promise<void> {
-  await document.loadingTask.destroy();
+  try {
+    await document.loadingTask.destroy();
+  } finally {
+    if (countedDocuments.delete(document)) leaveWorker();
+  }
 }

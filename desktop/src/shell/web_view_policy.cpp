@@ -75,4 +75,8 @@ void apply_feature_switches(WebKitSettings* settings, const std::string& args) {
   webkit_feature_list_unref(features);
 }
 
+void apply_render_mode(WebKitSettings* settings, bool software) {
+  if (software) apply_feature_switches(settings, "-CanvasUsesAcceleratedDrawing");
+}
+
 }  // namespace zarvo::shell

@@ -23,4 +23,10 @@ gboolean on_print(WebKitPrintOperation* op);
 // is reported on the standard error stream and ignored.
 void apply_feature_switches(WebKitSettings* settings, const std::string& args);
 
+// The web view's settings for painting on the CPU (`software` true: GL would
+// be drawn in software): canvases are plain bitmaps painted with their
+// layer, not accelerated canvases that each keep a layer and buffers of
+// their own. With a GPU nothing changes.
+void apply_render_mode(WebKitSettings* settings, bool software);
+
 }  // namespace zarvo::shell

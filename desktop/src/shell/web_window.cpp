@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/test_hooks.hpp"
+#include "shell/render_mode.hpp"
 #include "shell/web_view_policy.hpp"
 
 namespace zarvo::shell {
@@ -117,6 +118,7 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
+  apply_render_mode(settings, software_gl(current_gl_environment()));
   if (browser_args) apply_feature_switches(settings, *browser_args);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
