@@ -9,7 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
-import { timeCompress, timeOcr } from './benchTiming';
+import { compressPhases, timeCompress, timeOcr } from './benchTiming';
 import { mergePhases, timeMerge } from './mergeTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
@@ -75,6 +75,7 @@ declare global {
       timeMerge: typeof timeMerge;
       mergePhases: typeof mergePhases;
       timeCompress: typeof timeCompress;
+      compressPhases: typeof compressPhases;
       timeOcr: typeof timeOcr;
     };
   }
@@ -105,5 +106,6 @@ window.__zarvoProbe = {
   timeMerge,
   mergePhases,
   timeCompress,
+  compressPhases,
   timeOcr,
 };
