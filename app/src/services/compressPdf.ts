@@ -7,7 +7,7 @@ import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeCanvas, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
-import { loadPictureSource, onePicture, PictureDrawer } from './picturePage';
+import { halvingSteps, loadPictureSource, onePicture, PictureDrawer } from './picturePage';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
 
@@ -37,7 +37,7 @@ export async function pagePicture(
   quality: number,
   signal?: AbortSignal,
 ): Promise<Picture> {
-  const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true });
+  const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true, smoothing: 'high' });
   try {
     const { width, height } = page.getViewport({ scale: 1 });
     const blob = await encodeCanvas(canvas, 'image/jpeg', quality);
@@ -86,14 +86,19 @@ export async function picturePagePicture(
     if (!picture) return null;
     const { width, height } = page.getViewport({ scale: 1 });
     const fitted = fittingScale(width, height, scale);
+    // Enlarged pictures are drawn by the rendering library without smoothing.
+    if (width * fitted > picture.width || height * fitted > picture.height) return null;
+    // The library draws pictures at whole pixels, through halving steps when
+    // they shrink more than twice.
+    const drawWidth = Math.round(width * fitted) || 1;
+    const drawHeight = Math.round(height * fitted) || 1;
     const size = {
       width: Math.max(1, Math.floor(width * fitted)),
       height: Math.max(1, Math.floor(height * fitted)),
-      drawWidth: width * fitted,
-      drawHeight: height * fitted,
+      drawWidth,
+      drawHeight,
+      steps: halvingSteps(picture.width, picture.height, width * fitted, height * fitted),
     };
-    // Enlarged pictures are drawn by the rendering library without smoothing.
-    if (size.drawWidth > picture.width || size.drawHeight > picture.height) return null;
     let jpeg: Uint8Array;
     try {
       jpeg = await shortcut.drawer.draw(picture, size, quality, signal);

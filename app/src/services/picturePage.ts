@@ -239,6 +239,35 @@ export function onePicture(source: PDFDocument, index: number, facts: RenderedPa
   }
 }
 
+/**
+ * The halving steps the rendering library takes before it draws a picture
+ * shrunk more than twice in a side: each step halves the sides still more
+ * than twice too large (the height as the library computes it).
+ */
+export function halvingSteps(width: number, height: number, drawWidth: number, drawHeight: number): [number, number][] {
+  let ws = Math.max(width / drawWidth, 1);
+  let hs = Math.max(height / drawHeight, 1);
+  let pw = width;
+  let ph = height;
+  const steps: [number, number][] = [];
+  while ((ws > 2 && pw > 1) || (hs > 2 && ph > 1)) {
+    let nw = pw;
+    let nh = ph;
+    if (ws > 2 && pw > 1) {
+      nw = pw >= 16384 ? Math.floor(pw / 2) - 1 || 1 : Math.ceil(pw / 2);
+      ws /= pw / nw;
+    }
+    if (hs > 2 && ph > 1) {
+      nh = ph >= 16384 ? Math.floor(ph / 2) - 1 || 1 : Math.ceil(ph) / 2;
+      hs /= ph / nh;
+    }
+    steps.push([nw, nh]);
+    pw = nw;
+    ph = nh;
+  }
+  return steps;
+}
+
 interface DrawRequest {
   id: number;
   jpeg: Uint8Array;
@@ -250,6 +279,8 @@ interface DrawRequest {
   height: number;
   drawWidth: number;
   drawHeight: number;
+  /** Sizes the picture is first shrunk through (`halvingSteps`). */
+  steps: [number, number][];
   quality: number;
 }
 
@@ -296,7 +327,7 @@ export class PictureDrawer {
    */
   draw(
     picture: PagePicture,
-    size: { width: number; height: number; drawWidth: number; drawHeight: number },
+    size: { width: number; height: number; drawWidth: number; drawHeight: number; steps: [number, number][] },
     quality: number,
     signal?: AbortSignal,
   ): Promise<Uint8Array> {

@@ -9,6 +9,15 @@ async function draw(request: DrawRequest): Promise<ArrayBuffer> {
     if (bitmap.width !== request.pictureWidth || bitmap.height !== request.pictureHeight) {
       throw new Error(`picture decoded at ${bitmap.width}x${bitmap.height}`);
     }
+    let source: ImageBitmap | OffscreenCanvas = bitmap;
+    let [sourceWidth, sourceHeight] = [bitmap.width, bitmap.height];
+    for (const [stepWidth, stepHeight] of request.steps) {
+      const step = new OffscreenCanvas(Math.trunc(stepWidth) || 1, Math.trunc(stepHeight) || 1);
+      const stepContext = step.getContext('2d');
+      if (!stepContext) throw new Error('Could not create canvas context');
+      stepContext.drawImage(source, 0, 0, sourceWidth, sourceHeight, 0, 0, stepWidth, stepHeight);
+      [source, sourceWidth, sourceHeight] = [step, stepWidth, stepHeight];
+    }
     const canvas = new OffscreenCanvas(request.width, request.height);
     const context = canvas.getContext('2d');
     if (!context) throw new Error('Could not create canvas context');
@@ -16,7 +25,7 @@ async function draw(request: DrawRequest): Promise<ArrayBuffer> {
     context.imageSmoothingQuality = 'high';
     context.fillStyle = '#ffffff';
     context.fillRect(0, 0, request.width, request.height);
-    context.drawImage(bitmap, 0, 0, request.drawWidth, request.drawHeight);
+    context.drawImage(source, 0, 0, sourceWidth, sourceHeight, 0, 0, request.drawWidth, request.drawHeight);
     const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: request.quality });
     if (blob.type !== 'image/jpeg') throw new Error(`encoder gave ${blob.type}`);
     return await blob.arrayBuffer();

@@ -35,17 +35,24 @@ async function pixels(jpeg: Uint8Array): Promise<ImageData> {
 }
 
 /** Mean difference per colour channel (0 to 255), and the share of pixels off by more than 48 in a channel. */
-function difference(a: ImageData, b: ImageData): { mean: number; far: number } {
+function difference(a: ImageData, b: ImageData, shift = 0): { mean: number; far: number } {
   let sum = 0;
   let far = 0;
-  for (let i = 0; i < a.data.length; i += 4) {
-    const d = [0, 1, 2].map((c) => Math.abs(a.data[i + c] - b.data[i + c]));
-    sum += d[0] + d[1] + d[2];
-    if (Math.max(...d) > 48) far++;
+  let count = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x + shift < a.width; x++) {
+      const i = (y * a.width + x) * 4;
+      const j = i + shift * 4;
+      const d = [0, 1, 2].map((c) => Math.abs(a.data[i + c] - b.data[j + c]));
+      sum += d[0] + d[1] + d[2];
+      if (Math.max(...d) > 48) far++;
+      count++;
+    }
   }
-  const count = a.data.length / 4;
   return { mean: sum / (count * 3), far: far / count };
 }
+
+const alike = (d: { mean: number; far: number }) => d.mean < 4 && d.far < 0.01;
 
 const check: ProgramCheck = {
   inputs: ['picture-pages.pdf'],
@@ -72,7 +79,9 @@ const check: ProgramCheck = {
             fromPicture.width === rendered.width && fromPicture.height === rendered.height,
             [a.width, a.height, b.width, b.height]);
           const diff = difference(a, b);
-          ctx.expect(`${level}: ${name} looks like the rendered page`, diff.mean < 4 && diff.far < 0.01, diff);
+          ctx.expect(`${level}: ${name} looks like the rendered page`, alike(diff), diff);
+          const moved = difference(a, b, 2);
+          ctx.expect(`${level}: ${name} moved by 2 pixels does not pass for it`, !alike(moved), moved);
         }
       } finally {
         drawer.close();
