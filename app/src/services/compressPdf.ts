@@ -7,7 +7,7 @@ import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeCanvas, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
-import { halvingSteps, loadPictureSource, onePicture, PictureDrawer } from './picturePage';
+import { drawPictureHere, halvingSteps, loadPictureSource, onePicture } from './picturePage';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
 
@@ -52,19 +52,17 @@ export async function pagePicture(
   }
 }
 
-/** Where a page that is one JPEG picture over the whole page is drawn from
- *  its picture's bytes: the file as the writing library reads it, and the
- *  worker that draws. */
+/** The file as the writing library reads it, where pages that are one JPEG
+ *  picture over the whole page are found with their pictures. */
 export interface PictureShortcut {
   source: PDFDocument;
-  drawer: PictureDrawer;
 }
 
 /**
  * Page `k` drawn straight from its picture when it is one JPEG picture over
  * the whole page and the picture is scaled down (the drawing the rendering
  * library makes of such a page); null for every other page, and when the
- * worker cannot draw it, so that the page is rendered as usual.
+ * web view cannot decode the picture, so that the page is rendered as usual.
  */
 export async function picturePagePicture(
   document: Awaited<ReturnType<typeof openDocument>>,
@@ -101,7 +99,7 @@ export async function picturePagePicture(
     };
     let jpeg: Uint8Array;
     try {
-      jpeg = await shortcut.drawer.draw(picture, size, quality, signal);
+      jpeg = await drawPictureHere(picture, size, quality, signal);
     } catch (error) {
       throwIfAborted(signal);
       if (isAbortError(error)) throw error;
@@ -133,7 +131,7 @@ export async function compressPdf(
   try {
     const source = await loadPictureSource(input);
     throwIfAborted(signal);
-    if (source) shortcut = { source, drawer: new PictureDrawer() };
+    if (source) shortcut = { source };
     const total = document.numPages;
     onProgress?.(15, currentMessages().services.compress.preparing(total, key));
     const out = await PDFDocument.create();
@@ -165,7 +163,6 @@ export async function compressPdf(
       savedPercent: Math.round(((originalSize - bytes.length) / originalSize) * 100),
     };
   } finally {
-    shortcut?.drawer.close();
     await destroyDocument(document).catch(() => undefined);
   }
 }

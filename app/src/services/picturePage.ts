@@ -1,8 +1,8 @@
 // Pages that are one JPEG picture drawn over exactly the whole page, as
 // scanners write them. Drawing such a page gives the picture scaled to the
 // canvas on a white ground, so the compression draws it straight from the
-// picture's own bytes with the web view's decoder, in a worker, instead of
-// having the rendering library decode the JPEG in script. Anything this
+// picture's own bytes with the web view's decoder instead of having the
+// rendering library decode the JPEG in script. Anything this
 // reader does not fully understand is left to the normal rendering.
 import {
   decodePDFRawStream,
@@ -14,7 +14,9 @@ import {
   PDFRawStream,
   type PDFPage,
 } from 'pdf-lib';
-import { abortError, throwIfAborted } from '../utils/cancellation';
+import { throwIfAborted } from '../utils/cancellation';
+import { encodeCanvas, releaseCanvas } from './drawPage';
+import { paintPicture, type CanvasKit } from './picturePaint';
 
 /** A page's JPEG picture and its size in pixels. */
 export interface PagePicture {
@@ -268,101 +270,33 @@ export function halvingSteps(width: number, height: number, drawWidth: number, d
   return steps;
 }
 
-interface DrawRequest {
-  id: number;
-  jpeg: Uint8Array;
-  /** The picture's size in pixels, checked against what the decoder gives. */
-  pictureWidth: number;
-  pictureHeight: number;
-  /** The canvas's sides, and the size the picture is drawn at from its top-left corner. */
-  width: number;
-  height: number;
-  drawWidth: number;
-  drawHeight: number;
-  /** Sizes the picture is first shrunk through (`halvingSteps`). */
-  steps: [number, number][];
-  quality: number;
-}
-
-export type DrawReply = { id: number; jpeg: ArrayBuffer } | { id: number; error: string };
+const onThePage: CanvasKit = {
+  create: (width, height) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  },
+  encode: (canvas, quality) => encodeCanvas(canvas as HTMLCanvasElement, 'image/jpeg', quality),
+  release: (canvas) => releaseCanvas(canvas as HTMLCanvasElement),
+};
 
 /**
- * Draws pictures into JPEGs in a worker of its own, one at a time. A
- * cancellation ends the worker at once; `close` ends it too.
+ * JPEG bytes of the picture drawn over a white canvas of `width` x `height`
+ * at `drawWidth` x `drawHeight` from the top-left corner, through the
+ * halving `steps`.
  */
-export class PictureDrawer {
-  private worker: Worker | null = null;
-  private next = 0;
-  private pending = new Map<number, { resolve: (jpeg: Uint8Array) => void; reject: (error: unknown) => void }>();
-
-  private start(): Worker {
-    if (this.worker) return this.worker;
-    const worker = new Worker(new URL('./picturePage.worker.ts', import.meta.url), { type: 'module', name: 'pictures' });
-    worker.onmessage = (event: MessageEvent<DrawReply>) => {
-      const entry = this.pending.get(event.data.id);
-      if (!entry) return;
-      this.pending.delete(event.data.id);
-      if ('jpeg' in event.data) entry.resolve(new Uint8Array(event.data.jpeg));
-      else entry.reject(new Error(event.data.error));
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      this.fail(new Error(event.message || 'picture worker failed'));
-    };
-    this.worker = worker;
-    return worker;
-  }
-
-  private fail(error: unknown): void {
-    this.worker?.terminate();
-    this.worker = null;
-    const waiting = [...this.pending.values()];
-    this.pending.clear();
-    for (const entry of waiting) entry.reject(error);
-  }
-
-  /**
-   * JPEG bytes of the picture drawn over a white canvas of `width` x
-   * `height` at `drawWidth` x `drawHeight` from the top-left corner.
-   */
-  draw(
-    picture: PagePicture,
-    size: { width: number; height: number; drawWidth: number; drawHeight: number; steps: [number, number][] },
-    quality: number,
-    signal?: AbortSignal,
-  ): Promise<Uint8Array> {
-    throwIfAborted(signal);
-    const worker = this.start();
-    const id = ++this.next;
-    return new Promise<Uint8Array>((resolve, reject) => {
-      const onAbort = () => {
-        try {
-          throwIfAborted(signal);
-        } catch (error) {
-          this.fail(error);
-        }
-      };
-      signal?.addEventListener('abort', onAbort, { once: true });
-      const done = () => signal?.removeEventListener('abort', onAbort);
-      this.pending.set(id, {
-        resolve: (jpeg) => (done(), resolve(jpeg)),
-        reject: (error) => (done(), reject(error)),
-      });
-      const request: DrawRequest = {
-        id,
-        jpeg: picture.jpeg,
-        pictureWidth: picture.width,
-        pictureHeight: picture.height,
-        ...size,
-        quality,
-      };
-      worker.postMessage(request);
-    });
-  }
-
-  close(): void {
-    this.fail(abortError());
-  }
+export async function drawPictureHere(
+  picture: PagePicture,
+  size: { width: number; height: number; drawWidth: number; drawHeight: number; steps: [number, number][] },
+  quality: number,
+  signal?: AbortSignal,
+): Promise<Uint8Array> {
+  throwIfAborted(signal);
+  const jpeg = await paintPicture(
+    { jpeg: picture.jpeg, pictureWidth: picture.width, pictureHeight: picture.height, ...size, quality },
+    onThePage,
+  );
+  throwIfAborted(signal);
+  return new Uint8Array(jpeg);
 }
-
-export type { DrawRequest };

@@ -81,6 +81,30 @@ export async function compressPhases(base64: string): Promise<Record<string, num
   add('save', s);
   t.size = saved.length;
 
+  {
+    const { picturePagePicture } = await import('../../src/services/compressPdf');
+    const { loadPictureSource } = await import('../../src/services/picturePage');
+    s = performance.now();
+    const doc2 = await openDocument(bytes);
+    s = add('real: open', s);
+    const pictures = await loadPictureSource(bytes);
+    s = add('real: pdf-lib load', s);
+    try {
+      for (let k = 1; k <= doc2.numPages; k++) {
+        s = performance.now();
+        const r = await picturePagePicture(doc2, { source: pictures! }, k, scale, quality);
+        s = add('picture page path', s);
+        if (!r) t.notTaken = k;
+      }
+      s = performance.now();
+      const blank = new Worker(URL.createObjectURL(new Blob(['onmessage = (e) => postMessage(e.data)'], { type: 'text/javascript' })));
+      await new Promise((resolve) => ((blank.onmessage = resolve), blank.postMessage(1)));
+      blank.terminate();
+      s = add('empty worker start + ping', s);
+    } finally {
+      await destroyDocument(doc2);
+    }
+  }
   s = performance.now();
   const source = await PDFDocument.load(bytes, { updateMetadata: false });
   s = add('native: pdf-lib load', s);
@@ -96,7 +120,7 @@ export async function compressPhases(base64: string): Promise<Record<string, num
   const canvas = document.createElement('canvas');
   canvas.width = w;
   canvas.height = h;
-  const ctx = canvas.getContext('2d')!;
+  const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
   for (const jpeg of jpegs) {
     s = performance.now();
     const bitmap = await createImageBitmap(new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
@@ -113,43 +137,38 @@ export async function compressPhases(base64: string): Promise<Record<string, num
     s = add('native main: toBlob', s);
   }
   const code = `onmessage = async (e) => {
-    const { jpeg, w, h, q, resize } = e.data; const t = {}; let s = performance.now();
+    const { jpeg, w, h, q, variant } = e.data; const t = {}; let s = performance.now();
     const lap = (k) => { const n = performance.now(); t[k] = n - s; s = n; };
     const blob = new Blob([jpeg], { type: 'image/jpeg' });
-    const bmp = await createImageBitmap(blob);
+    const options = variant === 'premultiply none' ? { premultiplyAlpha: 'none' }
+      : variant.startsWith('resize') ? { resizeWidth: w, resizeHeight: h, resizeQuality: variant.split(' ')[1] } : {};
+    const bmp = await createImageBitmap(blob, options);
     lap('createImageBitmap');
-    const one = new OffscreenCanvas(1, 1).getContext('2d'); one.drawImage(bmp, 0, 0, 1, 1, 0, 0, 1, 1); one.getImageData(0, 0, 1, 1);
-    lap('first draw of one pixel (decode if lazy)');
-    const c = new OffscreenCanvas(w, h); const x = c.getContext('2d');
-    for (const quality of ['low', 'medium', 'high']) {
-      x.imageSmoothingEnabled = true; x.imageSmoothingQuality = quality;
-      x.fillStyle = '#fff'; x.fillRect(0, 0, w, h); x.drawImage(bmp, 0, 0, w, h); x.getImageData(0, 0, 1, 1);
-      lap('scaled draw ' + quality);
-    }
+    const c = new OffscreenCanvas(w, h); const x = c.getContext('2d', { willReadFrequently: variant === 'cpu' });
+    x.imageSmoothingEnabled = true; x.imageSmoothingQuality = 'high';
+    x.fillStyle = '#fff'; x.fillRect(0, 0, w, h); x.drawImage(bmp, 0, 0, w, h); x.getImageData(0, 0, 1, 1);
+    lap('draw');
     bmp.close();
     const out = await c.convertToBlob({ type: 'image/jpeg', quality: q });
     lap('convertToBlob');
-    const bytes = new Uint8Array(await out.arrayBuffer());
-    lap('blob.arrayBuffer');
-    const again = new FileReaderSync().readAsArrayBuffer(await c.convertToBlob({ type: 'image/jpeg', quality: q }));
-    lap('convertToBlob + FileReaderSync');
-    t.imageDecoder = typeof ImageDecoder;
+    const bytes = variant === 'premultiply none' ? new Uint8Array(new FileReaderSync().readAsArrayBuffer(out)) : new Uint8Array(await out.arrayBuffer());
+    lap('bytes');
     postMessage({ t, type: out.type, size: bytes.length });
   };`;
   const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
   const worker = new Worker(url);
   try {
-    for (const resize of [false]) {
+    for (const resize of ['plain', 'cpu', 'plain', 'cpu']) {
       for (const jpeg of jpegs) {
         s = performance.now();
         const r = await new Promise<{ t: Record<string, number>; type: string; size: number }>((resolve, reject) => {
           worker.onmessage = (e) => resolve(e.data);
           worker.onerror = (e) => reject(new Error(e.message));
-          worker.postMessage({ jpeg: jpeg.slice(), w, h, q: quality, resize });
+          worker.postMessage({ jpeg: jpeg.slice(), w, h, q: quality, variant: resize });
         });
-        s = add(`native worker${resize ? ' resized decode' : ''}: round trip`, s);
-        for (const [k, v] of Object.entries(r.t)) t[`native worker: ${k}`] = typeof v === 'number' ? ((t[`native worker: ${k}`] as number) ?? 0) + v : v;
-        t[`native worker${resize ? ' resized decode' : ''}: type/size`] = `${r.type} ${r.size}`;
+        s = add(`worker ${resize}: round trip`, s);
+        for (const [k, v] of Object.entries(r.t)) t[`worker ${resize}: ${k}`] = ((t[`worker ${resize}: ${k}`] as number) ?? 0) + v;
+        t[`worker ${resize}: size`] = r.size;
       }
     }
   } catch (error) {

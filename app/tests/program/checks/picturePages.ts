@@ -1,11 +1,10 @@
 // Compression of pages that are one JPEG picture over the whole page: such
-// pages are drawn straight from the picture by the web view's decoder in a
-// worker, every other page is rendered as usual, and both give the same
+// pages are drawn straight from the picture by the web view's decoder, every other page is rendered as usual, and both give the same
 // picture. The compressed file keeps every page at its displayed size, the
 // progress reports and a cancellation that stops the run.
 import { destroyDocument, openDocument } from '../../../src/services/pdfDocument';
 import { compressPdf, pagePicture, picturePagePicture } from '../../../src/services/compressPdf';
-import { loadPictureSource, PictureDrawer } from '../../../src/services/picturePage';
+import { loadPictureSource } from '../../../src/services/picturePage';
 import type { ProgramCheck } from '../checkKit';
 
 // In page order, as app/scripts/fixtures/picturePages.mjs writes them.
@@ -65,11 +64,10 @@ const check: ProgramCheck = {
       const doc = await openDocument(bytes);
       const source = await loadPictureSource(bytes);
       ctx.expect('the writing library reads the file', source !== null);
-      const drawer = new PictureDrawer();
       const taken: Record<string, boolean> = {};
       try {
         for (const [k, [name, straight]] of CASES.entries()) {
-          const fromPicture = await picturePagePicture(doc, { source: source!, drawer }, k + 1, scale, quality);
+          const fromPicture = await picturePagePicture(doc, { source: source! }, k + 1, scale, quality);
           taken[name] = fromPicture !== null;
           ctx.expect(`${level}: ${name} is ${straight ? '' : 'not '}drawn from its picture`, taken[name] === straight);
           if (!fromPicture) continue;
@@ -84,7 +82,6 @@ const check: ProgramCheck = {
           ctx.expect(`${level}: ${name} moved by 2 pixels does not pass for it`, !alike(moved), moved);
         }
       } finally {
-        drawer.close();
         await destroyDocument(doc);
       }
       ctx.same(`${level}: pages drawn from their pictures`, taken);
