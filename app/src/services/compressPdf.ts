@@ -126,10 +126,12 @@ export async function compressPdf(
   const key: CompressionLevel = Object.hasOwn(LEVELS, level) ? level : 'medium';
   const { scale, quality } = LEVELS[key];
   const input = new Uint8Array(await file.arrayBuffer());
+  // Read for picture pages while the rendering library opens the file.
+  const reading = loadPictureSource(input);
   const document = await openDocument(input, signal);
   let shortcut: PictureShortcut | null = null;
   try {
-    const source = await loadPictureSource(input);
+    const source = await reading;
     throwIfAborted(signal);
     if (source) shortcut = { source };
     const total = document.numPages;
