@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Where the time of a compression goes in the real program (run by hand):
-the drawing path's steps summed over the pages of bench/run-all's 20-page
-200-dpi scan, and the same pages drawn from their pictures' own bytes by the
-web view's decoder, on the page's thread and in a worker.
+the rendering path's steps summed over the pages of bench/run-all's 20-page
+200-dpi scan, the picture-page path the compression takes for such pages,
+and the web view's decoding, scaling and encoding of the pictures on the
+page's thread and in a worker.
 
     make build-test-desktop
     python3 bench/compress/phases.py --program build/desktop/zarvo-pdf

@@ -16,6 +16,7 @@ import {
 } from 'pdf-lib';
 import { throwIfAborted } from '../utils/cancellation';
 import { encodeCanvas, releaseCanvas } from './drawPage';
+import { installFastParsing } from './pdfParsing';
 import { paintPicture, type CanvasKit } from './picturePaint';
 
 /** A page's JPEG picture and its size in pixels. */
@@ -41,6 +42,7 @@ export interface RenderedPageFacts {
  */
 export async function loadPictureSource(bytes: Uint8Array): Promise<PDFDocument | null> {
   try {
+    installFastParsing();
     const doc = await PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
     return doc.isEncrypted ? null : doc;
   } catch {
