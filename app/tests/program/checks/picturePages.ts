@@ -51,7 +51,7 @@ function difference(a: ImageData, b: ImageData, shift = 0): { mean: number; far:
   return { mean: sum / (count * 3), far: far / count };
 }
 
-const alike = (d: { mean: number; far: number }) => d.mean < 4 && d.far < 0.01;
+const alike = (d: { mean: number; far: number }) => d.mean < 2 && d.far < 0.005;
 
 const check: ProgramCheck = {
   inputs: ['picture-pages.pdf'],
@@ -95,7 +95,7 @@ const check: ProgramCheck = {
     const written = new Uint8Array(await result.blob.arrayBuffer());
     ctx.output('compressed.pdf', written, 'pdf', {
       count: CASES.length,
-      pageSizes: CASES.map(([name]) => (name === 'rotated' ? '130x100' : '100x130')),
+      pageSizes: CASES.map(([name]) => (name === 'rotated' ? '130x100' : name === 'offset-box' ? '100x131' : '100x130')),
     });
 
     const controller = new AbortController();
