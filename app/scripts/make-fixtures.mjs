@@ -341,4 +341,7 @@ await (await import('./page-tool-fixtures.mjs')).makePageToolFixtures(OUT, force
 // The structured Word export
 await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
 
+// The compression's picture pages
+await (await import('./fixtures/picturePages.mjs')).makePicturePageFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

@@ -4,9 +4,10 @@ import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { destroyDocument, openDocument } from './pdfDocument';
-import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
+import { drawPage, encodeCanvas, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
+import { drawPictureHere, halvingSteps, loadPictureSource, onePicture } from './picturePage';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
 
@@ -24,17 +25,19 @@ const LEVELS: Record<CompressionLevel, { scale: number; quality: number }> = {
   high: { scale: 1.2, quality: 0.6 },
 };
 
+type Picture = { jpeg: Uint8Array; width: number; height: number };
+
 /** Draws page `k` and returns it as JPEG bytes with the page's size in
  *  points (rotation and user unit applied). A page too large for a canvas
  *  is drawn at a lower scale. */
-async function pagePicture(
+export async function pagePicture(
   document: Awaited<ReturnType<typeof openDocument>>,
   k: number,
   scale: number,
   quality: number,
   signal?: AbortSignal,
-): Promise<{ jpeg: Uint8Array; width: number; height: number }> {
-  const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true });
+): Promise<Picture> {
+  const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true, smoothing: 'high' });
   try {
     const { width, height } = page.getViewport({ scale: 1 });
     const blob = await encodeCanvas(canvas, 'image/jpeg', quality);
@@ -46,6 +49,66 @@ async function pagePicture(
   } finally {
     page.cleanup();
     releaseCanvas(canvas);
+  }
+}
+
+/** The file as the writing library reads it, where pages that are one JPEG
+ *  picture over the whole page are found with their pictures. */
+export interface PictureShortcut {
+  source: PDFDocument;
+}
+
+/**
+ * Page `k` drawn straight from its picture when it is one JPEG picture over
+ * the whole page and the picture is scaled down (the drawing the rendering
+ * library makes of such a page); null for every other page, and when the
+ * web view cannot decode the picture, so that the page is rendered as usual.
+ */
+export async function picturePagePicture(
+  document: Awaited<ReturnType<typeof openDocument>>,
+  shortcut: PictureShortcut,
+  k: number,
+  scale: number,
+  quality: number,
+  signal?: AbortSignal,
+): Promise<Picture | null> {
+  const page = await document.getPage(k);
+  try {
+    throwIfAborted(signal);
+    const picture = onePicture(shortcut.source, k - 1, {
+      ref: page.ref,
+      view: page.view,
+      rotate: page.rotate,
+      userUnit: page.userUnit,
+    });
+    if (!picture) return null;
+    const { width, height } = page.getViewport({ scale: 1 });
+    const fitted = fittingScale(width, height, scale);
+    // Enlarged pictures are drawn by the rendering library without smoothing.
+    if (width * fitted > picture.width || height * fitted > picture.height) return null;
+    // The library draws pictures at whole pixels, through halving steps when
+    // they shrink more than twice.
+    const drawWidth = Math.round(width * fitted) || 1;
+    const drawHeight = Math.round(height * fitted) || 1;
+    const size = {
+      width: Math.max(1, Math.floor(width * fitted)),
+      height: Math.max(1, Math.floor(height * fitted)),
+      drawWidth,
+      drawHeight,
+      steps: halvingSteps(picture.width, picture.height, width * fitted, height * fitted),
+    };
+    let jpeg: Uint8Array;
+    try {
+      jpeg = await drawPictureHere(picture, size, quality, signal);
+    } catch (error) {
+      throwIfAborted(signal);
+      if (isAbortError(error)) throw error;
+      return null;
+    }
+    throwIfAborted(signal);
+    return { jpeg, width, height };
+  } finally {
+    page.cleanup();
   }
 }
 
@@ -62,16 +125,25 @@ export async function compressPdf(
   const originalSize = file.size;
   const key: CompressionLevel = Object.hasOwn(LEVELS, level) ? level : 'medium';
   const { scale, quality } = LEVELS[key];
-  const document = await openDocument(file, signal);
+  const input = new Uint8Array(await file.arrayBuffer());
+  // Read for picture pages while the rendering library opens the file.
+  const reading = loadPictureSource(input);
+  const document = await openDocument(input, signal);
+  let shortcut: PictureShortcut | null = null;
   try {
+    const source = await reading;
+    throwIfAborted(signal);
+    if (source) shortcut = { source };
     const total = document.numPages;
     onProgress?.(15, currentMessages().services.compress.preparing(total, key));
     const out = await PDFDocument.create();
     for (let k = 1; k <= total; k++) {
       throwIfAborted(signal);
-      let picture: Awaited<ReturnType<typeof pagePicture>>;
+      let picture: Picture;
       try {
-        picture = await pagePicture(document, k, scale, quality, signal);
+        picture =
+          (shortcut && (await picturePagePicture(document, shortcut, k, scale, quality, signal))) ||
+          (await pagePicture(document, k, scale, quality, signal));
       } catch (error) {
         if (isAbortError(error) || signal?.aborted) throw error;
         const reason = error instanceof Error ? error.message : String(error);

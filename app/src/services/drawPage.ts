@@ -48,6 +48,8 @@ export interface DrawOptions {
    * owner when the drawing fails.
    */
   canvas?: HTMLCanvasElement;
+  /** Smoothing of pictures drawn scaled (the context's default when absent). */
+  smoothing?: ImageSmoothingQuality;
 }
 
 /**
@@ -80,6 +82,10 @@ export async function drawPage(
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
   context.setTransform(1, 0, 0, 1, 0, 0);
+  if (options.smoothing) {
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = options.smoothing;
+  }
   context.fillStyle = '#ffffff';
   context.fillRect(0, 0, canvas.width, canvas.height);
 

@@ -28,3 +28,155 @@ export async function timeOcr(base64: string, languages: 'eng' | 'vie' | 'vie+en
   }
   return { ms: performance.now() - start, text };
 }
+
+/** Where the time of a compression goes (benchmarks, run by hand): the
+ *  steps of the drawing path per page, summed over the pages, and the same
+ *  page drawn from its picture's own bytes by the web view's decoder, on the
+ *  page's thread and in a worker. */
+export async function compressPhases(base64: string): Promise<Record<string, number | string>> {
+  const { openDocument, destroyDocument } = await import('../../src/services/pdfDocument');
+  const { drawPage, encodeCanvas, releaseCanvas } = await import('../../src/services/drawPage');
+  const { PDFDocument, PDFName, PDFDict } = await import('pdf-lib');
+  const bytes = fromBase64(base64);
+  const t: Record<string, number | string> = {};
+  const add = (key: string, since: number) => {
+    const now = performance.now();
+    t[key] = ((t[key] as number) ?? 0) + (now - since);
+    return now;
+  };
+  const scale = 1.45;
+  const quality = 0.72;
+  let s = performance.now();
+  const doc = await openDocument(bytes);
+  s = add('open', s);
+  const out = await PDFDocument.create();
+  try {
+    for (let k = 1; k <= doc.numPages; k++) {
+      s = performance.now();
+      const { page, canvas } = await drawPage(doc, k, scale, undefined, { oneShot: true });
+      s = add('draw (getPage + render)', s);
+      const { width, height } = page.getViewport({ scale: 1 });
+      const blob = await encodeCanvas(canvas, 'image/jpeg', quality);
+      s = add('toBlob jpeg', s);
+      const jpeg = new Uint8Array(await blob!.arrayBuffer());
+      s = add('blob arrayBuffer', s);
+      page.cleanup();
+      releaseCanvas(canvas);
+      const image = await out.embedJpg(jpeg);
+      out.addPage([width, height]).drawImage(image, { x: 0, y: 0, width, height });
+      s = add('embed', s);
+    }
+    for (let k = 1; k <= doc.numPages; k++) {
+      s = performance.now();
+      const page = await doc.getPage(k);
+      await page.getOperatorList();
+      s = add('operator list alone (worker parse + decode + transfer)', s);
+      page.cleanup();
+    }
+  } finally {
+    await destroyDocument(doc);
+  }
+  s = performance.now();
+  const saved = await out.save({ useObjectStreams: true });
+  add('save', s);
+  t.size = saved.length;
+
+  {
+    const { picturePagePicture } = await import('../../src/services/compressPdf');
+    const { loadPictureSource } = await import('../../src/services/picturePage');
+    s = performance.now();
+    const doc2 = await openDocument(bytes);
+    s = add('real: open', s);
+    const pictures = await loadPictureSource(bytes);
+    s = add('real: pdf-lib load', s);
+    try {
+      for (let k = 1; k <= doc2.numPages; k++) {
+        s = performance.now();
+        const r = await picturePagePicture(doc2, { source: pictures! }, k, scale, quality);
+        s = add('picture page path', s);
+        if (!r) t.notTaken = k;
+      }
+      s = performance.now();
+      const blank = new Worker(URL.createObjectURL(new Blob(['onmessage = (e) => postMessage(e.data)'], { type: 'text/javascript' })));
+      await new Promise((resolve) => ((blank.onmessage = resolve), blank.postMessage(1)));
+      blank.terminate();
+      s = add('empty worker start + ping', s);
+    } finally {
+      await destroyDocument(doc2);
+    }
+  }
+  s = performance.now();
+  const source = await PDFDocument.load(bytes, { updateMetadata: false });
+  s = add('native: pdf-lib load', s);
+  const jpegs: Uint8Array[] = [];
+  for (const page of source.getPages()) {
+    const xobjects = page.node.Resources()!.lookup(PDFName.of('XObject'), PDFDict);
+    const stream = xobjects.lookup(xobjects.keys()[0]) as unknown as { contents: Uint8Array };
+    jpegs.push(stream.contents);
+  }
+  s = add('native: find pictures', s);
+  const w = Math.floor(612 * scale);
+  const h = Math.floor(792 * scale);
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
+  for (const jpeg of jpegs) {
+    s = performance.now();
+    const bitmap = await createImageBitmap(new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
+    s = add('native main: createImageBitmap', s);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, w, h);
+    ctx.drawImage(bitmap, 0, 0, w, h);
+    ctx.getImageData(0, 0, 1, 1);
+    s = add('native main: drawImage', s);
+    bitmap.close();
+    await encodeCanvas(canvas, 'image/jpeg', quality);
+    s = add('native main: toBlob', s);
+  }
+  const code = `onmessage = async (e) => {
+    const { jpeg, w, h, q, variant } = e.data; const t = {}; let s = performance.now();
+    const lap = (k) => { const n = performance.now(); t[k] = n - s; s = n; };
+    const blob = new Blob([jpeg], { type: 'image/jpeg' });
+    const options = variant === 'premultiply none' ? { premultiplyAlpha: 'none' }
+      : variant.startsWith('resize') ? { resizeWidth: w, resizeHeight: h, resizeQuality: variant.split(' ')[1] } : {};
+    const bmp = await createImageBitmap(blob, options);
+    lap('createImageBitmap');
+    const c = new OffscreenCanvas(w, h); const x = c.getContext('2d', { willReadFrequently: variant === 'cpu' });
+    x.imageSmoothingEnabled = true; x.imageSmoothingQuality = 'high';
+    x.fillStyle = '#fff'; x.fillRect(0, 0, w, h); x.drawImage(bmp, 0, 0, w, h); x.getImageData(0, 0, 1, 1);
+    lap('draw');
+    bmp.close();
+    const out = await c.convertToBlob({ type: 'image/jpeg', quality: q });
+    lap('convertToBlob');
+    const bytes = variant === 'premultiply none' ? new Uint8Array(new FileReaderSync().readAsArrayBuffer(out)) : new Uint8Array(await out.arrayBuffer());
+    lap('bytes');
+    postMessage({ t, type: out.type, size: bytes.length });
+  };`;
+  const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+  const worker = new Worker(url);
+  try {
+    for (const resize of ['plain', 'cpu', 'plain', 'cpu']) {
+      for (const jpeg of jpegs) {
+        s = performance.now();
+        const r = await new Promise<{ t: Record<string, number>; type: string; size: number }>((resolve, reject) => {
+          worker.onmessage = (e) => resolve(e.data);
+          worker.onerror = (e) => reject(new Error(e.message));
+          worker.postMessage({ jpeg: jpeg.slice(), w, h, q: quality, variant: resize });
+        });
+        s = add(`worker ${resize}: round trip`, s);
+        for (const [k, v] of Object.entries(r.t)) t[`worker ${resize}: ${k}`] = ((t[`worker ${resize}: ${k}`] as number) ?? 0) + v;
+        t[`worker ${resize}: size`] = r.size;
+      }
+    }
+  } catch (error) {
+    t.workerError = String(error);
+  } finally {
+    worker.terminate();
+    URL.revokeObjectURL(url);
+  }
+  for (const [k, v] of Object.entries(t)) if (typeof v === 'number') t[k] = Math.round(v);
+  return t;
+}

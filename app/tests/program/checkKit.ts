@@ -13,6 +13,8 @@ export interface OutputExpectation {
   text?: string;
   /** Entry names a package must hold. */
   entries?: string[];
+  /** Each page's size in points as pdfinfo gives it, rounded, e.g. "612x792" (PDF; pages must be unturned). */
+  pageSizes?: string[];
   /** Width and height in pixels (images). */
   size?: [number, number];
 }

@@ -9,7 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
-import { timeCompress, timeOcr } from './benchTiming';
+import { compressPhases, timeCompress, timeOcr } from './benchTiming';
 import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
 import { textPhases } from './textTiming';
 
@@ -78,6 +78,7 @@ declare global {
       timeMergeKept: typeof timeMergeKept;
       mergePhases: typeof mergePhases;
       timeCompress: typeof timeCompress;
+      compressPhases: typeof compressPhases;
       timeOcr: typeof timeOcr;
     };
   }
@@ -115,5 +116,6 @@ window.__zarvoProbe = {
   timeMergeKept,
   mergePhases,
   timeCompress,
+  compressPhases,
   timeOcr,
 };

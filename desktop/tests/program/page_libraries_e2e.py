@@ -64,6 +64,11 @@ def validate_pdf(path, expect):
     if "count" in expect:
         check(pages and int(pages.group(1)) == expect["count"], f"{os.path.basename(path)}: pdfinfo pages {pages and pages.group(1)}")
     check(re.search(r"^Encrypted:\s+no", info, re.M) is not None, f"{os.path.basename(path)}: not encrypted")
+    if "pageSizes" in expect:
+        listed = tool("pdfinfo", "-f", "1", "-l", str(len(expect["pageSizes"]) + 1), path).stdout
+        seen = [f"{round(float(w))}x{round(float(h))}" + ("" if rot == "0" else f" rot {rot}") for w, h, rot in
+                re.findall(r"^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts.*\n^Page\s+\d+ rot:\s+(\d+)", listed, re.M)]
+        check(seen == expect["pageSizes"], f"{os.path.basename(path)}: pdfinfo page sizes {seen}")
     if "text" in expect:
         text = tool("pdftotext", "-enc", "UTF-8", path, "-").stdout
         check(in_order(words(expect["text"]), words(text)), f"{os.path.basename(path)}: pdftotext holds {expect['text']!r} ({text.strip()[:120]!r})")

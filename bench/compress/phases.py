@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Where the time of a compression goes in the real program (run by hand):
+the rendering path's steps summed over the pages of bench/run-all's 20-page
+200-dpi scan, the picture-page path the compression takes for such pages,
+and the web view's decoding, scaling and encoding of the pictures on the
+page's thread and in a worker.
+
+    make build-test-desktop
+    python3 bench/compress/phases.py --program build/desktop/zarvo-pdf
+"""
+import argparse
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
+from webdriver_session import Session, private_env, start_display  # noqa: E402
+
+COMMON = os.path.join(ROOT, "bench", "lib", "common.mjs")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", default="WebKitWebDriver")
+    ap.add_argument("--pages", type=int, default=20)
+    opts = ap.parse_args()
+    xvfb = start_display()
+    work = tempfile.mkdtemp(prefix="zarvo-compress-phases-")
+    try:
+        scan = os.path.join(work, "scan.pdf")
+        subprocess.run(["node", "-e", f"import({COMMON!r}).then((m) => m.writeScanPdf({scan!r}, {opts.pages}, 200))"],
+                       check=True)
+        with open(scan, "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        drv = Session(opts.driver, os.path.abspath(opts.program), [], private_env(os.path.join(work, "s")), timeout=1200)
+        try:
+            drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 1200000})
+            drv.wait_loaded(300)
+            loaded = drv.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
+            if loaded is not True:
+                raise RuntimeError(f"the probe did not load: {loaded}")
+            print(f"load average {os.getloadavg()[0]:.1f}; {opts.pages} pages; ms summed over the pages")
+            for run in range(2):
+                phases = drv.run("window.__zarvoProbe.compressPhases(arguments[0]).then(done, (e) => done(String(e)))", data)
+                print(f"run {run + 1}:", json.dumps(phases, indent=1))
+        finally:
+            drv.close()
+    finally:
+        xvfb.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
