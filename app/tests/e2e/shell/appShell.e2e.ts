@@ -145,10 +145,9 @@ describe('start-up', () => {
       const path = new URL(response.url()).pathname;
       if (/\.m?js$/.test(path)) scripts.push({ path, body: response.text().catch(() => '') });
     });
-    const workerRequest = new Promise<number>((resolve) => {
-      page.on('request', (request) => {
-        if (/\/pdfWorkerEntry\b/.test(new URL(request.url()).pathname)) resolve(Date.now());
-      });
+    let workerAsked = false;
+    page.on('request', (request) => {
+      if (/\/pdfWorkerEntry\b/.test(new URL(request.url()).pathname)) workerAsked = true;
     });
     await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
@@ -163,12 +162,9 @@ describe('start-up', () => {
     const readerEarly = bodies.some((s) => /PdfReaderTool/.test(s.path));
     expect(readerEarly, 'the reader module starts loading at start').toBe(true);
     expect(withLibraries).toEqual([]);
-    // The PDF library's worker starts only after the first paint, at idle.
-    const workerAsked = await workerRequest;
-    const firstPaint = await page.evaluate(
-      () => performance.timeOrigin + (performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? Infinity),
-    );
-    expect(workerAsked).toBeGreaterThan(firstPaint);
+    // The PDF library's worker is not started at the home screen: the first
+    // document on its way starts it.
+    expect(workerAsked).toBe(false);
     await context.close();
   });
 
