@@ -17,6 +17,7 @@ Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 typing_e2e.py \
        --fixtures app/tests/fixtures/generated
 """
 import base64
+import ctypes
 import os
 import subprocess
 import sys
@@ -72,11 +73,26 @@ def xdo(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
 
 
+def key_repeat_off():
+    """Turns the display's key repeat off. Each key is held for a few
+    milliseconds, but on a loaded machine Xvfb can fire its repeat timer
+    before it handles the release, doubling a letter nobody held down."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if display:
+        x11.XAutoRepeatOff(display)
+        x11.XCloseDisplay(display)
+
+
 class Typist:
     """Real pointer and keyboard input into the program's window."""
 
     def __init__(self, driver):
         self.driver = driver
+        key_repeat_off()
         self.wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 60, 0.2)
         if self.wid:
             xdo("windowmove", self.wid, 0, 0)
