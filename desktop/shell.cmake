@@ -106,7 +106,6 @@ add_executable(zarvo_shell_tests
   tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp
   tests/shell/render_mode_test.cpp
-  tests/shell/web_process_memory_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE

@@ -8,7 +8,6 @@
 #include "assets/asset_server.hpp"
 #include "shell/render_mode.hpp"
 #include "shell/scheme_response.hpp"
-#include "shell/web_process_memory.hpp"
 #include "shell/test_hooks.hpp"
 #include "version.hpp"
 
@@ -24,9 +23,6 @@ WebKitWebContext* create_web_context(const std::string& identifier, bool automat
   // then. The web processes read the switch when they start; a value the
   // user set stays.
   if (software_gl(current_gl_environment())) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  // The web processes give large freed blocks back to the system at once.
-  const char* tunables = g_getenv("GLIBC_TUNABLES");
-  g_setenv("GLIBC_TUNABLES", web_process_tunables(tunables ? tunables : "").c_str(), TRUE);
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + identifier;
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + identifier;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
