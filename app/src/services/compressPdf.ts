@@ -7,7 +7,7 @@ import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeCanvas, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
-import { drawPictureHere, halvingSteps, loadPictureSource, onePicture } from './picturePage';
+import { drawPictureHere, halvingSteps, loadPictureSource, onePicture, type PagePicture } from './picturePage';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
 
@@ -25,8 +25,6 @@ const LEVELS: Record<CompressionLevel, { scale: number; quality: number }> = {
   high: { scale: 1.2, quality: 0.6 },
 };
 
-type Picture = { jpeg: Uint8Array; width: number; height: number };
-
 /** Draws page `k` and returns it as JPEG bytes with the page's size in
  *  points (rotation and user unit applied). A page too large for a canvas
  *  is drawn at a lower scale. */
@@ -36,7 +34,7 @@ export async function pagePicture(
   scale: number,
   quality: number,
   signal?: AbortSignal,
-): Promise<Picture> {
+): Promise<PagePicture> {
   const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true, smoothing: 'high' });
   try {
     const { width, height } = page.getViewport({ scale: 1 });
@@ -71,7 +69,7 @@ export async function picturePagePicture(
   scale: number,
   quality: number,
   signal?: AbortSignal,
-): Promise<Picture | null> {
+): Promise<PagePicture | null> {
   const page = await document.getPage(k);
   try {
     throwIfAborted(signal);
@@ -139,7 +137,7 @@ export async function compressPdf(
     const out = await PDFDocument.create();
     for (let k = 1; k <= total; k++) {
       throwIfAborted(signal);
-      let picture: Picture;
+      let picture: PagePicture;
       try {
         picture =
           (shortcut && (await picturePagePicture(document, shortcut, k, scale, quality, signal))) ||

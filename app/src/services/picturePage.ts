@@ -17,7 +17,6 @@ import {
 import { throwIfAborted } from '../utils/cancellation';
 import { encodeCanvas, releaseCanvas } from './drawPage';
 import { installFastParsing } from './pdfParsing';
-import { paintPicture, type CanvasKit } from './picturePaint';
 
 /** A page's JPEG picture and its size in pixels. */
 export interface PagePicture {
@@ -272,21 +271,20 @@ export function halvingSteps(width: number, height: number, drawWidth: number, d
   return steps;
 }
 
-const onThePage: CanvasKit = {
-  create: (width, height) => {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-  },
-  encode: (canvas, quality) => encodeCanvas(canvas as HTMLCanvasElement, 'image/jpeg', quality),
-  release: (canvas) => releaseCanvas(canvas as HTMLCanvasElement),
-};
+function newCanvas(width: number, height: number): { canvas: HTMLCanvasElement; context: CanvasRenderingContext2D } {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  // Read back once: a canvas in memory, not on the graphics card.
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  if (!context) throw new Error('Could not create canvas context');
+  return { canvas, context };
+}
 
 /**
- * JPEG bytes of the picture drawn over a white canvas of `width` x `height`
- * at `drawWidth` x `drawHeight` from the top-left corner, through the
- * halving `steps`.
+ * JPEG bytes of the picture, decoded by the web view, drawn with high-quality
+ * smoothing over a white canvas of `width` x `height` at `drawWidth` x
+ * `drawHeight` from the top-left corner, through the halving `steps`.
  */
 export async function drawPictureHere(
   picture: PagePicture,
@@ -295,10 +293,35 @@ export async function drawPictureHere(
   signal?: AbortSignal,
 ): Promise<Uint8Array> {
   throwIfAborted(signal);
-  const jpeg = await paintPicture(
-    { jpeg: picture.jpeg, pictureWidth: picture.width, pictureHeight: picture.height, ...size, quality },
-    onThePage,
-  );
-  throwIfAborted(signal);
-  return new Uint8Array(jpeg);
+  const source = new Blob([picture.jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' });
+  const bitmap = await createImageBitmap(source, { colorSpaceConversion: 'none' });
+  const made: HTMLCanvasElement[] = [];
+  try {
+    if (bitmap.width !== picture.width || bitmap.height !== picture.height) {
+      throw new Error(`picture decoded at ${bitmap.width}x${bitmap.height}`);
+    }
+    let from: ImageBitmap | HTMLCanvasElement = bitmap;
+    let [fromWidth, fromHeight] = [bitmap.width, bitmap.height];
+    for (const [stepWidth, stepHeight] of size.steps) {
+      const step = newCanvas(Math.trunc(stepWidth) || 1, Math.trunc(stepHeight) || 1);
+      made.push(step.canvas);
+      step.context.drawImage(from, 0, 0, fromWidth, fromHeight, 0, 0, stepWidth, stepHeight);
+      [from, fromWidth, fromHeight] = [step.canvas, stepWidth, stepHeight];
+    }
+    const page = newCanvas(size.width, size.height);
+    made.push(page.canvas);
+    page.context.imageSmoothingEnabled = true;
+    page.context.imageSmoothingQuality = 'high';
+    page.context.fillStyle = '#ffffff';
+    page.context.fillRect(0, 0, size.width, size.height);
+    page.context.drawImage(from, 0, 0, fromWidth, fromHeight, 0, 0, size.drawWidth, size.drawHeight);
+    const blob = await encodeCanvas(page.canvas, 'image/jpeg', quality);
+    if (!blob || blob.type !== 'image/jpeg') throw new Error(`encoder gave ${blob?.type ?? 'nothing'}`);
+    const jpeg = new Uint8Array(await blob.arrayBuffer());
+    throwIfAborted(signal);
+    return jpeg;
+  } finally {
+    bitmap.close();
+    for (const canvas of made) releaseCanvas(canvas);
+  }
 }
