@@ -20,7 +20,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
-from webdriver_session import Session, private_env, start_display  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
+from webdriver_session import start_display  # noqa: E402
+from probe import probe_session  # noqa: E402
 
 COMMON = os.path.join(ROOT, "bench", "lib", "common.mjs")
 
@@ -39,13 +41,8 @@ def main():
                        check=True)
         with open(scan, "rb") as f:
             data = base64.b64encode(f.read()).decode()
-        drv = Session(opts.driver, os.path.abspath(opts.program), [], private_env(os.path.join(work, "s")), timeout=1200)
+        drv = probe_session(opts.driver, opts.program, os.path.join(work, "s"))
         try:
-            drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 1200000})
-            drv.wait_loaded(300)
-            loaded = drv.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
-            if loaded is not True:
-                raise RuntimeError(f"the probe did not load: {loaded}")
             print(f"load average {os.getloadavg()[0]:.1f}; {opts.pages} pages; ms summed over the pages")
             for run in range(2):
                 phases = drv.run("window.__zarvoProbe.compressPhases(arguments[0]).then(done, (e) => done(String(e)))", data)

@@ -24,8 +24,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
-from webdriver_session import Session, private_env, start_display  # noqa: E402
+from webdriver_session import start_display  # noqa: E402
 from processes import report_pdf, tree  # noqa: E402
+from probe import probe_session  # noqa: E402
 
 _loader = importlib.machinery.SourceFileLoader("run_all", os.path.join(ROOT, "bench", "run-all"))
 run_all = importlib.util.module_from_spec(importlib.util.spec_from_loader("run_all", _loader))
@@ -79,11 +80,8 @@ def main():
             report_pdf(pdf, opts.pages)
         with open(pdf, "rb") as f:
             data = base64.b64encode(f.read()).decode()
-        drv = Session(opts.driver, os.path.abspath(opts.program), [], private_env(os.path.join(work, "s")), timeout=1200)
+        drv = probe_session(opts.driver, opts.program, os.path.join(work, "s"))
         try:
-            drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 1200000})
-            drv.wait_loaded(300)
-            print(drv.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))"))
             for _ in range(0 if opts.threads_only else opts.runs):
                 print(json.dumps(drv.run("window.__zarvoProbe.textPhases(arguments[0]).then(done)", data), indent=1), flush=True)
             program = drv.program_pid()
