@@ -7,7 +7,8 @@ import { compressPdf, pagePicture, picturePagePicture } from '../../../src/servi
 import { loadPictureSource } from '../../../src/services/picturePage';
 import type { ProgramCheck } from '../checkKit';
 
-// In page order, as app/scripts/fixtures/picturePages.mjs writes them.
+// The pages app/scripts/fixtures/picturePages.mjs writes, in order: name, and
+// whether the page is drawn straight from its picture.
 const CASES: [string, boolean][] = [
   ['rgb-whole', true],
   ['gray-whole', true],
