@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -55,7 +56,15 @@ std::unique_ptr<AppContext> build_context_on_large_stack(std::size_t stack_bytes
   return std::move(job.result);
 }
 
-void prepare_process() { signal(SIGXFSZ, SIG_IGN); }
+void prepare_process() {
+  signal(SIGXFSZ, SIG_IGN);
+  // One allocator arena for the whole process: its threads (the worker
+  // pool's asset answers and file reads, GLib's and GTK's own) allocate
+  // little and seldom at the same time, and an arena per thread kept some
+  // memory resident for each of them for the program's whole life. Set
+  // before any thread allocates, which is when the allocator reads it.
+  mallopt(M_ARENA_MAX, 1);
+}
 
 std::optional<std::string> setup_app(shell::AppHandle& app) {
   std::error_code ec;

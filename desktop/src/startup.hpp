@@ -20,7 +20,8 @@ namespace zarvo {
 // Process-wide settings made before anything else runs. A write past the
 // file-size limit (RLIMIT_FSIZE) must fail with EFBIG like any other write
 // error rather than end the process with SIGXFSZ, so that a save that does
-// not fit is told to the user and the program stays up.
+// not fit is told to the user and the program stays up. The process's
+// threads share one allocator arena.
 void prepare_process();
 
 // The setup step: queues the command line's files, then creates the main window.

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "commands/file_io.hpp"
 #include "main_window.hpp"
@@ -59,6 +64,34 @@ TEST(StartupDeathTest, WriteOverTheFileSizeLimitIsAnErrorNotTheEnd) {
   EXPECT_EQ(kept, "the old file");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
   std::filesystem::remove_all(folder);
+}
+
+// In a fresh process: the program's start, then several threads that each
+// hold memory at the same time; answers how many allocator arenas exist.
+int arenas_after_busy_threads() {
+  prepare_process();
+  std::vector<std::thread> threads;
+  std::vector<void*> held(6, nullptr);
+  for (std::size_t i = 0; i < held.size(); ++i)
+    threads.emplace_back([&held, i] { held[i] = std::malloc(4096); });
+  for (auto& t : threads) t.join();
+  for (void* p : held) std::free(p);
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  malloc_info(0, out);
+  std::fclose(out);
+  const std::string info(text, size);
+  std::free(text);
+  int arenas = 0;
+  for (std::size_t at = info.find("<heap nr="); at != std::string::npos; at = info.find("<heap nr=", at + 1)) ++arenas;
+  return arenas;
+}
+
+// The shell's threads share one allocator arena instead of keeping one each.
+TEST(StartupDeathTest, ThreadsShareOneAllocatorArena) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(arenas_after_busy_threads() == 1 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupDeathTest, ContextIsBuiltOnTheLargeStackThread) {
