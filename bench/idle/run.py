@@ -4,6 +4,7 @@ the home screen beside WebKitGTK's MiniBrowser on a trivial page, in one run.
 
     make build-test-desktop
     python3 bench/idle/run.py --program build/desktop/zarvo-pdf [--runs 3] [--front-end app/dist]
+        [--page-parts app/dist]
 
 How the comparison is kept fair:
   * both run under the same private Xvfb (1600x1000x24), each with fresh
@@ -39,7 +40,12 @@ Medians over the runs; the ratios are the program's median over MiniBrowser's.
 
 Diagnostics: `--front-end app/dist` adds MiniBrowser showing the program's own
 front end (served by a local HTTP server), which tells the page's cost apart
-from the shell's; `--breakdown N` (default 8) lists, per process, the mapped
+from the shell's; `--page-parts app/dist` splits the page's cost in the web
+process into the parts that build it: the start page with its style sheet and
+no scripts, then the scripts loaded and run with nothing drawn (no root
+element), then the home screen; and two variants of the home screen: its main
+column kept from scrolling (no scrolling layer of its own), and the script
+engine's first compiler tier started later (its compiled code and data); `--breakdown N` (default 8) lists, per process, the mapped
 files and anonymous memory whose resident size differs most.
 """
 import argparse
@@ -245,6 +251,77 @@ def serve(folder):
     return server, f"http://127.0.0.1:{port}/index.html"
 
 
+PAGE_PARTS = (
+    ("style", "the start page and its style sheet, no scripts", "no-scripts.html"),
+    ("scripts", "the scripts loaded and run, nothing drawn", "no-root.html"),
+    ("home", "the home screen", "index.html"),
+    ("unscrolled", "the home screen, main column not scrolling", "unscrolled.html"),
+    ("late-jit", "the home screen, script compiler started later", "index.html"),
+)
+# The script engine's first compiler tier after ten times its usual warm-up
+# (an engine option read from the environment): how much of the home screen's
+# memory is compiled code and its data.
+LATE_JIT = {"JSC_thresholdForJITAfterWarmUp": "5000"}
+
+
+def page_parts_folder(dist):
+    """A folder that serves `dist` and, beside its start page, the variants of
+    PAGE_PARTS (the assets are linked, not copied)."""
+    folder = tempfile.mkdtemp(prefix="zarvo-idle-parts-")
+    dist = os.path.abspath(dist)
+    for name in os.listdir(dist):
+        os.symlink(os.path.join(dist, name), os.path.join(folder, name))
+    with open(os.path.join(dist, "index.html"), encoding="utf-8") as f:
+        start = f.read()
+    entry = start[start.index('<script type="module"'):]
+    entry = entry[:entry.index("</script>") + len("</script>")]
+    variants = {
+        "no-scripts.html": start.replace(entry, ""),
+        "no-root.html": start.replace('<div id="root"></div>', '<div id="no-root"></div>'),
+        "unscrolled.html": start.replace("</head>", "<style>.zarvo-main-area{overflow-y:hidden!important}</style></head>"),
+    }
+    for name, text in variants.items():
+        if text == start:
+            raise RuntimeError(f"{name}: the start page no longer has the part it leaves out")
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    return folder
+
+
+def page_parts(dist, runs, env, size):
+    """Web-process anonymous memory of MiniBrowser on the trivial page and on
+    each variant of the front end (medians), in turns."""
+    folder = page_parts_folder(dist)
+    server, index = serve(folder)
+    base = index.rsplit("/", 1)[0]
+    seen = {"trivial": []} | {key: [] for key, _, _ in PAGE_PARTS}
+    try:
+        for _ in range(runs):
+            plan = [("trivial", TRIVIAL_PAGE, "done(document.querySelector('p') ? 1 : null)")]
+            for key, _, page in PAGE_PARTS:
+                ready = "done(document.querySelector('.app-home') ? 1 : null)" if key in ("home", "unscrolled", "late-jit") \
+                    else "done(document.readyState === 'complete' ? 1 : null)"
+                plan.append((key, f"{base}/{page}", ready))
+            for key, url, ready in plan:
+                per, _, _, _ = measure(MINIBROWSER, url, env | (LATE_JIT if key == "late-jit" else {}), ready, size)
+                seen[key].append(per.get("WebKitWebProcess", {}).get("Anonymous", 0))
+    finally:
+        server.terminate()
+        shutil.rmtree(folder, ignore_errors=True)
+    lines = ["", "the page's parts, MiniBrowser's web process, anonymous MiB (medians):"]
+    previous = statistics.median(seen["trivial"])
+    lines.append(f"  {'a trivial page':48s} {mib(previous):7.1f}")
+    for key, title, _ in PAGE_PARTS:
+        value = statistics.median(seen[key])
+        variant = key in ("unscrolled", "late-jit")
+        step = value - (statistics.median(seen["home"]) if variant else previous)
+        label = "against the home screen" if variant else "over the one before"
+        lines.append(f"  {title:48s} {mib(value):7.1f}  ({mib(step):+.1f} {label})")
+        if not variant:
+            previous = value
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -254,6 +331,10 @@ def main():
     ap.add_argument("--front-end", metavar="DIST",
                     help="also measure MiniBrowser showing the built front end DIST (same GL situation): "
                          "what the page costs, apart from the shell")
+    ap.add_argument("--page-parts", metavar="DIST",
+                    help="also split the page's cost in MiniBrowser's web process into the parts that build it "
+                         "(style sheet, scripts run, home screen; the home screen without its scrolling layer, "
+                         "and with the script compiler started later)")
     ap.add_argument("--breakdown", type=int, default=8, metavar="N",
                     help="print the N mappings whose resident size differs most, per process (0: none)")
     opts = ap.parse_args()
@@ -286,6 +367,7 @@ def main():
                 results[key][1].append(gl)
                 if key == "mini":
                     sizes.add((tuple(size), tuple(mini_size)))
+        parts = page_parts(opts.page_parts, opts.runs, same_gl, size) if opts.page_parts else []
     finally:
         xvfb.terminate()
         if server:
@@ -297,6 +379,8 @@ def main():
             table(title, *results[key])
     if opts.breakdown:
         breakdown(maps["program"], maps["mini"], opts.breakdown)
+    for line in parts:
+        print(line)
     ours, theirs = results["program"][0], results["mini"][0]
     print()
     for key, label in (("Rss", "RSS"), ("Pss", "PSS"), ("Anonymous", "anonymous")):
