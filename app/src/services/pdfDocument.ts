@@ -27,11 +27,16 @@ GlobalWorkerOptions.workerSrc = PDF_WORKER_URL;
 // released the worker is ended too, which gives back everything its heap
 // and compiled code grew to (the next document starts a new one).
 let sharedWorker: PDFWorker | null = null;
+// The web worker under `sharedWorker` when it was started early and adopted:
+// the library ends only the workers it started itself, so this one is
+// terminated here when the shared worker ends.
+let adoptedPort: Worker | null = null;
 function libraryWorker(): PDFWorker {
   if (!sharedWorker || sharedWorker.destroyed) {
     // A worker started early (while the file was being read) is adopted.
     const port = takePdfWorkerPort();
     sharedWorker = port ? PDFWorker.create({ port }) : new PDFWorker();
+    adoptedPort = port;
   }
   return sharedWorker;
 }
@@ -58,8 +63,11 @@ function leaveWorker(): void {
     workerEndTimer = null;
     if (workerUsers > 0 || !sharedWorker) return;
     const ending = sharedWorker;
+    const port = adoptedPort;
     sharedWorker = null;
+    adoptedPort = null;
     ending.destroy();
+    port?.terminate();
   }, WORKER_END_AFTER_LAST_DOCUMENT_MS);
 }
 

@@ -3,7 +3,7 @@
 
 Run under a display (xvfb-run -a). Checks: the front end from the asset table
 is shown under its content security policy with no violation; the file of the
-command line reaches the reader; a module worker and a WebAssembly module
+command line reaches the reader, and closing it ends the PDF worker; a module worker and a WebAssembly module
 load; the command bridge answers, refuses and rejects with the documented texts; a 50 MB raw body round-trips unchanged; events reach
 listeners and stop after unlisten; a reload forgets listeners; navigation away
 from the page and new windows are refused; close requests reach the page while
@@ -56,6 +56,21 @@ def crash_and_reload(program, env, home):
         stop(proc, 10)
 
 
+def worker_threads(drv):
+    """Threads of the program's web processes that run a web worker."""
+    count = 0
+    web = subprocess.run(["pgrep", "-P", str(drv.program_pid()), "-f", "WebKitWebProcess"],
+                         capture_output=True, text=True).stdout.split()
+    for pid in web:
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/comm") as f:
+                    count += f.read().strip() == "WebCore: Worker"
+        except OSError:
+            pass
+    return count
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -98,6 +113,15 @@ def run_checks(opts):
         tabs = drv.wait_for("const t = [...document.querySelectorAll('.quillo-doc-tab-name')].map((n) => n.textContent);"
                             "done(t.length ? t : null);", 60)
         check(tabs == ["opened file.pdf"], f"the page takes the opened file at start and the reader shows it ({tabs})")
+        # Closing it ends the PDF library's worker (started early while the
+        # file was read), and with it the worker's thread in the web process.
+        check(worker_threads(drv) > 0, "the opened PDF is parsed in a worker")
+        drv.run("document.querySelector('.quillo-doc-tab-close').click(); done(true)")
+        for _ in range(100):
+            if worker_threads(drv) == 0:
+                break
+            time.sleep(0.1)
+        check(worker_threads(drv) == 0, "closing the last document ends the PDF worker's thread")
         info = drv.run("""
           (async () => {
             const r = await fetch('/');

@@ -3,18 +3,23 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const library = vi.hoisted(() => ({
-  workers: [] as { destroyed: boolean }[],
+  workers: [] as { destroyed: boolean; port: unknown }[],
   failNext: false,
+  /** Workers started early, waiting to be adopted. */
+  ports: [] as { terminated: boolean; terminate(): void }[],
 }));
 
 vi.mock('pdfjs-dist', () => {
+  // Like the library's: a worker made over a port leaves that port running when destroyed.
   class PDFWorker {
     destroyed = false;
-    constructor() {
+    port: unknown;
+    constructor(params?: { port?: unknown }) {
+      this.port = params?.port ?? null;
       library.workers.push(this);
     }
-    static create() {
-      return new PDFWorker();
+    static create(params?: { port?: unknown }) {
+      return new PDFWorker(params);
     }
     destroy() {
       this.destroyed = true;
@@ -39,7 +44,7 @@ vi.mock('pdfjs-dist', () => {
 
 vi.mock('../../../src/services/pdfWorkerPort', () => ({
   PDF_WORKER_URL: '/pdf.worker.min.mjs',
-  takePdfWorkerPort: () => null,
+  takePdfWorkerPort: () => library.ports.shift() ?? null,
 }));
 
 type PdfModule = typeof import('../../../src/services/pdfDocument');
@@ -54,6 +59,7 @@ const bytes = () => new Uint8Array([37, 80, 68, 70]);
 beforeEach(() => {
   library.workers = [];
   library.failNext = false;
+  library.ports = [];
   vi.useFakeTimers();
 });
 afterEach(() => {
@@ -84,6 +90,30 @@ describe("the library's worker", () => {
     expect(library.workers).toHaveLength(2);
     expect(pdf.libraryWorkerRunning()).toBe(true);
     await pdf.destroyDocument(third);
+  });
+
+  it('ends a worker that was started early and adopted, which the library leaves running', async () => {
+    const pdf = await freshModule();
+    const early = {
+      terminated: false,
+      terminate() {
+        this.terminated = true;
+      },
+    };
+    library.ports.push(early);
+    const document = await pdf.openDocument(bytes());
+    expect(library.workers[0].port).toBe(early);
+    await pdf.destroyDocument(document);
+    await vi.advanceTimersByTimeAsync(pdf.WORKER_END_AFTER_LAST_DOCUMENT_MS - 1);
+    expect(early.terminated).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(library.workers[0].destroyed).toBe(true);
+    expect(early.terminated).toBe(true);
+
+    // The next document, with no early worker waiting, gets a worker of the library's own.
+    const next = await pdf.openDocument(bytes());
+    expect(library.workers[1].port).toBeNull();
+    await pdf.destroyDocument(next);
   });
 
   it('stays for a document opened before the wait is over', async () => {
