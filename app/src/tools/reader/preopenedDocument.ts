@@ -31,7 +31,8 @@ function release(opening: Promise<OpenedPdfDocument | null>): void {
  * Builds page 1's drawing operations and loads its fonts by drawing it once
  * onto a canvas of one pixel: the library keeps the operations of a page per
  * kind of drawing, not per size, so the reader's own drawing of page 1 at
- * any zoom uses them.
+ * any zoom uses them (or waits for them while they are being built). A
+ * failure leaves the reader to find it when it draws the page.
  */
 async function preparePageOne(document: OpenedPdfDocument): Promise<void> {
   if (document.numPages < 1) return;
@@ -54,12 +55,10 @@ async function preparePageOne(document: OpenedPdfDocument): Promise<void> {
 export function preopenDocument(file: File): void {
   releasePreopenedDocument();
   const opening = openDocument(file).then(
-    async (document) => {
-      try {
-        await preparePageOne(document);
-      } catch {
-        // The reader draws page 1 itself all the same.
-      }
+    (document) => {
+      // Not awaited: the reader lays the document out meanwhile, and its own
+      // drawing of page 1 waits for the same operations.
+      preparePageOne(document).catch(() => undefined);
       return document;
     },
     () => null,
