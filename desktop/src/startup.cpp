@@ -17,6 +17,7 @@
 #include "shell/extensions.hpp"
 #include "shell/runtime.hpp"
 #include "shell/shell.hpp"
+#include "shell/test_hooks.hpp"
 #include "single_instance/single_instance_extension.hpp"
 #include "updater/updater_extension.hpp"
 
@@ -82,6 +83,7 @@ std::optional<std::string> setup_app(shell::AppHandle& app) {
 }
 
 void run_app() {
+  shell::test_hooks::timeline("shell: main");
   prepare_process();
   shell::Builder builder;
   builder.plugin(single_instance_extension())
@@ -91,7 +93,9 @@ void run_app() {
       .manage(std::make_shared<OpenedFilesState>())
       .setup(setup_app)
       .invoke_handler(dispatch_command);
-  builder.run(build_context_on_large_stack());
+  auto context = build_context_on_large_stack();
+  shell::test_hooks::timeline("shell: context built");
+  builder.run(std::move(context));
 }
 
 }  // namespace zarvo

@@ -61,6 +61,21 @@ export function onOpenedPdfsComing(listener: () => void): () => void {
   };
 }
 
+const filesReadListeners = new Set<(files: File[]) => void>();
+
+/**
+ * Registers work on the files the program was started with, the moment they
+ * have been read: the intake hands them over only after its quiet time, and
+ * what the shell prepares for them (the reader opens a PDF ahead) overlaps
+ * that wait. Answers the operation that removes the registration.
+ */
+export function onStartFilesRead(listener: (files: File[]) => void): () => void {
+  filesReadListeners.add(listener);
+  return () => {
+    filesReadListeners.delete(listener);
+  };
+}
+
 /** Why the shell kept a file given to the program out of the queue. */
 export type RefusalReason = 'too-large' | 'too-many' | 'not-utf8';
 
@@ -221,9 +236,19 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     started = true;
     setPending(true);
     initialTake = takeOpenedFiles().then(
-      (paths) => {
+      async (paths) => {
         if (paths.length === 0) setPending(false);
-        return readFiles(paths);
+        const files = await readFiles(paths);
+        if (files.length > 0) {
+          for (const listener of [...filesReadListeners]) {
+            try {
+              listener([...files]);
+            } catch (error) {
+              console.error('Zarvo PDF: could not prepare for the opened files', error);
+            }
+          }
+        }
+        return files;
       },
       () => {
         setPending(false);

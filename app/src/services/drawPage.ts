@@ -4,6 +4,7 @@
 import type { PageViewport, PDFPageProxy } from 'pdfjs-dist';
 import { throwIfAborted } from '../utils/cancellation';
 import type { OpenedPdfDocument } from './pdfDocument';
+import { drawWithoutFramePacing } from './renderPacing';
 
 // Canvas limits safe in both WebKit and Chromium: a larger canvas fails to
 // allocate or stays blank, so such a page is drawn at a lower scale instead.
@@ -50,6 +51,11 @@ export interface DrawOptions {
   canvas?: HTMLCanvasElement;
   /** Smoothing of pictures drawn scaled (the context's default when absent). */
   smoothing?: ImageSmoothingQuality;
+  /**
+   * Whether the library draws one slice per animation frame (its own pacing
+   * for the screen, the default) or one slice after another (renderPacing).
+   */
+  framePaced?: boolean;
 }
 
 /**
@@ -89,7 +95,8 @@ export async function drawPage(
   context.fillStyle = '#ffffff';
   context.fillRect(0, 0, canvas.width, canvas.height);
 
-  const task = page.render({ canvasContext: context, canvas, viewport });
+  const rendering = page.render({ canvasContext: context, canvas, viewport });
+  const task = options.framePaced === false ? drawWithoutFramePacing(rendering) : rendering;
   const onAbort = () => task.cancel();
   signal?.addEventListener('abort', onAbort, { once: true });
   if (signal?.aborted) task.cancel();

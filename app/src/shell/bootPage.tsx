@@ -3,10 +3,11 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { setReaderOnly } from '../catalog/toolCatalog';
-import { onOpenedPdfsComing } from '../platform/incomingFiles';
+import { routeIncomingFiles } from '../frame/routeIncomingFiles';
+import { onOpenedPdfsComing, onStartFilesRead } from '../platform/incomingFiles';
 import { platform } from '../platform/platform';
 import { AppShell } from './AppShell';
-import { warmReaderPdf } from './screens';
+import { preopenReaderDocument, warmReaderPdf } from './screens';
 
 /** How long the boot waits for the feature level before it assumes "full". */
 export const FEATURE_LEVEL_TIMEOUT_MS = 300;
@@ -42,6 +43,14 @@ export async function bootPage(rootElement: HTMLElement | null = document.getEle
     readerWarmUpRegistered = true;
     onOpenedPdfsComing(() => {
       warmReaderPdf().catch(() => undefined);
+    });
+    // The one PDF the program was started with goes to the reader: it is
+    // opened while the intake waits to hand it over.
+    onStartFilesRead((files) => {
+      const next = routeIncomingFiles(files);
+      if (next.kind === 'open' && next.tool === 'view-pdf' && next.files.length === 1) {
+        preopenReaderDocument(next.files[0]).catch(() => undefined);
+      }
     });
   }
   const p = platform() as Partial<ReturnType<typeof platform>>;

@@ -48,6 +48,16 @@ export function warmReaderPdf(): Promise<unknown> {
   return import('../tools/reader/readerPdfLoader').then((m) => m.loadReaderPdf());
 }
 
+/**
+ * Opens a PDF that the reader is about to be handed in the reader's PDF
+ * services, ahead of the hand-over (see preopenedDocument).
+ */
+export function preopenReaderDocument(file: File): Promise<void> {
+  return import('../tools/reader/readerPdfLoader')
+    .then((m) => m.loadReaderPdf())
+    .then((pdf) => pdf.preopenDocument(file));
+}
+
 export const screenLoaders = {
   reader: memoizedLoader<ComponentType<ReaderProps>>(() => import('../tools/reader/PdfReaderTool').then((m) => m.PdfReaderTool)),
   merge: memoizedLoader<ComponentType<MergeProps>>(() => import('../tools/merge/MergeTab').then((m) => m.MergeTab)),

@@ -1,4 +1,5 @@
 #include "shell/ipc_scheme.hpp"
+#include "shell/test_hooks.hpp"
 
 #include <libsoup/soup.h>
 
@@ -66,6 +67,7 @@ void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
     headers.emplace_back(std::move(name), std::move(value));
   }
   if (!exposed.empty()) headers.emplace_back("Access-Control-Expose-Headers", exposed);
+  test_hooks::timeline(std::string("ipc answered ") + webkit_uri_scheme_request_get_uri(request) + " " + std::to_string(answer.body.size()));
   finish_scheme_request(request, answer.status, answer.content_type, headers, std::move(answer.body));
   g_object_unref(request);
 }
@@ -89,6 +91,7 @@ void body_done(BodyRead* read, const std::optional<std::string>& error) {
 void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& window_label, IpcDispatch dispatch,
                         PostToUi post_ui) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
+  test_hooks::timeline(std::string("ipc asked ") + (method ? method : "") + " " + webkit_uri_scheme_request_get_uri(request));
   if (method && std::strcmp(method, "OPTIONS") == 0) {
     SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
     const char* asked = in ? soup_message_headers_get_one(in, "Access-Control-Request-Headers") : nullptr;

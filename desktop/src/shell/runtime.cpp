@@ -142,6 +142,7 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   // ---- start ----
   [[noreturn]] void run() {
+    test_hooks::timeline("shell: run");
     // Extensions first: a second launch hands over before any window system work.
     for (auto& ext : parts_->extensions) {
       const std::string name = ext->name();
@@ -152,10 +153,14 @@ class Runtime final : public AppHandle, public WindowEvents {
         fatal_error("error while running Zarvo PDF: " + std::string(e.what()));
       }
     }
+    test_hooks::timeline("shell: extensions ready");
     if (!gtk_init_check(nullptr, nullptr))
       fatal_error("error while running Zarvo PDF: failed to initialize GTK (is a display available?)");
+    test_hooks::timeline("shell: display open");
     init_web_context();
+    test_hooks::timeline("shell: web context");
     post_ui([this] {
+      test_hooks::timeline("shell: loop ready, setup");
       if (!parts_->setup) return;
       std::optional<std::string> error;
       try {
@@ -177,8 +182,10 @@ class Runtime final : public AppHandle, public WindowEvents {
     const WebViewSetup setup{web_context_, automation_, &context_->default_icon};
     auto w = build_web_window(s, browser_args, setup, *this, error);
     if (!w) return error;
+    test_hooks::timeline("shell: window built");
     windows_[s.label] = w;
     open_web_window(*w, s);
+    test_hooks::timeline("shell: page asked for, window shown");
     return std::nullopt;
   }
 

@@ -1,5 +1,6 @@
 #include "shell/test_hooks.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,20 @@ void log_page_load(const std::string& uri) {
   if (const char* path = env("ZARVO_TEST_LOAD_LOG")) std::ofstream(path, std::ios::app) << uri << "\n";
 #else
   (void)uri;
+#endif
+}
+
+void timeline(const std::string& step) {
+#ifdef ZARVO_TEST_HOOKS
+  static const char* path = env("ZARVO_TEST_TIMELINE");
+  if (!path) return;
+  static std::mutex mutex;
+  const long long now = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+  std::lock_guard lock(mutex);
+  std::ofstream(path, std::ios::app) << now << " " << step << "\n";
+#else
+  (void)step;
 #endif
 }
 

@@ -14,6 +14,8 @@
 //                            content security policy admits it
 //   ZARVO_TEST_DOWNLOAD_CERT a PEM certificate that the web view trusts for that
 //                            origin's host, in this run only
+//   ZARVO_TEST_TIMELINE      a file that gets one line per start-up step of the
+//                            shell: microseconds since the epoch, then the step
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
@@ -37,5 +39,7 @@ bool automation_requested();
 std::optional<std::string> download_origin();
 std::optional<std::string> download_certificate();
 void log_page_load(const std::string& uri);
+// One start-up step, with the time it happened, for the launch timeline.
+void timeline(const std::string& step);
 
 }  // namespace zarvo::shell::test_hooks

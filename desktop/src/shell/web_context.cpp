@@ -91,12 +91,14 @@ void use_test_download_origin(WebKitWebContext* web_context, AppContext& context
 void answer_page_request(WebKitURISchemeRequest* request, const AppContext& context, AppHandle& app) {
   g_object_ref(request);
   std::string uri = webkit_uri_scheme_request_get_uri(request);
+  test_hooks::timeline("asset asked " + uri);
   app.spawn([&context, &app, request, uri] {
     auto answer = std::make_shared<assets::AssetResponse>(assets::serve_asset(context, uri));
-    app.post_ui([request, answer] {
+    app.post_ui([request, answer, uri] {
       std::string type;
       for (const auto& [n, v] : answer->headers)
         if (n == "Content-Type") type = v;
+      test_hooks::timeline("asset answered " + uri + " " + std::to_string(answer->body.size()));
       finish_scheme_request(request, answer->status, type, answer->headers, std::move(answer->body));
       g_object_unref(request);
     });

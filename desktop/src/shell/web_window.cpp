@@ -28,6 +28,15 @@ std::string bridge_script(const std::string& label) {
   return script;
 }
 
+std::string load_step(WebKitLoadEvent e) {
+  switch (e) {
+    case WEBKIT_LOAD_STARTED: return "shell: load started";
+    case WEBKIT_LOAD_REDIRECTED: return "shell: load redirected";
+    case WEBKIT_LOAD_COMMITTED: return "shell: load committed";
+    default: return "shell: load finished";
+  }
+}
+
 void on_configure(WebWindow& w) {
   int width = 0, height = 0;
   gtk_window_get_size(w.window, &width, &height);
@@ -91,6 +100,7 @@ void connect_signals(WebWindow* raw, GtkWidget* win, GtkWidget* view_widget) {
                    }),
                    nullptr);
   g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
+                     test_hooks::timeline(load_step(e));
                      if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
                      if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
                    }),
@@ -164,6 +174,11 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
     g_object_unref(pix);
   }
   gtk_container_add(GTK_CONTAINER(win), view_widget);
+  g_signal_connect(win, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                     test_hooks::timeline("shell: window mapped");
+                     return FALSE;
+                   }),
+                   nullptr);
   connect_signals(w.get(), win, view_widget);
   return w;
 }

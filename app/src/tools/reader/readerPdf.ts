@@ -7,3 +7,4 @@ export { destroyDocument, openDocument } from '../../services/pdfDocument';
 export { pageSize } from '../../services/pageSize';
 export { renderPageCanvas } from '../../services/renderPageCanvas';
 export { renderTextLayer } from '../../services/renderTextLayer';
+export { preopenDocument, takePreopenedDocument } from './preopenedDocument';

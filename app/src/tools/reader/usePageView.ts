@@ -126,14 +126,14 @@ export function usePageView(input: PageViewInput): PageView {
   );
 
   const renderSheet = useCallback(
-    async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal) => {
+    async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal, urgent = false) => {
       if (!canvases.current.get(page) || far.current.has(page)) return;
       const ratio = canvasPixelRatio(window.devicePixelRatio);
       let picture: HTMLCanvasElement | null = scratch.current.pop() ?? null;
       try {
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         const proxy = await document.getPage(page);
-        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined);
+        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined, urgent);
         const canvas = canvases.current.get(page);
         if (signal.aborted || !canvas || far.current.has(page)) return;
         // A page too large for one canvas is drawn at a lower ratio; its CSS
@@ -208,8 +208,15 @@ export function usePageView(input: PageViewInput): PageView {
     }
     if (!pdfDoc || pageCount < 1) return () => controller.abort();
 
-    const render = (page: number) => renderSheet(page, pdfDoc, scale, signal);
-    if (!drawn.current.has(currentPage)) void render(currentPage);
+    // Pages of this pass being drawn or waiting in the queue: a page is asked
+    // for once, not again each time the observer reports it meanwhile.
+    const asked = new Set<number>();
+    const render = (page: number, urgent = false) => {
+      asked.add(page);
+      return renderSheet(page, pdfDoc, scale, signal, urgent).finally(() => asked.delete(page));
+    };
+    // The page the reader stands on goes first, outside the queue, drawn without waiting for frames.
+    if (!drawn.current.has(currentPage)) void render(currentPage, true);
 
     const stage = stageRef.current;
     if (typeof IntersectionObserver === 'undefined' || !stage) {
@@ -223,8 +230,12 @@ export function usePageView(input: PageViewInput): PageView {
       (entries) => {
         for (const entry of entries) {
           const page = pageOf(entry.target);
-          if (!entry.isIntersecting || drawn.current.has(page)) continue;
-          queue.current!.enqueue(() => render(page), signal).catch(() => undefined);
+          if (!entry.isIntersecting || drawn.current.has(page) || asked.has(page)) continue;
+          asked.add(page);
+          queue.current!.enqueue(() => render(page), signal).then(
+            () => asked.delete(page),
+            () => asked.delete(page),
+          );
         }
       },
       { root: stage, rootMargin: `${NEAR_MARGIN_PX}px 0px`, threshold: 0 },

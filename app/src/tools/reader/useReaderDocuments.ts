@@ -147,7 +147,9 @@ export function useReaderDocuments(options: ReaderDocumentsOptions = {}): Reader
         if (!loadedReaderPdf()) startPdfWorkerPort();
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         if (signal.aborted) return;
-        const document = await pdf.openDocument(file, signal);
+        // A file the program was started with may have been opened ahead.
+        const ahead = pdf.takePreopenedDocument(file, signal);
+        const document = (ahead && (await ahead)) ?? (await pdf.openDocument(file, signal));
         if (signal.aborted) {
           releaseQuietly(document);
           return;

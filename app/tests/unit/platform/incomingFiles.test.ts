@@ -6,6 +6,7 @@ import {
   modifiedTimeOf,
   OPENED_FILE_READS_AT_ONCE,
   onOpenedPdfsComing,
+  onStartFilesRead,
   refusedFilesOf,
 } from '../../../src/platform/incomingFiles';
 import { RecordingBridge } from './recordingBridge';
@@ -173,6 +174,28 @@ describe('incoming files', () => {
     expect(received).toHaveBeenCalledTimes(1);
     expect((received.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['one.pdf', 'two.pdf']);
     expect(pending).toEqual([false, true, false]);
+  });
+
+  it('tells the start files, once read, to what prepares for them, before the 400 ms have passed; later files are not told', async () => {
+    const { open, incoming } = shell({ '/x/one.pdf': '1', '/x/two.png': '2' }, ['/x/one.pdf']);
+    const told: File[][] = [];
+    const received = vi.fn();
+    const stop = onStartFilesRead((files) => told.push(files));
+    try {
+      incoming.onIncomingFiles(received);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(told.map((files) => files.map((f) => f.name))).toEqual([['one.pdf']]);
+      expect(received).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(399);
+      // The very files told are the ones handed over.
+      expect(received.mock.calls[0][0][0]).toBe(told[0][0]);
+      open('/x/two.png');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(received).toHaveBeenCalledTimes(2);
+      expect(told).toHaveLength(1);
+    } finally {
+      stop();
+    }
   });
 
   it('with nothing opened, pending falls as soon as the first take comes back empty and nothing is delivered', async () => {

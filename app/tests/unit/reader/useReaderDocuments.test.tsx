@@ -192,3 +192,77 @@ describe('closing', () => {
     expect(destroyed).toEqual([docs[1], docs[0], docs[2]]);
   });
 });
+
+describe('a file the program was started with, opened ahead', () => {
+  it('is taken by the reader when it gets that very file, and opened only once', async () => {
+    const { preopenDocument } = await loadReaderPdf();
+    const started = file('started.pdf');
+    preopenDocument(started);
+    expect(openings.map((opening) => opening.file)).toEqual([started]);
+    const { result } = mountStore();
+    act(() => void result.current.loadFiles([started]));
+    openings[0].resolve(doc('started', 4));
+    await settle();
+    expect(openings).toHaveLength(1);
+    expect(result.current).toMatchObject({ pageCount: 4, isLoading: false, error: null });
+    expect(destroyed).toEqual([]);
+  });
+
+  it('is not given for another file of the same name, and is released when nobody takes it in time', async () => {
+    vi.useFakeTimers();
+    try {
+      const { preopenDocument, PREOPENED_KEPT_MS } = await loadReaderPdf().then(async (pdf) => ({
+        ...pdf,
+        PREOPENED_KEPT_MS: (await import('../../../src/tools/reader/preopenedDocument')).PREOPENED_KEPT_MS,
+      }));
+      preopenDocument(file('twin.pdf'));
+      const ahead = doc('ahead', 2);
+      openings[0].resolve(ahead);
+      const { result } = mountStore();
+      act(() => void result.current.loadFiles([file('twin.pdf')]));
+      await settle();
+      expect(openings).toHaveLength(2);
+      openings[1].resolve(doc('own', 3));
+      await settle();
+      expect(result.current.pageCount).toBe(3);
+      expect(destroyed).toEqual([]);
+      await act(async () => {
+        vi.advanceTimersByTime(PREOPENED_KEPT_MS);
+      });
+      await settle();
+      expect(destroyed).toEqual([ahead]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('that cannot be opened leaves the reader to open the file itself and show why', async () => {
+    const { preopenDocument } = await loadReaderPdf();
+    const broken = file('broken.pdf');
+    preopenDocument(broken);
+    openings[0].reject(new Error('Invalid PDF structure.'));
+    const { result } = mountStore();
+    act(() => void result.current.loadFiles([broken]));
+    await settle();
+    expect(openings).toHaveLength(2);
+    openings[1].reject(new Error('Invalid PDF structure.'));
+    await settle();
+    expect(result.current).toMatchObject({ isLoading: false, error: 'Invalid PDF structure.' });
+  });
+
+  it('is released when its tab is closed while it is still opening, without an error', async () => {
+    const { preopenDocument } = await loadReaderPdf();
+    const started = file('closed-early.pdf');
+    preopenDocument(started);
+    const { result } = mountStore();
+    act(() => void result.current.loadFiles([started]));
+    await settle();
+    act(() => result.current.closeDocument());
+    const late = doc('late', 2);
+    openings[0].resolve(late);
+    await settle();
+    expect(openings).toHaveLength(1);
+    expect(destroyed).toEqual([late]);
+    expect(result.current.documents).toEqual([]);
+  });
+});

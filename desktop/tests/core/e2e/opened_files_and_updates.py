@@ -231,6 +231,12 @@ def same_file_twice(program, env, work):
     try:
         tabs = drv.wait_for(tab_names(1), 60)
         check(tabs == ["twenty.pdf"], f"the opened PDF shows in the reader ({tabs})")
+        # Opened while the intake waited, taken by the reader: page 1 is drawn.
+        dark = drv.wait_for("const c = document.querySelector('#quillo-page-1 .quillo-page-canvas');"
+                            "if (!c || !c.width) { done(null); } else {"
+                            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let n = 0;"
+                            " for (let i = 0; i < d.length; i += 4) if (d[i] < 128) n++; done(n > 0 ? n : null); }", 60)
+        check(dark is not None, f"page 1 of the PDF the program was started with is drawn ({dark} dark pixels)")
         told = drv.run("""
           fetch(window.__ZARVO_IPC__.base + 'read_opened_file', { method: 'POST',
             headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path: arguments[0] }) })

@@ -1,0 +1,78 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { setLanguage } from '../../../src/i18n/language';
+
+const page = { getViewport: () => ({ width: 595, height: 842 }), cleanup: () => undefined };
+vi.mock('../../../src/services/pdfDocument', () => ({
+  openDocument: async () => ({ numPages: 3, getOutline: async () => null, fingerprints: ['f', null], getPage: async () => page }),
+  destroyDocument: async () => undefined,
+}));
+vi.mock('../../../src/services/pageSize', () => ({ pageSize: async () => ({ width: 595, height: 842 }) }));
+vi.mock('../../../src/services/allPageSizes', () => ({ allPageSizes: async () => [] }));
+// Drawings stay under way: the pass is looked at while they run.
+const drawings: { page: number; urgent: boolean }[] = [];
+vi.mock('../../../src/services/renderPageCanvas', () => ({
+  renderPageCanvas: (_doc: unknown, pageNumber: number, ...rest: unknown[]) => {
+    drawings.push({ page: pageNumber, urgent: rest[4] === true });
+    return new Promise(() => undefined);
+  },
+}));
+vi.mock('../../../src/services/renderTextLayer', () => ({ renderTextLayer: async () => null }));
+vi.mock('../../../src/services/renderThumbnail', () => ({ renderThumbnail: () => new Promise(() => undefined) }));
+vi.mock('../../../src/frame/recentDocuments', () => ({ addRecentDocument: () => [] }));
+
+/** Observers that report only when a test tells them to. */
+const observers: { margin: string; report: IntersectionObserverCallback; self: IntersectionObserver }[] = [];
+class HeldObserver {
+  constructor(report: IntersectionObserverCallback, options: IntersectionObserverInit = {}) {
+    observers.push({ margin: options.rootMargin ?? '', report, self: this as unknown as IntersectionObserver });
+  }
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+  takeRecords() {
+    return [];
+  }
+}
+vi.stubGlobal('IntersectionObserver', HeldObserver);
+
+const { PdfReaderTool } = await import('../../../src/tools/reader/PdfReaderTool');
+const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
+const { NEAR_MARGIN_PX } = await import('../../../src/tools/reader/usePageView');
+
+const settle = () => act(async () => {
+  for (let i = 0; i < 10; i++) await Promise.resolve();
+});
+
+beforeAll(async () => {
+  setLanguage('en');
+  await loadReaderPdf();
+});
+afterEach(cleanup);
+
+describe('a render pass', () => {
+  it('draws the current page first without waiting for frames, and asks for each page once while its drawing runs', async () => {
+    const { container } = render(<PdfReaderTool onSelectTool={() => undefined} />);
+    const input = container.querySelector('.quillo-reader-app-container > input[type=file]') as HTMLInputElement;
+    fireEvent.change(input, { target: { files: [new File([new Uint8Array(4)], 'three.pdf')] } });
+    await settle();
+    expect(drawings).toEqual([{ page: 1, urgent: true }]);
+
+    // The near-page observer's reports, twice over, while page 1 is still being drawn.
+    const near = observers.filter((o) => o.margin === `${NEAR_MARGIN_PX}px 0px`).at(-1)!;
+    const sheets = [...container.querySelectorAll('.quillo-page-sheet')];
+    const entries = sheets.map((target) => ({ target, isIntersecting: true }) as unknown as IntersectionObserverEntry);
+    await act(async () => {
+      near.report(entries, near.self);
+      near.report(entries, near.self);
+    });
+    await settle();
+    // The queue runs two at a time: pages 2 and 3, each once; page 1 is not drawn a second time.
+    expect(drawings).toEqual([
+      { page: 1, urgent: true },
+      { page: 2, urgent: false },
+      { page: 3, urgent: false },
+    ]);
+  });
+});
