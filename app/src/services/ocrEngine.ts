@@ -129,19 +129,23 @@ export function warmEngineHost(workerPath: string): void {
   });
   const fail = () => scope.postMessage({ warmHostFailed: true });
 
-  // The compiled engine of the build at `url`: kept from an earlier run, or compiled here.
-  const compiledCore = async (url: string): Promise<WebAssembly.Module> => {
+  // The engine of the build at `url`, instantiated with the imports: from
+  // the compiled module an earlier run left, or compiled here (and sent to
+  // the page for the next run) as the engine itself would compile it.
+  const instantiateCore = async (url: string, imports: WebAssembly.Imports) => {
     await ready;
-    if (given.compiled && given.compiled.url === url) return given.compiled.module;
+    if (given.compiled && given.compiled.url === url) {
+      return { instance: await WebAssembly.instantiate(given.compiled.module, imports), module: given.compiled.module };
+    }
     const response = await scope.fetch(url);
     if (!response.ok) throw new Error(`${url}: ${response.status}`);
-    const module = await WebAssembly.compile(await response.arrayBuffer());
+    const result = await WebAssembly.instantiate(await response.arrayBuffer(), imports);
     try {
-      scope.postMessage({ warmCompiled: { url, module } });
+      scope.postMessage({ warmCompiled: { url, module: result.module } });
     } catch {
       // A web view that cannot send a compiled module compiles it every run.
     }
-    return module;
+    return result;
   };
   const loadScripts = scope.importScripts.bind(scope);
   scope.importScripts = (...urls: string[]) => {
@@ -162,8 +166,8 @@ export function warmEngineHost(workerPath: string): void {
           instantiateWasm: (imports: WebAssembly.Imports, done: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void) => {
             // The engine waits for `done` and has no failure path of its
             // own: a failure is told to the page, which ends the start.
-            void compiledCore(wasmUrl)
-              .then(async (module) => done(await WebAssembly.instantiate(module, imports), module))
+            void instantiateCore(wasmUrl, imports)
+              .then(({ instance, module }) => done(instance, module))
               .catch(fail);
             return {};
           },
