@@ -32,6 +32,8 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", default="WebKitWebDriver")
     ap.add_argument("--pages", type=int, default=20)
+    ap.add_argument("--variants", action="store_true",
+                    help="only the picture drawing of each page, as compressed and with the decoder resizing")
     opts = ap.parse_args()
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-compress-phases-")
@@ -44,6 +46,10 @@ def main():
         drv = probe_session(opts.driver, opts.program, os.path.join(work, "s"))
         try:
             print(f"load average {os.getloadavg()[0]:.1f}; {opts.pages} pages; ms summed over the pages")
+            if opts.variants:
+                result = drv.run("window.__zarvoProbe.pictureDrawVariants(arguments[0]).then(done, (e) => done(String(e)))", data)
+                print(json.dumps(result, indent=1))
+                return 0
             for run in range(2):
                 phases = drv.run("window.__zarvoProbe.compressPhases(arguments[0]).then(done, (e) => done(String(e)))", data)
                 print(f"run {run + 1}:", json.dumps(phases, indent=1))

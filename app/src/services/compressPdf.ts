@@ -4,7 +4,7 @@ import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { destroyDocument, openDocument } from './pdfDocument';
-import { drawPage, encodeCanvas, fittingScale, releaseCanvas } from './drawPage';
+import { drawPage, encodeJpegBytes, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
 import { drawPictureHere, halvingSteps, loadPictureSource, onePicture, type PagePicture } from './picturePage';
@@ -38,11 +38,9 @@ export async function pagePicture(
   const { page, canvas } = await drawPage(document, k, scale, signal, { oneShot: true, smoothing: 'high' });
   try {
     const { width, height } = page.getViewport({ scale: 1 });
-    const blob = await encodeCanvas(canvas, 'image/jpeg', quality);
+    const jpeg = encodeJpegBytes(canvas, quality);
     throwIfAborted(signal);
-    if (!blob) throw new Error(currentMessages().services.image.pageReadFailed);
-    const jpeg = new Uint8Array(await blob.arrayBuffer());
-    throwIfAborted(signal);
+    if (!jpeg) throw new Error(currentMessages().services.image.pageReadFailed);
     return { jpeg, width, height };
   } finally {
     page.cleanup();

@@ -114,6 +114,26 @@ export async function drawPage(
   }
 }
 
+const JPEG_ADDRESS = 'data:image/jpeg;base64,';
+
+/**
+ * The canvas encoded as JPEG at the quality, as bytes; null when the encoder
+ * gives no JPEG. The picture is taken as a data address: a Blob made by the
+ * canvas is handed to the web view's network process and read back from
+ * there, which costs more than the encoding itself.
+ */
+export function encodeJpegBytes(canvas: HTMLCanvasElement, quality: number): Uint8Array | null {
+  const address = canvas.toDataURL('image/jpeg', quality);
+  if (!address.startsWith(JPEG_ADDRESS)) return null;
+  const text = address.slice(JPEG_ADDRESS.length);
+  const fromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
+  if (fromBase64) return fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
 /** Encodes a canvas; resolves with null when the encoder produces nothing. */
 export function encodeCanvas(canvas: HTMLCanvasElement, type: string, quality?: number): Promise<Blob | null> {
   return new Promise((resolve) => canvas.toBlob(resolve, type, quality));

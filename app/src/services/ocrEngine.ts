@@ -56,28 +56,38 @@ export function startFailure(reason: unknown): Error {
   return new Error(currentMessages().security.ocr.engineFailed, { cause: reason });
 }
 
+/** A compiled engine build and the address of the build it was compiled from. */
+interface CompiledCore {
+  url: string;
+  module: WebAssembly.Module;
+}
+
 /**
  * What the engines of earlier runs in this page's life leave for the next:
  * the compiled engine and each language's decompressed trained data (by its
  * address). A new engine given them skips compiling the engine's code and
  * reading and unpacking the data; it still starts and ends with its run.
  */
-const warmParts: { module: WebAssembly.Module | null; trained: Map<string, Uint8Array<ArrayBuffer>> } = {
-  module: null,
+const warmParts: { compiled: CompiledCore | null; trained: Map<string, Uint8Array<ArrayBuffer>> } = {
+  compiled: null,
   trained: new Map(),
 };
 
-/** What a new engine would be handed now: whether a compiled engine is kept, and the addresses of the kept data. */
-export function ocrEngineWarmth(): { compiled: boolean; trained: string[] } {
-  return { compiled: warmParts.module !== null, trained: [...warmParts.trained.keys()] };
+/**
+ * What a new engine would be handed now: whether a compiled engine is kept
+ * and the address of the build it came from, and the addresses of the kept
+ * data.
+ */
+export function ocrEngineWarmth(): { compiled: boolean; core: string | null; trained: string[] } {
+  return { compiled: warmParts.compiled !== null, core: warmParts.compiled?.url ?? null, trained: [...warmParts.trained.keys()] };
 }
 
 /** Messages between the page and an engine's warm-start host. */
 interface WarmStart {
-  warmStart: { module: WebAssembly.Module | null; trained: Record<string, Uint8Array<ArrayBuffer>> };
+  warmStart: { compiled: CompiledCore | null; trained: Record<string, Uint8Array<ArrayBuffer>> };
 }
 interface WarmCompiled {
-  warmCompiled: WebAssembly.Module;
+  warmCompiled: CompiledCore;
 }
 interface WarmTrained {
   warmTrained: { url: string; bytes: Uint8Array<ArrayBuffer> };
@@ -85,13 +95,15 @@ interface WarmTrained {
 
 /**
  * The start of an engine's worker, run before the engine's own worker script
- * (`workerPath`), in the worker. It holds the engine's compiling and its
- * trained-data reads until the page has sent what earlier runs left
- * (`WarmStart`); then the engine instantiates the compiled module it was
- * given instead of compiling its code, and reads the given data instead of
- * fetching and unpacking its file. Whatever it compiles or unpacks itself
- * goes back to the page for the next run. Self-contained: it is sent to the
- * worker as source text.
+ * (`workerPath`), in the worker. The engine's loader picks the build the web
+ * view runs fastest and asks for its script with the compiled code inside
+ * (`*.wasm.js`); the host loads the same build's script without it (`*.js`)
+ * and gives the engine its compiled code itself: the module earlier runs
+ * left, or the build's `*.wasm` file compiled here and sent back to the page.
+ * The trained-data reads wait until the page has sent what earlier runs left
+ * (`WarmStart`); the engine then reads the given data instead of fetching
+ * and unpacking its file, and data it unpacks itself goes back to the page.
+ * Self-contained: it is sent to the worker as source text.
  */
 export function warmEngineHost(workerPath: string): void {
   const scope = self as unknown as {
@@ -99,9 +111,10 @@ export function warmEngineHost(workerPath: string): void {
     postMessage(message: unknown, transfer?: Transferable[]): void;
     fetch: typeof fetch;
     location: { href: string };
-    importScripts(url: string): void;
+    importScripts(...urls: string[]): void;
+    TesseractCore?: (options?: Record<string, unknown>) => Promise<unknown>;
   };
-  let given: WarmStart['warmStart'] = { module: null, trained: {} };
+  let given: WarmStart['warmStart'] = { compiled: null, trained: {} };
   let markReady: () => void = () => undefined;
   const ready = new Promise<void>((resolve) => {
     markReady = resolve;
@@ -114,24 +127,52 @@ export function warmEngineHost(workerPath: string): void {
       markReady();
     }
   });
-  const wasm = WebAssembly as unknown as {
-    instantiate(source: unknown, imports?: unknown): Promise<unknown>;
-  };
-  const instantiate = wasm.instantiate.bind(WebAssembly);
-  wasm.instantiate = async (source: unknown, imports?: unknown) => {
-    if (source instanceof WebAssembly.Module) return instantiate(source, imports);
+  const fail = () => scope.postMessage({ warmHostFailed: true });
+
+  // The engine of the build at `url`, instantiated with the imports: from
+  // the compiled module an earlier run left, or compiled here (and sent to
+  // the page for the next run) as the engine itself would compile it.
+  const instantiateCore = async (url: string, imports: WebAssembly.Imports) => {
     await ready;
-    if (given.module) {
-      const instance = await instantiate(given.module, imports);
-      return { module: given.module, instance };
+    if (given.compiled && given.compiled.url === url) {
+      return { instance: await WebAssembly.instantiate(given.compiled.module, imports), module: given.compiled.module };
     }
-    const result = (await instantiate(source, imports)) as { module?: WebAssembly.Module };
+    const response = await scope.fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status}`);
+    const result = await WebAssembly.instantiate(await response.arrayBuffer(), imports);
     try {
-      if (result && result.module instanceof WebAssembly.Module) scope.postMessage({ warmCompiled: result.module });
+      scope.postMessage({ warmCompiled: { url, module: result.module } });
     } catch {
       // A web view that cannot send a compiled module compiles it every run.
     }
     return result;
+  };
+  const loadScripts = scope.importScripts.bind(scope);
+  scope.importScripts = (...urls: string[]) => {
+    for (const url of urls) {
+      const absolute = new URL(url, scope.location.href).href;
+      if (!absolute.endsWith('.wasm.js')) {
+        loadScripts(url);
+        continue;
+      }
+      const base = absolute.slice(0, -'.wasm.js'.length);
+      loadScripts(`${base}.js`);
+      const core = scope.TesseractCore;
+      if (typeof core !== 'function') continue;
+      const wasmUrl = `${base}.wasm`;
+      scope.TesseractCore = (options?: Record<string, unknown>) =>
+        core({
+          ...options,
+          instantiateWasm: (imports: WebAssembly.Imports, done: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void) => {
+            // The engine waits for `done` and has no failure path of its
+            // own: a failure is told to the page, which ends the start.
+            void instantiateCore(wasmUrl, imports)
+              .then(({ instance, module }) => done(instance, module))
+              .catch(fail);
+            return {};
+          },
+        });
+    }
   };
   const fetchFile = scope.fetch.bind(scope);
   scope.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
@@ -161,11 +202,11 @@ export function warmEngineHost(workerPath: string): void {
     return new Response(bytes);
   };
   try {
-    scope.importScripts(workerPath);
+    loadScripts(workerPath);
   } catch {
     // The engine's script could not be loaded: no engine will answer, so the
     // page is told instead of waiting for ever.
-    scope.postMessage({ warmHostFailed: true });
+    fail();
   }
 }
 
@@ -190,7 +231,8 @@ function capturingWorkers<T>(start: () => T): { value: T; workers: Worker[] } {
 function keepWarmParts(event: MessageEvent): void {
   const data = event.data as Partial<WarmCompiled & WarmTrained> | null;
   if (!data || typeof data !== 'object') return;
-  if (data.warmCompiled instanceof WebAssembly.Module) warmParts.module = data.warmCompiled;
+  const compiled = data.warmCompiled;
+  if (compiled && typeof compiled.url === 'string' && compiled.module instanceof WebAssembly.Module) warmParts.compiled = compiled;
   if (data.warmTrained && data.warmTrained.bytes instanceof Uint8Array) {
     warmParts.trained.set(data.warmTrained.url, data.warmTrained.bytes);
   }
@@ -245,11 +287,11 @@ export async function createOcrEngine(languages: OcrLanguages, onProgress: Recog
     });
     const trained = Object.fromEntries(warmParts.trained);
     try {
-      worker.postMessage({ warmStart: { module: warmParts.module, trained } } satisfies WarmStart);
+      worker.postMessage({ warmStart: { compiled: warmParts.compiled, trained } } satisfies WarmStart);
     } catch {
       // A compiled module that cannot be sent is dropped: the engine compiles its own.
-      warmParts.module = null;
-      worker.postMessage({ warmStart: { module: null, trained } } satisfies WarmStart);
+      warmParts.compiled = null;
+      worker.postMessage({ warmStart: { compiled: null, trained } } satisfies WarmStart);
     }
   }
   let worker: Awaited<typeof starting>;

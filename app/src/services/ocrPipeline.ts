@@ -123,21 +123,19 @@ export function boostContrast(canvas: HTMLCanvasElement): void {
 }
 
 /**
- * The canvas as a binary greyscale PGM file (the luma of each pixel): the
- * engine reads it without any decoding, and it is a quarter of the pixels'
- * size.
+ * RGBA pixels with their contrast raised (as `boostContrastPixels` raises
+ * it) as a binary greyscale PGM file: the engine reads it without any
+ * decoding, and it is a quarter of the pixels' size. The pipeline reads the
+ * drawn page once and makes the engine's picture straight from it, instead
+ * of writing the raised pixels back into the canvas and reading them again.
  */
-export function canvasToPgm(canvas: HTMLCanvasElement, context: CanvasRenderingContext2D): Uint8Array {
-  const { width, height } = canvas;
-  const pixels = context.getImageData(0, 0, width, height).data;
+export function contrastPgm(pixels: Uint8ClampedArray | Uint8Array, width: number, height: number): Uint8Array {
   const header = new TextEncoder().encode(`P5\n${width} ${height}\n255\n`);
   const out = new Uint8Array(header.length + width * height);
   out.set(header);
   for (let i = 0, o = header.length; i < pixels.length; i += 4, o++) {
-    const r = pixels[i];
-    const g = pixels[i + 1];
-    const b = pixels[i + 2];
-    out[o] = r === g && g === b ? r : Math.round(0.299 * r + 0.587 * g + 0.114 * b);
+    const luma = 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2];
+    out[o] = roundHalfEven(Math.min(255, Math.max(0, luma * 1.8 - 102.4)));
   }
   return out;
 }
@@ -270,8 +268,8 @@ type PdfPage = Awaited<ReturnType<OpenedPdfDocument['getPage']>>;
 
 /**
  * Draws a page at 180 dpi on white (lower for a page too large for a
- * canvas), raises its contrast and answers it as a greyscale picture; the
- * canvas's memory is given back at once.
+ * canvas) and answers it as a greyscale picture with its contrast raised;
+ * the canvas's memory is given back at once.
  */
 async function drawForRecognition(page: PdfPage, pageNumber: number, signal?: AbortSignal): Promise<Uint8Array> {
   const base = page.getViewport({ scale: 1 });
@@ -299,8 +297,8 @@ async function drawForRecognition(page: PdfPage, pageNumber: number, signal?: Ab
       signal?.removeEventListener('abort', cancel);
     }
     throwIfAborted(signal);
-    boostContrast(canvas);
-    return canvasToPgm(canvas, context);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    return contrastPgm(data, canvas.width, canvas.height);
   } finally {
     releaseCanvas(canvas);
   }

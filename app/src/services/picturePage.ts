@@ -15,7 +15,7 @@ import {
   type PDFPage,
 } from 'pdf-lib';
 import { throwIfAborted } from '../utils/cancellation';
-import { encodeCanvas, releaseCanvas } from './drawPage';
+import { encodeJpegBytes, releaseCanvas } from './drawPage';
 import { installFastParsing } from './pdfParsing';
 
 /** A page's JPEG picture and its size in pixels. */
@@ -315,9 +315,8 @@ export async function drawPictureHere(
     page.context.fillStyle = '#ffffff';
     page.context.fillRect(0, 0, size.width, size.height);
     page.context.drawImage(from, 0, 0, fromWidth, fromHeight, 0, 0, size.drawWidth, size.drawHeight);
-    const blob = await encodeCanvas(page.canvas, 'image/jpeg', quality);
-    if (!blob || blob.type !== 'image/jpeg') throw new Error(`encoder gave ${blob?.type ?? 'nothing'}`);
-    const jpeg = new Uint8Array(await blob.arrayBuffer());
+    const jpeg = encodeJpegBytes(page.canvas, quality);
+    if (!jpeg) throw new Error('the encoder gave no JPEG');
     throwIfAborted(signal);
     return jpeg;
   } finally {

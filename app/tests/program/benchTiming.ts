@@ -180,3 +180,176 @@ export async function compressPhases(base64: string): Promise<Record<string, num
   for (const [k, v] of Object.entries(t)) if (typeof v === 'number') t[k] = Math.round(v);
   return t;
 }
+
+/** Where an OCR run's time goes (benchmarks, run by hand): the engine's own
+ *  reports of its start, each as ms since the run began, and the page's
+ *  calls around them; `runs` runs in a row, the first one cold. */
+export async function ocrPhases(base64: string, languages: 'eng' | 'vie' | 'vie+eng', runs: number): Promise<unknown[]> {
+  const { createOcrEngine } = await import('../../src/services/ocrEngine');
+  const picture = fromBase64(base64);
+  const out: unknown[] = [];
+  // The engine's reports of its steps, as its worker sends them to the page.
+  let trace: [number, string, number][] = [];
+  const Original = globalThis.Worker;
+  globalThis.Worker = class extends Original {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      this.addEventListener('message', (event: MessageEvent) => {
+        const data = event.data as { status?: string; data?: { status?: string; progress?: number } } | null;
+        if (data?.status === 'progress' && data.data?.status) trace.push([performance.now(), data.data.status, data.data.progress ?? 0]);
+      });
+    }
+  };
+  try {
+    for (let r = 0; r < runs; r++) {
+      trace = [];
+      const start = performance.now();
+      const at = (): number => Math.round(performance.now() - start);
+      const marks: Record<string, number> = {};
+      const engine = await createOcrEngine(languages, () => undefined);
+      marks.started = at();
+      await engine.setParameters({ preserve_interword_spaces: '1' });
+      marks.parameters = at();
+      await engine.recognize(picture);
+      marks.recognized = at();
+      await engine.terminate();
+      marks.ended = at();
+      const steps = trace
+        .filter(([, status, progress]) => status !== 'recognizing text' || progress === 0 || progress === 1)
+        .map(([t, status, progress]) => `${Math.round(t - start)} ${status} ${Math.round(progress * 100)}`);
+      out.push({ marks, trace: steps });
+    }
+  } finally {
+    globalThis.Worker = Original;
+  }
+  return out;
+}
+
+/** The page side of an OCR run's picture, timed on a canvas the size of an
+ *  A4 page at the pipeline's 180 dpi with lines of text drawn on it: the
+ *  engine's picture made from one read of the canvas, and the contrast
+ *  raised in the canvas itself for comparison. */
+export async function ocrPreparation(runs: number): Promise<Record<string, number>> {
+  const { boostContrast, contrastPgm } = await import('../../src/services/ocrPipeline');
+  const t: Record<string, number[]> = {};
+  const lap = (key: string, since: number) => {
+    const now = performance.now();
+    (t[key] ??= []).push(now - since);
+    return now;
+  };
+  for (let r = 0; r < runs; r++) {
+    let s = performance.now();
+    const canvas = document.createElement('canvas');
+    canvas.width = 1488;
+    canvas.height = 2104;
+    const context = canvas.getContext('2d', { willReadFrequently: true })!;
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.fillStyle = '#202020';
+    context.font = '28px sans-serif';
+    for (let line = 0; line < 40; line++) context.fillText('The quarterly report shows revenue grew by twelve percent.', 150, 150 + line * 45);
+    s = lap('draw stand-in page', s);
+    const pgm = contrastPgm(context.getImageData(0, 0, canvas.width, canvas.height).data, canvas.width, canvas.height);
+    s = lap('read once, raised grey PGM (as the pipeline makes it)', s);
+    boostContrast(canvas);
+    s = lap('boostContrast alone (read, raise, write back)', s);
+    const copy = structuredClone(pgm);
+    lap('one copy of the picture (as a message to the engine)', s);
+    if (copy.length !== pgm.length) throw new Error('copy');
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+  return Object.fromEntries(Object.entries(t).map(([k, v]) => [k, Math.round([...v].sort((a, b) => a - b)[v.length >> 1])]));
+}
+
+/** Whether this web view validates wasm SIMD and relaxed SIMD, in the page and in a worker (the engine's loader tests the same modules). */
+export async function wasmFeatures(): Promise<Record<string, boolean>> {
+  const simd = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11];
+  const relaxed = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 15, 1, 13, 0, 65, 1, 253, 15, 65, 2, 253, 15, 253, 128, 2, 11];
+  const code = `postMessage({ simd: WebAssembly.validate(new Uint8Array(${JSON.stringify(simd)})), relaxed: WebAssembly.validate(new Uint8Array(${JSON.stringify(relaxed)})) });`;
+  const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+  const worker = new Worker(url);
+  const inWorker = await new Promise<{ simd: boolean; relaxed: boolean }>((resolve) => (worker.onmessage = (e) => resolve(e.data)));
+  worker.terminate();
+  URL.revokeObjectURL(url);
+  return {
+    pageSimd: WebAssembly.validate(new Uint8Array(simd)),
+    pageRelaxedSimd: WebAssembly.validate(new Uint8Array(relaxed)),
+    workerSimd: inWorker.simd,
+    workerRelaxedSimd: inWorker.relaxed,
+  };
+}
+
+/** The picture-page drawing of each page of a scan, step by step, on the
+ *  page's thread (benchmarks, run by hand): as the compression draws it, and
+ *  with the decoder asked for the drawn size directly; with the mean
+ *  difference of the two pictures per colour channel. */
+export async function pictureDrawVariants(base64: string): Promise<Record<string, number | string>> {
+  const { PDFDocument, PDFName, PDFDict } = await import('pdf-lib');
+  const { encodeCanvas } = await import('../../src/services/drawPage');
+  const source = await PDFDocument.load(fromBase64(base64), { updateMetadata: false });
+  const t: Record<string, number | string> = {};
+  const add = (key: string, since: number) => {
+    const now = performance.now();
+    t[key] = ((t[key] as number) ?? 0) + (now - since);
+    return now;
+  };
+  const scale = 1.45;
+  const quality = 0.72;
+  const w = Math.floor(612 * scale);
+  const h = Math.floor(792 * scale);
+  const dw = Math.round(612 * scale);
+  const dh = Math.round(792 * scale);
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
+  const readBack = async (jpeg: Uint8Array) => {
+    const b = await createImageBitmap(new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
+    const c = document.createElement('canvas');
+    c.width = b.width;
+    c.height = b.height;
+    const x = c.getContext('2d', { willReadFrequently: true })!;
+    x.drawImage(b, 0, 0);
+    b.close();
+    return x.getImageData(0, 0, c.width, c.height).data;
+  };
+  let diff = 0;
+  let diffPixels = 0;
+  for (const page of source.getPages()) {
+    const xobjects = page.node.Resources()!.lookup(PDFName.of('XObject'), PDFDict);
+    const jpeg = (xobjects.lookup(xobjects.keys()[0]) as unknown as { contents: Uint8Array }).contents;
+    const blob = new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' });
+    const outputs: Uint8Array[] = [];
+    for (const variant of ['now', 'resize high', 'now', 'resize high']) {
+      let s = performance.now();
+      const bitmap = variant === 'now'
+        ? await createImageBitmap(blob, { colorSpaceConversion: 'none' })
+        : await createImageBitmap(blob, { colorSpaceConversion: 'none', resizeWidth: dw, resizeHeight: dh, resizeQuality: 'high' });
+      s = add(`${variant}: createImageBitmap`, s);
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'high';
+      ctx.fillStyle = '#ffffff';
+      ctx.fillRect(0, 0, w, h);
+      if (variant === 'now') ctx.drawImage(bitmap, 0, 0, bitmap.width, bitmap.height, 0, 0, dw, dh);
+      else ctx.drawImage(bitmap, 0, 0);
+      ctx.getImageData(0, 0, 1, 1);
+      s = add(`${variant}: drawImage`, s);
+      bitmap.close();
+      const out = await encodeCanvas(canvas, 'image/jpeg', quality);
+      s = add(`${variant}: toBlob`, s);
+      outputs.push(new Uint8Array(await out!.arrayBuffer()));
+      add(`${variant}: blob bytes`, s);
+    }
+    const [a, b] = await Promise.all([readBack(outputs[0]), readBack(outputs[1])]);
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+      diff += d;
+      diffPixels += 3;
+    }
+  }
+  for (const [k, v] of Object.entries(t)) if (typeof v === 'number') t[k] = Math.round(v / 2);
+  t['mean difference now vs resize (per channel)'] = (diff / diffPixels).toFixed(3);
+  t.note = 'ms summed over the pages, each variant twice, halved';
+  return t;
+}

@@ -9,7 +9,7 @@ import {
   type CheckReport,
   type ProgramCheck,
 } from './checkKit';
-import { compressPhases, timeCompress, timeOcr } from './benchTiming';
+import { compressPhases, ocrPhases, ocrPreparation, pictureDrawVariants, timeCompress, timeOcr, wasmFeatures } from './benchTiming';
 import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
 import { textPhases } from './textTiming';
 
@@ -80,6 +80,10 @@ declare global {
       timeCompress: typeof timeCompress;
       compressPhases: typeof compressPhases;
       timeOcr: typeof timeOcr;
+      ocrPhases: typeof ocrPhases;
+      ocrPreparation: typeof ocrPreparation;
+      wasmFeatures: typeof wasmFeatures;
+      pictureDrawVariants: typeof pictureDrawVariants;
     };
   }
 }
@@ -118,4 +122,8 @@ window.__zarvoProbe = {
   timeCompress,
   compressPhases,
   timeOcr,
+  ocrPhases,
+  ocrPreparation,
+  wasmFeatures,
+  pictureDrawVariants,
 };

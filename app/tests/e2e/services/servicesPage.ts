@@ -62,8 +62,8 @@ export async function openServicesPage(include: string[] = []): Promise<Services
       postMessage(message: unknown, transfer?: unknown): void {
         const action = (message as { action?: unknown } | null)?.action;
         if (typeof action === 'string') record.actions[action] = (record.actions[action] ?? 0) + 1;
-        const warm = (message as { warmStart?: { module: unknown; trained: object } } | null)?.warmStart;
-        if (warm) record.warmStarts.push({ module: warm.module instanceof WebAssembly.Module, trained: Object.keys(warm.trained) });
+        const warm = (message as { warmStart?: { compiled: { module: unknown } | null; trained: object } } | null)?.warmStart;
+        if (warm) record.warmStarts.push({ module: warm.compiled?.module instanceof WebAssembly.Module, trained: Object.keys(warm.trained) });
         super.postMessage(message, transfer as Transferable[]);
       }
       terminate(): void {

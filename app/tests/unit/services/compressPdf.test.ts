@@ -23,8 +23,8 @@ vi.mock('../../../src/services/drawPage', () => ({
       canvas: { width: 290, height: 145, page: k },
     };
   },
-  encodeCanvas: async (canvas: { page: number }) =>
-    rendering.fail?.page === canvas.page && rendering.fail.how === 'encode' ? null : new Blob([TINY_JPEG]),
+  encodeJpegBytes: (canvas: { page: number }) =>
+    rendering.fail?.page === canvas.page && rendering.fail.how === 'encode' ? null : TINY_JPEG,
   releaseCanvas: () => undefined,
 }));
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fittingScale, MAX_CANVAS_AREA, MAX_CANVAS_SIDE } from '../../../src/services/drawPage';
+import { encodeJpegBytes, fittingScale, MAX_CANVAS_AREA, MAX_CANVAS_SIDE } from '../../../src/services/drawPage';
 
 describe('fittingScale', () => {
   it.each([
@@ -23,5 +23,28 @@ describe('fittingScale', () => {
 
   it('leaves pages that fit untouched', () => {
     expect(fittingScale(595.28, 841.89, 2)).toBe(2);
+  });
+});
+
+describe('encodeJpegBytes', () => {
+  const bytes = Uint8Array.from([0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 0x4a, 0x46, 0x49, 0x46, 0, 0xff, 0xd9]);
+  const base64 = btoa(String.fromCharCode(...bytes));
+  const canvasGiving = (address: string) => {
+    const asked: unknown[][] = [];
+    const canvas = { toDataURL: (...args: unknown[]) => (asked.push(args), address) } as unknown as HTMLCanvasElement;
+    return { canvas, asked };
+  };
+
+  it('asks for a JPEG at the quality and answers its bytes', () => {
+    const { canvas, asked } = canvasGiving(`data:image/jpeg;base64,${base64}`);
+    expect(encodeJpegBytes(canvas, 0.72)).toEqual(bytes);
+    expect(asked).toEqual([['image/jpeg', 0.72]]);
+  });
+
+  it.each([
+    ['an encoder that falls back to PNG', `data:image/png;base64,${base64}`],
+    ['an empty canvas', 'data:,'],
+  ])('answers nothing for %s', (_, address) => {
+    expect(encodeJpegBytes(canvasGiving(address).canvas, 0.6)).toBeNull();
   });
 });

@@ -3,6 +3,7 @@ import { setLanguage } from '../../../src/i18n/language';
 import {
   boostContrastPixels,
   buildOcrTextFile,
+  contrastPgm,
   ocrAssetPaths,
   rebuildNativeText,
   type OcrTextItem,
@@ -46,6 +47,22 @@ describe('boostContrastPixels', () => {
     const pixels = new Uint8ClampedArray([128, 128, 128, 7, 255, 255, 255, 255, 0, 0, 0, 0, 100, 100, 100, 9, 57, 57, 57, 1, 85, 85, 85, 3]);
     boostContrastPixels(pixels);
     expect(Array.from(pixels)).toEqual([128, 128, 128, 7, 255, 255, 255, 255, 0, 0, 0, 0, 78, 78, 78, 9, 0, 0, 0, 1, 51, 51, 51, 3]);
+  });
+});
+
+describe('contrastPgm', () => {
+  it('is the picture the engine got from the raised canvas: a PGM of the raised grey, whatever the colour', () => {
+    // Colours and greys, ties and clamps included (luma 57 -> 0.2; 85 -> 50.6).
+    const colours = [[128, 128, 128], [255, 255, 255], [0, 0, 0], [100, 100, 100], [57, 57, 57], [85, 85, 85],
+      [255, 0, 0], [0, 255, 0], [0, 0, 255], [12, 200, 77], [250, 251, 3], [129, 127, 128]];
+    const pixels = new Uint8ClampedArray(colours.flatMap((c) => [...c, 255]));
+    const pgm = contrastPgm(pixels, 4, 3);
+    const raised = pixels.slice();
+    boostContrastPixels(raised);
+    const header = 'P5\n4 3\n255\n';
+    expect(new TextDecoder().decode(pgm.subarray(0, header.length))).toBe(header);
+    expect(Array.from(pgm.subarray(header.length))).toEqual(colours.map((_, k) => raised[k * 4]));
+    expect(Array.from(pgm.subarray(header.length, header.length + 6))).toEqual([128, 255, 0, 78, 0, 51]);
   });
 });
 
