@@ -8,6 +8,9 @@ worker ends after its last document. Printed: the hottest functions and
 bytecodes of the worker, the split by compiler tier, and the processor time
 of each thread of the program over the timed runs.
 
+The profiler's own sampling thread (named "thread") and the slower runs it
+causes make the times printed here no measure of the row: bench/run-all is.
+
 With --perf (root, or perf_event_paranoid low enough), the web process is
 also recorded with `perf` over the timed runs, and each busy thread's time
 is split into compiled script, engine runtime, memory handed back to the
