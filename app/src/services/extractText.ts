@@ -8,8 +8,11 @@ import type { OpenedPdfDocument } from './pdfDocument';
 export type PageTextItems = Awaited<ReturnType<PDFPageProxy['getTextContent']>>['items'];
 
 /** Pages whose text is asked for at the same time of one worker: it parses
- *  one while the page reads the previous answers. */
-export const TEXT_CONCURRENCY = 4;
+ *  one while the page reads the previous answers. A dozen keeps the worker
+ *  busy while the page's thread draws a frame of the progress on the CPU,
+ *  which can take longer than the worker needs for a few pages; each page
+ *  asked for holds only its small list of text items. */
+export const TEXT_CONCURRENCY = 12;
 
 /**
  * Copies of a document opened in parsing workers of their own, which read

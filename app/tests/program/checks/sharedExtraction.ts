@@ -2,7 +2,7 @@
 // the very text read by the document's own worker alone, and a cancellation
 // stops every worker's reading at once and releases the copies.
 import { extractTablesCsv } from '../../../src/services/extractTablesCsv';
-import { extractText, workerHelpers, type TextHelpers } from '../../../src/services/extractText';
+import { extractText, TEXT_CONCURRENCY, workerHelpers, type TextHelpers } from '../../../src/services/extractText';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../../src/services/pdfDocument';
 import type { ProgramCheck } from '../checkKit';
 
@@ -70,7 +70,7 @@ const check: ProgramCheck = {
         const progress: number[] = [];
         // Held back so that the own worker alone would take some 1.5 s: a copy's
         // worker has started and taken pages well before that.
-        const slow = watched(doc, log, 'own:', Math.max(25, Math.round(6000 / doc.numPages)));
+        const slow = watched(doc, log, 'own:', Math.max(25, Math.round((1500 * TEXT_CONCURRENCY) / doc.numPages)));
         const sharedText = await extractText(slow, (k) => progress.push(k), undefined, shared.helpers);
         const sharedTables = await extractTablesCsv(slow, undefined, undefined, shared.helpers);
         ctx.expect(`${input}: the text read with copies is the text read alone`, sharedText === text, sharedText.slice(0, 200));
@@ -101,7 +101,8 @@ const check: ProgramCheck = {
       let abortedAt = 0;
       let askedAtAbort = -1;
       const run = extractText(
-        watched(doc, log, 'own:', 25),
+        // A page every 6 ms or so from the own worker, however many it is asked at once.
+        watched(doc, log, 'own:', 6 * TEXT_CONCURRENCY),
         (k) => {
           // Once the copies read, or late in the document where they do not.
           if (abortedAt === 0 && (log.filter((e) => e.startsWith('copy')).length >= 5 || k === 90)) {

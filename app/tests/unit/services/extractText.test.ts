@@ -78,13 +78,14 @@ describe('extractText', () => {
     setLanguage('en', { persist: false });
     let inFlight = 0;
     let most = 0;
+    const pages = TEXT_CONCURRENCY + 3;
     const fake = {
-      numPages: 7,
+      numPages: pages,
       getPage: async (k: number) => {
         inFlight++;
         most = Math.max(most, inFlight);
         // Later pages answer first.
-        await new Promise((r) => setTimeout(r, (8 - k) * 3));
+        await new Promise((r) => setTimeout(r, (pages + 1 - k) * 3));
         return {
           getTextContent: async () => ({ items: [{ str: `p${k}` }] }),
           cleanup: () => {
@@ -95,8 +96,9 @@ describe('extractText', () => {
     } as unknown as OpenedPdfDocument;
     const calls: number[] = [];
     const text = await extractText(fake, (k) => calls.push(k));
-    expect(splitPageTexts(text)).toEqual(['p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']);
-    expect(calls).toEqual([1, 2, 3, 4, 5, 6, 7]);
+    const numbers = Array.from({ length: pages }, (_, i) => i + 1);
+    expect(splitPageTexts(text)).toEqual(numbers.map((k) => `p${k}`));
+    expect(calls).toEqual(numbers);
     expect(most).toBe(TEXT_CONCURRENCY);
   });
 
@@ -231,21 +233,23 @@ describe('pages shared with copies of the document in other workers', () => {
 
   it('a cancellation ends at once, stops every reader and releases every copy', async () => {
     const log: string[] = [];
-    const doc = fakeDocument(40, () => 30, log, 'main');
-    const copies = fakeCopies(['x', 'y'], log, 5, 40, () => 30);
+    // Stopped while the document and both copies read their first pages.
+    const stopAt = 3 * TEXT_CONCURRENCY;
+    const doc = fakeDocument(stopAt + 10, () => 30, log, 'main');
+    const copies = fakeCopies(['x', 'y'], log, 5, stopAt + 10, () => 30);
     const controller = new AbortController();
     const run = extractText(
       doc,
       (k) => {
-        if (k === 12) controller.abort();
+        if (k === stopAt) controller.abort();
       },
       controller.signal,
       copies.helpers,
     );
     await expect(run).rejects.toMatchObject({ name: 'AbortError' });
-    // Page 12 was reported; the abort came before it was asked for.
+    // That page was reported; the abort came before it was asked for.
     const asked = log.length;
-    expect(asked).toBe(11);
+    expect(asked).toBe(stopAt - 1);
     await new Promise((r) => setTimeout(r, 150));
     expect(log).toHaveLength(asked);
     expect(copies.released.sort()).toEqual(['x', 'y']);
