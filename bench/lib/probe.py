@@ -1,5 +1,7 @@
 """A session of the real program (the test build) with the page's probe
 loaded, for the benchmarks that time work inside the page."""
+import importlib.machinery
+import importlib.util
 import os
 
 from webdriver_session import Session, private_env
@@ -19,3 +21,13 @@ def probe_session(driver, program, folder, timeout=1200):
         drv.close()
         raise
     return drv
+
+
+def load_run_all():
+    """bench/run-all as a module, for the phase scripts that reuse its rows'
+    fixtures, scripts and measures."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "run-all")
+    loader = importlib.machinery.SourceFileLoader("run_all", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("run_all", loader))
+    loader.exec_module(module)
+    return module

@@ -12,8 +12,6 @@ thread, with its default page segmentation and with the engine library's.
 import argparse
 import base64
 import gzip
-import importlib.machinery
-import importlib.util
 import os
 import shutil
 import statistics
@@ -25,15 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import start_display  # noqa: E402
-from probe import probe_session  # noqa: E402
-
-
-def run_all():
-    loader = importlib.machinery.SourceFileLoader("run_all", os.path.join(ROOT, "bench", "run-all"))
-    spec = importlib.util.spec_from_loader("run_all", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+from probe import load_run_all, probe_session  # noqa: E402
 
 
 def main():
@@ -42,7 +32,7 @@ def main():
     ap.add_argument("--driver", default="WebKitWebDriver")
     ap.add_argument("--runs", type=int, default=4)
     opts = ap.parse_args()
-    bench = run_all()
+    bench = load_run_all()
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-ocr-phases-")
     try:

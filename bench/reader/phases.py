@@ -12,8 +12,6 @@ how much of the C allocator's memory is in use and how much a trim gives back
 """
 import argparse
 import collections
-import importlib.machinery
-import importlib.util
 import os
 import re
 import subprocess
@@ -27,10 +25,9 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import Session, private_env, start_display  # noqa: E402
 from processes import report_pdf, tree  # noqa: E402
+from probe import load_run_all  # noqa: E402
 
-_loader = importlib.machinery.SourceFileLoader("run_all", os.path.join(ROOT, "bench", "run-all"))
-run_all = importlib.util.module_from_spec(importlib.util.spec_from_loader("run_all", _loader))
-_loader.exec_module(run_all)
+run_all = load_run_all()
 
 def name_of(pid):
     try:

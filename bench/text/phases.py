@@ -11,8 +11,6 @@ changed by other work on the machine.
 import argparse
 import base64
 import collections
-import importlib.machinery
-import importlib.util
 import json
 import os
 import subprocess
@@ -26,11 +24,9 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import start_display  # noqa: E402
 from processes import report_pdf, tree  # noqa: E402
-from probe import probe_session  # noqa: E402
+from probe import load_run_all, probe_session  # noqa: E402
 
-_loader = importlib.machinery.SourceFileLoader("run_all", os.path.join(ROOT, "bench", "run-all"))
-run_all = importlib.util.module_from_spec(importlib.util.spec_from_loader("run_all", _loader))
-_loader.exec_module(run_all)
+run_all = load_run_all()
 TICK = os.sysconf("SC_CLK_TCK")
 
 
