@@ -3,7 +3,7 @@
 // reads text works on a document opened here.
 import { getDocument, GlobalWorkerOptions, PDFWorker, type PDFDocumentProxy } from 'pdfjs-dist';
 import { currentMessages } from '../i18n/language';
-import { throwIfAborted } from '../utils/cancellation';
+import { raceAbort, throwIfAborted } from '../utils/cancellation';
 
 import { PDF_WORKER_URL, takePdfWorkerPort } from './pdfWorkerPort';
 
@@ -181,36 +181,19 @@ async function openWithWorker(
       .then(() => loadingTask.destroy())
       .catch(() => undefined);
   };
-  let onAbort = () => {};
-  const aborted = new Promise<never>((_, reject) => {
-    onAbort = () => {
-      release();
-      try {
-        throwIfAborted(signal);
-      } catch (error) {
-        reject(error);
-      }
-    };
-  });
-  aborted.catch(() => undefined);
-  signal?.addEventListener('abort', onAbort, { once: true });
+  let document: OpenedPdfDocument;
   try {
-    let document: OpenedPdfDocument;
-    try {
-      document = await Promise.race([loadingTask.promise, aborted]);
-    } catch (error) {
-      release();
-      throwIfAborted(signal);
-      throw openFailure(error);
-    }
-    if (signal?.aborted) {
-      release();
-      throwIfAborted(signal);
-    }
-    return document;
-  } finally {
-    signal?.removeEventListener('abort', onAbort);
+    document = await raceAbort(loadingTask.promise, signal, release);
+  } catch (error) {
+    release();
+    throwIfAborted(signal);
+    throw openFailure(error);
   }
+  if (signal?.aborted) {
+    release();
+    throwIfAborted(signal);
+  }
+  return document;
 }
 
 /** Releases a document: destroys its loading task, which ends it in the library's worker. */

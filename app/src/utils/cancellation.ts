@@ -24,3 +24,33 @@ export function throwIfAborted(signal?: AbortSignal | null): void {
 export function isAbortError(value: unknown): boolean {
   return value instanceof Error && value.name === 'AbortError';
 }
+
+/**
+ * Answers what `work` answers, unless `signal` aborts first (or already has):
+ * then `onAbort` is called, to release what `work` will still bring, and the
+ * answer is the cancellation error. `work` is not stopped by this.
+ */
+export async function raceAbort<T>(work: Promise<T>, signal: AbortSignal | undefined, onAbort: () => void): Promise<T> {
+  if (signal?.aborted) {
+    onAbort();
+    throwIfAborted(signal);
+  }
+  let stop = () => {};
+  const aborted = new Promise<never>((_, reject) => {
+    stop = () => {
+      onAbort();
+      try {
+        throwIfAborted(signal);
+      } catch (error) {
+        reject(error);
+      }
+    };
+  });
+  aborted.catch(() => undefined);
+  signal?.addEventListener('abort', stop, { once: true });
+  try {
+    return await Promise.race([work, aborted]);
+  } finally {
+    signal?.removeEventListener('abort', stop);
+  }
+}

@@ -4,7 +4,7 @@
 // built and its fonts loaded), so that the reader, when it gets the very same
 // file, finds the document open. Nothing of it is shown before that; a
 // document nobody takes is released.
-import { throwIfAborted } from '../../utils/cancellation';
+import { raceAbort } from '../../utils/cancellation';
 import { releaseCanvas } from '../../services/drawPage';
 import { drawWithoutFramePacing } from '../../services/renderPacing';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
@@ -95,26 +95,5 @@ async function adopt(taken: Held, signal?: AbortSignal): Promise<OpenedPdfDocume
   const { opening, timer } = taken;
   held = null;
   clearTimeout(timer);
-  if (signal?.aborted) {
-    release(opening);
-    throwIfAborted(signal);
-  }
-  let onAbort = () => {};
-  const aborted = new Promise<never>((_, reject) => {
-    onAbort = () => {
-      release(opening);
-      try {
-        throwIfAborted(signal);
-      } catch (error) {
-        reject(error);
-      }
-    };
-  });
-  aborted.catch(() => undefined);
-  signal?.addEventListener('abort', onAbort, { once: true });
-  try {
-    return await Promise.race([opening, aborted]);
-  } finally {
-    signal?.removeEventListener('abort', onAbort);
-  }
+  return raceAbort(opening, signal, () => release(opening));
 }
