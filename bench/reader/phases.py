@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
-from webdriver_session import Session, private_env, start_display  # noqa: E402
+from webdriver_session import Session, private_env, start_display, web_worker_threads  # noqa: E402
 from processes import report_pdf, tree  # noqa: E402
 from probe import load_run_all  # noqa: E402
 
@@ -72,17 +72,6 @@ def areas(pid):
     return {k: v / 1024 for k, v in kinds.items()}
 
 
-def worker_threads(pid):
-    count = 0
-    try:
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/comm") as f:
-                count += f.read().strip() == "WebCore: Worker"
-    except OSError:
-        pass
-    return count
-
-
 def allocator(pid, work, label):
     """In-use and held MiB of the C allocator, then what a trim gives back (attaches gdb)."""
     out = os.path.join(work, f"malloc-{label}.txt")
@@ -113,7 +102,7 @@ def report(root, label, opts, work):
     for pid in web_processes(root):
         split = sorted(areas(pid).items(), key=lambda kv: -kv[1])
         print("   web process: " + ", ".join(f"{k} {v:.0f}" for k, v in split), flush=True)
-        print(f"   web worker threads: {worker_threads(pid)}", flush=True)
+        print(f"   web worker threads: {web_worker_threads(pid)}", flush=True)
         if opts.allocator:
             print("   " + allocator(pid, work, label), flush=True)
 

@@ -3,6 +3,19 @@
 // reference tool in turns with it.
 import { fromBase64 } from './checkKit';
 
+/** The medium compression level's render scale and JPEG quality, as the
+ *  bench's phase scripts draw the scan. */
+const MEDIUM = { scale: 1.45, quality: 0.72 };
+
+/** Adds the milliseconds since `since` to `key` of `into`; answers now. */
+function phaseClock(into: Record<string, number | string>): (key: string, since: number) => number {
+  return (key, since) => {
+    const now = performance.now();
+    into[key] = ((into[key] as number) ?? 0) + (now - since);
+    return now;
+  };
+}
+
 /** Compresses the PDF at the level as the compress tool does. */
 export async function timeCompress(base64: string, level: 'low' | 'medium' | 'high'): Promise<{ ms: number; size: number }> {
   const { compressPdf } = await import('../../src/services/compressPdf');
@@ -39,13 +52,8 @@ export async function compressPhases(base64: string): Promise<Record<string, num
   const { PDFDocument, PDFName, PDFDict } = await import('pdf-lib');
   const bytes = fromBase64(base64);
   const t: Record<string, number | string> = {};
-  const add = (key: string, since: number) => {
-    const now = performance.now();
-    t[key] = ((t[key] as number) ?? 0) + (now - since);
-    return now;
-  };
-  const scale = 1.45;
-  const quality = 0.72;
+  const add = phaseClock(t);
+  const { scale, quality } = MEDIUM;
   let s = performance.now();
   const doc = await openDocument(bytes);
   s = add('open', s);
@@ -289,13 +297,8 @@ export async function pictureDrawVariants(base64: string): Promise<Record<string
   const { encodeCanvas } = await import('../../src/services/drawPage');
   const source = await PDFDocument.load(fromBase64(base64), { updateMetadata: false });
   const t: Record<string, number | string> = {};
-  const add = (key: string, since: number) => {
-    const now = performance.now();
-    t[key] = ((t[key] as number) ?? 0) + (now - since);
-    return now;
-  };
-  const scale = 1.45;
-  const quality = 0.72;
+  const add = phaseClock(t);
+  const { scale, quality } = MEDIUM;
   const w = Math.floor(612 * scale);
   const h = Math.floor(792 * scale);
   const dw = Math.round(612 * scale);

@@ -209,6 +209,18 @@ def alive(pid):
         return False
 
 
+def web_worker_threads(pid):
+    """Threads of process `pid` that run a web worker (none for a process gone)."""
+    count = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                count += f.read().strip() == "WebCore: Worker"
+    except OSError:
+        pass
+    return count
+
+
 def wait_until(read, want, seconds, interval=0.1):
     """Calls `read` until its value equals `want` (or `want`, a predicate, holds
     for it) or `seconds` pass; answers the last value."""

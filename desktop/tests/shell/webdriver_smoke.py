@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, start_display, stop  # noqa: E402
+from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, start_display, stop, web_worker_threads  # noqa: E402
 
 
 def crash_and_reload(program, env, home):
@@ -58,17 +58,9 @@ def crash_and_reload(program, env, home):
 
 def worker_threads(drv):
     """Threads of the program's web processes that run a web worker."""
-    count = 0
     web = subprocess.run(["pgrep", "-P", str(drv.program_pid()), "-f", "WebKitWebProcess"],
                          capture_output=True, text=True).stdout.split()
-    for pid in web:
-        try:
-            for task in os.listdir(f"/proc/{pid}/task"):
-                with open(f"/proc/{pid}/task/{task}/comm") as f:
-                    count += f.read().strip() == "WebCore: Worker"
-        except OSError:
-            pass
-    return count
+    return sum(web_worker_threads(pid) for pid in web)
 
 
 def main():
