@@ -5,7 +5,14 @@
 // errors: any case off the plain path (a long token, a number that fails or
 // is out of range) goes back to the library's own code from the token's
 // start.
-import { PDFName, PDFObjectParser } from 'pdf-lib';
+//
+// Names and references are also looked up faster. The library makes every
+// name by decoding its #-escapes with a pattern, even a name it has made a
+// thousand times, and every reference by building a text key; both keep
+// their instances for the page's life, so the same text or number always
+// gives back the same instance, and a lookup by what was asked for gives
+// what the library would.
+import { PDFName, PDFObjectParser, PDFRef } from 'pdf-lib';
 
 interface Stream {
   bytes: Uint8Array;
@@ -45,8 +52,52 @@ function plainStream(parser: Parser): Stream | null {
   return stream && stream.bytes instanceof Uint8Array && typeof stream.idx === 'number' && typeof stream.column === 'number' ? stream : null;
 }
 
+const codes: number[] = [];
+
+/** The bytes as text, one character per byte. A short token goes through a
+ *  plain array: the engine makes a string from it faster than from a view. */
 function text(bytes: Uint8Array, from: number, to: number): string {
-  return String.fromCharCode.apply(null, bytes.subarray(from, to) as unknown as number[]);
+  if (to - from > 64) return String.fromCharCode.apply(null, bytes.subarray(from, to) as unknown as number[]);
+  codes.length = to - from;
+  for (let i = from; i < to; i++) codes[i - from] = bytes[i]!;
+  return String.fromCharCode.apply(null, codes);
+}
+
+/** Powers of ten a decimal's digits are divided by, exactly representable. */
+const TENS = Array.from({ length: 16 }, (_, k) => 10 ** k);
+
+/** The value of a plain number token (an optional sign, digits, an optional
+ *  point and digits, at least one digit) of at most 15 digits, computed from
+ *  its bytes; NaN for any other token. An integer of at most 15 digits and
+ *  a power of ten up to 10^15 are both exact, so their quotient is rounded
+ *  once, as reading the text is. */
+function plainNumber(bytes: Uint8Array, from: number, to: number): number {
+  let i = from;
+  let negative = false;
+  if (bytes[i] === 45 || bytes[i] === 43) negative = bytes[i++] === 45;
+  let value = 0;
+  let digits = 0;
+  let decimals = -1;
+  for (; i < to; i++) {
+    const c = bytes[i]!;
+    if (c === 46) {
+      if (decimals >= 0) return NaN;
+      decimals = 0;
+    } else if (DIGIT[c]) {
+      value = value * 10 + (c - 48);
+      digits++;
+      if (decimals >= 0) decimals++;
+    } else return NaN;
+  }
+  if (digits === 0 || digits > 15) return NaN;
+  if (decimals > 0) value /= TENS[decimals]!;
+  return negative ? -value : value;
+}
+
+/** The token's value: computed for a plain one, read from its text otherwise. */
+function numberValue(bytes: Uint8Array, from: number, to: number): number {
+  const value = plainNumber(bytes, from, to);
+  return Number.isNaN(value) ? Number(text(bytes, from, to)) : value;
 }
 
 function parseName(this: Parser): PDFName {
@@ -59,7 +110,7 @@ function parseName(this: Parser): PDFName {
   if (end - start > LONG_TOKEN) return libraryParsers.parseName.call(this);
   stream.idx = end;
   stream.column += end - start + 1;
-  return PDFName.of(text(bytes, start, end));
+  return nameOf(text(bytes, start, end));
 }
 
 function parseRawInt(this: Parser): number {
@@ -69,7 +120,7 @@ function parseRawInt(this: Parser): number {
   const start = stream.idx;
   let end = start;
   while (end < length && DIGIT[bytes[end]]) end++;
-  const value = end > start && end - start <= LONG_TOKEN ? Number(text(bytes, start, end)) : NaN;
+  const value = end > start && end - start <= LONG_TOKEN ? numberValue(bytes, start, end) : NaN;
   if (!Number.isFinite(value)) return libraryParsers.parseRawInt.call(this);
   stream.idx = end;
   stream.column += end - start;
@@ -88,7 +139,7 @@ function parseRawNumber(this: Parser): number {
     if (bytes[end - 1] === 46) break;
   }
   while (end < length && DIGIT[bytes[end]]) end++;
-  const value = end > start && end - start <= LONG_TOKEN ? Number(text(bytes, start, end)) : NaN;
+  const value = end > start && end - start <= LONG_TOKEN ? numberValue(bytes, start, end) : NaN;
   if (!Number.isFinite(value) || value > Number.MAX_SAFE_INTEGER) return libraryParsers.parseRawNumber.call(this);
   stream.idx = end;
   stream.column += end - start;
@@ -97,6 +148,35 @@ function parseRawNumber(this: Parser): number {
 
 /** The faster versions (tests compare them with the library's). */
 export const fastParsers = { parseName, parseRawInt, parseRawNumber };
+
+type NameOf = (name: string) => PDFName;
+type RefOf = (objectNumber: number, generationNumber?: number) => PDFRef;
+
+const libraryNameOf: NameOf = PDFName.of;
+const libraryRefOf: RefOf = PDFRef.of;
+const names = new Map<string, PDFName>();
+const refs = new Map<number, PDFRef>();
+
+/** `PDFName.of`, remembering what each text gave. */
+export function nameOf(name: string): PDFName {
+  let found = names.get(name);
+  if (found === undefined) {
+    found = libraryNameOf(name);
+    names.set(name, found);
+  }
+  return found;
+}
+
+/** `PDFRef.of`, with generation 0's references remembered by number. */
+export function refOf(objectNumber: number, generationNumber = 0): PDFRef {
+  if (generationNumber !== 0 || !Number.isSafeInteger(objectNumber)) return libraryRefOf(objectNumber, generationNumber);
+  let found = refs.get(objectNumber);
+  if (found === undefined) {
+    found = libraryRefOf(objectNumber, 0);
+    refs.set(objectNumber, found);
+  }
+  return found;
+}
 
 let installed = false;
 
@@ -107,4 +187,6 @@ export function installFastParsing(): void {
   objectParser.parseName = parseName;
   baseParser.parseRawInt = parseRawInt;
   baseParser.parseRawNumber = parseRawNumber;
+  (PDFName as unknown as { of: NameOf }).of = nameOf;
+  (PDFRef as unknown as { of: RefOf }).of = refOf;
 }

@@ -1,8 +1,8 @@
 // The faster name and number reading gives what the writing library's own
 // parser gives, value and error alike, and leaves the parser where it would.
-import { PDFContext, PDFObjectParser } from 'pdf-lib';
+import { PDFContext, PDFName, PDFObjectParser, PDFRef } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
-import { fastParsers, libraryParsers } from '../../../src/services/pdfParsing';
+import { fastParsers, installFastParsing, libraryParsers } from '../../../src/services/pdfParsing';
 
 type Methods = typeof libraryParsers;
 
@@ -52,5 +52,57 @@ describe('fast name and number parsing', () => {
     const ours = parse(source);
     use(libraryParsers);
     expect(ours).toEqual(theirs);
+  });
+});
+
+describe('fast number values', () => {
+  /** The numbers of an array, read by the given methods. */
+  function values(source: string, methods: Methods): number[] {
+    use(methods);
+    try {
+      const parser = PDFObjectParser.forBytes(new TextEncoder().encode(source), PDFContext.create());
+      const array = parser.parseObject() as unknown as { asArray(): { asNumber(): number }[] };
+      return array.asArray().map((n) => n.asNumber());
+    } finally {
+      use(libraryParsers);
+    }
+  }
+
+  it('equal the text read as a number, to the last bit', () => {
+    let seed = 7;
+    const random = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31;
+    const tokens = ['-0', '+0', '0.1', '-.5', '5.', '595.28', '841.89', '0.30000000000000004', '123456789012345', '1234567890123456', '999999999999999.9'];
+    for (let i = 0; i < 3000; i++) {
+      const whole = String(Math.floor(random() * 10 ** Math.floor(random() * 10)));
+      const part = String(Math.floor(random() * 10 ** Math.floor(random() * 9))).padStart(Math.floor(random() * 9), '0');
+      tokens.push(`${random() < 0.3 ? '-' : ''}${whole}${random() < 0.7 ? `.${part}` : ''}`);
+    }
+    const source = `[${tokens.join(' ')}]`;
+    const ours = values(source, fastParsers as unknown as Methods);
+    const theirs = values(source, libraryParsers);
+    expect(ours.length).toBe(tokens.length);
+    ours.forEach((value, i) => expect(Object.is(value, theirs[i]), `${tokens[i]}: ${value} vs ${theirs[i]}`).toBe(true));
+  });
+});
+
+describe('name and reference lookups', () => {
+  const libraryNameOf = PDFName.of;
+  const libraryRefOf = PDFRef.of;
+
+  it('give the instances the library gives, asked first or again', () => {
+    installFastParsing();
+    expect(PDFName.of).not.toBe(libraryNameOf);
+    for (const name of ['Type', 'A#20B', 'A B', 'Name#', 'résumé', '', 'Font#2fF1']) {
+      const ours = PDFName.of(name);
+      expect(ours).toBe(libraryNameOf(name));
+      expect(PDFName.of(name)).toBe(ours);
+    }
+    expect(PDFName.of('A#20B')).toBe(PDFName.of('A B'));
+    for (const [n, g] of [[12, 0], [12, 1], [0, 0], [-0, 0], [7.5, 0], [2 ** 60, 0], [3, undefined]] as const) {
+      const ours = PDFRef.of(n, g);
+      expect(ours).toBe(libraryRefOf(n, g));
+      expect(ours.toString()).toBe(`${n} ${g ?? 0} R`);
+    }
+    expect(PDFRef.of(12)).not.toBe(PDFRef.of(12, 1));
   });
 });
