@@ -7,7 +7,7 @@
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { installFastParsing } from './pdfParsing';
+import { installFastParsing, installFastWriting } from './pdfParsing';
 import { decryptPdf } from './qpdf';
 import type { PdfSource } from './pdfDocument';
 
@@ -126,6 +126,7 @@ const LIBRARY_CREATOR = /^pdf-lib\b/;
  *  when it has none), naming this program as its producer, and as its
  *  creator where the writing library would have named itself. */
 export function savePdf(doc: PDFDocument): Promise<Uint8Array> {
+  installFastWriting();
   doc.setProducer(PRODUCER);
   if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCER);
   return doc.save({ useObjectStreams: true, addDefaultPage: true, objectsPerTick: writePerTick });

@@ -12,7 +12,10 @@
 // their instances for the page's life, so the same text or number always
 // gives back the same instance, and a lookup by what was asked for gives
 // what the library would.
-import { PDFName, PDFObjectParser, PDFRef } from 'pdf-lib';
+//
+// Saving writes dictionaries without copying their entries first (the same
+// bytes).
+import { PDFDict, PDFName, PDFObjectParser, PDFRef, type PDFObject } from 'pdf-lib';
 
 interface Stream {
   bytes: Uint8Array;
@@ -189,4 +192,52 @@ export function installFastParsing(): void {
   baseParser.parseRawNumber = parseRawNumber;
   (PDFName as unknown as { of: NameOf }).of = nameOf;
   (PDFRef as unknown as { of: RefOf }).of = refOf;
+}
+
+interface DictEntries {
+  dict: Map<PDFName, PDFObject>;
+}
+
+const dictMethods = PDFDict.prototype as unknown as {
+  sizeInBytes(this: DictEntries): number;
+  copyBytesInto(this: DictEntries, buffer: Uint8Array, offset: number): number;
+};
+
+/** The library's own dictionary writing (tests compare with it). */
+export const libraryDictWriting = { sizeInBytes: dictMethods.sizeInBytes, copyBytesInto: dictMethods.copyBytesInto };
+
+/** A dictionary's size and bytes as the library writes them, walking its
+ *  entries in place: the library copies them into a new array each time,
+ *  twice for every dictionary of a saved document. */
+export const fastDictWriting = {
+  sizeInBytes(this: DictEntries): number {
+    let size = 5;
+    for (const [key, value] of this.dict) size += key.sizeInBytes() + value.sizeInBytes() + 2;
+    return size;
+  },
+  copyBytesInto(this: DictEntries, buffer: Uint8Array, offset: number): number {
+    const initialOffset = offset;
+    buffer[offset++] = 60;
+    buffer[offset++] = 60;
+    buffer[offset++] = 10;
+    for (const [key, value] of this.dict) {
+      offset += key.copyBytesInto(buffer, offset);
+      buffer[offset++] = 32;
+      offset += value.copyBytesInto(buffer, offset);
+      buffer[offset++] = 10;
+    }
+    buffer[offset++] = 62;
+    buffer[offset++] = 62;
+    return offset - initialOffset;
+  },
+};
+
+let writingInstalled = false;
+
+/** Puts the faster dictionary writing in place (once). */
+export function installFastWriting(): void {
+  if (writingInstalled) return;
+  writingInstalled = true;
+  dictMethods.sizeInBytes = fastDictWriting.sizeInBytes;
+  dictMethods.copyBytesInto = fastDictWriting.copyBytesInto;
 }

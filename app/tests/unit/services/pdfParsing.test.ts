@@ -1,8 +1,14 @@
 // The faster name and number reading gives what the writing library's own
 // parser gives, value and error alike, and leaves the parser where it would.
-import { PDFContext, PDFName, PDFObjectParser, PDFRef } from 'pdf-lib';
+import { PDFContext, PDFDict, PDFName, PDFObjectParser, PDFRef } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
-import { fastParsers, installFastParsing, libraryParsers } from '../../../src/services/pdfParsing';
+import {
+  fastDictWriting,
+  fastParsers,
+  installFastParsing,
+  libraryDictWriting,
+  libraryParsers,
+} from '../../../src/services/pdfParsing';
 
 type Methods = typeof libraryParsers;
 
@@ -104,5 +110,33 @@ describe('name and reference lookups', () => {
       expect(ours.toString()).toBe(`${n} ${g ?? 0} R`);
     }
     expect(PDFRef.of(12)).not.toBe(PDFRef.of(12, 1));
+  });
+});
+
+describe('fast dictionary writing', () => {
+  it.each([
+    '<< >>',
+    '<< /Type /Page /MediaBox [0 0 595.28 841.89] /Contents 12 0 R /Resources << /Font << /F1 3 0 R /F#202 4 0 R >> >> >>',
+    '<< /A (a (nested) string) /B <41 42> /C true /D null /E [<< /F -0.5 >> [1 2 [3]]] >>',
+    '<< /Length 3 /Filter /FlateDecode >>\nstream\nabc\nendstream',
+  ])('writes %j byte for byte as the library does', (source) => {
+    const object = PDFObjectParser.forBytes(new TextEncoder().encode(source), PDFContext.create()).parseObject();
+    const methods = PDFDict.prototype as unknown as typeof libraryDictWriting;
+    const write = (way: typeof libraryDictWriting) => {
+      methods.sizeInBytes = way.sizeInBytes;
+      methods.copyBytesInto = way.copyBytesInto;
+      try {
+        const size = object.sizeInBytes();
+        const buffer = new Uint8Array(size + 8);
+        const written = object.copyBytesInto(buffer, 4);
+        return { size, written, bytes: buffer };
+      } finally {
+        methods.sizeInBytes = libraryDictWriting.sizeInBytes;
+        methods.copyBytesInto = libraryDictWriting.copyBytesInto;
+      }
+    };
+    const theirs = write(libraryDictWriting);
+    expect(theirs.written).toBe(theirs.size);
+    expect(write(fastDictWriting as unknown as typeof libraryDictWriting)).toEqual(theirs);
   });
 });
