@@ -1,11 +1,22 @@
 // Benchmarks (run by hand): the page's own services timed in the real
 // program, each call one measured run, so that the bench script can take its
 // reference tool in turns with it.
+import type { PDFDocument as WritingDocument } from 'pdf-lib';
 import { fromBase64 } from './checkKit';
+import { jpegPixels, pictureDifference } from './pictureCompare';
 
 /** The medium compression level's render scale and JPEG quality, as the
  *  bench's phase scripts draw the scan. */
 const MEDIUM = { scale: 1.45, quality: 0.72 };
+
+/** The JPEG of each page of the bench's scan (one picture a page). */
+async function scanPictures(source: WritingDocument): Promise<Uint8Array[]> {
+  const { PDFName, PDFDict } = await import('pdf-lib');
+  return source.getPages().map((page) => {
+    const xobjects = page.node.Resources()!.lookup(PDFName.of('XObject'), PDFDict);
+    return (xobjects.lookup(xobjects.keys()[0]) as unknown as { contents: Uint8Array }).contents;
+  });
+}
 
 /** Adds the milliseconds since `since` to `key` of `into`; answers now. */
 function phaseClock(into: Record<string, number | string>): (key: string, since: number) => number {
@@ -49,7 +60,7 @@ export async function timeOcr(base64: string, languages: 'eng' | 'vie' | 'vie+en
 export async function compressPhases(base64: string): Promise<Record<string, number | string>> {
   const { openDocument, destroyDocument } = await import('../../src/services/pdfDocument');
   const { drawPage, encodeCanvas, releaseCanvas } = await import('../../src/services/drawPage');
-  const { PDFDocument, PDFName, PDFDict } = await import('pdf-lib');
+  const { PDFDocument } = await import('pdf-lib');
   const bytes = fromBase64(base64);
   const t: Record<string, number | string> = {};
   const add = phaseClock(t);
@@ -116,12 +127,7 @@ export async function compressPhases(base64: string): Promise<Record<string, num
   s = performance.now();
   const source = await PDFDocument.load(bytes, { updateMetadata: false });
   s = add('native: pdf-lib load', s);
-  const jpegs: Uint8Array[] = [];
-  for (const page of source.getPages()) {
-    const xobjects = page.node.Resources()!.lookup(PDFName.of('XObject'), PDFDict);
-    const stream = xobjects.lookup(xobjects.keys()[0]) as unknown as { contents: Uint8Array };
-    jpegs.push(stream.contents);
-  }
+  const jpegs = await scanPictures(source);
   s = add('native: find pictures', s);
   const w = Math.floor(612 * scale);
   const h = Math.floor(792 * scale);
@@ -293,7 +299,7 @@ export async function wasmFeatures(): Promise<Record<string, boolean>> {
  *  with the decoder asked for the drawn size directly; with the mean
  *  difference of the two pictures per colour channel. */
 export async function pictureDrawVariants(base64: string): Promise<Record<string, number | string>> {
-  const { PDFDocument, PDFName, PDFDict } = await import('pdf-lib');
+  const { PDFDocument } = await import('pdf-lib');
   const { encodeCanvas } = await import('../../src/services/drawPage');
   const source = await PDFDocument.load(fromBase64(base64), { updateMetadata: false });
   const t: Record<string, number | string> = {};
@@ -307,21 +313,9 @@ export async function pictureDrawVariants(base64: string): Promise<Record<string
   canvas.width = w;
   canvas.height = h;
   const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
-  const readBack = async (jpeg: Uint8Array) => {
-    const b = await createImageBitmap(new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
-    const c = document.createElement('canvas');
-    c.width = b.width;
-    c.height = b.height;
-    const x = c.getContext('2d', { willReadFrequently: true })!;
-    x.drawImage(b, 0, 0);
-    b.close();
-    return x.getImageData(0, 0, c.width, c.height).data;
-  };
   let diff = 0;
   let diffPixels = 0;
-  for (const page of source.getPages()) {
-    const xobjects = page.node.Resources()!.lookup(PDFName.of('XObject'), PDFDict);
-    const jpeg = (xobjects.lookup(xobjects.keys()[0]) as unknown as { contents: Uint8Array }).contents;
+  for (const jpeg of await scanPictures(source)) {
     const blob = new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' });
     const outputs: Uint8Array[] = [];
     for (const variant of ['now', 'resize high', 'now', 'resize high']) {
@@ -344,12 +338,9 @@ export async function pictureDrawVariants(base64: string): Promise<Record<string
       outputs.push(new Uint8Array(await out!.arrayBuffer()));
       add(`${variant}: blob bytes`, s);
     }
-    const [a, b] = await Promise.all([readBack(outputs[0]), readBack(outputs[1])]);
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
-      diff += d;
-      diffPixels += 3;
-    }
+    const [a, b] = await Promise.all([jpegPixels(outputs[0]), jpegPixels(outputs[1])]);
+    diff += pictureDifference(a, b).mean * a.width * a.height;
+    diffPixels += a.width * a.height;
   }
   for (const [k, v] of Object.entries(t)) if (typeof v === 'number') t[k] = Math.round(v / 2);
   t['mean difference now vs resize (per channel)'] = (diff / diffPixels).toFixed(3);

@@ -6,6 +6,7 @@ import { destroyDocument, openDocument } from '../../../src/services/pdfDocument
 import { compressPdf, pagePicture, picturePagePicture } from '../../../src/services/compressPdf';
 import { loadPictureSource } from '../../../src/services/picturePage';
 import type { ProgramCheck } from '../checkKit';
+import { jpegPixels, pictureDifference } from '../pictureCompare';
 
 // The pages app/scripts/fixtures/picturePages.mjs writes, in order: name, and
 // whether the page is drawn straight from its picture.
@@ -22,35 +23,6 @@ const CASES: [string, boolean][] = [
   ['enlarged', false],
   ['annotated', false],
 ];
-
-async function pixels(jpeg: Uint8Array): Promise<ImageData> {
-  const bitmap = await createImageBitmap(new Blob([jpeg as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
-  const canvas = document.createElement('canvas');
-  canvas.width = bitmap.width;
-  canvas.height = bitmap.height;
-  const context = canvas.getContext('2d', { willReadFrequently: true })!;
-  context.drawImage(bitmap, 0, 0);
-  bitmap.close();
-  return context.getImageData(0, 0, canvas.width, canvas.height);
-}
-
-/** Mean difference per colour channel (0 to 255), and the share of pixels off by more than 48 in a channel. */
-function difference(a: ImageData, b: ImageData, shift = 0): { mean: number; far: number } {
-  let sum = 0;
-  let far = 0;
-  let count = 0;
-  for (let y = 0; y < a.height; y++) {
-    for (let x = 0; x + shift < a.width; x++) {
-      const i = (y * a.width + x) * 4;
-      const j = i + shift * 4;
-      const d = [0, 1, 2].map((c) => Math.abs(a.data[i + c] - b.data[j + c]));
-      sum += d[0] + d[1] + d[2];
-      if (Math.max(...d) > 48) far++;
-      count++;
-    }
-  }
-  return { mean: sum / (count * 3), far: far / count };
-}
 
 const alike = (d: { mean: number; far: number }) => d.mean < 2 && d.far < 0.005;
 
@@ -73,13 +45,13 @@ const check: ProgramCheck = {
           ctx.expect(`${level}: ${name} is ${straight ? '' : 'not '}drawn from its picture`, taken[name] === straight);
           if (!fromPicture) continue;
           const rendered = await pagePicture(doc, k + 1, scale, quality);
-          const [a, b] = await Promise.all([pixels(fromPicture.jpeg), pixels(rendered.jpeg)]);
+          const [a, b] = await Promise.all([jpegPixels(fromPicture.jpeg), jpegPixels(rendered.jpeg)]);
           ctx.expect(`${level}: ${name} has the rendered page's size`, a.width === b.width && a.height === b.height &&
             fromPicture.width === rendered.width && fromPicture.height === rendered.height,
             [a.width, a.height, b.width, b.height]);
-          const diff = difference(a, b);
+          const diff = pictureDifference(a, b);
           ctx.expect(`${level}: ${name} looks like the rendered page`, alike(diff), diff);
-          const moved = difference(a, b, 2);
+          const moved = pictureDifference(a, b, 2);
           ctx.expect(`${level}: ${name} moved by 2 pixels does not pass for it`, !alike(moved), moved);
         }
       } finally {
