@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { settle } from './settle';
 import { setLanguage } from '../../../src/i18n/language';
 
 vi.mock('../../../src/services/pdfDocument', () => ({
@@ -22,9 +23,6 @@ const { currentDocumentName, subscribeDocumentName, windowTitleFor } = await imp
 const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 
 const file = (name: string) => new File([new Uint8Array(4)], name, { lastModified: 1 });
-const settle = () => act(async () => {
-  for (let i = 0; i < 10; i++) await Promise.resolve();
-});
 
 beforeAll(async () => {
   setLanguage('en');

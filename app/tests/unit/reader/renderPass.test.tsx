@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { settle } from './settle';
 import { setLanguage } from '../../../src/i18n/language';
 
 const page = { getViewport: () => ({ width: 595, height: 842 }), cleanup: () => undefined };
@@ -41,9 +42,6 @@ const { PdfReaderTool } = await import('../../../src/tools/reader/PdfReaderTool'
 const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 const { NEAR_MARGIN_PX } = await import('../../../src/tools/reader/usePageView');
 
-const settle = () => act(async () => {
-  for (let i = 0; i < 10; i++) await Promise.resolve();
-});
 
 beforeAll(async () => {
   setLanguage('en');

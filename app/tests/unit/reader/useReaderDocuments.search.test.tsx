@@ -4,6 +4,7 @@
 // search began on.
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { settle } from './settle';
 
 /** A document whose page texts are read only when the test lets them. */
 interface FakeDoc {
@@ -49,10 +50,6 @@ const { useReaderDocuments } = await import('../../../src/tools/reader/useReader
 const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 
 const file = (name: string) => new File([new Uint8Array(4)], name, { lastModified: 1 });
-const settle = () =>
-  act(async () => {
-    for (let i = 0; i < 20; i++) await Promise.resolve();
-  });
 
 beforeAll(() => loadReaderPdf());
 afterEach(() => {
@@ -98,7 +95,7 @@ describe('searching the active document', () => {
     const { result } = await mountWith(['a.pdf', slow]);
     let first!: Promise<void>;
     act(() => void (first = result.current.search('abc')));
-    await settle();
+    await settle(20);
     slow.gate = Promise.resolve();
     await act(() => result.current.search('xyz'));
     slow.open();
@@ -112,7 +109,7 @@ describe('searching the active document', () => {
     const { result } = await mountWith(['a.pdf', slow]);
     let running!: Promise<void>;
     act(() => void (running = result.current.search('abc')));
-    await settle();
+    await settle(20);
     await act(() => result.current.search('  '));
     slow.open();
     await act(() => running);
@@ -127,7 +124,7 @@ describe('searching the active document', () => {
     act(() => result.current.selectDocument(result.current.documents[0].id));
     let running!: Promise<void>;
     act(() => void (running = result.current.search('abc')));
-    await settle();
+    await settle(20);
     act(() => result.current.selectDocument(result.current.documents[1].id));
     slow.open();
     await act(() => running);

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { settle } from './settle';
 
 interface Opening {
   file: File;
@@ -51,10 +52,6 @@ const doc = (name: string, numPages = 3, outline: unknown = null): FakeDoc => ({
   getOutline: async () => outline,
 });
 
-/** Lets every pending promise settle. */
-const settle = () => act(async () => {
-  for (let i = 0; i < 10; i++) await Promise.resolve();
-});
 
 beforeEach(() => {
   openings.length = 0;
