@@ -1,6 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { versionDefine } from './scripts/appVersion';
+import { pdfWorkerPatches } from './scripts/pdfWorkerPatches';
 
 // The page is served from the shell's own scheme at the root, so every
 // asset address is absolute ("/assets/...").
@@ -15,5 +16,5 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
   },
-  worker: { format: 'es' },
+  worker: { format: 'es', plugins: () => [pdfWorkerPatches()] },
 });

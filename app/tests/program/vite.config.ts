@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 import { RUNTIME_FILES } from './runtimeFiles';
 import { versionDefine } from '../../scripts/appVersion';
+import { pdfWorkerPatches } from '../../scripts/pdfWorkerPatches';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const appDir = path.resolve(here, '../..');
@@ -45,5 +46,5 @@ export default defineConfig({
       preserveEntrySignatures: 'exports-only',
     },
   },
-  worker: { format: 'es' },
+  worker: { format: 'es', plugins: () => [pdfWorkerPatches()] },
 });

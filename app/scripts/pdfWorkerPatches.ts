@@ -1,0 +1,137 @@
+// Changes made to the PDF library's worker as the page's bundle is built.
+// Each one replaces one exact passage of the library's readable build; a
+// passage that is not found exactly once fails the build, so that a new
+// version of the library is looked at again instead of quietly shipped
+// without the change. The tests run every change on the library's Node build
+// and compare what it reads with the unchanged library's.
+import type { Plugin } from 'vite';
+
+interface WorkerPatch {
+  /** What the change is for. */
+  why: string;
+  find: string;
+  replace: string;
+}
+
+// Reading a page's text, the library works out where each glyph stands by
+// multiplying three matrices, twice for every glyph: once to compare the
+// glyph with the last one and once to remember it as the last one. Each
+// product was a new array, six arrays a glyph, and on a 300-page report the
+// engine spent a quarter of the worker's time making and collecting them.
+// The products are now written into arrays kept for the page; the numbers are
+// computed by the very same operations in the same order, so every position
+// is the same to the last bit. The remembered position is copied where the
+// library hands it out in a whitespace item, which keeps those items
+// independent of the glyphs that follow.
+const TEXT_POSITIONS: WorkerPatch[] = [
+  {
+    why: 'the matrix products of a glyph position go into given arrays',
+    find: `    function getCurrentTextTransform() {
+      const font = textState.font;
+      const tsm = [textState.fontSize * textState.textHScale, 0, 0, textState.fontSize, 0, textState.textRise];
+`,
+    replace: `    const positionScale = [0, 0, 0, 0, 0, 0];
+    const positionInText = [0, 0, 0, 0, 0, 0];
+    const comparedPosition = [0, 0, 0, 0, 0, 0];
+    const lastGlyphPosition = [0, 0, 0, 0, 0, 0];
+    function transformInto(out, m1, m2) {
+      const a0 = m1[0], a1 = m1[1], a2 = m1[2], a3 = m1[3], a4 = m1[4], a5 = m1[5];
+      const b0 = m2[0], b1 = m2[1], b2 = m2[2], b3 = m2[3], b4 = m2[4], b5 = m2[5];
+      out[0] = a0 * b0 + a2 * b1;
+      out[1] = a1 * b0 + a3 * b1;
+      out[2] = a0 * b2 + a2 * b3;
+      out[3] = a1 * b2 + a3 * b3;
+      out[4] = a0 * b4 + a2 * b5 + a4;
+      out[5] = a1 * b4 + a3 * b5 + a5;
+      return out;
+    }
+    function getCurrentTextTransform(out = [0, 0, 0, 0, 0, 0]) {
+      const font = textState.font;
+      const tsm = positionScale;
+      tsm[0] = textState.fontSize * textState.textHScale;
+      tsm[1] = 0;
+      tsm[2] = 0;
+      tsm[3] = textState.fontSize;
+      tsm[4] = 0;
+      tsm[5] = textState.textRise;
+`,
+  },
+  {
+    why: 'the product is written into the array given',
+    find: `      return Util.transform(textState.ctm, Util.transform(textState.textMatrix, tsm));
+    }
+    function ensureTextContentItem() {`,
+    replace: `      return transformInto(out, textState.ctm, transformInto(positionInText, textState.textMatrix, tsm));
+    }
+    function ensureTextContentItem() {`,
+  },
+  {
+    why: 'the position compared with the last one is only read there',
+    find: `      const currentTransform = getCurrentTextTransform();
+      let posX = currentTransform[4];`,
+    replace: `      const currentTransform = getCurrentTextTransform(comparedPosition);
+      let posX = currentTransform[4];`,
+  },
+  {
+    why: 'the last glyph position is kept in one array',
+    find: `          textChunk.prevTransform = getCurrentTextTransform();`,
+    replace: `          textChunk.prevTransform = getCurrentTextTransform(lastGlyphPosition);`,
+  },
+  {
+    why: 'a whitespace item gets its own copy of the last glyph position',
+    find: `      textContent.items.push({
+        str: " ",
+        dir: "ltr",
+        width,
+        height,
+        transform,
+        fontName,
+        hasEOL: false
+      });`,
+    replace: `      textContent.items.push({
+        str: " ",
+        dir: "ltr",
+        width,
+        height,
+        transform: transform === lastGlyphPosition ? transform.slice() : transform,
+        fontName,
+        hasEOL: false
+      });`,
+  },
+];
+
+const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS];
+
+function occurrences(source: string, passage: string): number {
+  let count = 0;
+  for (let at = source.indexOf(passage); at !== -1; at = source.indexOf(passage, at + passage.length)) count++;
+  return count;
+}
+
+/** The worker's source with every change made; throws, naming the change,
+ *  where a passage is not found exactly once. */
+export function patchPdfWorker(source: string): string {
+  let patched = source;
+  for (const patch of PATCHES) {
+    const found = occurrences(patched, patch.find);
+    if (found !== 1) {
+      throw new Error(`PDF worker change "${patch.why}": its passage was found ${found} times, not once`);
+    }
+    patched = patched.replace(patch.find, () => patch.replace);
+  }
+  return patched;
+}
+
+/** The library's readable worker build, as the page's worker imports it. */
+export const PDF_WORKER_MODULE = /[\\/]pdfjs-dist[\\/]build[\\/]pdf\.worker\.mjs$/;
+
+/** Makes the changes in the worker's bundle. */
+export function pdfWorkerPatches(): Plugin {
+  return {
+    name: 'pdf-worker-patches',
+    transform(code, id) {
+      if (!PDF_WORKER_MODULE.test(id.split('?')[0])) return null;
+      return { code: patchPdfWorker(code), map: null };
+    },
+  };
+}
