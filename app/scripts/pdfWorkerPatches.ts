@@ -100,7 +100,35 @@ const TEXT_POSITIONS: WorkerPatch[] = [
   },
 ];
 
-const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS];
+// A copy of the text state (made at every saved graphics state and every
+// change of font) had the state it was copied from as its prototype, so
+// that nested saves built ever longer chains and no two states looked alike
+// to the script engine, which then looked up every field of the state the
+// slow way in the hot loops. Every field is the copy's own either way
+// (all of them are copied), so the copies now share the class's prototype.
+const TEXT_STATE_COPIES: WorkerPatch[] = [
+  {
+    why: 'a copied text state shares the class prototype',
+    find: `    const clone = Object.assign(Object.create(this), this);
+    clone.textMatrix = this.textMatrix.slice();`,
+    replace: `    const clone = Object.assign(Object.create(TextState.prototype), this);
+    clone.textMatrix = this.textMatrix.slice();`,
+  },
+];
+
+// The worker posted a page's text items to the page every ten items, at
+// every change of font; a report page with a font a line took a message a
+// few lines. Half of what the page's side asks for at once keeps a batch
+// from ever waiting for the page to take it.
+const TEXT_BATCHES: WorkerPatch[] = [
+  {
+    why: 'text items are posted fifty at a time',
+    find: `const TEXT_CHUNK_BATCH_SIZE = 10;`,
+    replace: `const TEXT_CHUNK_BATCH_SIZE = 50;`,
+  },
+];
+
+const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS, ...TEXT_STATE_COPIES, ...TEXT_BATCHES];
 
 function occurrences(source: string, passage: string): number {
   let count = 0;
