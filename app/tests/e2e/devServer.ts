@@ -8,8 +8,10 @@ import path from 'node:path';
 import { createServer, type Plugin } from 'vite';
 import { APP_DIR, closeWithin, makeFixtures, type FakeShell } from './harness';
 
-/** The PDF library's own worker module, imported by the worker entry pages start. */
-const PDF_WORKER_MODULE = 'pdfjs-dist/build/pdf.worker.min.mjs';
+/** The PDF library's own worker module, imported by the worker entry pages
+ *  start. Bundled up front here, it is the library as published: the
+ *  changes the page's build makes to it are held to it by unit tests. */
+const PDF_WORKER_MODULE = 'pdfjs-dist/build/pdf.worker.mjs';
 
 export interface DevServerOptions {
   /** Every library the page's modules import, bundled once at start: a

@@ -29,7 +29,7 @@ beforeAll(async () => {
     logLevel: 'error',
     clearScreen: false,
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-    optimizeDeps: { entries: [], include: ['pdfjs-dist', 'pdfjs-dist/build/pdf.worker.min.mjs', 'pdf-lib', 'react', 'react-dom/client', 'lucide-react'] },
+    optimizeDeps: { entries: [], include: ['pdfjs-dist', 'pdfjs-dist/build/pdf.worker.mjs', 'pdf-lib', 'react', 'react-dom/client', 'lucide-react'] },
   });
   await server.listen();
   const address = server.httpServer?.address();
