@@ -170,7 +170,7 @@ export function patchPdfWorker(source: string): string {
 }
 
 /** The library's readable worker build, as the page's worker imports it. */
-export const PDF_WORKER_MODULE = /[\\/]pdfjs-dist[\\/]build[\\/]pdf\.worker\.mjs$/;
+const PDF_WORKER_MODULE = /[\\/]pdfjs-dist[\\/]build[\\/]pdf\.worker\.mjs$/;
 
 /** Makes the changes in the worker's bundle. */
 export function pdfWorkerPatches(): Plugin {
