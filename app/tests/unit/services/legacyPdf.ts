@@ -6,16 +6,21 @@ import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
 import { fixtureBytes } from '../../generatedFixtures';
 
 const APP = path.resolve(import.meta.dirname, '../../..');
-const PKG = path.join(APP, 'node_modules/pdfjs-dist');
+/** The installed PDF library's folder. */
+export const PDF_LIBRARY_DIR = path.join(APP, 'node_modules/pdfjs-dist');
 
-export async function openFixture(name: string): Promise<OpenedPdfDocument> {
-  const data = fixtureBytes(name);
-  const task = getDocument({
+/** The library's loading task for these bytes, with its character maps and
+ *  standard fonts; the bytes are handed over to the library. */
+export function loadPdfBytes(data: Uint8Array) {
+  return getDocument({
     data,
-    cMapUrl: `${PKG}/cmaps/`,
+    cMapUrl: `${PDF_LIBRARY_DIR}/cmaps/`,
     cMapPacked: true,
-    standardFontDataUrl: `${PKG}/standard_fonts/`,
+    standardFontDataUrl: `${PDF_LIBRARY_DIR}/standard_fonts/`,
     verbosity: 0,
   });
-  return (await task.promise) as unknown as OpenedPdfDocument;
+}
+
+export async function openFixture(name: string): Promise<OpenedPdfDocument> {
+  return (await loadPdfBytes(fixtureBytes(name)).promise) as unknown as OpenedPdfDocument;
 }

@@ -1,20 +1,18 @@
 import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { getDocument, PDFWorker } from 'pdfjs-dist/legacy/build/pdf.mjs';
+import { PDFWorker } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { patchPdfWorker } from '../../../scripts/pdfWorkerPatches';
 import { GENERATED_DIR, makeFixtures } from '../../generatedFixtures';
+import { loadPdfBytes, PDF_LIBRARY_DIR } from './legacyPdf';
 
 // The page's worker is the library's modern build, which Node cannot run; its
 // Node build holds the same passages, so the changes are run there and what
 // the changed worker reads is held to what the library's own reads.
-const require = createRequire(import.meta.url);
-const PKG = path.dirname(require.resolve('pdfjs-dist/package.json'));
-const MODERN = path.join(PKG, 'build/pdf.worker.mjs');
-const LEGACY = path.join(PKG, 'legacy/build/pdf.worker.mjs');
+const MODERN = path.join(PDF_LIBRARY_DIR, 'build/pdf.worker.mjs');
+const LEGACY = path.join(PDF_LIBRARY_DIR, 'legacy/build/pdf.worker.mjs');
 const LAYOUT_DIR = path.resolve(import.meta.dirname, '../../fixtures/layout');
 
 type Handler = unknown;
@@ -34,13 +32,7 @@ function useWorker(handler: Handler): void {
  *  number the library gives each document it opens. */
 async function textContents(bytes: Uint8Array, handler: Handler): Promise<string> {
   useWorker(handler);
-  const task = getDocument({
-    data: bytes.slice(),
-    cMapUrl: `${PKG}/cmaps/`,
-    cMapPacked: true,
-    standardFontDataUrl: `${PKG}/standard_fonts/`,
-    verbosity: 0,
-  });
+  const task = loadPdfBytes(bytes.slice());
   try {
     const document = await task.promise;
     const pages = [];
@@ -84,8 +76,8 @@ describe('the PDF worker as the page builds it', () => {
   });
 
   it('reads the same text items, positions to the last bit, as the library does', async () => {
-    // Rotated and mixed page turns, vertical and CJK text, Vietnamese,
-    // columns and a two-page report among them.
+    // Rotated and mixed page turns, CJK text in a font not embedded, a
+    // Vietnamese form, a table, headings and LibreOffice columns among them.
     const files = [...pdfsIn(GENERATED_DIR), ...pdfsIn(LAYOUT_DIR)];
     let compared = 0;
     let items = 0;
