@@ -76,7 +76,7 @@ void apply_feature_switches(WebKitSettings* settings, const std::string& args) {
 }
 
 void apply_render_mode(WebKitSettings* settings, bool software) {
-  if (software) apply_feature_switches(settings, "-CanvasUsesAcceleratedDrawing");
+  if (software) apply_feature_switches(settings, "-CanvasUsesAcceleratedDrawing -AsyncOverflowScrolling");
 }
 
 }  // namespace zarvo::shell

@@ -26,7 +26,10 @@ void apply_feature_switches(WebKitSettings* settings, const std::string& args);
 // The web view's settings for painting on the CPU (`software` true: GL would
 // be drawn in software): canvases are plain bitmaps painted with their
 // layer, not accelerated canvases that each keep a layer and buffers of
-// their own. With a GPU nothing changes.
+// their own; and a scrolling area (the main column, the reader's pages) is
+// painted with the layer it sits in, not kept as a layer of its own whose
+// tiles stay in memory and go through the software compositor every frame.
+// With a GPU nothing changes.
 void apply_render_mode(WebKitSettings* settings, bool software);
 
 }  // namespace zarvo::shell

@@ -20,16 +20,18 @@ bool feature_enabled(WebKitSettings* settings, const char* name) {
   return enabled;
 }
 
-TEST(WebViewPolicyDisplayTest, CanvasesArePlainBitmapsOnlyWhenPaintingOnTheCpu) {
-  for (bool software : {true, false}) {
-    WebKitSettings* settings = webkit_settings_new();
-    const bool before = feature_enabled(settings, "CanvasUsesAcceleratedDrawing");
-    apply_render_mode(settings, software);
-    EXPECT_EQ(feature_enabled(settings, "CanvasUsesAcceleratedDrawing"), software ? false : before) << software;
-    // A switch the user gives afterwards still wins.
-    apply_feature_switches(settings, "+CanvasUsesAcceleratedDrawing");
-    EXPECT_TRUE(feature_enabled(settings, "CanvasUsesAcceleratedDrawing"));
-    g_object_unref(settings);
+TEST(WebViewPolicyDisplayTest, CanvasesAndScrollingAreasKeepNoLayersOnlyWhenPaintingOnTheCpu) {
+  for (const char* feature : {"CanvasUsesAcceleratedDrawing", "AsyncOverflowScrolling"}) {
+    for (bool software : {true, false}) {
+      WebKitSettings* settings = webkit_settings_new();
+      const bool before = feature_enabled(settings, feature);
+      apply_render_mode(settings, software);
+      EXPECT_EQ(feature_enabled(settings, feature), software ? false : before) << feature << " " << software;
+      // A switch the user gives afterwards still wins.
+      apply_feature_switches(settings, std::string("+") + feature);
+      EXPECT_TRUE(feature_enabled(settings, feature)) << feature;
+      g_object_unref(settings);
+    }
   }
 }
 
