@@ -42,8 +42,9 @@ Diagnostics: `--front-end app/dist` adds MiniBrowser showing the program's own
 front end (served by a local HTTP server), which tells the page's cost apart
 from the shell's (painting on the CPU, the program paints its scrolling areas
 with their page, while MiniBrowser keeps the main column's scrolling layer:
-the "main column not scrolling" variant below is the closer match); `--page-parts app/dist` splits the page's cost in the web
-process into the parts that build it: the start page with its style sheet and
+the "main column not scrolling" variant below is the closer match);
+`--page-parts app/dist` splits the page's cost in the web process into the
+parts that build it: the start page with its style sheet and
 no scripts, then the scripts loaded and run with nothing drawn (no root
 element), then the home screen; and two variants of the home screen: its main
 column kept from scrolling (no scrolling layer of its own), and the script
