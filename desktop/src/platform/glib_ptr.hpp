@@ -1,0 +1,105 @@
+#pragma once
+// Owning pointers for what GLib, GIO and GObject hand over with "transfer
+// full": the one place in the program that releases such values. A value
+// whose ownership moves on is given away with release().
+
+#include <gio/gio.h>
+#include <glib-object.h>
+#include <glib.h>
+
+#include <memory>
+#include <string>
+
+namespace zarvo::platform {
+
+namespace glib_detail {
+struct ObjectUnref {
+  void operator()(gpointer object) const {
+    if (object != nullptr) g_object_unref(object);
+  }
+};
+struct Free {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+struct StrvFree {
+  void operator()(gchar** strings) const { g_strfreev(strings); }
+};
+struct ErrorFree {
+  void operator()(GError* error) const {
+    if (error != nullptr) g_error_free(error);
+  }
+};
+struct BytesUnref {
+  void operator()(GBytes* bytes) const {
+    if (bytes != nullptr) g_bytes_unref(bytes);
+  }
+};
+struct UriUnref {
+  void operator()(GUri* uri) const {
+    if (uri != nullptr) g_uri_unref(uri);
+  }
+};
+struct KeyFileFree {
+  void operator()(GKeyFile* file) const {
+    if (file != nullptr) g_key_file_free(file);
+  }
+};
+struct VariantUnref {
+  void operator()(GVariant* value) const {
+    if (value != nullptr) g_variant_unref(value);
+  }
+};
+}  // namespace glib_detail
+
+// Any GObject (GFile, GInputStream, GAppInfo, WebKit and GTK objects…).
+template <class T>
+using GObjectPtr = std::unique_ptr<T, glib_detail::ObjectUnref>;
+// Memory from g_malloc: strings, arrays.
+template <class T = gchar>
+using GMemPtr = std::unique_ptr<T, glib_detail::Free>;
+using GCharPtr = GMemPtr<gchar>;
+using GStrvPtr = std::unique_ptr<gchar*, glib_detail::StrvFree>;
+using GErrorPtr = std::unique_ptr<GError, glib_detail::ErrorFree>;
+using GBytesPtr = std::unique_ptr<GBytes, glib_detail::BytesUnref>;
+using GUriPtr = std::unique_ptr<GUri, glib_detail::UriUnref>;
+using GKeyFilePtr = std::unique_ptr<GKeyFile, glib_detail::KeyFileFree>;
+using GVariantPtr = std::unique_ptr<GVariant, glib_detail::VariantUnref>;
+
+// Takes ownership of a value handed over with "transfer full".
+template <class T>
+GObjectPtr<T> adopt(T* object) {
+  return GObjectPtr<T>(object);
+}
+
+// Receives a GError from a call: `GErrorSlot error; call(…, error.out());`.
+class GErrorSlot {
+ public:
+  GError** out() { return &raw_; }
+  ~GErrorSlot() { reset(); }
+  GErrorSlot() = default;
+  GErrorSlot(const GErrorSlot&) = delete;
+  GErrorSlot& operator=(const GErrorSlot&) = delete;
+  explicit operator bool() const { return raw_ != nullptr; }
+  const GError* get() const { return raw_; }
+  const GError* operator->() const { return raw_; }
+  // The error's message, or `fallback` where there is none.
+  std::string message(const char* fallback = "unknown error") const {
+    return raw_ != nullptr && raw_->message != nullptr ? raw_->message : fallback;
+  }
+  bool matches(GQuark domain, int code) const { return g_error_matches(raw_, domain, code) != FALSE; }
+  void reset() {
+    if (raw_ != nullptr) g_error_free(raw_);
+    raw_ = nullptr;
+  }
+
+ private:
+  GError* raw_ = nullptr;
+};
+
+// A string handed over by GLib, copied into a std::string and freed.
+inline std::string take_string(gchar* text) {
+  GCharPtr owned(text);
+  return owned ? std::string(owned.get()) : std::string();
+}
+
+}  // namespace zarvo::platform
