@@ -110,7 +110,8 @@ add_executable(zarvo_shell_tests
 target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
-  ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
+  ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist"
+  ZARVO_PACKAGE_JSON="${ZARVO_PACKAGE_JSON}")
 gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run

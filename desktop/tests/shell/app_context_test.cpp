@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "test_support.hpp"
 
 namespace zarvo {
 namespace {
+
+// The version as the front end's package.json, its one source, gives it.
+std::string package_version() {
+  std::ifstream in(ZARVO_PACKAGE_JSON);
+  return nlohmann::json::parse(in).at("version").get<std::string>();
+}
 
 class AppContextTest : public ::testing::Test {
  protected:
@@ -17,7 +25,7 @@ class AppContextTest : public ::testing::Test {
 
 TEST_F(AppContextTest, IdentityAndTheOneWindow) {
   EXPECT_EQ(ctx->product_name, "Zarvo PDF");
-  EXPECT_EQ(ctx->version, "0.3.14");
+  EXPECT_EQ(ctx->version, package_version());
   EXPECT_FALSE(ctx->identifier.empty());
   ASSERT_EQ(ctx->windows.size(), 1u);
   const auto& w = ctx->windows[0];
