@@ -5,7 +5,9 @@ five-page PDF compressed at the medium level is saved with one picture a
 page; on a Letter page turned by 90 degrees, a box drawn over the top-left
 third of the page as shown keeps only the word shown there; on pages turned
 every way, a box drawn on a turned page and applied to all cuts the top each
-page shows.
+page shows; on pages of other shapes and turns, a box drawn on an upright
+page and one drawn on a turned page, applied to all, cut from every page the
+margins they leave on the page they were drawn on, as shown.
 
 Run: xvfb-run -a python3 compress_and_crop_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver --fixtures app/tests/fixtures/generated
@@ -68,6 +70,8 @@ def main():
         check(words == ["LowerLeft"], "the turned page keeps the word inside the drawn box")
         os.remove(saved)
         crop_mixed_turns(d, opts, saved)
+        for drawn in (1, 2):
+            crop_carried_margins(d, opts, saved, drawn)
     return exit_code()
 
 
@@ -120,6 +124,49 @@ def crop_mixed_turns(d, opts, saved):
     bbox = subprocess.run(["pdftotext", "-cropbox", "-bbox", saved, "-"], capture_output=True, text=True).stdout
     words = re.findall(r"<word [^>]*>([^<]*)</word>", bbox)
     check(words == ["Bottom1", "Bottom2", "Bottom3", "Bottom4"], f"each page keeps only its lower word ({words})")
+
+
+# Where the box is drawn, as fractions of the drawn page: left, top, right, bottom.
+CARRIED = (0.15, 0.10, 0.10, 0.15)
+
+
+def crop_carried_margins(d, opts, saved, drawn):
+    """An upright Letter page, a Letter page turned by 90 degrees (landscape
+    as shown) and an upright A4 page: a box drawn on page `drawn`, applied to
+    every page, cuts from each page the margins it leaves on page `drawn` (in
+    points, as shown), and each page keeps only its middle word."""
+    d.run("history.pushState(null,'','/all-tools'); dispatchEvent(new PopStateEvent('popstate')); done(true)")
+    check(d.wait_for("const a=document.querySelector('a[href=\\'/crop-pdf\\']'); if(!a){done(null)}else{a.click();done(true)}", 60) is True, f"crop is reached for a box drawn on page {drawn}")
+    check(give(d, opts.fixtures, "carried-margins.pdf") is True, "crop takes the pages of three shapes")
+    check(d.wait_for("const t=document.querySelector('.crop-thumb-item[data-page=\"%d\"]'); if(!t||document.querySelector('.crop-loading-layer')){done(null)}else{t.click();done(true)}" % drawn, 30) is True, f"page {drawn} is chosen")
+    size = d.wait_for("const c=document.querySelector('.crop-canvas-wrapper canvas'); const l=document.querySelector('.crop-page-label'); done(c && l && /%d\\/3/.test(l.textContent) && !document.querySelector('.crop-loading-layer') ? [c.width,c.height] : null)" % drawn, 30)
+    check(size is not None, f"page {drawn} is drawn ({size})")
+    if size is None:
+        return
+    left, top, right, bottom = CARRIED
+    d.run("""
+    const w = document.querySelector('.crop-canvas-wrapper'); const r = w.getBoundingClientRect();
+    const W = %d, H = %d;
+    const ev = (type, x, y) => w.dispatchEvent(new PointerEvent(type, { bubbles: true, clientX: r.left + x, clientY: r.top + y, pointerId: 1, isPrimary: true }));
+    ev('pointerdown', W * %f, H * %f); ev('pointermove', W / 2, H / 2); ev('pointermove', W * %f, H * %f); ev('pointerup', W * %f, H * %f);
+    done(true)""" % (size[0], size[1], left, top, 1 - right, 1 - bottom, 1 - right, 1 - bottom))
+    check(d.wait_for("const r=document.querySelectorAll('input[name=crop-scope]'); if(r.length<2){done(null)}else{r[1].click();done(r[1].checked)}", 10) is True, "every page is in scope")
+    check(d.wait_for("const b=document.querySelector('.crop-cta-btn'); if(!b||b.disabled){done(null)}else{b.click();done(true)}", 10) is True, "crop of every page starts")
+    check(d.wait_for("const b=document.querySelector('.result-primary-actions .btn-primary'); if(!b){done(null)}else{b.click();done(true)}", 30) is True, "crop of every page downloaded")
+    check(wait_file(saved, 30), "cropped pages saved")
+    if not os.path.exists(saved):
+        return
+    check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0, "the cropped PDF passes qpdf --check")
+    # The drawn page's shape as shown, in points: Letter, Letter turned, A4.
+    shown_w, shown_h = [(612, 792), (792, 612), (595, 842)][drawn - 1]
+    want = {"left": left * shown_w, "top": top * shown_h, "right": right * shown_w, "bottom": bottom * shown_h}
+    cuts = shown_cuts(saved)
+    good = len(cuts) == 3 and all(abs(c[side] - want[side]) <= 2 for c in cuts for side in want)
+    check(good, f"every page lost the margins drawn on page {drawn} ({want}) and no more ({cuts})")
+    bbox = subprocess.run(["pdftotext", "-cropbox", "-bbox", saved, "-"], capture_output=True, text=True).stdout
+    words = re.findall(r"<word [^>]*>([^<]*)</word>", bbox)
+    check(words == ["Middle1", "Middle2", "Middle3"], f"each page keeps only its middle word ({words})")
+    os.remove(saved)
 
 
 if __name__ == "__main__":
