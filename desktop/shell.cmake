@@ -62,7 +62,7 @@ add_library(zarvo_shell_base STATIC
   src/shell/worker_pool.cpp
   src/shell/extensions.cpp
   src/shell/test_hooks.cpp)
-target_link_libraries(zarvo_shell_base PUBLIC zarvo_shell_api PkgConfig::BROTLI Threads::Threads)
+target_link_libraries(zarvo_shell_base PUBLIC zarvo_shell_api zarvo_semver PkgConfig::BROTLI Threads::Threads)
 if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_shell_base PUBLIC ZARVO_TEST_HOOKS=1)
 endif()

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app_context.hpp"
 #include "opened_files.hpp"
 #include "platform/outcome.hpp"
 
 namespace zarvo {
 
-inline constexpr const char* kFileTooLargeText = "the file is larger than 1 GiB, the most Zarvo PDF can open";
-inline constexpr const char* kNotTheOpenedFileText = "only files opened with Zarvo PDF can be read";
+inline const std::string kFileTooLargeText =
+    std::string("the file is larger than 1 GiB, the most ") + kProductName + " can open";
+inline const std::string kNotTheOpenedFileText = std::string("only files opened with ") + kProductName + " can be read";
 inline constexpr const char* kNotARegularFileText =
     "the chosen file is not a regular file (it is a device, a pipe or a socket); nothing was written";
 
