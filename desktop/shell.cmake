@@ -138,6 +138,14 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
   set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
 endif()
 
+# Large command bodies in the real program: the shell gives each one back.
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
+  add_test(NAME shell_request_memory_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
+  set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()
+
 # The page's libraries and the reader's text in the real program, compared with
 # independent tools and with Chromium.
 find_program(ZARVO_NODE node)
