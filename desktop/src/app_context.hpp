@@ -16,12 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.hpp"
+#include "product_name.hpp"
 #include "updater/semver.hpp"
 #include "version.hpp"
 
 namespace zarvo {
 
-inline constexpr const char* kProductName = "Zarvo PDF";
 inline constexpr const char* kVersion = ZARVO_VERSION_TEXT;
 // Reverse-domain application identifier: names the single-instance lock and
 // socket, the configuration and data folders.
