@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "platform/glib_ptr.hpp"
+
 namespace zarvo {
 
 namespace {
@@ -12,10 +14,7 @@ namespace {
 bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
 std::string displayable(const std::string& path) {
-  gchar* text = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
-  std::string result(text);
-  g_free(text);
-  return result;
+  return platform::take_string(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
 }
 
 bool names_regular_file(const std::string& path, struct stat& info) {
