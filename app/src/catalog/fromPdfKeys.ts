@@ -109,6 +109,15 @@ const shownPage = (text: (p: ScreenTexts, page: number, total: number) => string
 /** A conversion of the extracted text: one report at 50. */
 const fromText = (text: (f: Texts) => string, suffix: string): FromPdfRoad => ({ start: [said(text, 50)], suffix });
 
+/** Pictures of the pages: one picture for a document of one page, else an archive of them. */
+const pictures = (suffix: string): FromPdfRoad => ({
+  startOnePage: [said((f) => f.imageSingle, 60)],
+  start: [said((f) => f.imageZip, 30)],
+  page: saidPage((f, i, n) => f.imagePage(i, n), 85),
+  suffix,
+  archiveSuffix: '_images.zip',
+});
+
 /** Every conversion from PDF, with its keys, the tools that ask for it and its roads. */
 export const FROM_PDF_CONVERSIONS = [
   {
@@ -191,13 +200,7 @@ export const FROM_PDF_CONVERSIONS = [
     aliases: ['image'],
     screenTools: ['pdf-to-png'],
     exportTools: ['pdf-to-image', 'pdf-to-png'],
-    service: {
-      startOnePage: [said((f) => f.imageSingle, 60)],
-      start: [said((f) => f.imageZip, 30)],
-      page: saidPage((f, i, n) => f.imagePage(i, n), 85),
-      suffix: '.png',
-      archiveSuffix: '_images.zip',
-    },
+    service: pictures('.png'),
     run: {
       tool: 'pdf-to-image',
       run: 'image',
@@ -214,13 +217,7 @@ export const FROM_PDF_CONVERSIONS = [
     aliases: ['jpeg'],
     screenTools: [],
     exportTools: [],
-    service: {
-      startOnePage: [said((f) => f.imageSingle, 60)],
-      start: [said((f) => f.imageZip, 30)],
-      page: saidPage((f, i, n) => f.imagePage(i, n), 85),
-      suffix: '.jpg',
-      archiveSuffix: '_images.zip',
-    },
+    service: pictures('.jpg'),
   },
   {
     key: 'svg',
