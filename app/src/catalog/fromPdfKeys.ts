@@ -2,15 +2,16 @@
 // service: the other keys that name the same conversion, the tools that ask
 // for it, and what each road to it reports and names the result.
 //
-// Two roads lead to a conversion. The service's own road is what every caller
-// gets: the result screen's export menu and the conversion screen's generic
-// run take it. Five tools of the conversion screen (Word, PowerPoint, images,
-// Excel and PDF/A) have a run of their own instead, with their own progress
-// texts, names and no fallback: the row's `run`. Each road keeps its own
-// fallback too: the service writes plain text for a key it does not know and
-// the text Word document when the picture Word export fails, the screen's
-// generic run converts to DOCX for a tool the table does not name, and the
-// export menu offers only the tools the table names.
+// Two roads lead to a conversion, both through the conversion service. The
+// service's own road is what every caller gets: the result screen's export
+// menu and the conversion screen's generic run take it. Five tools of the
+// conversion screen (Word, PowerPoint, images, Excel and PDF/A) have a run of
+// their own, with its own progress texts and names and no Word fallback: the
+// row's `run`. Each road keeps its own fallback: the service's road writes
+// plain text for a key it does not know and the text Word document when the
+// picture Word export fails, the screen's generic run converts to DOCX for a
+// tool the table does not name, and the export menu offers only the tools the
+// table names.
 import type { Messages } from '../i18n/messages';
 import type { ToolId } from './toolCatalog';
 
