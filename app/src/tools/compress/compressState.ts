@@ -1,5 +1,6 @@
 // The compress screen's names and pick lists, free of the page.
-import { pdfStem, suffixedName } from '../../frame/suffixedName';
+import { pdfStem } from '../../catalog/pdfNames';
+import { suffixedName } from '../../frame/suffixedName';
 import type { CompressionLevel } from '../../services/compressPdf';
 
 export const LEVELS: readonly CompressionLevel[] = ['low', 'medium', 'high'];

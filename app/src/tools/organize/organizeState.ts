@@ -1,6 +1,7 @@
 // The organize screen's rules that need no page: the settings each tool
 // starts with, page ids, result names, the watermark preview's turn, the
 // page-removal history and selection, and the keys of undo and redo.
+import { isPdfName, pdfStem } from '../../catalog/pdfNames';
 import type { PageItem } from '../../frame/pageItems';
 import type { OrganizeMode } from '../../shell/screenProps';
 import type { PageNumberSettings, WatermarkSettings } from '../../services/pageOperations';
@@ -53,7 +54,7 @@ export function duplicatePageItem(items: PageItem[], position: number, random?: 
 
 /** The file's name without a final ".pdf" (any case), then "_edited.pdf". */
 export function editedFileName(name: string): string {
-  return `${name.replace(/\.pdf$/i, '')}_edited.pdf`;
+  return `${pdfStem(name)}_edited.pdf`;
 }
 
 /** Pages whose rotation is not a multiple of 360. */
@@ -73,7 +74,7 @@ export function watermarkPreviewTransform(angle: number): string {
 }
 
 export function isLoadablePdfName(file: File | null | undefined): file is File {
-  return !!file && file.name.toLowerCase().endsWith('.pdf');
+  return !!file && isPdfName(file.name, 'ending');
 }
 
 /* ------------------------------------------------------------------ */
