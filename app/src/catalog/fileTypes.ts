@@ -159,6 +159,22 @@ export function uniqueNames(names: readonly string[]): string[] {
 }
 
 // ---------------------------------------------------------------------------
+// Format labels
+
+/** Formats labelled otherwise than by their upper-cased extension or media subtype. */
+const RENAMED_FORMATS: Readonly<Record<string, string>> = { JPEG: 'JPG', 'SVG+XML': 'SVG', TIF: 'TIFF' };
+
+/**
+ * The upper-case label of a format named by an extension or by the subtype
+ * of a media type, in any letter case: jpeg gives JPG, svg+xml SVG, tif
+ * TIFF, and any other its upper-case form (webp gives WEBP).
+ */
+export function formatLabelOf(format: string): string {
+  const upper = format.toUpperCase();
+  return Object.hasOwn(RENAMED_FORMATS, upper) ? RENAMED_FORMATS[upper] : upper;
+}
+
+// ---------------------------------------------------------------------------
 // Accepted file types
 
 /** Every extension the to-PDF conversions read, in the any-to-PDF tool's picker order. */
