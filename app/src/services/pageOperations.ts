@@ -2,6 +2,7 @@
 // list with rotation, watermark and page numbers, extracting, splitting into
 // a ZIP archive of parts, and cropping. Pages are copied, never re-rendered.
 import { PDFDocument, PDFName, PDFPage, PDFRef, degrees, rgb, type PDFFont } from 'pdf-lib';
+import { pdfStem } from '../catalog/pdfNames';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
@@ -188,7 +189,7 @@ async function saveChecked(doc: PDFDocument, signal?: AbortSignal): Promise<Uint
 
 function stemOf(source: PdfSource): string {
   const name = source instanceof Blob && 'name' in source ? (source as File).name : '';
-  return name.replace(/\.pdf$/i, '');
+  return pdfStem(name);
 }
 
 /** Every page of every file, in order, in one new PDF. */

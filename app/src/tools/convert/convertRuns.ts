@@ -1,6 +1,7 @@
 // What the conversion screen decides without drawing anything: the format a
 // tool's button asks for, the names of results and the texts of failures.
 import { ownRunKeysOf, screenFormatOfTool, type FromPdfKey } from '../../catalog/fromPdfKeys';
+import { isPdfName, pdfStem } from '../../catalog/pdfNames';
 
 /** The tools that combine a list of pictures into one PDF. */
 const IMAGE_TO_PDF_TOOLS: ReadonlySet<string> = new Set(['image-to-pdf', 'jpg-to-pdf', 'png-to-pdf', 'webp-to-pdf']);
@@ -44,13 +45,10 @@ export function screenFormatOf(toolId: string, choices: FormatChoices): FromPdfK
 
 /** True when the name, trimmed, ends in ".pdf" in any letter case. */
 export function isPdfFileName(name: string): boolean {
-  return name.trim().toLowerCase().endsWith('.pdf');
+  return isPdfName(name, 'trimmed');
 }
 
-/** The source's name without a final ".pdf" in any letter case. */
-export function pdfStem(name: string): string {
-  return name.replace(/\.pdf$/i, '');
-}
+export { pdfStem };
 
 /** A to-PDF result's name: the source's name without its last extension, then ".pdf". */
 export function toPdfResultName(name: string): string {

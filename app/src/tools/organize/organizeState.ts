@@ -2,6 +2,7 @@
 // starts with, page ids, result names, the watermark preview's turn, the
 // screen's state and its changes, the page-removal history and selection,
 // and the keys of undo and redo.
+import { isPdfName, pdfStem } from '../../catalog/pdfNames';
 import {
   deletePageItem,
   movePageItem,
@@ -68,7 +69,7 @@ export function duplicatePageItem(items: PageItem[], position: number, id = dupl
 
 /** The file's name without a final ".pdf" (any case), then "_edited.pdf". */
 export function editedFileName(name: string): string {
-  return `${name.replace(/\.pdf$/i, '')}_edited.pdf`;
+  return `${pdfStem(name)}_edited.pdf`;
 }
 
 /** Pages whose rotation is not a multiple of 360. */
@@ -88,7 +89,7 @@ export function watermarkPreviewTransform(angle: number): string {
 }
 
 export function isLoadablePdfName(file: File | null | undefined): file is File {
-  return !!file && file.name.toLowerCase().endsWith('.pdf');
+  return !!file && isPdfName(file.name, 'ending');
 }
 
 /* ------------------------------------------------------------------ */
