@@ -155,6 +155,10 @@ const GLYPH_STRINGS: WorkerPatch[] = [
 // first) now stops at a limit far above any real page with an error of its
 // own, and the drawing of a page does not pass over that error as damage to
 // be ignored: the page fails with it, the rest of the document is untouched.
+// A page's content is unpacked whole before its drawing starts (it was held
+// whole as it was read anyway): the library hears of a failure once the
+// drawing has started only as the end of the drawing, and the page would be
+// shown blank without a word.
 const STREAM_LIMIT: WorkerPatch[] = [
   {
     why: 'a stream that unpacks beyond the limit stops with its own error',
@@ -233,6 +237,33 @@ class DecodeStream extends BaseStream {`,
     if (this.evaluatorOptions.ignoreErrors) {`,
     replace: `  #onSubStreamError(reason, objId) {
     if (this.evaluatorOptions.ignoreErrors && !(reason instanceof StreamTooLargeError)) {`,
+  },
+  {
+    why: "a page's content is unpacked before its drawing starts, so that a stop at the limit fails the page",
+    find: `          return new Stream(bytes, 0, bytes.length, content.dict);
+        }
+      }
+      return content;
+    }
+    if (Array.isArray(content)) {`,
+    replace: `          return new Stream(bytes, 0, bytes.length, content.dict);
+        }
+      }
+      if (content instanceof DecodeStream) {
+        content.getBytes();
+        content.reset();
+      }
+      return content;
+    }
+    if (Array.isArray(content)) {`,
+  },
+  {
+    why: "a page's content in parts is unpacked before its drawing starts",
+    find: `      return new StreamsSequenceStream(content, this.#onSubStreamError.bind(this));`,
+    replace: `      const sequence = new StreamsSequenceStream(content, this.#onSubStreamError.bind(this));
+      sequence.getBytes();
+      sequence.reset();
+      return sequence;`,
   },
 ];
 
