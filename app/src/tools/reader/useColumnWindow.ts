@@ -41,6 +41,12 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
   }
   const shown = layout && layout.count > 0 && range ? shownWindow(layout, range) : null;
 
+  // The first window is kept as it is until the view moves it.
+  const unkept = layout !== null && range !== null && (state === null || state.key !== windowKey);
+  useLayoutEffect(() => {
+    if (unkept && range) setState({ key: windowKey, range });
+  });
+
   /** The item to put back at the top of the view, and how far into it the view starts, in px. */
   const anchor = useRef<{ item: number; offset: number } | null>(null);
   const latest = useRef({ layout, shown, windowKey, margin, columnOf });
