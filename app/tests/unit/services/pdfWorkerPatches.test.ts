@@ -93,26 +93,30 @@ function pagesPdf(kids: string, count: number, pages: string[], extra: (string |
 const page = (contents = '3 0 R', parent = 2, box = '0 0 200 300') =>
   `<< /Type /Page /Parent ${parent} 0 R /MediaBox [${box}] /Contents ${contents} >>`;
 
-/** Each page's object number and view, or the error the library gave for it. */
-async function pagesFound(bytes: Uint8Array, handler: Handler): Promise<string[]> {
+type PdfPage = Awaited<ReturnType<Awaited<ReturnType<typeof loadPdfBytes>['promise']>['getPage']>>;
+
+/** What `read` answers for each page of the document, opened in `handler`. */
+async function perPage(bytes: Uint8Array, handler: Handler, read: (page: () => Promise<PdfPage>) => Promise<string>): Promise<string[]> {
   useWorker(handler);
   const task = loadPdfBytes(bytes.slice());
   try {
     const document = await task.promise;
-    const found: string[] = [];
-    for (let k = 1; k <= document.numPages; k++) {
-      try {
-        const proxy = await document.getPage(k);
-        found.push(`${proxy.ref?.num} ${proxy.view.join(',')}`);
-      } catch (error) {
-        found.push(`error: ${(error as Error).message}`);
-      }
-    }
-    return found;
+    const answers: string[] = [];
+    for (let k = 1; k <= document.numPages; k++) answers.push(await read(() => document.getPage(k)));
+    return answers;
   } finally {
     await task.destroy();
   }
 }
+
+/** Each page's object number and view, or the error the library gave for it. */
+const pagesFound = (bytes: Uint8Array, handler: Handler) =>
+  perPage(bytes, handler, (page) =>
+    page().then(
+      (proxy) => `${proxy.ref?.num} ${proxy.view.join(',')}`,
+      (error: Error) => `error: ${error.message}`,
+    ),
+  );
 
 /**
  * Per page: the number of its drawing operations, or the error its drawing
@@ -120,29 +124,19 @@ async function pagesFound(bytes: Uint8Array, handler: Handler): Promise<string[]
  * operations it had), so a page's failure is read from its render, which
  * fails before anything is drawn; the context is never reached.
  */
-async function drawingsOf(bytes: Uint8Array, handler: Handler): Promise<string[]> {
-  useWorker(handler);
-  const task = loadPdfBytes(bytes.slice());
-  try {
-    const document = await task.promise;
-    const outcomes: string[] = [];
-    for (let k = 1; k <= document.numPages; k++) {
-      const proxy = await document.getPage(k);
-      const unused = {} as CanvasRenderingContext2D;
-      const failure = await proxy
-        .render({ canvasContext: unused, canvas: null, intent: 'print', viewport: proxy.getViewport({ scale: 0.1 }) })
-        .promise.then(
-          () => null,
-          (error: Error) => error.message,
-        );
-      if (failure?.includes(INFLATE_LIMIT_MESSAGE)) outcomes.push(failure);
-      else outcomes.push(`${(await proxy.getOperatorList()).fnArray.length} operations`);
-    }
-    return outcomes;
-  } finally {
-    await task.destroy();
-  }
-}
+const drawingsOf = (bytes: Uint8Array, handler: Handler) =>
+  perPage(bytes, handler, async (page) => {
+    const proxy = await page();
+    const unused = {} as CanvasRenderingContext2D;
+    const failure = await proxy
+      .render({ canvasContext: unused, canvas: null, intent: 'print', viewport: proxy.getViewport({ scale: 0.1 }) })
+      .promise.then(
+        () => null,
+        (error: Error) => error.message,
+      );
+    if (failure?.includes(INFLATE_LIMIT_MESSAGE)) return failure;
+    return `${(await proxy.getOperatorList()).fnArray.length} operations`;
+  });
 
 function pdfsIn(folder: string): string[] {
   return readdirSync(folder)
