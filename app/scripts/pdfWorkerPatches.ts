@@ -155,6 +155,9 @@ const GLYPH_STRINGS: WorkerPatch[] = [
 // first) now stops at a limit far above any real page with an error of its
 // own, and the drawing of a page does not pass over that error as damage to
 // be ignored: the page fails with it, the rest of the document is untouched.
+// The web view's inflater unpacks all it is given at once, whether or not
+// anyone reads: the packed bytes are handed to it a slice at a time, so that
+// a stop at the limit leaves at most one slice's worth unpacked beyond it.
 // A page's content is unpacked whole before its drawing starts (it was held
 // whole as it was read anyway): the library hears of a failure once the
 // drawing has started only as the end of the drawing, and the page would be
@@ -205,6 +208,27 @@ class DecodeStream extends BaseStream {`,
         }
         chunks.push(chunk);
       }`,
+  },
+  {
+    why: "the web view's inflater is given the packed bytes a slice at a time",
+    find: `      } = new DecompressionStream(name);
+      const writer = writable.getWriter();
+      await writer.ready;
+      writer.write(bytes).then(async () => {
+        await writer.ready;
+        await writer.close();
+      }).catch(() => {});`,
+    replace: `      } = new DecompressionStream(name);
+      const writer = writable.getWriter();
+      await writer.ready;
+      (async () => {
+        for (let at = 0; at < bytes.length; at += 16384) {
+          await writer.ready;
+          await writer.write(bytes.subarray(at, at + 16384));
+        }
+        await writer.ready;
+        await writer.close();
+      })().catch(() => {});`,
   },
   {
     why: "a stop at the limit is not left to the worker's own slower inflater",
