@@ -225,6 +225,7 @@ def flate_bomb(opts, folder):
         message = drv.page_error(2)
         check(message in BOMB_MESSAGE, f"the bomb's page fails with the reader's message ({message})")
         check((drv.painted(1) or 0) > 0, "page 1 is drawn")
+        drv.key("\ue010")  # End: page 3, beyond the area drawn ahead
         check(wait_until(lambda: (drv.painted(3) or 0) > 0, True, 30), "page 3 is drawn")
         check(drv.answers(), "the page answers")
         peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
