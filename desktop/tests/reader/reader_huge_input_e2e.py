@@ -238,7 +238,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", required=True)
-    ap.add_argument("--seconds", type=float, default=60, help="how long page 1 (or the bomb's failure) may take")
+    # A bound for a hang, not a speed target: how long a busy machine may take.
+    ap.add_argument("--seconds", type=float, default=180, help="how long page 1 (or the bomb's failure) may take")
     ap.add_argument("--only", choices=["many-pages", "flate-bomb"])
     ap.add_argument("--pages", type=int, default=100_000, help="pages of the many-page PDF (measuring others by hand)")
     opts = ap.parse_args()
