@@ -5,6 +5,7 @@
 // without the change. The tests run every change on the library's Node build
 // and compare what it reads with the unchanged library's.
 import type { Plugin } from 'vite';
+import { INFLATE_LIMIT_MESSAGE, MAX_INFLATED_BYTES } from '../src/services/inflateLimit';
 
 interface WorkerPatch {
   /** What the change is for. */
@@ -147,7 +148,215 @@ const GLYPH_STRINGS: WorkerPatch[] = [
   },
 ];
 
-const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS, ...TEXT_STATE_COPIES, ...TEXT_BATCHES, ...GLYPH_STRINGS];
+// A stream is unpacked whole before it is read: a content stream of a few
+// hundred kilobytes of packed zeros became a gigabyte, then copies of it, and
+// the web process took gigabytes for one page. Every stream that unpacks into
+// a growing buffer (and the web view's inflater, which the worker tries
+// first) now stops at a limit far above any real page with an error of its
+// own, and the drawing of a page does not pass over that error as damage to
+// be ignored: the page fails with it, the rest of the document is untouched.
+// The web view's inflater unpacks all it is given at once, whether or not
+// anyone reads: the packed bytes are handed to it a slice at a time, so that
+// a stop at the limit leaves at most one slice's worth unpacked beyond it.
+// A page's content is unpacked whole before its drawing starts (it was held
+// whole as it was read anyway): the library hears of a failure once the
+// drawing has started only as the end of the drawing, and the page would be
+// shown blank without a word.
+const STREAM_LIMIT: WorkerPatch[] = [
+  {
+    why: 'a stream that unpacks beyond the limit stops with its own error',
+    find: `const emptyBuffer = new Uint8Array(0);
+class DecodeStream extends BaseStream {`,
+    replace: `const emptyBuffer = new Uint8Array(0);
+const MAX_INFLATED_BYTES = ${MAX_INFLATED_BYTES};
+class StreamTooLargeError extends Error {
+  constructor() {
+    super(${JSON.stringify(INFLATE_LIMIT_MESSAGE)});
+    this.name = "StreamTooLargeError";
+  }
+}
+class DecodeStream extends BaseStream {`,
+  },
+  {
+    why: 'a growing stream buffer stops at the limit',
+    find: `  ensureBuffer(requested) {
+    const buffer = this.buffer;
+    if (requested <= buffer.byteLength) {
+      return buffer;
+    }
+    let size = this.minBufferLength;`,
+    replace: `  ensureBuffer(requested) {
+    const buffer = this.buffer;
+    if (requested <= buffer.byteLength) {
+      return buffer;
+    }
+    if (requested > MAX_INFLATED_BYTES) {
+      throw new StreamTooLargeError();
+    }
+    let size = this.minBufferLength;`,
+  },
+  {
+    why: "the web view's inflater stops at the limit",
+    find: `      for await (const chunk of readable) {
+        chunks.push(chunk);
+        totalLength += chunk.byteLength;
+      }`,
+    replace: `      for await (const chunk of readable) {
+        totalLength += chunk.byteLength;
+        if (totalLength > MAX_INFLATED_BYTES) {
+          throw new StreamTooLargeError();
+        }
+        chunks.push(chunk);
+      }`,
+  },
+  {
+    why: "the web view's inflater is given the packed bytes a slice at a time",
+    find: `      } = new DecompressionStream(name);
+      const writer = writable.getWriter();
+      await writer.ready;
+      writer.write(bytes).then(async () => {
+        await writer.ready;
+        await writer.close();
+      }).catch(() => {});`,
+    replace: `      } = new DecompressionStream(name);
+      const writer = writable.getWriter();
+      await writer.ready;
+      (async () => {
+        for (let at = 0; at < bytes.length; at += 16384) {
+          await writer.ready;
+          await writer.write(bytes.subarray(at, at + 16384));
+        }
+        await writer.ready;
+        await writer.close();
+      })().catch(() => {});`,
+  },
+  {
+    why: "a stop at the limit is not left to the worker's own slower inflater",
+    find: `    } catch {
+      return {
+        decompressed: null,
+        compressed: bytes
+      };
+    }`,
+    replace: `    } catch (reason) {
+      if (reason instanceof StreamTooLargeError) {
+        throw reason;
+      }
+      return {
+        decompressed: null,
+        compressed: bytes
+      };
+    }`,
+  },
+  {
+    why: 'a page whose stream stopped at the limit fails instead of being drawn without it',
+    find: `      if (this.options.ignoreErrors) {
+        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+  },
+  {
+    why: 'a part of a page\'s content that stopped at the limit is not skipped',
+    find: `  #onSubStreamError(reason, objId) {
+    if (this.evaluatorOptions.ignoreErrors) {`,
+    replace: `  #onSubStreamError(reason, objId) {
+    if (this.evaluatorOptions.ignoreErrors && !(reason instanceof StreamTooLargeError)) {`,
+  },
+  {
+    why: "a page's content is unpacked before its drawing starts, so that a stop at the limit fails the page",
+    find: `          return new Stream(bytes, 0, bytes.length, content.dict);
+        }
+      }
+      return content;
+    }
+    if (Array.isArray(content)) {`,
+    replace: `          return new Stream(bytes, 0, bytes.length, content.dict);
+        }
+      }
+      if (content instanceof DecodeStream) {
+        content.getBytes();
+        content.reset();
+      }
+      return content;
+    }
+    if (Array.isArray(content)) {`,
+  },
+  {
+    why: "a page's content in parts is unpacked before its drawing starts",
+    find: `      return new StreamsSequenceStream(content, this.#onSubStreamError.bind(this));`,
+    replace: `      const sequence = new StreamsSequenceStream(content, this.#onSubStreamError.bind(this));
+      sequence.getBytes();
+      sequence.reset();
+      return sequence;`,
+  },
+];
+
+// The library finds page n by walking the page tree from its root: it lays
+// every kid of the root on a stack and steps over the ones before page n.
+// With all pages as kids of the root (a flat tree, as many writers make it)
+// each page costs a walk over the whole document: 20,000 pages took 277 s to
+// measure in Node, 100,000 pages hours, and each page shown took a walk.
+// Kids at the start of the root that are pages themselves are now counted
+// once, and page n among them is the root's n-th kid, which the walk would
+// find; any other tree, or a page past the first kid that is not a page,
+// takes the walk as before.
+const FLAT_PAGE_TREE: WorkerPatch[] = [
+  {
+    why: 'a page among the leading page kids of the root is found without a walk',
+    find: `  async getPageDict(pageIndex) {
+    const nodesToVisit = [this.toplevelPagesDict];`,
+    replace: `  #leadingPageKids = 0;
+  async #leadingPageKid(pageIndex) {
+    const root = this.toplevelPagesDict;
+    const kids = root.getRaw("Kids");
+    const count = root.getRaw("Count");
+    if (!Array.isArray(kids) || !Number.isInteger(count) || pageIndex >= count || pageIndex >= kids.length) {
+      return null;
+    }
+    const {
+      xref,
+      pageKidsCountCache,
+      pageIndexCache,
+      pageDictCache
+    } = this;
+    const fetchKid = kid => pageDictCache.get(kid) || xref.fetchAsync(kid);
+    for (let index = this.#leadingPageKids; index <= pageIndex; index++) {
+      const kid = kids[index];
+      if (!(kid instanceof Ref)) {
+        return null;
+      }
+      const obj = await fetchKid(kid);
+      if (!(obj instanceof Dict)) {
+        return null;
+      }
+      let type = obj.getRaw("Type");
+      if (type instanceof Ref) {
+        type = await xref.fetchAsync(type);
+      }
+      if (!isName(type, "Page") && obj.has("Kids")) {
+        return null;
+      }
+      if (!pageKidsCountCache.has(kid)) {
+        pageKidsCountCache.put(kid, 1);
+      }
+      if (!pageIndexCache.has(kid)) {
+        pageIndexCache.put(kid, index);
+      }
+      this.#leadingPageKids = Math.max(this.#leadingPageKids, index + 1);
+    }
+    const kid = kids[pageIndex];
+    return [await fetchKid(kid), kid];
+  }
+  async getPageDict(pageIndex) {
+    const leading = await this.#leadingPageKid(pageIndex);
+    if (leading) {
+      return leading;
+    }
+    const nodesToVisit = [this.toplevelPagesDict];`,
+  },
+];
+
+const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS, ...TEXT_STATE_COPIES, ...TEXT_BATCHES, ...GLYPH_STRINGS, ...STREAM_LIMIT, ...FLAT_PAGE_TREE];
 
 function occurrences(source: string, passage: string): number {
   let count = 0;

@@ -84,6 +84,12 @@ export interface ReaderMessages {
     pageOf: (page: Num, total: Num) => string;
     zoomPercent: (percent: Num) => string;
   };
+  page: {
+    /** A page that could not be drawn, with the reason ({2}). */
+    failed: (page: Num, reason: string) => string;
+    /** The reason when one of the page's streams unpacks beyond the limit ({1}, in MiB). */
+    tooLarge: (mebibytes: Num) => string;
+  };
   printModal: {
     title: string;
     close: string;
@@ -191,6 +197,10 @@ export const vi: ReaderMessages = {
     pageOf: (page, total) => `Trang ${page} / ${total}`,
     zoomPercent: (percent) => `${percent}%`,
   },
+  page: {
+    failed: (page, reason) => `Không thể hiển thị trang ${page}: ${reason}`,
+    tooLarge: (mebibytes) => `nội dung của trang khi giải nén vượt quá ${mebibytes} MiB.`,
+  },
   printModal: {
     title: 'In tài liệu',
     close: 'Đóng',
@@ -297,6 +307,10 @@ export const en: ReaderMessages = {
   status: {
     pageOf: (page, total) => `Page ${page} of ${total}`,
     zoomPercent: (percent) => `${percent}%`,
+  },
+  page: {
+    failed: (page, reason) => `Page ${page} could not be shown: ${reason}`,
+    tooLarge: (mebibytes) => `its content unpacks to more than ${mebibytes} MiB.`,
   },
   printModal: {
     title: 'Print Document',

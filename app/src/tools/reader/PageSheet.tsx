@@ -11,6 +11,8 @@ export interface PageSheetProps {
   isCurrent: boolean;
   /** The snapshot rectangle being drawn on this page, in CSS px of the sheet. */
   marquee?: Rect | null;
+  /** Why the page could not be drawn, shown over its sheet. */
+  failure?: string | null;
   sheetRef(element: HTMLElement | null): void;
   canvasRef(element: HTMLCanvasElement | null): void;
   textLayerRef(element: HTMLDivElement | null): void;
@@ -27,6 +29,7 @@ export const PageSheet = memo(function PageSheet({
   rotation,
   isCurrent,
   marquee,
+  failure,
   sheetRef,
   canvasRef,
   textLayerRef,
@@ -59,6 +62,11 @@ export const PageSheet = memo(function PageSheet({
           style={{ width: `${box.pageWidth}px`, height: `${box.pageHeight}px` }}
         />
       </div>
+      {failure && (
+        <p className="quillo-page-error" role="alert">
+          {failure}
+        </p>
+      )}
       {marquee && (
         <div
           className="quillo-snapshot-marquee"

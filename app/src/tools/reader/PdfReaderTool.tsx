@@ -67,16 +67,22 @@ export function PdfReaderTool({ onSelectTool }: PdfReaderToolProps) {
     [hitRangesOf],
   );
 
+  const onSheetGone = useCallback((page: number) => {
+    textLayers.current.delete(page);
+  }, []);
+
   const view = usePageView({
     documentId: activeId,
     pdfDoc: store.pdfDoc,
     pageCount: store.pageCount,
     currentPage: store.currentPage,
     scale: store.scale,
+    rotation: store.rotation,
     pageSizes: store.pageSizes,
     goToPage: store.goToPage,
     zoomFitWidth: store.zoomFitWidth,
     onTextLayer,
+    onSheetGone,
   });
 
   const latest = useRef({ store, view, onSelectTool });

@@ -1,16 +1,22 @@
 // The sidebar left of the stage: a rail of view buttons and, while open,
 // the page thumbnails or the document outline.
 import { Bookmark, ChevronRight, ChevronsLeft, ChevronsRight, LayoutGrid } from 'lucide-react';
-import { useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { useI18n } from '../../i18n/useI18n';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
+import { columnLayout, WINDOWED_FROM_ITEMS } from './columnWindow';
 import type { ReaderBookmark } from './readerDocument';
+import { useColumnWindow } from './useColumnWindow';
 
 export type SidebarView = 'thumbnails' | 'bookmarks';
 
 /** Thumbnails are drawn at this share of the page's size in points. */
 const THUMBNAIL_SCALE = 0.18;
+/** A card's height and the space between cards, in px, until a card is measured. */
+const CARD_GUESS = { height: 162, gap: 10 };
+/** Cards this far beyond the visible part of a long list are in the page. */
+const CARD_MARGIN_PX = 1200;
 
 export interface ReaderSidebarProps {
   pageCount: number;
@@ -58,6 +64,38 @@ export function ReaderSidebar({ pageCount, currentPage, pdfDocument, bookmarks, 
   const { m } = useI18n();
   const s = m.reader.sidebar;
   const [view, setView] = useState<SidebarView>('thumbnails');
+  const bodyRef = useRef<HTMLDivElement>(null);
+
+  // A long document's list holds only the cards near its visible part.
+  const showsThumbnails = isOpen && view === 'thumbnails';
+  const [card, setCard] = useState(CARD_GUESS);
+  const layout = useMemo(
+    () =>
+      showsThumbnails && pageCount > WINDOWED_FROM_ITEMS
+        ? columnLayout(pageCount, () => ({ width: 0, height: card.height }), card.gap)
+        : null,
+    [showsThumbnails, pageCount, card],
+  );
+  const listOf = useCallback((body: HTMLElement) => body.querySelector('.quillo-thumbs-list'), []);
+  const { shown } = useColumnWindow({
+    scrollerRef: bodyRef,
+    columnOf: listOf,
+    layout,
+    windowKey: pdfDocument,
+    startItem: 1,
+    margin: CARD_MARGIN_PX,
+  });
+  const windowed = layout !== null;
+  useLayoutEffect(() => {
+    if (!windowed) return;
+    const list = bodyRef.current && listOf(bodyRef.current);
+    const sample = list?.querySelector<HTMLElement>('.quillo-thumb-card:not(.is-active)');
+    if (!list || !sample) return;
+    const measured = { height: sample.offsetHeight, gap: parseFloat(getComputedStyle(list).rowGap) || 0 };
+    if (measured.height > 0) {
+      setCard((known) => (known.height === measured.height && known.gap === measured.gap ? known : measured));
+    }
+  }, [windowed, listOf]);
 
   const show = (next: SidebarView) => {
     setView(next);
@@ -70,8 +108,11 @@ export function ReaderSidebar({ pageCount, currentPage, pdfDocument, bookmarks, 
   };
 
   const cards = [];
-  if (isOpen && view === 'thumbnails') {
-    for (let page = 1; page <= pageCount; page++) {
+  if (showsThumbnails) {
+    if (shown && shown.first > 1) {
+      cards.push(<div key="before" className="quillo-pages-spacer" aria-hidden="true" style={{ height: `${shown.before}px` }} />);
+    }
+    for (let page = shown ? shown.first : 1; page <= (shown ? shown.last : pageCount); page++) {
       cards.push(
         <div
           key={page}
@@ -97,6 +138,9 @@ export function ReaderSidebar({ pageCount, currentPage, pdfDocument, bookmarks, 
         </div>,
       );
     }
+    if (shown && shown.last < pageCount) {
+      cards.push(<div key="after" className="quillo-pages-spacer" aria-hidden="true" style={{ height: `${shown.after}px` }} />);
+    }
   }
 
   const toggleLabel = isOpen ? 'Collapse sidebar' : 'Expand sidebar';
@@ -119,7 +163,7 @@ export function ReaderSidebar({ pageCount, currentPage, pdfDocument, bookmarks, 
           <div className="quillo-sidebar-header">
             <h2 className="quillo-sidebar-title">{view === 'thumbnails' ? s.thumbnails : s.outline}</h2>
           </div>
-          <div className="quillo-sidebar-body">
+          <div ref={bodyRef} className="quillo-sidebar-body">
             {view === 'thumbnails' ? (
               <div className="quillo-thumbs-list">{cards}</div>
             ) : bookmarks.length > 0 ? (

@@ -1,9 +1,11 @@
 import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
+import { useI18n } from '../../i18n/useI18n';
+import { MAX_INFLATED_BYTES } from '../../services/inflateLimit';
 import type { PageSize } from '../../services/pageSize';
 import type { CursorMode } from './cursorMode';
 import { PageSheet } from './PageSheet';
 import { pageSizeAt } from './pageGeometry';
-import type { PageView } from './usePageView';
+import type { PageFailure, PageView } from './usePageView';
 import { cropCanvas, MIN_SNAPSHOT_PX, normalizeMarquee, type Point } from './snapshot';
 
 export interface ReaderStageProps {
@@ -73,6 +75,11 @@ export function ReaderStage({
   onZoomOut,
   onSnapshot,
 }: ReaderStageProps) {
+  const { m } = useI18n();
+  const failureText = (page: number, failure: PageFailure | undefined): string | null =>
+    failure
+      ? m.reader.page.failed(page, failure.kind === 'tooLarge' ? m.reader.page.tooLarge(MAX_INFLATED_BYTES / 1048576) : failure.message)
+      : null;
   const pan = useRef<PanStart | null>(null);
   const [marquee, setMarquee] = useState<SnapshotMarquee | null>(null);
   const marqueeRef = useRef<SnapshotMarquee | null>(null);
@@ -153,8 +160,15 @@ export function ReaderStage({
     }
   };
 
+  // A long document has sheets only near the view; spacers stand for the others.
+  const shown = view.shownPages;
+  const first = shown ? shown.first : 1;
+  const last = shown ? shown.last : pageCount;
   const sheets = [];
-  for (let page = 1; page <= pageCount; page++) {
+  if (shown && shown.first > 1) {
+    sheets.push(<div key="before" className="quillo-pages-spacer" aria-hidden="true" style={{ width: `${shown.width}px`, height: `${shown.before}px` }} />);
+  }
+  for (let page = first; page <= last; page++) {
     sheets.push(
       <PageSheet
         key={page}
@@ -164,11 +178,15 @@ export function ReaderStage({
         rotation={rotation}
         isCurrent={page === currentPage}
         marquee={marquee && marquee.pageNum === page ? normalizeMarquee(marquee.start, marquee.current) : null}
+        failure={failureText(page, view.pageFailures.get(page))}
         sheetRef={view.sheetRef(page)}
         canvasRef={view.canvasRef(page)}
         textLayerRef={view.textLayerRef(page)}
       />,
     );
+  }
+  if (shown && shown.last < pageCount) {
+    sheets.push(<div key="after" className="quillo-pages-spacer" aria-hidden="true" style={{ width: `${shown.width}px`, height: `${shown.after}px` }} />);
   }
 
   return (

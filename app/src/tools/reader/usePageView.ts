@@ -1,16 +1,19 @@
 // The page view's engine: lazy rendering of the sheets near the visible
 // area through a two-slot queue (current page first), release of canvases
 // far from view, current-page tracking while the user scrolls, and jumps.
-import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
 import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
-import { canvasPixelRatio } from './pageGeometry';
+import { columnLayout, WINDOWED_FROM_ITEMS, type ShownWindow } from './columnWindow';
+import { canvasPixelRatio, pageSizeAt, sheetBox } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
+import { useColumnWindow } from './useColumnWindow';
+import { isInflateLimitError } from '../../services/inflateLimit';
 
 /** Sheets this far above or below the visible area are rendered. */
 export const NEAR_MARGIN_PX = 1000;
@@ -29,15 +32,34 @@ export interface PageViewInput {
   pageCount: number;
   currentPage: number;
   scale: number;
+  rotation: number;
   pageSizes: readonly PageSize[];
   goToPage(page: number): void;
   zoomFitWidth(value?: number): void;
   /** Told of each page's text layer once built, with its item elements and their texts. */
   onTextLayer?(page: number, items: { divs: readonly HTMLElement[]; texts: readonly string[] }): void;
+  /** Told when the sheet of a page leaves the stage (a long document's stage holds only the sheets near the view). */
+  onSheetGone?(page: number): void;
+}
+
+/** Why a page could not be drawn: a stream beyond the unpacking limit, or the library's message. */
+export type PageFailure = { kind: 'tooLarge' } | { kind: 'failed'; message: string };
+
+export function pageFailureOf(error: unknown): PageFailure {
+  if (isInflateLimitError(error)) return { kind: 'tooLarge' };
+  const message = error instanceof Error ? error.message : String(error);
+  return { kind: 'failed', message };
 }
 
 export interface PageView {
   stageRef: RefObject<HTMLElement | null>;
+  /**
+   * The sheets on the stage: null when every page has its sheet; for a long
+   * document, the pages near the view and the spacers standing for the others.
+   */
+  shownPages: ShownWindow | null;
+  /** The pages of the shown document that could not be drawn, and why. */
+  pageFailures: ReadonlyMap<number, PageFailure>;
   sheetRef(page: number): (element: HTMLElement | null) => void;
   canvasRef(page: number): (element: HTMLCanvasElement | null) => void;
   textLayerRef(page: number): (element: HTMLDivElement | null) => void;
@@ -49,16 +71,22 @@ function pageOf(element: Element): number {
   return Number((element as HTMLElement).dataset.pageNumber);
 }
 
-/** A ref callback per page and kind, made once so that React keeps it. */
-function useElementTable<T extends HTMLElement>() {
+/**
+ * A ref callback per page and kind, made once so that React keeps it;
+ * `changed` hears of each element that comes and goes.
+ */
+function useElementTable<T extends HTMLElement>(changed?: (page: number, element: T, present: boolean) => void) {
   const table = useRef(new Map<number, T>());
   const callbacks = useRef(new Map<number, (element: T | null) => void>());
   const refFor = useCallback((page: number) => {
     let callback = callbacks.current.get(page);
     if (!callback) {
       callback = (element: T | null) => {
+        const was = table.current.get(page);
         if (element) table.current.set(page, element);
         else table.current.delete(page);
+        if (was && was !== element) changed?.(page, was, false);
+        if (element && was !== element) changed?.(page, element, true);
       };
       callbacks.current.set(page, callback);
     }
@@ -69,12 +97,26 @@ function useElementTable<T extends HTMLElement>() {
 
 export function usePageView(input: PageViewInput): PageView {
   const stageRef = useRef<HTMLElement | null>(null);
-  const [sheets, sheetRef] = useElementTable<HTMLElement>();
-  const [canvases, canvasRef] = useElementTable<HTMLCanvasElement>();
+  /** The observers of the running render pass, which watch sheets as they come and go. */
+  const pass = useRef<{ watch(sheet: HTMLElement): void; forget(page: number, sheet: HTMLElement): void } | null>(null);
+  const [sheets, sheetRef] = useElementTable<HTMLElement>((page, sheet, present) => {
+    if (present) {
+      pass.current?.watch(sheet);
+      return;
+    }
+    pass.current?.forget(page, sheet);
+    drawn.current.delete(page);
+    far.current.delete(page);
+    layered.current.delete(page);
+    latest.current.onSheetGone?.(page);
+  });
+  // A canvas that leaves the stage gives its pixels back at once.
+  const [canvases, canvasRef] = useElementTable<HTMLCanvasElement>((_, canvas, present) => {
+    if (!present) releaseCanvas(canvas);
+  });
   const [textLayers, textLayerRef] = useElementTable<HTMLDivElement>();
 
-  const latest = useRef(input);
-  latest.current = input;
+  const latest = useRef({ ...input, reveal: (_page: number): boolean => false });
 
   const queue = useRef<TaskQueue | null>(null);
   if (queue.current === null) queue.current = new TaskQueue(2);
@@ -107,6 +149,18 @@ export function usePageView(input: PageViewInput): PageView {
    * without taking new pixel memory each time.
    */
   const scratch = useRef<HTMLCanvasElement[]>([]);
+  const [pageFailures, setPageFailures] = useState<ReadonlyMap<number, PageFailure>>(() => new Map());
+  const notePageFailure = useCallback((page: number, failure: PageFailure | null) => {
+    setPageFailures((known) => {
+      if (failure === null) {
+        if (!known.has(page)) return known;
+        const next = new Map(known);
+        next.delete(page);
+        return next;
+      }
+      return new Map(known).set(page, failure);
+    });
+  }, []);
 
   const releaseSheet = useCallback(
     (page: number, document: OpenedPdfDocument) => {
@@ -147,6 +201,7 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
+        notePageFailure(page, null);
         const layer = textLayers.current.get(page);
         if (layer && !(layered.current.has(page) && layer.firstChild)) {
           pdf.renderTextLayer(document, page, scale, layer, signal).then(
@@ -165,9 +220,10 @@ export function usePageView(input: PageViewInput): PageView {
           );
         }
       } catch (error) {
-        // The sheet keeps the picture it had.
+        // The sheet keeps the picture it had, and says why the page is missing.
         if (!signal.aborted && !isAbortError(error)) {
           console.error(`Zarvo PDF: page ${page} could not be drawn`, error);
+          notePageFailure(page, pageFailureOf(error));
         }
       } finally {
         if (picture) {
@@ -176,7 +232,7 @@ export function usePageView(input: PageViewInput): PageView {
         }
       }
     },
-    [canvases, textLayers],
+    [canvases, textLayers, notePageFailure],
   );
 
   /**
@@ -194,7 +250,42 @@ export function usePageView(input: PageViewInput): PageView {
   }, []);
 
   // The render pass: again for every document, page count, zoom and current page.
-  const { documentId, pdfDoc, pageCount, currentPage, scale } = input;
+  const { documentId, pdfDoc, pageCount, currentPage, scale, rotation, pageSizes } = input;
+
+  // A long document has sheets only near the view.
+  const [gap, setGap] = useState(0);
+  const layout = useMemo(
+    () =>
+      pageCount > WINDOWED_FROM_ITEMS
+        ? columnLayout(
+            pageCount,
+            (page) => {
+              const box = sheetBox(pageSizeAt(pageSizes, page), scale, rotation);
+              return { width: box.boxWidth, height: box.boxHeight };
+            },
+            gap,
+          )
+        : null,
+    [pageCount, pageSizes, scale, rotation, gap],
+  );
+  const columnOf = useCallback((stage: HTMLElement) => stage.querySelector('.quillo-pages-column'), []);
+  const columnWindow = useColumnWindow({
+    scrollerRef: stageRef,
+    columnOf,
+    layout,
+    windowKey: documentId,
+    startItem: currentPage,
+    margin: KEEP_MARGIN_PX + NEAR_MARGIN_PX,
+  });
+  const windowed = layout !== null;
+  latest.current = { ...input, reveal: columnWindow.reveal };
+  useLayoutEffect(() => {
+    const column = stageRef.current && columnOf(stageRef.current);
+    if (!windowed || !column) return;
+    const measured = parseFloat(getComputedStyle(column).rowGap) || 0;
+    setGap((known) => (known === measured ? known : measured));
+  }, [windowed, columnOf]);
+
   useEffect(() => {
     const controller = new AbortController();
     const { signal } = controller;
@@ -275,6 +366,19 @@ export function usePageView(input: PageViewInput): PageView {
       }
     };
     stage.addEventListener('scroll', onScroll, { passive: true });
+    pass.current = {
+      watch(sheet) {
+        keep.observe(sheet);
+        near.observe(sheet);
+        tracker.observe(sheet);
+      },
+      forget(page, sheet) {
+        keep.unobserve(sheet);
+        near.unobserve(sheet);
+        tracker.unobserve(sheet);
+        heights.delete(page);
+      },
+    };
 
     const observed = [...sheets.current.entries()].sort((a, b) => a[0] - b[0]).map(([, element]) => element);
     for (const element of observed) {
@@ -284,6 +388,7 @@ export function usePageView(input: PageViewInput): PageView {
     }
     return () => {
       controller.abort();
+      pass.current = null;
       stage.removeEventListener('scroll', onScroll);
       near.disconnect();
       keep.disconnect();
@@ -306,6 +411,7 @@ export function usePageView(input: PageViewInput): PageView {
 
   useEffect(() => {
     standing.current = null;
+    setPageFailures((known) => (known.size === 0 ? known : new Map()));
   }, [documentId]);
 
   useEffect(
@@ -323,6 +429,11 @@ export function usePageView(input: PageViewInput): PageView {
       if (!Number.isInteger(page) || page < 1 || page > count) return;
       muted.current = true;
       goToPage(page);
+      // A page without a sheet is shown at once: its sheet comes with the window around it.
+      if (latest.current.reveal(page)) {
+        armUnmute();
+        return;
+      }
       const stage = stageRef.current;
       const sheet = sheets.current.get(page);
       if (stage && sheet) {
@@ -345,5 +456,5 @@ export function usePageView(input: PageViewInput): PageView {
     zoomFitWidth(fitWidthZoom(stage.clientWidth, pageSizes[0].width));
   }, []);
 
-  return { stageRef, sheetRef, canvasRef, textLayerRef, jumpToPage, fitToWidth };
+  return { stageRef, shownPages: columnWindow.shown, pageFailures, sheetRef, canvasRef, textLayerRef, jumpToPage, fitToWidth };
 }

@@ -60,14 +60,15 @@ describe('message catalogue', () => {
     };
     // The catalogue's documented leaves, 7 of the notice of refused files,
     // 2 for an OCR engine that cannot start and a document worker that stops,
-    // and 1 for "Make default" refused by the system.
-    expect(all).toHaveLength(1071);
-    expect(outside).toHaveLength(942);
+    // 1 for "Make default" refused by the system, and 2 for a page the reader
+    // cannot draw.
+    expect(all).toHaveLength(1073);
+    expect(outside).toHaveLength(944);
     expect(kinds(outside)).toEqual({
       text: 757,
       list: 1,
-      'function/1': 143,
-      'function/2': 39,
+      'function/1': 144,
+      'function/2': 40,
       'function/3': 1,
       'function/5': 1,
     });
@@ -106,6 +107,16 @@ describe('texts', () => {
   it.each([
     ['en reader.status.pageOf(3, 10)', en.reader.status.pageOf(3, 10), 'Page 3 of 10'],
     ['vi reader.status.pageOf(3, 10)', vi.reader.status.pageOf(3, 10), 'Trang 3 / 10'],
+    [
+      'en reader.page.failed(2, tooLarge(256))',
+      en.reader.page.failed(2, en.reader.page.tooLarge(256)),
+      'Page 2 could not be shown: its content unpacks to more than 256 MiB.',
+    ],
+    [
+      'vi reader.page.failed(2, tooLarge(256))',
+      vi.reader.page.failed(2, vi.reader.page.tooLarge(256)),
+      'Không thể hiển thị trang 2: nội dung của trang khi giải nén vượt quá 256 MiB.',
+    ],
     ['vi services.render.pageMarker', vi.services.render.pageMarker, 'TRANG'],
     ['en services.render.pageMarker', en.services.render.pageMarker, 'PAGE'],
     ['en overview.toolCount(0)', en.overview.toolCount(0), '0 tools'],

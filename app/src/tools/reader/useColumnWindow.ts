@@ -1,0 +1,115 @@
+// Keeps a long column's window on what the scroller shows: when the area
+// near the visible part runs past the shown items, another window is shown,
+// and the item at the top of the view is put back where it stood, so that the
+// view does not move (spacers squeezed to keep a huge column within the web
+// view's limits change their height with the window).
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { columnY, itemAt, itemsWithin, layoutTop, shownWindow, type ColumnLayout, type ItemRange, type ShownWindow } from './columnWindow';
+
+export interface ColumnWindowOptions {
+  scrollerRef: RefObject<HTMLElement | null>;
+  /** The element that lays the items out, inside the scroller. */
+  columnOf(scroller: HTMLElement): Element | null;
+  /** The column's layout; null shows every item (a short column). */
+  layout: ColumnLayout | null;
+  /** Another key starts over with a window around `startItem`. */
+  windowKey: unknown;
+  startItem: number;
+  /** Column px shown beyond each edge of the visible area, at the least. */
+  margin: number;
+}
+
+export interface ColumnWindow {
+  /** The shown items and the spacers around them; null when every item is shown. */
+  shown: ShownWindow | null;
+  /**
+   * Brings `item` to the top of the view at once when it is not shown, and
+   * answers true; answers false when it is shown (the caller scrolls to it).
+   */
+  reveal(item: number): boolean;
+}
+
+/** A view's height before the scroller is measured. */
+const VIEW_GUESS_PX = 1500;
+
+export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem, margin }: ColumnWindowOptions): ColumnWindow {
+  const [state, setState] = useState<{ key: unknown; range: ItemRange } | null>(null);
+  let range = state !== null && state.key === windowKey ? state.range : null;
+  if (layout && layout.count > 0 && range === null) {
+    const top = layout.tops[Math.min(Math.max(1, startItem), layout.count) - 1];
+    range = itemsWithin(layout, top - 2 * margin, top + VIEW_GUESS_PX + 2 * margin);
+  }
+  const shown = layout && layout.count > 0 && range ? shownWindow(layout, range) : null;
+
+  // The first window is kept as it is until the view moves it.
+  const unkept = layout !== null && range !== null && (state === null || state.key !== windowKey);
+  useLayoutEffect(() => {
+    if (unkept && range) setState({ key: windowKey, range });
+  });
+
+  /** The item to put back at the top of the view, and how far into it the view starts, in px. */
+  const anchor = useRef<{ item: number; offset: number } | null>(null);
+  const latest = useRef({ layout, shown, windowKey, margin, columnOf });
+  latest.current = { layout, shown, windowKey, margin, columnOf };
+
+  /** Where the column starts in the scroller's content. */
+  const columnTop = useCallback((scroller: HTMLElement): number | null => {
+    const column = latest.current.columnOf(scroller);
+    if (!column) return null;
+    return column.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+  }, []);
+
+  const showAround = useCallback((top: number, bottom: number, item: number, offset: number) => {
+    const { layout: current, windowKey: key, margin: m } = latest.current;
+    if (!current) return;
+    anchor.current = { item, offset };
+    setState({ key, range: itemsWithin(current, top - 2 * m, bottom + 2 * m) });
+  }, []);
+
+  useEffect(() => {
+    const scroller = scrollerRef.current;
+    if (!scroller || !layout) return;
+    const onScroll = () => {
+      const { shown: now, margin: m } = latest.current;
+      const origin = columnTop(scroller);
+      if (!now || origin === null) return;
+      const top = columnY(layout, now, scroller.scrollTop - origin);
+      const bottom = top + scroller.clientHeight;
+      const missingAbove = now.first > 1 && top - m < layout.tops[now.first - 1];
+      const missingBelow = now.last < layout.count && bottom + m > layout.tops[now.last];
+      if (!missingAbove && !missingBelow) return;
+      const item = itemAt(layout, top);
+      showAround(top, bottom, item, top - layout.tops[item - 1]);
+    };
+    scroller.addEventListener('scroll', onScroll, { passive: true });
+    return () => scroller.removeEventListener('scroll', onScroll);
+  }, [scrollerRef, layout, columnTop, showAround]);
+
+  // A new window puts the anchored item back where the view had it.
+  useLayoutEffect(() => {
+    const held = anchor.current;
+    const scroller = scrollerRef.current;
+    if (!held || !shown || !layout || !scroller) return;
+    anchor.current = null;
+    const origin = columnTop(scroller);
+    if (origin === null) return;
+    const target = origin + layoutTop(layout, shown, held.item) + held.offset;
+    // Within a column that needs no squeezing the place is already right;
+    // leaving it alone lets a smooth scroll go on.
+    if (Math.abs(scroller.scrollTop - target) >= 1) scroller.scrollTop = target;
+  }, [scrollerRef, shown, layout, columnTop]);
+
+  const reveal = useCallback(
+    (item: number): boolean => {
+      const { layout: current, shown: now } = latest.current;
+      if (!current || !now) return false;
+      if (item >= now.first && item <= now.last) return false;
+      const top = current.tops[item - 1];
+      showAround(top, top + (scrollerRef.current?.clientHeight ?? VIEW_GUESS_PX), item, 0);
+      return true;
+    },
+    [scrollerRef, showAround],
+  );
+
+  return { shown, reveal };
+}
