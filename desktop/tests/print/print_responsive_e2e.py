@@ -72,7 +72,8 @@ def picture_bomb(path, pages=5, side=40000):
 # the answer and the longest wait of any call.
 START_PRINT = PRELUDE + r"""
 const name = arguments[0];
-const state = window.__print = { answer: null, longest: 0, calls: 0 };
+const state = window.__print = { answer: null, longest: 0, calls: 0, slow: [] };
+const begun = performance.now();
 const bytes = new Uint8Array(await (await fetch(window.__file)).arrayBuffer());
 const printing = window.__t.call('print_pdf', null, { raw: bytes, headers: {
   'x-print-copies': '1', 'x-print-orientation': 'auto', 'x-file-name': encodeURIComponent(name) } });
@@ -81,7 +82,10 @@ printing.then((r) => { state.answer = r; }, (e) => { state.answer = { status: 0,
   while (state.answer === null) {
     const started = performance.now();
     await window.__t.call('plugin:window|is_maximized', { label: 'main' });
-    state.longest = Math.max(state.longest, performance.now() - started);
+    const waited = performance.now() - started;
+    state.longest = Math.max(state.longest, waited);
+    // The calls that waited long, each as [seconds into the print, milliseconds waited].
+    if (waited > 250) state.slow.push([Math.round((started - begun) / 100) / 10, Math.round(waited)]);
     state.calls += 1;
     await new Promise((r) => setTimeout(r, 20));
   }
@@ -174,7 +178,7 @@ def main():
             check("Pages:           5" in pages, "the printed file has five pages")
             check(state and state["longest"] < STALL_BOUND_MS,
                   f"no call to the shell waited {STALL_BOUND_MS} ms while it printed "
-                  f"(longest {state and round(state['longest'])} ms of {state and state['calls']} calls)")
+                  f"(longest {state and round(state['longest'])} ms of {state and state['calls']} calls; slow: {state and state['slow'][:20]})")
             handles = drv.call("GET", f"/session/{drv.session}/window/handles")
             check(len(handles) == 1, f"the hand-over opened no second window ({len(handles)})")
             tabs = drv.wait_for("""const t = [...document.querySelectorAll('.quillo-doc-tab-name')]
@@ -196,7 +200,7 @@ def main():
                   "page 1 cannot be drawn within the print's limits: it takes longer than 2 s to draw; nothing was printed",
                   f"a page over the limit is refused with the reason ({answer})")
             check(state and state["longest"] < STALL_BOUND_MS,
-                  f"no call waited {STALL_BOUND_MS} ms (longest {state and round(state['longest'])} ms)")
+                  f"no call waited {STALL_BOUND_MS} ms (longest {state and round(state['longest'])} ms; slow: {state and state['slow'][:20]})")
             drv.start_print(opts.text_pdf)
             state = drv.wait_print(60)
             check(state and state["answer"] == {"status": 200, "value": "printed"},

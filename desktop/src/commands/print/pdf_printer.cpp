@@ -299,7 +299,14 @@ void answer_dialog_when_ready(const std::string& title, int pages) {
         shell::test_hooks::log_print_dialog(wait->title, wait->pages, gtk_print_settings_get_n_copies(shown.get()),
                                             landscape ? "landscape" : "portrait");
         wait->pressed = true;
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        // Pressed from a source of its own: GTK asks its question in a nested
+        // main loop, inside the press, and this source must be free to answer.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT, [](gpointer pressed) -> gboolean {
+              gtk_dialog_response(GTK_DIALOG(pressed), GTK_RESPONSE_OK);
+              return G_SOURCE_REMOVE;
+            },
+            g_object_ref(dialog), [](gpointer pressed) { GObjectPtr<GObject> released(G_OBJECT(pressed)); });
         return G_SOURCE_CONTINUE;
       },
       new Wait{title, pages}, [](gpointer data) { delete static_cast<Wait*>(data); });
