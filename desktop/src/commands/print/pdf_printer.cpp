@@ -1,10 +1,13 @@
 #include "commands/print/pdf_printer.hpp"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtk/gtkunixprint.h>
 #include <poppler.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -65,6 +68,7 @@ struct PrintJob {
   // The page being drawn on a worker: a later ticket makes an earlier drawing stale.
   unsigned ticket = 0;
   guint limit_timer = 0;
+  guint pacer = 0;
   // Set when a page was refused: the print ends with this text.
   std::string refusal;
   bool answered = false;
@@ -110,22 +114,66 @@ void open_document(PrintJob& job) {
   }
 }
 
-// Worker: the page's drawing, recorded for the print job (null when the page
-// cannot be read or drawn).
-SurfacePtr record_page(PopplerDocument* document, int index) {
+// A page drawn for the print job: its drawing, in page units times `scale`.
+struct DrawnPage {
+  SurfacePtr surface;
+  double scale = 1;
+};
+
+// The most the UI thread may spend putting one page into the print job.
+constexpr std::chrono::milliseconds kReplayBudget{100};
+// A page too costly to put into the job as it is goes in as a picture of this
+// resolution (dots per inch).
+// resolution (dots per inch), or less on a page so large that the picture
+// would hold more pixels than this.
+constexpr double kPictureDpi = 150;
+constexpr double kPicturePixels = 40e6;
+
+// Worker: what putting the recording into a print job costs, measured by
+// putting it into a PDF that is thrown away.
+std::chrono::steady_clock::duration replay_cost(cairo_surface_t* recording, const PageSize& size) {
+  const auto started = std::chrono::steady_clock::now();
+  SurfacePtr pdf(cairo_pdf_surface_create_for_stream(
+      [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, size.width,
+      size.height));
+  cairo_t* cr = cairo_create(pdf.get());
+  cairo_set_source_surface(cr, recording, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(pdf.get());
+  return std::chrono::steady_clock::now() - started;
+}
+
+// Worker: the page's drawing for the print job, recorded as drawing (text
+// stays text), or, where that would keep the UI thread busy too long (huge
+// pictures), as a picture of the page; null when the page cannot be drawn.
+DrawnPage draw_page(PopplerDocument* document, int index, const PageSize& size) {
   GObjectPtr<PopplerPage> page(poppler_document_get_page(document, index));
-  if (!page) return nullptr;
+  if (!page) return {};
   SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
   cairo_t* cr = cairo_create(recording.get());
   poppler_page_render_for_printing(page.get(), cr);
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  if (!drawn || cairo_surface_status(recording.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return recording;
+  if (!drawn || cairo_surface_status(recording.get()) != CAIRO_STATUS_SUCCESS) return {};
+  if (replay_cost(recording.get(), size) <= kReplayBudget) return {std::move(recording), 1};
+
+  const double scale = std::min(kPictureDpi / 72, std::sqrt(kPicturePixels / std::max(1.0, size.width * size.height)));
+  SurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(size.width * scale)),
+                                                static_cast<int>(std::ceil(size.height * scale))));
+  if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cr = cairo_create(picture.get());
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, recording.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return {std::move(picture), scale};
 }
 
-// The recorded page, scaled to fit the printable area and centred on it.
-void replay_page(GtkPrintContext* context, const PageSize& size, cairo_surface_t* recording) {
+// The drawn page, scaled to fit the printable area and centred on it.
+void replay_page(GtkPrintContext* context, const PageSize& size, const DrawnPage& drawn) {
   const double area_width = gtk_print_context_get_width(context);
   const double area_height = gtk_print_context_get_height(context);
   if (size.width <= 0 || size.height <= 0 || area_width <= 0 || area_height <= 0) return;
@@ -136,16 +184,24 @@ void replay_page(GtkPrintContext* context, const PageSize& size, cairo_surface_t
   cairo_scale(cr, scale, scale);
   cairo_rectangle(cr, 0, 0, size.width, size.height);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, recording, 0, 0);
+  cairo_scale(cr, 1 / drawn.scale, 1 / drawn.scale);
+  cairo_set_source_surface(cr, drawn.surface.get(), 0, 0);
   cairo_paint(cr);
   cairo_restore(cr);
 }
 
+// Stops waiting for the page being drawn: its drawing, should it come, is stale.
+void stop_waiting(PrintJob& job) {
+  if (job.limit_timer) g_source_remove(job.limit_timer);
+  if (job.pacer) g_source_remove(job.pacer);
+  job.limit_timer = 0;
+  job.pacer = 0;
+  ++job.ticket;
+}
+
 // Ends the page being drawn: with its drawing, or (refused) by cancelling the print.
 void finish_page(GtkPrintOperation* operation, PrintJob& job) {
-  if (job.limit_timer) g_source_remove(job.limit_timer);
-  job.limit_timer = 0;
-  ++job.ticket;
+  stop_waiting(job);
   if (!job.refusal.empty()) gtk_print_operation_cancel(operation);
   gtk_print_operation_draw_page_finish(operation);
 }
@@ -193,19 +249,31 @@ void on_draw_page(GtkPrintOperation* operation, GtkPrintContext* context, gint p
       new Limit{job, GObjectPtr<GtkPrintOperation>(GTK_PRINT_OPERATION(g_object_ref(operation))), ticket, page_nr},
       [](gpointer data) { delete static_cast<Limit*>(data); });
 
+  // While a page is drawn GTK asks at every turn of the main loop whether it
+  // is done, which would keep the UI thread busy and take the processor from
+  // the worker. Above GTK's question in priority, and below everything else,
+  // this lets each idle turn rest a few milliseconds.
+  job->pacer = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean {
+        g_usleep(4000);
+        return G_SOURCE_CONTINUE;
+      },
+      nullptr, nullptr);
+
   GObjectPtr<GtkPrintOperation> held(GTK_PRINT_OPERATION(g_object_ref(operation)));
   GObjectPtr<GtkPrintContext> held_context(GTK_PRINT_CONTEXT(g_object_ref(context)));
   auto shared_operation = std::make_shared<GObjectPtr<GtkPrintOperation>>(std::move(held));
   auto shared_context = std::make_shared<GObjectPtr<GtkPrintContext>>(std::move(held_context));
   job->app.spawn([job, ticket, page_nr, shared_operation, shared_context] {
-    auto recording = std::make_shared<SurfacePtr>(record_page(job->document.get(), page_nr));
-    job->app.post_ui([job, ticket, page_nr, shared_operation, shared_context, recording] {
+    const PageSize size = job->sizes[static_cast<std::size_t>(page_nr)];
+    auto drawn = std::make_shared<DrawnPage>(draw_page(job->document.get(), page_nr, size));
+    job->app.post_ui([job, ticket, page_nr, size, shared_operation, shared_context, drawn] {
       // Stale: the page was refused, or the print is over.
       if (job->ticket != ticket) return;
       GtkPrintOperation* operation = shared_operation->get();
-      if (!*recording) return refuse_page(operation, *job, page_nr, "the page could not be drawn");
-      replay_page(shared_context->get(), job->sizes[static_cast<std::size_t>(page_nr)], recording->get());
-      recording->reset();
+      if (!drawn->surface) return refuse_page(operation, *job, page_nr, "the page could not be drawn");
+      replay_page(shared_context->get(), size, *drawn);
+      drawn->surface.reset();
       finish_page(operation, *job);
     });
   });
@@ -213,9 +281,7 @@ void on_draw_page(GtkPrintOperation* operation, GtkPrintContext* context, gint p
 
 void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpointer data) {
   PrintJob& job = *job_of(data);
-  if (job.limit_timer) g_source_remove(job.limit_timer);
-  job.limit_timer = 0;
-  ++job.ticket;
+  stop_waiting(job);
   if (!job.refusal.empty()) {
     job.answer(std::nullopt, job.refusal);
   } else {
