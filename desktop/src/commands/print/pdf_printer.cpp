@@ -123,7 +123,6 @@ struct DrawnPage {
 // The most the UI thread may spend putting one page into the print job.
 constexpr std::chrono::milliseconds kReplayBudget{100};
 // A page too costly to put into the job as it is goes in as a picture of this
-// resolution (dots per inch).
 // resolution (dots per inch), or less on a page so large that the picture
 // would hold more pixels than this.
 constexpr double kPictureDpi = 150;
