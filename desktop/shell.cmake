@@ -77,16 +77,18 @@ add_library(zarvo_shell STATIC
   src/shell/builder.cpp
   src/shell/web_view_policy.cpp
   src/shell/native_dialogs.cpp
-  src/shell/pdf_print.cpp
   src/shell/scheme_response.cpp
   src/shell/ipc_scheme.cpp
   src/shell/shell_commands.cpp
   src/main_window.cpp
   src/startup.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
-# Printing: the system's print dialog (GTK's Unix print) and the PDF renderer that draws into the job.
+# The print command's printer: the system's print dialog (GTK's Unix print) and
+# the PDF renderer that draws the pages for the job.
 pkg_check_modules(PRINTING REQUIRED IMPORTED_TARGET gtk+-unix-print-3.0 poppler-glib)
-target_link_libraries(zarvo_shell PRIVATE PkgConfig::PRINTING)
+add_library(zarvo_print STATIC src/commands/print/pdf_printer.cpp)
+target_link_libraries(zarvo_print PUBLIC zarvo_shell_base PRIVATE PkgConfig::PRINTING)
+target_link_libraries(zarvo_shell PRIVATE zarvo_print)
 target_link_libraries(zarvo_shell PUBLIC zarvo_core)
 
 add_executable(zarvo-pdf src/main.cpp ${ZARVO_ASSET_TABLE_CPP})

@@ -12,6 +12,7 @@
 
 #include "assets/asset_table.hpp"
 #include "commands/dispatch_command.hpp"
+#include "commands/print/pdf_printer.hpp"
 #include "main_window.hpp"
 #include "opened_files.hpp"
 #include "shell/extensions.hpp"
@@ -91,6 +92,7 @@ void run_app() {
       .plugin(updater_extension())
       .plugin(shell::process_extension())
       .manage(std::make_shared<OpenedFilesState>())
+      .manage(print::pdf_printer())
       .setup(setup_app)
       .invoke_handler(dispatch_command);
   auto context = build_context_on_large_stack();

@@ -9,7 +9,7 @@
 #include "commands/command_table.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_name.hpp"
-#include "commands/print_command.hpp"
+#include "commands/print/print_command.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"

@@ -19,6 +19,9 @@ namespace zarvo {
 struct AppContext;
 }
 
+// GTK's window, as dialogs name their parent (declared as GTK declares it).
+typedef struct _GtkWindow GtkWindow;
+
 namespace zarvo::shell {
 
 // Wire names of the window events the shell raises (payloads: the close request
@@ -59,20 +62,6 @@ struct SaveDialogOptions {
 
 enum class MessageKind { Info, Warning, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo };
-
-// A PDF to print through the system's print dialog and print service.
-enum class PrintOrientation { automatic, portrait, landscape };
-
-struct PrintRequest {
-  std::string owner_label;        // window the print dialog belongs to
-  std::string title;              // the job's name in the print queue
-  std::vector<std::uint8_t> pdf;  // the document's bytes
-  int copies = 1;                 // preset in the dialog, 1 to 999
-  PrintOrientation orientation = PrintOrientation::automatic;  // automatic: each page as it stands
-};
-
-// How a print ended: handed to the print service, or dismissed by the user.
-enum class PrintOutcome { printed, cancelled };
 
 struct MessageDialogOptions {
   std::string owner_label;
@@ -123,14 +112,11 @@ class AppHandle {
     return "the clipboard is not available";
   }
 
-  // Shows the system's print dialog for the PDF, preset with the request's
-  // copies and orientation, and sends the document to the chosen printer.
-  // UI thread only; `done` runs on the UI thread with the outcome, or with the
-  // error text when the document could not be printed.
-  virtual void print_pdf(PrintRequest request,
-                         std::function<void(std::optional<PrintOutcome>, std::string error)> done) {
-    (void)request;
-    done(std::nullopt, "printing is not available");
+  // The native window that a dialog opened for the window `label` belongs to,
+  // or null (the dialog then stands alone). UI thread only.
+  virtual GtkWindow* dialog_parent(const std::string& label) {
+    (void)label;
+    return nullptr;
   }
 
   // Ends the event loop; the process exits with `code`.

@@ -18,7 +18,6 @@
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
-#include "shell/pdf_print.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
@@ -110,11 +109,7 @@ class Runtime final : public AppHandle, public WindowEvents {
     return copy_png_to_clipboard(png);
   }
 
-  void print_pdf(PrintRequest request,
-                 std::function<void(std::optional<PrintOutcome>, std::string)> done) override {
-    GtkWindow* owner = owner_of(request.owner_label);
-    print_pdf_document(owner, std::move(request), std::move(done));
-  }
+  GtkWindow* dialog_parent(const std::string& label) override { return owner_of(label); }
 
   void exit(int code) override {
     post_ui([this, code] {

@@ -69,21 +69,26 @@ TEST(DispatchCommand, PrintPdfHandsTheDocumentToThePrintDialog) {
                                             {"x-print-orientation", "landscape"},
                                             {"x-file-name", "B%C3%A1o%20c%C3%A1o.pdf"}}))),
             "\"printed\"");
-  ASSERT_EQ(app.printed.size(), 1u);
-  EXPECT_EQ(std::string(app.printed[0].pdf.begin(), app.printed[0].pdf.end()), pdf);
-  EXPECT_EQ(app.printed[0].copies, 2);
-  EXPECT_EQ(app.printed[0].orientation, shell::PrintOrientation::landscape);
-  EXPECT_EQ(app.printed[0].title, "B\xC3\xA1o c\xC3\xA1o.pdf");
-  EXPECT_EQ(app.printed[0].owner_label, "main");
+  ASSERT_EQ(app.printer->printed.size(), 1u);
+  EXPECT_EQ(std::string(app.printer->printed[0].pdf.begin(), app.printer->printed[0].pdf.end()), pdf);
+  EXPECT_EQ(app.printer->printed[0].copies, 2);
+  EXPECT_EQ(app.printer->printed[0].orientation, print::PrintOrientation::landscape);
+  EXPECT_EQ(app.printer->printed[0].title, "B\xC3\xA1o c\xC3\xA1o.pdf");
+  EXPECT_EQ(app.printer->printed[0].owner_label, "main");
 
-  app.print_answer = shell::PrintOutcome::cancelled;
+  app.printer->answer = print::PrintOutcome::cancelled;
   EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf, {{"x-print-copies", "999"}, {"x-print-orientation", "auto"}}))),
             "\"cancelled\"");
-  EXPECT_EQ(app.printed.back().title, "Zarvo PDF");
-  EXPECT_EQ(app.printed.back().orientation, shell::PrintOrientation::automatic);
-  app.print_answer.reset();
+  EXPECT_EQ(app.printer->printed.back().title, "Zarvo PDF");
+  EXPECT_EQ(app.printer->printed.back().orientation, print::PrintOrientation::automatic);
+  app.printer->answer.reset();
   EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf, {{"x-print-copies", "1"}, {"x-print-orientation", "portrait"}}))),
             "error: no printer");
+
+  // An application without a printer says so.
+  app.printer.reset();
+  EXPECT_EQ(text_of(dispatch(app, raw_call("print_pdf", pdf, {{"x-print-copies", "1"}, {"x-print-orientation", "auto"}}))),
+            "error: printing is not available");
 }
 
 TEST(DispatchCommand, PrintPdfRefusesABadCallWithoutPrinting) {
@@ -110,7 +115,7 @@ TEST(DispatchCommand, PrintPdfRefusesABadCallWithoutPrinting) {
   for (const auto& c : cases) {
     FakeApp app;
     EXPECT_EQ(text_of(dispatch(app, c.request)), "error: " + c.error) << c.error;
-    EXPECT_TRUE(app.printed.empty()) << c.error;
+    EXPECT_TRUE(app.printer->printed.empty()) << c.error;
   }
 }
 

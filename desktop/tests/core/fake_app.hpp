@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_context.hpp"
+#include "commands/print/printer.hpp"
 #include "opened_files.hpp"
 #include "shell/app_handle.hpp"
 
@@ -28,6 +29,16 @@ struct FakeWindow : shell::Window {
   void close() override {}
   void destroy() override {}
   void start_dragging() override {}
+};
+
+// Records what it was asked to print and answers at once.
+struct FakePrinter : print::Printer {
+  void print(shell::AppHandle&, print::PrintRequest request, print::PrintDone done) override {
+    printed.push_back(std::move(request));
+    done(answer, answer ? "" : "no printer");
+  }
+  std::vector<print::PrintRequest> printed;
+  std::optional<print::PrintOutcome> answer = print::PrintOutcome::printed;
 };
 
 class FakeApp : public shell::AppHandle {
@@ -68,15 +79,12 @@ class FakeApp : public shell::AppHandle {
     clipboard.assign(png.begin(), png.end());
     return std::nullopt;
   }
-  void print_pdf(shell::PrintRequest request,
-                 std::function<void(std::optional<shell::PrintOutcome>, std::string)> done) override {
-    printed.push_back(std::move(request));
-    done(print_answer, print_answer ? "" : "no printer");
-  }
   void exit(int) override {}
   std::string restart() override { return "restart is not available in tests"; }
   std::shared_ptr<void> state_of(std::type_index type) const override {
-    return type == std::type_index(typeid(OpenedFilesState)) ? opened : nullptr;
+    if (type == std::type_index(typeid(OpenedFilesState))) return opened;
+    if (type == std::type_index(typeid(print::Printer))) return printer;
+    return nullptr;
   }
 
   std::mutex mutex;
@@ -84,11 +92,11 @@ class FakeApp : public shell::AppHandle {
   std::vector<nlohmann::json> emitted;
   std::map<std::uint64_t, std::vector<nlohmann::json>> callbacks;
   std::vector<shell::SaveDialogOptions> dialogs;
-  std::vector<shell::PrintRequest> printed;
-  std::optional<shell::PrintOutcome> print_answer = shell::PrintOutcome::printed;
   std::optional<std::filesystem::path> dialog_answer;
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
   std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();
+  // The managed printer; null: the application has none.
+  std::shared_ptr<FakePrinter> printer = std::make_shared<FakePrinter>();
   std::string executable = "/nonexistent/zarvo-pdf";
 
  private:

@@ -62,6 +62,41 @@ describe('print', () => {
     expect(bridge.callsOf('plugin:dialog|message')).toHaveLength(0);
   });
 
+  it.each([
+    [
+      'en',
+      "page 3 cannot be drawn within the print's limits: it takes longer than 10 s to draw; nothing was printed",
+      'The file could not be printed. Page 3 takes longer than 10 seconds to prepare for the printer, so nothing was printed.',
+    ],
+    [
+      'vi',
+      "page 3 cannot be drawn within the print's limits: it takes longer than 10 s to draw; nothing was printed",
+      'Không in được tệp. Trang 3 cần hơn 10 giây để chuẩn bị cho máy in nên không có trang nào được in.',
+    ],
+    [
+      'en',
+      "page 12 cannot be drawn within the print's limits: the page could not be drawn; nothing was printed",
+      'The file could not be printed. Page 12 could not be prepared for the printer, so nothing was printed.',
+    ],
+    [
+      'vi',
+      "page 12 cannot be drawn within the print's limits: the page could not be drawn; nothing was printed",
+      'Không in được tệp. Không chuẩn bị được trang 12 cho máy in nên không có trang nào được in.',
+    ],
+    [
+      'en',
+      "page 1 cannot be drawn within the print's limits: it takes longer than 2500 ms to draw; nothing was printed",
+      "The file could not be printed. page 1 cannot be drawn within the print's limits: it takes longer than 2500 ms to draw; nothing was printed",
+    ],
+  ] as const)('in %s a page the shell could not draw is told as such (%s)', async (lang, refusal, message) => {
+    setLanguage(lang, { persist: false });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const bridge = new RecordingBridge({ print_pdf: () => Promise.reject(refusal) });
+    const failures: string[] = [];
+    expect(await createPrint(bridge)(new Blob([PDF]), { onFailure: (m) => failures.push(m) })).toBe('failed');
+    expect(failures).toEqual([message]);
+  });
+
   it('without onFailure a failure is shown in the native message box', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const bridge = new RecordingBridge({

@@ -1,15 +1,16 @@
-#include "commands/print_command.hpp"
+#include "commands/print/print_command.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <typeindex>
 #include <string>
 #include <utility>
 
+#include "app_context.hpp"
 #include "commands/file_name.hpp"
 
 namespace zarvo {
 namespace {
-
-constexpr const char* kDefaultTitle = "Zarvo PDF";
 
 bool starts_as_pdf(const std::vector<std::uint8_t>& bytes) {
   // A PDF may carry a little junk before its header; readers look at the first kilobyte.
@@ -21,44 +22,46 @@ bool starts_as_pdf(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-Outcome<shell::PrintRequest> print_request_of(shell::InvokeRequest& request) {
+Outcome<print::PrintRequest> print_request_of(shell::InvokeRequest& request) {
   if (!request.raw) return fail("print_pdf expects the document's bytes as a raw body");
   if (!starts_as_pdf(request.body)) return fail("the document to print is not a PDF");
   const HeaderList headers(request.headers.begin(), request.headers.end());
-  shell::PrintRequest print;
-  print.owner_label = request.window_label;
+  print::PrintRequest wanted;
+  wanted.owner_label = request.window_label;
 
   const auto copies = request_header_text(headers, "x-print-copies");
   if (!copies) return fail(copies.error());
   if (copies->empty() || copies->size() > 3 || copies->find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(*copies) < 1)
     return fail("x-print-copies must be a whole number from 1 to 999, not \"" + *copies + "\"");
-  print.copies = std::stoi(*copies);
+  wanted.copies = std::stoi(*copies);
 
   const auto orientation = request_header_text(headers, "x-print-orientation");
   if (!orientation) return fail(orientation.error());
-  if (*orientation == "auto") print.orientation = shell::PrintOrientation::automatic;
-  else if (*orientation == "portrait") print.orientation = shell::PrintOrientation::portrait;
-  else if (*orientation == "landscape") print.orientation = shell::PrintOrientation::landscape;
+  if (*orientation == "auto") wanted.orientation = print::PrintOrientation::automatic;
+  else if (*orientation == "portrait") wanted.orientation = print::PrintOrientation::portrait;
+  else if (*orientation == "landscape") wanted.orientation = print::PrintOrientation::landscape;
   else return fail("x-print-orientation must be auto, portrait or landscape, not \"" + *orientation + "\"");
 
-  print.title = kDefaultTitle;
+  wanted.title = kProductName;
   if (request.header("x-file-name")) {
     const auto title = request_header_text(headers, "x-file-name");
     if (!title) return fail(title.error());
-    if (!title->empty()) print.title = *title;
+    if (!title->empty()) wanted.title = *title;
   }
-  print.pdf = std::move(request.body);
-  return print;
+  wanted.pdf = std::move(request.body);
+  return wanted;
 }
 
 void run_print_pdf(shell::AppHandle& app, shell::Invoke& call) {
-  auto print = print_request_of(call.request);
-  if (!print) return call.responder.reject(print.error());
+  auto wanted = print_request_of(call.request);
+  if (!wanted) return call.responder.reject(wanted.error());
+  auto printer = std::static_pointer_cast<print::Printer>(app.state_of(std::type_index(typeid(print::Printer))));
+  if (!printer) return call.responder.reject("printing is not available");
   shell::Responder responder = call.responder;
-  app.print_pdf(std::move(*print), [responder](std::optional<shell::PrintOutcome> outcome, std::string error) {
+  printer->print(app, std::move(*wanted), [responder](std::optional<print::PrintOutcome> outcome, std::string error) {
     if (!outcome) return responder.reject(error);
-    responder.resolve(*outcome == shell::PrintOutcome::printed ? "printed" : "cancelled");
+    responder.resolve(*outcome == print::PrintOutcome::printed ? "printed" : "cancelled");
   });
 }
 

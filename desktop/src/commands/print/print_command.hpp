@@ -8,6 +8,7 @@
 // the user dismissed the dialog; a rejection carries the error text.
 #pragma once
 
+#include "commands/print/printer.hpp"
 #include "platform/outcome.hpp"
 #include "shell/app_handle.hpp"
 
@@ -15,9 +16,10 @@ namespace zarvo {
 
 // The print request a call carries (the body moves into it), or the reason it
 // is refused.
-Outcome<shell::PrintRequest> print_request_of(shell::InvokeRequest& request);
+Outcome<print::PrintRequest> print_request_of(shell::InvokeRequest& request);
 
-// Runs on the UI thread; answers when the print dialog has closed.
+// Runs on the UI thread; answers when the print is over. The printer is the
+// application's managed print::Printer.
 void run_print_pdf(shell::AppHandle& app, shell::Invoke& call);
 
 }  // namespace zarvo

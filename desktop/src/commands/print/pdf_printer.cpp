@@ -1,0 +1,456 @@
+#include "commands/print/pdf_printer.hpp"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <gtk/gtkunixprint.h>
+#include <poppler.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/glib_ptr.hpp"
+#include "shell/test_hooks.hpp"
+
+namespace zarvo::print {
+
+namespace {
+
+using platform::GBytesPtr;
+using platform::GCharPtr;
+using platform::GErrorSlot;
+using platform::GObjectPtr;
+
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
+struct PageSize {
+  double width = 0;
+  double height = 0;
+};
+
+GtkPageOrientation orientation_of(const PageSize& size) {
+  return size.width > size.height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+}
+
+std::chrono::milliseconds page_drawing_limit() {
+  return shell::test_hooks::print_page_limit().value_or(kPageDrawingLimit);
+}
+
+std::string limit_text(std::chrono::milliseconds limit) {
+  const auto ms = limit.count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  return std::to_string(ms) + " ms";
+}
+
+// One print, from the call to the print service's answer. The document is read
+// only on worker threads, one page at a time; everything else is the UI
+// thread's.
+struct PrintJob {
+  shell::AppHandle& app;
+  PrintRequest request;
+  PrintDone done;
+
+  // Read on a worker before the dialog shows.
+  GObjectPtr<PopplerDocument> document;
+  std::vector<PageSize> sizes;
+  std::string open_error;
+
+  // "Auto": the orientation the dialog was preset with (the first page's).
+  GtkPageOrientation preset = GTK_PAGE_ORIENTATION_PORTRAIT;
+  std::chrono::milliseconds limit = page_drawing_limit();
+  // The page being drawn on a worker: a later ticket makes an earlier drawing stale.
+  unsigned ticket = 0;
+  guint limit_timer = 0;
+  guint pacer = 0;
+  // Set when a page was refused: the print ends with this text.
+  std::string refusal;
+  bool answered = false;
+  bool released = false;
+
+  PrintJob(shell::AppHandle& owner, PrintRequest wanted, PrintDone finished)
+      : app(owner), request(std::move(wanted)), done(std::move(finished)) {}
+
+  void answer(std::optional<PrintOutcome> outcome, std::string error = {}) {
+    if (answered) return;
+    answered = true;
+    if (done) done(outcome, std::move(error));
+  }
+};
+
+using JobRef = std::shared_ptr<PrintJob>;
+
+JobRef& job_of(gpointer data) { return *static_cast<JobRef*>(data); }
+
+// Worker: the document and the size of each of its pages.
+void open_document(PrintJob& job) {
+  // The renderer reads the bytes where they are, for as long as it needs them.
+  auto* pdf = new std::vector<std::uint8_t>(std::move(job.request.pdf));
+  GBytesPtr bytes(g_bytes_new_with_free_func(
+      pdf->data(), pdf->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, pdf));
+  GErrorSlot error;
+  job.document.reset(poppler_document_new_from_bytes(bytes.get(), nullptr, error.out()));
+  if (!job.document) {
+    job.open_error = "the document could not be read for printing: " + error.message("not a PDF");
+    return;
+  }
+  const int pages = poppler_document_get_n_pages(job.document.get());
+  if (pages < 1) {
+    job.open_error = "the document has no pages to print";
+    return;
+  }
+  job.sizes.reserve(static_cast<std::size_t>(pages));
+  for (int i = 0; i < pages; ++i) {
+    PageSize size;
+    GObjectPtr<PopplerPage> page(poppler_document_get_page(job.document.get(), i));
+    if (page) poppler_page_get_size(page.get(), &size.width, &size.height);
+    job.sizes.push_back(size);
+  }
+}
+
+// A page drawn for the print job: its drawing, in page units times `scale`.
+struct DrawnPage {
+  SurfacePtr surface;
+  double scale = 1;
+};
+
+// The most the UI thread may spend putting one page into the print job.
+constexpr std::chrono::milliseconds kReplayBudget{100};
+// A page too costly to put into the job as it is goes in as a picture of this
+// resolution (dots per inch), or less on a page so large that the picture
+// would hold more pixels than this.
+constexpr double kPictureDpi = 150;
+constexpr double kPicturePixels = 40e6;
+
+// Worker: what putting the recording into a print job costs, measured by
+// putting it into a PDF that is thrown away.
+std::chrono::steady_clock::duration replay_cost(cairo_surface_t* recording, const PageSize& size) {
+  const auto started = std::chrono::steady_clock::now();
+  SurfacePtr pdf(cairo_pdf_surface_create_for_stream(
+      [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, size.width,
+      size.height));
+  cairo_t* cr = cairo_create(pdf.get());
+  cairo_set_source_surface(cr, recording, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(pdf.get());
+  return std::chrono::steady_clock::now() - started;
+}
+
+// Worker: the page's drawing for the print job, recorded as drawing (text
+// stays text), or, where that would keep the UI thread busy too long (huge
+// pictures), as a picture of the page; null when the page cannot be drawn.
+DrawnPage draw_page(PopplerDocument* document, int index, const PageSize& size) {
+  GObjectPtr<PopplerPage> page(poppler_document_get_page(document, index));
+  if (!page) return {};
+  SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+  cairo_t* cr = cairo_create(recording.get());
+  poppler_page_render_for_printing(page.get(), cr);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (!drawn || cairo_surface_status(recording.get()) != CAIRO_STATUS_SUCCESS) return {};
+  if (replay_cost(recording.get(), size) <= kReplayBudget) return {std::move(recording), 1};
+
+  const double scale = std::min(kPictureDpi / 72, std::sqrt(kPicturePixels / std::max(1.0, size.width * size.height)));
+  SurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(size.width * scale)),
+                                                static_cast<int>(std::ceil(size.height * scale))));
+  if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cr = cairo_create(picture.get());
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, recording.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return {std::move(picture), scale};
+}
+
+// The drawn page, scaled to fit the printable area and centred on it.
+void replay_page(GtkPrintContext* context, const PageSize& size, const DrawnPage& drawn) {
+  const double area_width = gtk_print_context_get_width(context);
+  const double area_height = gtk_print_context_get_height(context);
+  if (size.width <= 0 || size.height <= 0 || area_width <= 0 || area_height <= 0) return;
+  const double scale = std::min(area_width / size.width, area_height / size.height);
+  cairo_t* cr = gtk_print_context_get_cairo_context(context);
+  cairo_save(cr);
+  cairo_translate(cr, (area_width - size.width * scale) / 2, (area_height - size.height * scale) / 2);
+  cairo_scale(cr, scale, scale);
+  cairo_rectangle(cr, 0, 0, size.width, size.height);
+  cairo_clip(cr);
+  cairo_scale(cr, 1 / drawn.scale, 1 / drawn.scale);
+  cairo_set_source_surface(cr, drawn.surface.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// Stops waiting for the page being drawn: its drawing, should it come, is stale.
+void stop_waiting(PrintJob& job) {
+  if (job.limit_timer) g_source_remove(job.limit_timer);
+  if (job.pacer) g_source_remove(job.pacer);
+  job.limit_timer = 0;
+  job.pacer = 0;
+  ++job.ticket;
+}
+
+// Ends the page being drawn: with its drawing, or (refused) by cancelling the print.
+void finish_page(GtkPrintOperation* operation, PrintJob& job) {
+  stop_waiting(job);
+  if (!job.refusal.empty()) gtk_print_operation_cancel(operation);
+  gtk_print_operation_draw_page_finish(operation);
+}
+
+void refuse_page(GtkPrintOperation* operation, PrintJob& job, int index, const std::string& why) {
+  job.refusal = "page " + std::to_string(index + 1) + " cannot be drawn within the print's limits: " + why +
+                "; nothing was printed";
+  finish_page(operation, job);
+}
+
+// "Auto": each sheet turns the way its page is laid out, unless the user
+// turned the sheets in the system's dialog.
+void on_request_page_setup(GtkPrintOperation*, GtkPrintContext*, gint page_nr, GtkPageSetup* setup, gpointer data) {
+  const auto& job = job_of(data);
+  if (gtk_page_setup_get_orientation(setup) != job->preset) return;
+  if (page_nr < 0 || static_cast<std::size_t>(page_nr) >= job->sizes.size()) return;
+  gtk_page_setup_set_orientation(setup, orientation_of(job->sizes[static_cast<std::size_t>(page_nr)]));
+}
+
+// The page is drawn on a worker while GTK waits; a page that takes longer than
+// the limit ends the print.
+void on_draw_page(GtkPrintOperation* operation, GtkPrintContext* context, gint page_nr, gpointer data) {
+  JobRef job = job_of(data);
+  if (!job->refusal.empty() || page_nr < 0 || static_cast<std::size_t>(page_nr) >= job->sizes.size()) return;
+  gtk_print_operation_set_defer_drawing(operation);
+  const unsigned ticket = ++job->ticket;
+
+  struct Limit {
+    JobRef job;
+    GObjectPtr<GtkPrintOperation> operation;
+    unsigned ticket;
+    int index;
+  };
+  job->limit_timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(job->limit.count()),
+      [](gpointer data) -> gboolean {
+        auto* limit = static_cast<Limit*>(data);
+        PrintJob& job = *limit->job;
+        if (job.ticket == limit->ticket) {
+          job.limit_timer = 0;
+          refuse_page(limit->operation.get(), job, limit->index, "it takes longer than " + limit_text(job.limit) + " to draw");
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Limit{job, GObjectPtr<GtkPrintOperation>(GTK_PRINT_OPERATION(g_object_ref(operation))), ticket, page_nr},
+      [](gpointer data) { delete static_cast<Limit*>(data); });
+
+  // While a page is drawn GTK asks at every turn of the main loop whether it
+  // is done, which would keep the UI thread busy and take the processor from
+  // the worker. Above GTK's question in priority, and below everything else,
+  // this lets each idle turn rest a few milliseconds.
+  job->pacer = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean {
+        g_usleep(4000);
+        return G_SOURCE_CONTINUE;
+      },
+      nullptr, nullptr);
+
+  GObjectPtr<GtkPrintOperation> held(GTK_PRINT_OPERATION(g_object_ref(operation)));
+  GObjectPtr<GtkPrintContext> held_context(GTK_PRINT_CONTEXT(g_object_ref(context)));
+  auto shared_operation = std::make_shared<GObjectPtr<GtkPrintOperation>>(std::move(held));
+  auto shared_context = std::make_shared<GObjectPtr<GtkPrintContext>>(std::move(held_context));
+  job->app.spawn([job, ticket, page_nr, shared_operation, shared_context] {
+    const PageSize size = job->sizes[static_cast<std::size_t>(page_nr)];
+    auto drawn = std::make_shared<DrawnPage>(draw_page(job->document.get(), page_nr, size));
+    job->app.post_ui([job, ticket, page_nr, size, shared_operation, shared_context, drawn] {
+      // Stale: the page was refused, or the print is over.
+      if (job->ticket != ticket) return;
+      GtkPrintOperation* operation = shared_operation->get();
+      if (!drawn->surface) return refuse_page(operation, *job, page_nr, "the page could not be drawn");
+      replay_page(shared_context->get(), size, *drawn);
+      drawn->surface.reset();
+      finish_page(operation, *job);
+    });
+  });
+}
+
+void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpointer data) {
+  PrintJob& job = *job_of(data);
+  stop_waiting(job);
+  if (!job.refusal.empty()) {
+    job.answer(std::nullopt, job.refusal);
+  } else {
+    switch (result) {
+      case GTK_PRINT_OPERATION_RESULT_APPLY:
+        job.answer(PrintOutcome::printed);
+        break;
+      case GTK_PRINT_OPERATION_RESULT_CANCEL:
+        job.answer(PrintOutcome::cancelled);
+        break;
+      case GTK_PRINT_OPERATION_RESULT_ERROR: {
+        GErrorSlot error;
+        gtk_print_operation_get_error(operation, error.out());
+        job.answer(std::nullopt, error.message("the print service refused the document"));
+        break;
+      }
+      case GTK_PRINT_OPERATION_RESULT_IN_PROGRESS:
+        return;
+    }
+  }
+  // The reference taken when the print started goes once the print is over,
+  // after GTK is done with this signal.
+  if (!job.released) {
+    job.released = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, operation,
+        [](gpointer op) { GObjectPtr<GtkPrintOperation> released(static_cast<GtkPrintOperation*>(op)); });
+  }
+}
+
+// The name of GTK's file printer (a virtual printer: only the dialog offers it).
+constexpr const char* kFilePrinter = "Print to File";
+
+using WindowList = std::unique_ptr<GList, decltype(&g_list_free)>;
+
+GtkPrintUnixDialog* visible_print_dialog() {
+  WindowList windows(gtk_window_list_toplevels(), g_list_free);
+  for (GList* w = windows.get(); w; w = w->next)
+    if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      return GTK_PRINT_UNIX_DIALOG(w->data);
+  return nullptr;
+}
+
+// The question GTK asks over its print dialog when the chosen file exists.
+GtkDialog* visible_question_over(GtkPrintUnixDialog* dialog) {
+  WindowList windows(gtk_window_list_toplevels(), g_list_free);
+  for (GList* w = windows.get(); w; w = w->next)
+    if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == GTK_WINDOW(dialog))
+      return GTK_DIALOG(w->data);
+  return nullptr;
+}
+
+// Test builds: once the print dialog shows with the file printer chosen, logs
+// what it was preset with and presses Print; when GTK then asks whether to
+// replace the file, answers yes. Gives up after 30 s.
+void answer_dialog_when_ready(const std::string& title, int pages) {
+  struct Wait {
+    std::string title;
+    int pages;
+    int tries = 0;
+    bool pressed = false;
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 100,
+      [](gpointer data) -> gboolean {
+        auto* wait = static_cast<Wait*>(data);
+        if (++wait->tries > 300) return G_SOURCE_REMOVE;
+        GtkPrintUnixDialog* dialog = visible_print_dialog();
+        if (wait->pressed) {
+          if (!dialog) return G_SOURCE_REMOVE;
+          if (GtkDialog* question = visible_question_over(dialog)) gtk_dialog_response(question, GTK_RESPONSE_ACCEPT);
+          return G_SOURCE_CONTINUE;
+        }
+        if (!dialog) return G_SOURCE_CONTINUE;
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+        if (!printer || g_strcmp0(gtk_printer_get_name(printer), kFilePrinter) != 0) return G_SOURCE_CONTINUE;
+        GObjectPtr<GtkPrintSettings> shown(gtk_print_unix_dialog_get_settings(dialog));
+        GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog);
+        const bool landscape = gtk_page_setup_get_orientation(setup) == GTK_PAGE_ORIENTATION_LANDSCAPE;
+        shell::test_hooks::log_print_dialog(wait->title, wait->pages, gtk_print_settings_get_n_copies(shown.get()),
+                                            landscape ? "landscape" : "portrait");
+        wait->pressed = true;
+        // Pressed from a source of its own: GTK asks its question in a nested
+        // main loop, inside the press, and this source must be free to answer.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT, [](gpointer pressed) -> gboolean {
+              gtk_dialog_response(GTK_DIALOG(pressed), GTK_RESPONSE_OK);
+              return G_SOURCE_REMOVE;
+            },
+            g_object_ref(dialog), [](gpointer pressed) { GObjectPtr<GObject> released(G_OBJECT(pressed)); });
+        return G_SOURCE_CONTINUE;
+      },
+      new Wait{title, pages}, [](gpointer data) { delete static_cast<Wait*>(data); });
+}
+
+// UI thread, once the document is read: the dialog, preset with the request.
+void show_print_dialog(const JobRef& job) {
+  if (!job->open_error.empty()) return job->answer(std::nullopt, job->open_error);
+  const PrintRequest& request = job->request;
+  const int pages = static_cast<int>(job->sizes.size());
+
+  GObjectPtr<GtkPrintOperation> operation(gtk_print_operation_new());
+  GtkPrintOperation* op = operation.get();
+  gtk_print_operation_set_job_name(op, request.title.c_str());
+  gtk_print_operation_set_n_pages(op, pages);
+  gtk_print_operation_set_unit(op, GTK_UNIT_POINTS);
+  gtk_print_operation_set_embed_page_setup(op, TRUE);
+  gtk_print_operation_set_allow_async(op, TRUE);
+
+  GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+  gtk_print_settings_set_n_copies(settings.get(), request.copies);
+  gtk_print_settings_set_collate(settings.get(), TRUE);
+  GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new());
+  if (request.orientation != PrintOrientation::automatic) {
+    const GtkPageOrientation orientation = request.orientation == PrintOrientation::landscape
+                                               ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                               : GTK_PAGE_ORIENTATION_PORTRAIT;
+    gtk_print_settings_set_orientation(settings.get(), orientation);
+    gtk_page_setup_set_orientation(setup.get(), orientation);
+  } else {
+    job->preset = orientation_of(job->sizes.front());
+    gtk_page_setup_set_orientation(setup.get(), job->preset);
+  }
+  gtk_print_operation_set_default_page_setup(op, setup.get());
+
+  const auto test_file = shell::test_hooks::print_to_file();
+  if (test_file) {
+    // Test builds: the dialog comes up with GTK's own file printer chosen,
+    // writing a PDF to the hook's file, and is answered below.
+    gtk_print_settings_set_printer(settings.get(), kFilePrinter);
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    GCharPtr uri(g_filename_to_uri(test_file->c_str(), nullptr, nullptr));
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+  }
+  gtk_print_operation_set_print_settings(op, settings.get());
+
+  // The job lives as long as the operation.
+  auto* data = new JobRef(job);
+  g_object_set_data_full(G_OBJECT(op), "zarvo-print-job", data, [](gpointer d) { delete static_cast<JobRef*>(d); });
+  if (request.orientation == PrintOrientation::automatic)
+    g_signal_connect(op, "request-page-setup", G_CALLBACK(on_request_page_setup), data);
+  g_signal_connect(op, "draw-page", G_CALLBACK(on_draw_page), data);
+  g_signal_connect(op, "done", G_CALLBACK(on_done), data);
+
+  if (test_file) answer_dialog_when_ready(request.title, pages);
+  // From here the operation holds itself until "done" has run (see on_done).
+  operation.release();
+  GErrorSlot error;
+  const GtkPrintOperationResult result = gtk_print_operation_run(
+      op, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, job->app.dialog_parent(request.owner_label), error.out());
+  if (result == GTK_PRINT_OPERATION_RESULT_ERROR && !job->answered)
+    job->answer(std::nullopt, error.message("the print service refused the document"));
+  if (result != GTK_PRINT_OPERATION_RESULT_IN_PROGRESS) on_done(op, result, data);
+}
+
+class PdfPrinter final : public Printer {
+ public:
+  void print(shell::AppHandle& app, PrintRequest request, PrintDone done) override {
+    auto job = std::make_shared<PrintJob>(app, std::move(request), std::move(done));
+    // Reading the document may take long: it happens beside the UI thread.
+    app.spawn([job] {
+      open_document(*job);
+      job->app.post_ui([job] { show_print_dialog(job); });
+    });
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Printer> pdf_printer() { return std::make_shared<PdfPrinter>(); }
+
+}  // namespace zarvo::print
