@@ -59,6 +59,9 @@ struct MainLoopUnref {
     if (loop != nullptr) g_main_loop_unref(loop);
   }
 };
+struct ListFree {
+  void operator()(GList* list) const { g_list_free(list); }
+};
 struct SListFree {
   void operator()(GSList* list) const { g_slist_free(list); }
 };
@@ -86,6 +89,7 @@ using GVariantPtr = std::unique_ptr<GVariant, glib_detail::VariantUnref>;
 using GMainContextPtr = std::unique_ptr<GMainContext, glib_detail::MainContextUnref>;
 using GMainLoopPtr = std::unique_ptr<GMainLoop, glib_detail::MainLoopUnref>;
 // The cells of a list; what they point at is the holder's to release.
+using GListPtr = std::unique_ptr<GList, glib_detail::ListFree>;
 using GSListPtr = std::unique_ptr<GSList, glib_detail::SListFree>;
 // A boxed value of another library (WebKit's user scripts, feature lists…),
 // released the way its registered type says: `GBoxedPtr<WebKitUserScript,

@@ -23,6 +23,7 @@ namespace {
 using platform::GBytesPtr;
 using platform::GCharPtr;
 using platform::GErrorSlot;
+using platform::GListPtr;
 using platform::GObjectPtr;
 
 struct SurfaceDestroy {
@@ -314,10 +315,8 @@ void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpoin
 // The name of GTK's file printer (a virtual printer: only the dialog offers it).
 constexpr const char* kFilePrinter = "Print to File";
 
-using WindowList = std::unique_ptr<GList, decltype(&g_list_free)>;
-
 GtkPrintUnixDialog* visible_print_dialog() {
-  WindowList windows(gtk_window_list_toplevels(), g_list_free);
+  GListPtr windows(gtk_window_list_toplevels());
   for (GList* w = windows.get(); w; w = w->next)
     if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
       return GTK_PRINT_UNIX_DIALOG(w->data);
@@ -326,7 +325,7 @@ GtkPrintUnixDialog* visible_print_dialog() {
 
 // The question GTK asks over its print dialog when the chosen file exists.
 GtkDialog* visible_question_over(GtkPrintUnixDialog* dialog) {
-  WindowList windows(gtk_window_list_toplevels(), g_list_free);
+  GListPtr windows(gtk_window_list_toplevels());
   for (GList* w = windows.get(); w; w = w->next)
     if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
         gtk_window_get_transient_for(GTK_WINDOW(w->data)) == GTK_WINDOW(dialog))
