@@ -14,6 +14,7 @@ import {
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
+import { refuseOversizedImage, refuseOversizedPixels } from './imageHeader';
 import { jpegOrientation, orientedImageMatrix, swapsSides } from './imageOrientation';
 import { savePdf } from './pdfLoad';
 
@@ -157,10 +158,14 @@ export async function imagesToPdf(files: readonly File[], layout: ImageLayout = 
   for (const file of files) {
     throwIfAborted(signal);
     if (!isSupportedImage(file)) throw new Error(currentMessages().services.image.unsupported(file.name));
+    await refuseOversizedImage(file, signal);
     const kind = imageKind(file);
     const bytes = kind === 'webp' ? await webpToPng(file, signal) : new Uint8Array(await file.arrayBuffer());
     throwIfAborted(signal);
     const image = kind === 'jpeg' ? await doc.embedJpg(bytes) : await doc.embedPng(bytes);
+    // The writing library reads the size again on its own: a picture whose
+    // header misleads the check above still never reaches the page.
+    refuseOversizedPixels(image);
     const orientation = kind === 'jpeg' ? jpegOrientation(bytes) : 1;
     const [w, h] = swapsSides(orientation) ? [image.height, image.width] : [image.width, image.height];
     if (layout === 'fit') {

@@ -11,6 +11,7 @@ import {
   textToPdf,
 } from '../../../src/services/documentBuilders';
 import { setLanguage } from '../../../src/i18n/language';
+import { jpegWithFrameAfterScan } from '../../lyingPictures';
 import { checkPdf, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch } from './writtenPdf';
 
 beforeAll(async () => {
@@ -142,6 +143,11 @@ describe('imagesToPdf', () => {
     expect(topBlue).toBeLessThan(60);
     expect(bottomBlue).toBeGreaterThan(200);
     expect(bottomRed).toBeLessThan(60);
+  });
+
+  it('refuses a JPEG whose frame header lies past what the size check reads, by the size the writing library reads', async () => {
+    const file = new File([jpegWithFrameAfterScan() as BlobPart], 'huge.jpg', { type: 'image/jpeg' });
+    await expect(imagesToPdf([file])).rejects.toThrow('The browser could not create a drawing surface for the image.');
   });
 
   it('refuses an unsupported picture with the name of the file', async () => {
