@@ -7,6 +7,7 @@ import {
   ellipsize,
   imagesToPdf,
   isSupportedImage,
+  MAX_TABLE_ROWS,
   parseCsv,
   textToPdf,
 } from '../../../src/services/documentBuilders';
@@ -230,6 +231,17 @@ describe('csvToPdf', () => {
     const { file, pages } = checkPdf(await csvToPdf(rows));
     expect(pages).toBe(2);
     expect(pageBoxes(file)[1].media[3]).toBe(14400);
+  });
+
+  it('refuses more rows than a table PDF is made of before laying out any, in both languages', async () => {
+    const csv = Array.from({ length: MAX_TABLE_ROWS + 1 }, (_, i) => `${i},x`).join('\n');
+    await expect(csvToPdf(csv)).rejects.toThrow('The table has more than 100,000 rows');
+    setLanguage('vi');
+    try {
+      await expect(csvToPdf(csv)).rejects.toThrow('Bảng có hơn 100.000 dòng');
+    } finally {
+      setLanguage('en');
+    }
   });
 
   it('writes the empty-table text for a CSV without rows', async () => {

@@ -12,6 +12,7 @@ import {
   readXlsxCsv,
   stripMarkup,
 } from '../../../src/services/packageReaders';
+import { MAX_TABLE_ROWS } from '../../../src/services/documentBuilders';
 import { readRtfText } from '../../../src/services/rtfText';
 import { openZipPackage, type ZipPackage } from '../../../src/services/zipPackage';
 
@@ -102,6 +103,16 @@ describe('readXlsxCsv', () => {
       '"Name","Amount","Note"\n"Alpha","12.5","Tiếng Việt"\n"Beta","7","quoted, with comma"',
     );
     expect(readXlsxCsv(pack({ 'xl/workbook.xml': '<workbook/>' }))).toBe('Data,Value\nNo sheet found,0');
+  });
+
+  it('refuses a sheet longer than a table PDF is made of, naming the limit, and reads one of the limit', () => {
+    const rows = (count: number) => Array.from({ length: count }, (_, r) => `<row><c><v>${r}</v></c><c/></row>`).join('');
+    expect(readXlsxCsv(sheet(rows(MAX_TABLE_ROWS))).split('\n')).toHaveLength(MAX_TABLE_ROWS);
+    // Blank rows do not count.
+    expect(readXlsxCsv(sheet(`${rows(MAX_TABLE_ROWS)}${'<row><c/></row>'.repeat(10)}`)).split('\n')).toHaveLength(MAX_TABLE_ROWS);
+    expect(() => readXlsxCsv(sheet(rows(MAX_TABLE_ROWS + 1)))).toThrow(
+      'The table has more than 100,000 rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.',
+    );
   });
 });
 
