@@ -27,7 +27,16 @@ import {
   typedTextJob,
   type ConvertJob,
 } from './convertJobs';
-import { failureText, fromPdfRunOf, isImageToPdfTool, isPdfFileName, outputFormatOfTool, pdfStem, stepPercent } from './convertRuns';
+import {
+  failureText,
+  fromPdfRunOf,
+  isImageToPdfTool,
+  isPdfFileName,
+  isTextFileName,
+  outputFormatOfTool,
+  pdfStem,
+  stepPercent,
+} from './convertRuns';
 import { convertReducer, extractedTextOf, initialConvertState, pacedReports } from './convertState';
 import { FromPdfView } from './FromPdfView';
 import { ImageListView, SingleFileView, TypedTextView } from './ToPdfViews';
@@ -179,7 +188,25 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       dispatch({ type: 'images-added', images: kept, status: left > 0 ? c.errors.imagesSkipped(left) : null });
       return;
     }
+    if (toolId === 'text-to-pdf') {
+      void takeTextFile(files[0]);
+      return;
+    }
     dispatch({ type: 'source-chosen', file: files[0] });
+  };
+
+  // The typed-text view shows no source file: a text file fills its text box
+  // (the title stays as it is), any other file is told as not taken.
+  const takeTextFile = async (file: File) => {
+    if (!isTextFileName(file.name)) {
+      dispatch({ type: 'status', status: currentMessages().convert.errors.textFileOnly(file.name) });
+      return;
+    }
+    try {
+      dispatch({ type: 'text-file-read', text: await file.text() });
+    } catch {
+      dispatch({ type: 'status', status: currentMessages().convert.errors.textFileUnreadable(file.name) });
+    }
   };
 
   useHandoff(toolId, (files) => {

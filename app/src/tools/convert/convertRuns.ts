@@ -47,6 +47,11 @@ export function isPdfFileName(name: string): boolean {
   return name.trim().toLowerCase().endsWith('.pdf');
 }
 
+/** True when the name ends in ".txt" in any letter case: the one kind of file the typed-text view takes. */
+export function isTextFileName(name: string): boolean {
+  return name.trim().toLowerCase().endsWith('.txt');
+}
+
 /** The source's name without a final ".pdf" in any letter case. */
 export function pdfStem(name: string): string {
   return name.replace(/\.pdf$/i, '');
