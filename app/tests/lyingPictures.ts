@@ -1,6 +1,7 @@
-// Small pictures whose headers claim far more pixels than they hold, for the
-// unit and the browser tests alike: each is a few hundred bytes, and a road
-// that trusts its header allocates gigabytes or writes a broken picture.
+// Small pictures that claim far more than they hold, for the unit and the
+// browser tests alike: each is a few hundred bytes, and a road that trusts
+// what it claims allocates gigabytes, writes a broken picture or parses for
+// minutes.
 import { crc32, deflateSync } from 'node:zlib';
 
 /** The side every lying picture claims: 60000 x 60000 pixels. */
@@ -50,4 +51,14 @@ export function lyingPng(side = CLAIMED_SIDE): Uint8Array {
       chunk('IEND', new Uint8Array(0)),
     ]),
   );
+}
+
+/**
+ * An SVG of nine levels of ten nested entities: a few hundred bytes that an
+ * XML parser without a bound expands to a billion copies of "lol".
+ */
+export function billionLaughsSvg(): string {
+  const lines = ['<!ENTITY lol0 "lol">'];
+  for (let level = 1; level <= 9; level++) lines.push(`<!ENTITY lol${level} "${`&lol${level - 1};`.repeat(10)}">`);
+  return `<?xml version="1.0"?>\n<!DOCTYPE svg [\n${lines.join('\n')}\n]>\n<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><text y="20">&lol9;</text></svg>`;
 }

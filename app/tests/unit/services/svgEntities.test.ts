@@ -1,18 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { declaresEntities } from '../../../src/services/svgEntities';
+import { billionLaughsSvg } from '../../lyingPictures';
 
 const SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>';
 
-/** Nine levels of ten entities each, the tenth level used once: a billion copies of "lol". */
-function billionLaughs(): string {
-  const lines = ['<!ENTITY lol0 "lol">'];
-  for (let level = 1; level <= 9; level++) lines.push(`<!ENTITY lol${level} "${`&lol${level - 1};`.repeat(10)}">`);
-  return `<?xml version="1.0"?>\n<!DOCTYPE svg [\n${lines.join('\n')}\n]>\n<svg xmlns="http://www.w3.org/2000/svg"><text>&lol9;</text></svg>`;
-}
-
 describe('declaresEntities', () => {
   it.each([
-    ['nine levels of ten nested entities', billionLaughs()],
+    ['nine levels of ten nested entities', billionLaughsSvg()],
     ['one entity', `<!DOCTYPE svg [<!ENTITY a "b">]>${SVG}`],
     ['a subset after a system identifier', `<!DOCTYPE svg SYSTEM "x.dtd" [<!ENTITY a "b">]>${SVG}`],
     ['a subset after a public identifier holding ">"', `<!DOCTYPE svg PUBLIC "-//a>b//EN" 'x>.dtd' [<!ENTITY a "b">]>${SVG}`],

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""SVG to PDF in the real program (a test build) through WebKitWebDriver under
+a display: an SVG of a few hundred bytes declaring nine levels of ten nested
+entities, which the web view's XML parser expands without a bound, ends
+within seconds with the screen's refusal, and the page keeps working: a
+plain SVG with a document type declaration naming its DTD converts
+afterwards into a PDF of one picture.
+
+Run: xvfb-run -a python3 hostile_svg_in_program.py --program zarvo-pdf \
+       --driver WebKitWebDriver
+"""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
+
+# Seconds the refusal may take; the parser held the page for over nine minutes.
+REFUSAL_SECONDS = 10
+
+GO = """
+const path = arguments[0];
+if (location.pathname !== path) location.href = path;
+done(true);
+"""
+
+# Hands the SVG text to the drop zone's picker as the user's choice would.
+CHOOSE = """
+const [name, text] = arguments;
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) { done(null); return; }
+const transfer = new DataTransfer();
+transfer.items.add(new File([text], name, { type: 'image/svg+xml' }));
+input.files = transfer.files;
+input.dispatchEvent(new Event('change', { bubbles: true }));
+done(true);
+"""
+
+CONVERT = """
+const button = document.querySelector('.single-tool-card .convert-primary-btn');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+STATUS = """
+const status = document.querySelector('.status-alert');
+done(status ? status.textContent : null);
+"""
+
+CHOOSE_ANOTHER = """
+const button = document.querySelector('.single-tool-card .tool-bottom-actions .btn-secondary');
+if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+DOWNLOAD = """
+const button = document.querySelector('.result-primary-actions .btn-primary');
+const status = document.querySelector('.status-alert');
+if (status) { done('status: ' + status.textContent); }
+else if (!button) { done(null); } else { button.click(); done(true); }
+"""
+
+
+def billion_laughs():
+    lines = ['<!ENTITY lol0 "lol">']
+    lines += [f'<!ENTITY lol{n} "{("&lol%d;" % (n - 1)) * 10}">' for n in range(1, 10)]
+    return ('<?xml version="1.0"?>\n<!DOCTYPE svg [\n' + "\n".join(lines) + '\n]>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><text y="20">&lol9;</text></svg>')
+
+
+PLAIN = ('<?xml version="1.0"?>\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" '
+         '"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">\n'
+         '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="160">'
+         '<rect width="120" height="160" fill="#c03020"/></svg>')
+
+
+def choose(driver, name, text):
+    driver.run(GO, "/svg-to-pdf")
+    given = driver.wait_for(CHOOSE.replace("const [name, text] = arguments;",
+                                           f"const [name, text] = [{name!r}, {text!r}];"), timeout=40) is True
+    check(given, f"the drop zone takes {name}")
+    return given and driver.wait_for(CONVERT, timeout=30) is True
+
+
+def main():
+    opts = program_options()
+    laughs = billion_laughs()
+    check(len(laughs) < 1000, f"the hostile SVG is small ({len(laughs)} bytes)")
+
+    with ProgramRun("zarvo-hostile-svg-") as program:
+        saved = program.save_to("plain.pdf")
+        driver = program.start(opts, [])
+
+        started = time.monotonic()
+        if choose(driver, "laughs.svg", laughs):
+            status = driver.wait_for(STATUS, timeout=REFUSAL_SECONDS + 20)
+            seconds = time.monotonic() - started
+            print(f"refused after {seconds:.1f} s", flush=True)
+            check(status is not None and "declares its own entities" in status,
+                  f"the SVG of nested entities is refused with the screen's text ({status!r})")
+            check(seconds < REFUSAL_SECONDS, f"the refusal comes within {REFUSAL_SECONDS} s ({seconds:.1f} s)")
+        else:
+            check(False, "svg-to-pdf starts converting the SVG of nested entities")
+
+        # The page still answers, and a plain SVG converts.
+        check(driver.wait_for(CHOOSE_ANOTHER, timeout=20) is True, "the screen takes another file")
+        if choose(driver, "plain.svg", PLAIN):
+            answer = driver.wait_for(DOWNLOAD, timeout=60)
+            check(answer is True, f"the plain SVG converts and is downloaded ({answer})")
+            check(wait_file(saved), "the save dialog hook wrote the PDF")
+            if os.path.exists(saved):
+                check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
+                      "the PDF passes qpdf --check")
+                images = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True).stdout
+                check(len(images.strip().splitlines()) - 2 == 1, "the PDF holds the one picture")
+        else:
+            check(False, "svg-to-pdf takes the plain SVG")
+    return exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
