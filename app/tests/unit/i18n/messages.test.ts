@@ -58,14 +58,16 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    // The catalogue's documented leaves, 7 of the notice of refused files, and
-    // 2 for an OCR engine that cannot start and a document worker that stops.
-    expect(all).toHaveLength(1070);
-    expect(outside).toHaveLength(941);
+    // The catalogue's documented leaves, 7 of the notice of refused files,
+    // 2 for an OCR engine that cannot start and a document worker that stops,
+    // and 4 refusals of hostile input: an SVG declaring entities, a table too
+    // long, a file Text to PDF does not take and one it cannot read.
+    expect(all).toHaveLength(1074);
+    expect(outside).toHaveLength(945);
     expect(kinds(outside)).toEqual({
       text: 757,
       list: 1,
-      'function/1': 142,
+      'function/1': 146,
       'function/2': 39,
       'function/3': 1,
       'function/5': 1,

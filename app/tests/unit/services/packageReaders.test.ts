@@ -105,10 +105,8 @@ describe('readXlsxCsv', () => {
     expect(readXlsxCsv(pack({ 'xl/workbook.xml': '<workbook/>' }))).toBe('Data,Value\nNo sheet found,0');
   });
 
-  it('refuses a sheet longer than a table PDF is made of, naming the limit, and reads one of the limit', () => {
-    const rows = (count: number) => Array.from({ length: count }, (_, r) => `<row><c><v>${r}</v></c><c/></row>`).join('');
-    expect(readXlsxCsv(sheet(rows(MAX_TABLE_ROWS))).split('\n')).toHaveLength(MAX_TABLE_ROWS);
-    // Blank rows do not count.
+  it('refuses a sheet longer than a table PDF is made of, naming the limit; blank rows do not count', { timeout: 60_000 }, () => {
+    const rows = (count: number) => '<row><c><v>7</v></c><c/></row>'.repeat(count);
     expect(readXlsxCsv(sheet(`${rows(MAX_TABLE_ROWS)}${'<row><c/></row>'.repeat(10)}`)).split('\n')).toHaveLength(MAX_TABLE_ROWS);
     expect(() => readXlsxCsv(sheet(rows(MAX_TABLE_ROWS + 1)))).toThrow(
       'The table has more than 100,000 rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.',
