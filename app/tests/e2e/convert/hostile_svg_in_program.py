@@ -9,6 +9,7 @@ afterwards into a PDF of one picture.
 Run: xvfb-run -a python3 hostile_svg_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver
 """
+import base64
 import os
 import subprocess
 import sys
@@ -16,7 +17,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import ProgramRun, check, exit_code, program_options, wait_file  # noqa: E402
+from webdriver_session import (ProgramRun, OPEN_FILE, check, exit_code, program_options, wait_file,  # noqa: E402
+                               with_args)
 
 # Seconds the refusal may take; the parser held the page for over nine minutes.
 REFUSAL_SECONDS = 10
@@ -24,18 +26,6 @@ REFUSAL_SECONDS = 10
 GO = """
 const path = arguments[0];
 if (location.pathname !== path) location.href = path;
-done(true);
-"""
-
-# Hands the SVG text to the drop zone's picker as the user's choice would.
-CHOOSE = """
-const [name, text] = arguments;
-const input = document.querySelector('.dropzone-container input[type=file]');
-if (!input) { done(null); return; }
-const transfer = new DataTransfer();
-transfer.items.add(new File([text], name, { type: 'image/svg+xml' }));
-input.files = transfer.files;
-input.dispatchEvent(new Event('change', { bubbles: true }));
 done(true);
 """
 
@@ -77,8 +67,8 @@ PLAIN = ('<?xml version="1.0"?>\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" 
 
 def choose(driver, name, text):
     driver.run(GO, "/svg-to-pdf")
-    given = driver.wait_for(CHOOSE.replace("const [name, text] = arguments;",
-                                           f"const [name, text] = [{name!r}, {text!r}];"), timeout=40) is True
+    data = base64.b64encode(text.encode()).decode("ascii")
+    given = driver.wait_for(with_args(OPEN_FILE, name, data), timeout=40) is True
     check(given, f"the drop zone takes {name}")
     return given and driver.wait_for(CONVERT, timeout=30) is True
 
@@ -92,8 +82,8 @@ def main():
         saved = program.save_to("plain.pdf")
         driver = program.start(opts, [])
 
-        started = time.monotonic()
         if choose(driver, "laughs.svg", laughs):
+            started = time.monotonic()
             status = driver.wait_for(STATUS, timeout=REFUSAL_SECONDS + 20)
             seconds = time.monotonic() - started
             print(f"refused after {seconds:.1f} s", flush=True)
