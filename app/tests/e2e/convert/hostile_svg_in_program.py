@@ -2,9 +2,10 @@
 """SVG to PDF in the real program (a test build) through WebKitWebDriver under
 a display: an SVG of a few hundred bytes declaring nine levels of ten nested
 entities, which the web view's XML parser expands without a bound, ends
-within seconds with the screen's refusal, and the page keeps working: a
-plain SVG with a document type declaration naming its DTD converts
-afterwards into a PDF of one picture.
+within seconds with the screen's refusal, and so does a plain SVG that
+embeds it as a base64 data address; the page keeps working: a plain SVG
+with a document type declaration naming its DTD converts afterwards into a
+PDF of one picture.
 
 Run: xvfb-run -a python3 hostile_svg_in_program.py --program zarvo-pdf \
        --driver WebKitWebDriver
@@ -59,6 +60,12 @@ def billion_laughs():
             '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><text y="20">&lol9;</text></svg>')
 
 
+def embedding(svg):
+    """A plain SVG drawing `svg` as a picture of its own, given as a base64 data address."""
+    address = "data:image/svg+xml;base64," + base64.b64encode(svg.encode()).decode("ascii")
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><image width="100" height="100" href="{address}"/></svg>'
+
+
 PLAIN = ('<?xml version="1.0"?>\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" '
          '"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">\n'
          '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="160">'
@@ -82,19 +89,20 @@ def main():
         saved = program.save_to("plain.pdf")
         driver = program.start(opts, [])
 
-        if choose(driver, "laughs.svg", laughs):
+        for name, text in (("laughs.svg", laughs), ("embeds-laughs.svg", embedding(laughs))):
+            if not choose(driver, name, text):
+                check(False, f"svg-to-pdf starts converting {name}")
+                continue
             started = time.monotonic()
             status = driver.wait_for(STATUS, timeout=REFUSAL_SECONDS + 20)
             seconds = time.monotonic() - started
-            print(f"refused after {seconds:.1f} s", flush=True)
+            print(f"{name} refused after {seconds:.1f} s", flush=True)
             check(status is not None and "declares its own entities" in status,
-                  f"the SVG of nested entities is refused with the screen's text ({status!r})")
+                  f"{name} is refused with the screen's text ({status!r})")
             check(seconds < REFUSAL_SECONDS, f"the refusal comes within {REFUSAL_SECONDS} s ({seconds:.1f} s)")
-        else:
-            check(False, "svg-to-pdf starts converting the SVG of nested entities")
+            # The page still answers.
+            check(driver.wait_for(CHOOSE_ANOTHER, timeout=20) is True, "the screen takes another file")
 
-        # The page still answers, and a plain SVG converts.
-        check(driver.wait_for(CHOOSE_ANOTHER, timeout=20) is True, "the screen takes another file")
         if choose(driver, "plain.svg", PLAIN):
             answer = driver.wait_for(DOWNLOAD, timeout=60)
             check(answer is True, f"the plain SVG converts and is downloaded ({answer})")
