@@ -177,7 +177,7 @@ export const vi: ServicesMessages = {
     tooManyRows: (limit) =>
       `Bảng có hơn ${limit.toLocaleString('vi-VN')} dòng, quá giới hạn có thể chuyển sang PDF. Hãy chia bảng thành các tệp nhỏ hơn rồi chuyển từng tệp.`,
     svgEntities: (name) =>
-      `Ảnh SVG "${name}" không được chuyển đổi: tệp tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.`,
+      `Ảnh SVG "${name}" không được chuyển đổi: tệp (hoặc một ảnh nhúng trong tệp) tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.`,
   },
   fromPdf: {
     doc: 'Đang trích xuất văn bản sang Word .doc...',
@@ -276,7 +276,7 @@ export const en: ServicesMessages = {
     tooManyRows: (limit) =>
       `The table has more than ${limit.toLocaleString('en-US')} rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.`,
     svgEntities: (name) =>
-      `The SVG image "${name}" was not converted: it declares its own entities in its DOCTYPE, which can grow without bound when read.`,
+      `The SVG image "${name}" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.`,
   },
   fromPdf: {
     doc: 'Extracting the text into a Word .doc...',

@@ -91,7 +91,7 @@ describe('hostile input', () => {
       'laughs.svg',
       'image/svg+xml',
       () => new TextEncoder().encode(billionLaughsSvg()),
-      'Conversion to PDF failed: Error: The SVG image "laughs.svg" was not converted: it declares its own entities in its DOCTYPE, which can grow without bound when read.',
+      'Conversion to PDF failed: Error: The SVG image "laughs.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
     ],
   ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
     const page = await openTool(tool);
