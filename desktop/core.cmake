@@ -6,6 +6,12 @@
 
 set(ZARVO_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# Semantic versions: the updater compares them, the configuration record holds
+# the program's own.
+add_library(zarvo_semver STATIC ${ZARVO_CORE_DIR}/src/updater/semver.cpp)
+target_include_directories(zarvo_semver PUBLIC ${ZARVO_CORE_DIR}/src)
+target_compile_features(zarvo_semver PUBLIC cxx_std_20)
+
 add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/platform/os_error.cpp
   ${ZARVO_CORE_DIR}/src/platform/executable.cpp
@@ -19,7 +25,6 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/commands/command_table.cpp
   ${ZARVO_CORE_DIR}/src/commands/file_name.cpp
   ${ZARVO_CORE_DIR}/src/commands/file_io.cpp
-  ${ZARVO_CORE_DIR}/src/updater/version.cpp
   ${ZARVO_CORE_DIR}/src/updater/minisign.cpp
   ${ZARVO_CORE_DIR}/src/updater/http_fetch.cpp
   ${ZARVO_CORE_DIR}/src/updater/updater.cpp
@@ -30,7 +35,7 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/updater/updater_extension.cpp
 )
 target_include_directories(zarvo_core PUBLIC ${ZARVO_CORE_DIR}/src ${ZARVO_GENERATED_INCLUDE})
-target_link_libraries(zarvo_core PUBLIC
+target_link_libraries(zarvo_core PUBLIC zarvo_semver
   PkgConfig::GLIB PkgConfig::SOUP PkgConfig::SODIUM nlohmann_json::nlohmann_json Threads::Threads)
 target_compile_features(zarvo_core PUBLIC cxx_std_20)
 if(ZARVO_TEST_HOOKS)
@@ -47,7 +52,7 @@ add_executable(zarvo_core_tests
   ${ZARVO_CORE_DIR}/tests/core/file_io_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/command_table_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/handover_test.cpp
-  ${ZARVO_CORE_DIR}/tests/core/version_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/semver_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/minisign_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/updater_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/temp_dir.cpp

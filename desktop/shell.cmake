@@ -62,7 +62,7 @@ add_library(zarvo_shell_base STATIC
   src/shell/worker_pool.cpp
   src/shell/extensions.cpp
   src/shell/test_hooks.cpp)
-target_link_libraries(zarvo_shell_base PUBLIC zarvo_shell_api PkgConfig::BROTLI Threads::Threads)
+target_link_libraries(zarvo_shell_base PUBLIC zarvo_shell_api zarvo_semver PkgConfig::BROTLI Threads::Threads)
 if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_shell_base PUBLIC ZARVO_TEST_HOOKS=1)
 endif()
@@ -110,7 +110,8 @@ add_executable(zarvo_shell_tests
 target_link_libraries(zarvo_shell_tests PRIVATE zarvo_shell_base PkgConfig::SODIUM GTest::gtest_main)
 target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
-  ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist")
+  ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist"
+  ZARVO_PACKAGE_JSON="${ZARVO_PACKAGE_JSON}")
 gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 
 # Start-up: the fatal paths as death tests (those that need a display run
@@ -136,6 +137,14 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
   set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
+endif()
+
+# Large command bodies in the real program: the shell gives each one back.
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
+  add_test(NAME shell_request_memory_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
+  set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
 endif()
 
 # The page's libraries and the reader's text in the real program, compared with

@@ -65,6 +65,28 @@ async function rotatedWords() {
   return doc.save();
 }
 
+/** A point of a page as shown (from its lower left) in the page's own space,
+ *  for a page of own width w and height h turned by `turn` degrees. */
+function shownToOwn(turn, [w, h], x, y) {
+  if (turn === 90) return [w - y, x];
+  if (turn === 180) return [w - x, h - y];
+  if (turn === 270) return [y, h - x];
+  return [x, y];
+}
+
+/** A page of own `size` turned by `turn`, with `words` ([text, x, y, size]
+ *  at points of the page as shown, given its shown width and height) drawn
+ *  upright as shown. */
+function shownPage(doc, font, size, turn, words) {
+  const page = doc.addPage(size);
+  const [W, H] = turn % 180 === 0 ? size : [size[1], size[0]];
+  for (const [text, x, y, points] of words(W, H)) {
+    const [ox, oy] = shownToOwn(turn, size, x, y);
+    page.drawText(text, { x: ox, y: oy, size: points, font, rotate: degrees(turn) });
+  }
+  page.setRotation(degrees(turn));
+}
+
 /** Four pages that all show as upright Letter pages: turned by 0, 90, 180
  *  and 270 degrees (the turned-sideways ones are landscape in their own
  *  space). Each shows TopN near its top and BottomN near its bottom, upright
@@ -73,22 +95,29 @@ async function mixedTurns() {
   const doc = await PDFDocument.create();
   const font = await doc.embedFont(StandardFonts.Helvetica);
   const [W, H] = LETTER;
-  // A point of the page as shown (from its lower left) in the page's own space.
-  const own = {
-    0: (x, y) => [x, y],
-    90: (x, y) => [H - y, x],
-    180: (x, y) => [W - x, H - y],
-    270: (x, y) => [y, W - x],
-  };
   [0, 90, 180, 270].forEach((turn, i) => {
-    const page = doc.addPage(turn % 180 === 0 ? [W, H] : [H, W]);
-    const word = (text, x, y) => {
-      const [ox, oy] = own[turn](x, y);
-      page.drawText(text, { x: ox, y: oy, size: 24, font, rotate: degrees(turn) });
-    };
-    word(`Top${i + 1}`, 72, 700);
-    word(`Bottom${i + 1}`, 72, 80);
-    page.setRotation(degrees(turn));
+    shownPage(doc, font, turn % 180 === 0 ? [W, H] : [H, W], turn, () => [
+      [`Top${i + 1}`, 72, 700, 24],
+      [`Bottom${i + 1}`, 72, 80, 24],
+    ]);
+  });
+  return doc.save();
+}
+
+/** Pages of three shapes as shown: upright Letter, Letter turned by 90
+ *  degrees (landscape as shown) and upright A4. Each shows a small word near
+ *  each edge (TopN, RightN, BottomN, LeftN) and MiddleN in its middle. */
+async function carriedMargins() {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  [[LETTER, 0], [LETTER, 90], [[595, 842], 0]].forEach(([size, turn], i) => {
+    shownPage(doc, font, size, turn, (W, H) => [
+      [`Top${i + 1}`, W / 2 - 20, H - 30, 8],
+      [`Right${i + 1}`, W - 35, H / 2, 8],
+      [`Bottom${i + 1}`, W / 2 - 20, 15, 8],
+      [`Left${i + 1}`, 10, H / 2, 8],
+      [`Middle${i + 1}`, W / 2 - 20, H / 2, 8],
+    ]);
   });
   return doc.save();
 }
@@ -100,6 +129,8 @@ export async function makePageToolFixtures(out, force) {
     'letter-rotate-90-words.pdf': rotatedWords,
     // pages turned every way, for cropping them all with one box
     'mixed-turns.pdf': mixedTurns,
+    // pages of other shapes and turns, for one box carried to each as its margins
+    'carried-margins.pdf': carriedMargins,
     // twenty scanned pages, for compressing
     'scan-20.pdf': () => scanPdf(out, 20),
   };

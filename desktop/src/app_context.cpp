@@ -119,52 +119,6 @@ std::vector<std::string> AssetSource::csp_hashes(std::string_view page_key) cons
   return out;
 }
 
-std::optional<SemVer> parse_semver(std::string_view text) {
-  SemVer v;
-  auto take_number = [&](std::uint64_t& out) {
-    size_t i = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == 0 || (i > 1 && text[0] == '0') || i > 19) return false;
-    out = std::stoull(std::string(text.substr(0, i)));
-    text.remove_prefix(i);
-    return true;
-  };
-  auto valid_ids = [](std::string_view s, bool numeric_rules) {
-    if (s.empty()) return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i) {
-      if (i == s.size() || s[i] == '.') {
-        std::string_view id = s.substr(start, i - start);
-        if (id.empty()) return false;
-        bool digits = std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (numeric_rules && digits && id.size() > 1 && id[0] == '0') return false;
-        for (char c : id)
-          if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) return false;
-        start = i + 1;
-      }
-    }
-    return true;
-  };
-  if (!take_number(v.major) || text.empty() || text[0] != '.') return std::nullopt;
-  text.remove_prefix(1);
-  if (!take_number(v.minor) || text.empty() || text[0] != '.') return std::nullopt;
-  text.remove_prefix(1);
-  if (!take_number(v.patch)) return std::nullopt;
-  if (!text.empty() && text[0] == '-') {
-    size_t end = text.find('+');
-    v.pre_release = std::string(text.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
-    if (!valid_ids(v.pre_release, true)) return std::nullopt;
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-  }
-  if (!text.empty() && text[0] == '+') {
-    v.build = std::string(text.substr(1));
-    if (!valid_ids(v.build, false)) return std::nullopt;
-    text = {};
-  }
-  if (!text.empty()) return std::nullopt;
-  return v;
-}
-
 std::optional<std::string> check_access(const AppContext& context, std::string_view command,
                                         std::string_view window_label, std::string_view webview_label,
                                         std::string_view origin) {
@@ -234,9 +188,9 @@ std::unique_ptr<AppContext> app_context(const assets::AssetTable& table) {
   ctx->plugins["updater"] = updater;
 
   ctx->package.name = kProductName;
-  ctx->package.version = parse_semver(kVersion).value();
+  ctx->package.version = updater::parse_version(kVersion).value();
   ctx->package.authors = "";
-  ctx->package.description = "Zarvo PDF desktop app";
+  ctx->package.description = std::string(kProductName) + " desktop app";
   ctx->package.package_name = "zarvo-pdf";
 
   ctx->capability = window_capability();

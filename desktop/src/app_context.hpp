@@ -16,11 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.hpp"
+#include "product_name.hpp"
+#include "updater/semver.hpp"
 #include "version.hpp"
 
 namespace zarvo {
 
-inline constexpr const char* kProductName = "Zarvo PDF";
 inline constexpr const char* kVersion = ZARVO_VERSION_TEXT;
 // Reverse-domain application identifier: names the single-instance lock and
 // socket, the configuration and data folders.
@@ -56,14 +57,9 @@ struct ContentSecurityPolicy {
   std::vector<std::string> nonce_exempt;
 };
 
-struct SemVer {
-  std::uint64_t major = 0, minor = 0, patch = 0;
-  std::string pre_release, build;
-};
-
 struct PackageInfo {
   std::string name;
-  SemVer version;
+  updater::Version version;  // kVersion, read as a semantic version
   std::string authors;
   std::string description;
   std::string package_name;
@@ -136,9 +132,6 @@ struct AppContext {
 
 // Builds the whole record; the asset table is compiled in.
 std::unique_ptr<AppContext> app_context(const assets::AssetTable& table);
-
-// Parses "MAJOR.MINOR.PATCH[-PRE][+BUILD]"; nothing when malformed.
-std::optional<SemVer> parse_semver(std::string_view text);
 
 // The access check made before every call of the page: nothing when the call
 // may run, else the rejection text ("Command <id> not allowed by ACL").

@@ -3,7 +3,9 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <set>
+
+#include "platform/glib_ptr.hpp"
 
 namespace zarvo {
 
@@ -12,10 +14,7 @@ namespace {
 bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
 std::string displayable(const std::string& path) {
-  gchar* text = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
-  std::string result(text);
-  g_free(text);
-  return result;
+  return platform::take_string(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
 }
 
 bool names_regular_file(const std::string& path, struct stat& info) {
@@ -72,6 +71,11 @@ std::optional<FileIdentity> OpenedFiles::identity_of(const std::string& path) co
 std::size_t OpenedFiles::add_from_args(const std::vector<std::string>& arguments,
                                        const std::string& base_directory) {
   std::size_t added = 0;
+  // A file named many times in one call is told once, however often it was refused.
+  std::set<std::string> refused_here;
+  const auto refuse_once = [&](std::string path, Refusal reason) {
+    if (refused_here.insert(path).second) refuse(std::move(path), reason);
+  };
   for (const std::string& argument : arguments) {
     if (!argument.empty() && argument.front() == '-') continue;
     const std::string path = join_to_base(base_directory, argument);
@@ -80,20 +84,20 @@ std::size_t OpenedFiles::add_from_args(const std::vector<std::string>& arguments
     if (!names_regular_file(path, info)) continue;
     // The page knows paths as UTF-8 text; anything else cannot reach it.
     if (!is_utf8(path)) {
-      refuse(displayable(path), Refusal::not_utf8);
+      refuse_once(displayable(path), Refusal::not_utf8);
       continue;
     }
     if (static_cast<std::uint64_t>(info.st_size) > kMaxOpenedFileBytes) {
-      refuse(path, Refusal::too_large);
+      refuse_once(path, Refusal::too_large);
       continue;
     }
-    const bool waiting = std::find(pending_.begin(), pending_.end(), path) != pending_.end();
-    if (!waiting && added == kMaxFilesPerIntake) {
-      refuse(path, Refusal::too_many);
+    if (added == kMaxFilesPerIntake) {
+      refuse_once(path, Refusal::too_many);
       continue;
     }
+    // Named twice, a file is queued twice (a file merged with itself) and
+    // allowed once.
     allowed_[path] = FileIdentity{info.st_dev, info.st_ino};
-    if (waiting) continue;
     pending_.push_back(path);
     ++added;
   }

@@ -52,11 +52,12 @@ class OpenedFiles {
   // Queues every argument that names an existing regular file (links
   // followed; the link's own path is kept). Arguments beginning with "-" are
   // skipped; relative ones are joined to `base_directory` (taken as they stand
-  // when it is empty). A path already waiting in the queue is skipped. Of the
-  // files it would take, these are refused (recorded for take_refused, not
-  // queued or allowed): a path that is not UTF-8, a file larger than
-  // kMaxOpenedFileBytes, and every one past the first kMaxFilesPerIntake of
-  // the call. Returns how many entries were appended. The caller holds the lock.
+  // when it is empty). A path named twice is queued twice and allowed once.
+  // Of the files it would take, these are refused (recorded for take_refused,
+  // once per path and call, not queued or allowed): a path that is not UTF-8,
+  // a file larger than kMaxOpenedFileBytes, and every entry past the first
+  // kMaxFilesPerIntake of the call. Returns how many entries were appended
+  // (each of a path named twice counts). The caller holds the lock.
   std::size_t add_from_args(const std::vector<std::string>& arguments,
                             const std::string& base_directory);
 

@@ -4,6 +4,7 @@
 // message namespaces can use it without reaching the language store; the pair
 // records with their labels are built in `fileTypes.ts`.
 
+import { isPdfName } from './pdfNames';
 import { aliasToolIds, type ToolId } from './toolCatalog';
 
 export type ConversionPairKey =
@@ -91,5 +92,5 @@ export function isHiddenUnlessSearched(id: string): boolean {
 
 /** Which way a file goes through a pair: a PDF is converted from, anything else to PDF. */
 export function directionOfFile(name: string): 'from-pdf' | 'to-pdf' {
-  return name.trim().toLowerCase().endsWith('.pdf') ? 'from-pdf' : 'to-pdf';
+  return isPdfName(name, 'trimmed') ? 'from-pdf' : 'to-pdf';
 }

@@ -15,9 +15,10 @@ import {
   type ConversionPairKey,
   type ConversionPairSides,
 } from './conversionPairs';
+import { isPdfName } from './pdfNames';
 import { isToolHidden, ToolCatalog, toolWithLocalizedTitles, type ToolId } from './toolCatalog';
 
-export { counterpart, directionOfFile, pairKey, toolWithLocalizedTitles };
+export { counterpart, directionOfFile, isPdfName, pairKey, toolWithLocalizedTitles };
 export type { ConversionPairKey };
 
 // ---------------------------------------------------------------------------
@@ -85,14 +86,9 @@ export function lowerCaseExtension(name: string): string {
   return name.slice(dot).toLowerCase();
 }
 
-/** True when the extension is "pdf" in any letter case. */
+/** True when the extension is "pdf" in any letter case (".pdf" alone has none). */
 export function hasPdfExtension(name: string): boolean {
-  return splitName(name).extension.toLowerCase() === 'pdf';
-}
-
-/** True when the lower-cased extension is ".pdf" (the same answer as `hasPdfExtension`). */
-export function isPdfName(name: string): boolean {
-  return lowerCaseExtension(name) === '.pdf';
+  return isPdfName(name, 'extension');
 }
 
 /** True when the lower-cased extension is ".docx". */
@@ -105,12 +101,21 @@ export function isDocxName(name: string): boolean {
 
 export type ImageMime = 'image/jpeg' | 'image/png' | 'image/webp';
 
-const imageMimeByExtension: Readonly<Record<string, ImageMime>> = {
+/** The media types the program knows a file's kind by: PDFs and the three image types. */
+export type KnownMediaType = 'application/pdf' | ImageMime;
+
+const mediaTypeByExtension: Readonly<Record<string, KnownMediaType>> = {
+  pdf: 'application/pdf',
   jpg: 'image/jpeg',
   jpeg: 'image/jpeg',
   png: 'image/png',
   webp: 'image/webp',
 };
+
+/** The media type of a lower-cased extension given without its dot, or undefined. */
+export function mediaTypeOfExtension(extension: string): KnownMediaType | undefined {
+  return Object.hasOwn(mediaTypeByExtension, extension) ? mediaTypeByExtension[extension] : undefined;
+}
 
 const extensionForMime: Readonly<Record<ImageMime, string>> = {
   'image/jpeg': 'jpg',
@@ -120,8 +125,8 @@ const extensionForMime: Readonly<Record<ImageMime, string>> = {
 
 /** The media type of a JPEG, PNG or WebP image by its name, or undefined. */
 export function imageMimeOf(name: string): ImageMime | undefined {
-  const extension = splitName(name).extension.toLowerCase();
-  return Object.hasOwn(imageMimeByExtension, extension) ? imageMimeByExtension[extension] : undefined;
+  const type = mediaTypeOfExtension(splitName(name).extension.toLowerCase());
+  return type === 'application/pdf' ? undefined : type;
 }
 
 /**
@@ -151,6 +156,22 @@ export function uniqueNames(names: readonly string[]): string[] {
     given.add(candidate.toLowerCase());
     return candidate;
   });
+}
+
+// ---------------------------------------------------------------------------
+// Format labels
+
+/** Formats labelled otherwise than by their upper-cased extension or media subtype. */
+const RENAMED_FORMATS: Readonly<Record<string, string>> = { JPEG: 'JPG', 'SVG+XML': 'SVG', TIF: 'TIFF' };
+
+/**
+ * The upper-case label of a format named by an extension or by the subtype
+ * of a media type, in any letter case: jpeg gives JPG, svg+xml SVG, tif
+ * TIFF, and any other its upper-case form (webp gives WEBP).
+ */
+export function formatLabelOf(format: string): string {
+  const upper = format.toUpperCase();
+  return Object.hasOwn(RENAMED_FORMATS, upper) ? RENAMED_FORMATS[upper] : upper;
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +290,7 @@ export interface PdfConversionTarget {
  * short title in the current language. A name that is no PDF gets none.
  */
 export function pdfConversionTargets(name: string): PdfConversionTarget[] {
-  if (lowerCaseExtension(name) !== '.pdf') return [];
+  if (!isPdfName(name)) return [];
   const messages = currentMessages();
   return ToolCatalog.filter(
     (record) =>

@@ -1,8 +1,7 @@
 // The format chips of a drop zone and the families they belong to, read
 // from its accept text (extensions and media types).
+import { formatLabelOf } from '../catalog/fileTypes';
 import type { Messages } from '../i18n/language';
-
-const RENAMED: Readonly<Record<string, string>> = { JPEG: 'JPG', 'SVG+XML': 'SVG', TIF: 'TIFF' };
 
 type Family = string | ((m: Messages) => string);
 
@@ -39,9 +38,7 @@ const FAMILIES: Readonly<Record<string, Family>> = {
 
 /** ".jpeg" and "image/jpeg" give "JPG"; "text/plain" gives "PLAIN". */
 function labelOf(item: string): string {
-  const name = item.startsWith('.') ? item.slice(1) : item.includes('/') ? item.slice(item.indexOf('/') + 1) : item;
-  const upper = name.toUpperCase();
-  return RENAMED[upper] ?? upper;
+  return formatLabelOf(item.startsWith('.') ? item.slice(1) : item.includes('/') ? item.slice(item.indexOf('/') + 1) : item);
 }
 
 /** The distinct chip labels of an accept text, in order of first appearance. */

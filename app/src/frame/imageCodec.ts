@@ -1,7 +1,7 @@
 // The steps every image operation shares: take the media type from the name,
 // decode with the recorded orientation applied, draw turned on a canvas,
 // encode, and release canvases and decoded pictures as soon as they are done.
-import { imageMimeOf, type ImageMime } from '../catalog/fileTypes';
+import { formatLabelOf, imageMimeOf, type ImageMime } from '../catalog/fileTypes';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { refuseOversizedImage } from '../services/imageHeader';
@@ -16,14 +16,9 @@ export type ImageFile = Blob & NamedImage;
 export const REENCODE_QUALITY = 0.92;
 export const WHITE = '#ffffff';
 
-const FORMAT_LABELS: Record<ImageMime, string> = {
-  'image/jpeg': 'JPG',
-  'image/png': 'PNG',
-  'image/webp': 'WebP',
-};
-
+/** The format's name in messages: its chip label (JPG, PNG), but WebP in its own mixed case. */
 export function formatLabel(mime: ImageMime): string {
-  return FORMAT_LABELS[mime];
+  return mime === 'image/webp' ? 'WebP' : formatLabelOf(mime.slice('image/'.length));
 }
 
 /** The media type of the named image, or a failure saying it is no JPG, PNG or WebP. */

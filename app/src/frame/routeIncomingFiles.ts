@@ -1,6 +1,7 @@
 // Where files that reach the application from outside a tool screen go:
 // files opened with the program and files dropped or picked on the home.
 import { toolsAcceptingExtension } from '../catalog/fileTypes';
+import { isPdfName } from '../catalog/pdfNames';
 import { isToolHidden, platformKind, readerOnly, type PlatformKind, type ToolId } from '../catalog/toolCatalog';
 
 export type IncomingDecision =
@@ -13,7 +14,7 @@ export type IncomingDecision =
 export type IncomingChoice = Extract<IncomingDecision, { kind: 'choose' | 'unsupported' }>;
 
 function isPdfFile(file: File): boolean {
-  return file.name.toLowerCase().endsWith('.pdf');
+  return isPdfName(file.name, 'ending');
 }
 
 /**

@@ -11,11 +11,6 @@ function byteLength(text: string): number {
   return encoder.encode(text).length;
 }
 
-/** The stem without a final ".pdf" in any letter case. */
-export function pdfStem(name: string): string {
-  return name.replace(/\.pdf$/i, '');
-}
-
 /** `stem` + `suffix`, the stem cut (whole characters only) so the name fits in `maxBytes`. */
 export function suffixedName(stem: string, suffix: string, maxBytes: number = MAX_NAME_BYTES): string {
   if (byteLength(stem) + byteLength(suffix) <= maxBytes) return stem + suffix;

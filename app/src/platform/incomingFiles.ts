@@ -4,6 +4,8 @@
 // its subscribers (or keeps them until the first subscriber comes). With each
 // take it also takes the files the shell's own limits refused, for the
 // page to tell the user.
+import { mediaTypeOfExtension } from '../catalog/fileTypes';
+import { isPdfName } from '../catalog/pdfNames';
 import type { Bridge } from './bridge';
 import { listen } from './events';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
@@ -16,25 +18,21 @@ export const FILES_OPENED_EVENT = 'files-opened';
 /** How many opened files are read from the shell at the same time. */
 export const OPENED_FILE_READS_AT_ONCE = 3;
 
-const MEDIA_TYPES: Record<string, string> = {
-  pdf: 'application/pdf',
-  png: 'image/png',
-  jpg: 'image/jpeg',
-  jpeg: 'image/jpeg',
-  webp: 'image/webp',
-};
-
 /** The last piece of a path, split at every "\" and "/". */
 export function fileNameOfPath(path: string): string {
   const pieces = path.split(/[\\/]/);
   return pieces[pieces.length - 1];
 }
 
-/** Media type of an opened file by its name's extension; "" when unknown. */
+/**
+ * Media type of an opened file by its name's extension; "" when unknown.
+ * The extension is all after the last dot, also when that dot begins the
+ * name (".png" is a PNG here, unlike in the catalogue's `splitName`).
+ */
 export function mediaTypeOfName(name: string): string {
   const dot = name.lastIndexOf('.');
   if (dot < 0) return '';
-  return MEDIA_TYPES[name.slice(dot + 1).toLowerCase()] ?? '';
+  return mediaTypeOfExtension(name.slice(dot + 1).toLowerCase()) ?? '';
 }
 
 /** Answer header of read_opened_file: the file's modification time, in milliseconds since the epoch. */
@@ -155,7 +153,7 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   const readFiles = async (paths: string[]): Promise<File[]> => {
     // A PDF will be opened: its parsing worker starts, and whatever the
     // shell registered (the reader's PDF services) is fetched, while the bytes come.
-    if (paths.some((path) => /\.pdf$/i.test(path))) {
+    if (paths.some((path) => isPdfName(path, 'ending'))) {
       startPdfWorkerPort();
       for (const listener of [...pdfsComingListeners]) {
         try {

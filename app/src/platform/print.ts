@@ -3,9 +3,10 @@
 // orientation chosen here, and hands the document to the chosen printer, so
 // text prints as text. The web view's own print would print the page, and a
 // PDF only as pictures.
+import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import type { Bridge } from './bridge';
-import { failureText, PRODUCT_NAME } from './saving';
+import { failureText } from './saving';
 
 export type PrintOrientation = 'auto' | 'portrait' | 'landscape';
 

@@ -1,11 +1,10 @@
 // Saving through the native save dialog. Every failure ends in the native
 // message box, so callers only look at the outcome.
+import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import type { Bridge } from './bridge';
 
 export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
-
-export const PRODUCT_NAME = 'Zarvo PDF';
 
 /** Characters a file name may not hold on every desktop the program serves. */
 const FORBIDDEN_NAME_CHARACTERS = /[<>:"/\\|?*]/g;

@@ -239,51 +239,50 @@ function skipLiteral(bytes: Uint8Array, i: number): number {
   return n;
 }
 
-function skipArray(bytes: Uint8Array, i: number): number {
-  let depth = 0;
-  const n = bytes.length;
-  while (i < n) {
-    const b = bytes[i];
-    if (b === 0x28) {
-      i = skipLiteral(bytes, i);
-      continue;
-    }
-    if (b === 0x3c && bytes[i + 1] !== 0x3c) {
-      const close = bytes.indexOf(0x3e, i + 1);
-      i = close === -1 ? n : close + 1;
-      continue;
-    }
-    if (b === 0x5b) depth++;
-    else if (b === 0x5d) {
-      depth--;
-      if (depth === 0) return i + 1;
-    }
-    i++;
-  }
-  return n;
+/** Index just after the hexadecimal string that starts at i: the next ">". */
+function skipHexString(bytes: Uint8Array, i: number): number {
+  const close = bytes.indexOf(0x3e, i + 1);
+  return close === -1 ? bytes.length : close + 1;
 }
 
-function skipDictionary(bytes: Uint8Array, i: number): number {
+/** The two objects written as one token with nesting levels inside. */
+interface Nesting {
+  /** The byte that opens one level and the byte that closes one. */
+  readonly open: number;
+  readonly close: number;
+  /** How many of that byte in a row make one step: 1 for "[", 2 for "<<". */
+  readonly width: 1 | 2;
+  /** Whether a "<" not followed by "<" inside is a hexadecimal string skipped whole. */
+  readonly hexStrings: boolean;
+}
+
+// An array counts "[" and "]" and skips hexadecimal strings; a dictionary
+// counts only its "<<" and ">>" pairs, so a ">" that closes a hexadecimal
+// string counts towards a pair. Literal strings are skipped in both.
+const ARRAY: Nesting = { open: 0x5b, close: 0x5d, width: 1, hexStrings: true };
+const DICTIONARY: Nesting = { open: 0x3c, close: 0x3e, width: 2, hexStrings: false };
+
+/** Index just after the array or dictionary that starts at i. */
+function skipNested(bytes: Uint8Array, i: number, nesting: Nesting): number {
+  const { open, close, width, hexStrings } = nesting;
   let depth = 0;
   const n = bytes.length;
   while (i < n) {
     const b = bytes[i];
     if (b === 0x28) {
       i = skipLiteral(bytes, i);
-      continue;
-    }
-    if (b === 0x3c && bytes[i + 1] === 0x3c) {
+    } else if (hexStrings && b === 0x3c && bytes[i + 1] !== 0x3c) {
+      i = skipHexString(bytes, i);
+    } else if (b === open && (width === 1 || bytes[i + 1] === open)) {
       depth++;
-      i += 2;
-      continue;
-    }
-    if (b === 0x3e && bytes[i + 1] === 0x3e) {
+      i += width;
+    } else if (b === close && (width === 1 || bytes[i + 1] === close)) {
       depth--;
-      i += 2;
+      i += width;
       if (depth === 0) return i;
-      continue;
+    } else {
+      i++;
     }
-    i++;
   }
   return n;
 }
@@ -319,12 +318,10 @@ export function findTextShows(bytes: Uint8Array): ContentTextShow[] | null {
     }
     let end: number;
     if (b === 0x28) end = skipLiteral(bytes, i);
-    else if (b === 0x5b) end = skipArray(bytes, i);
-    else if (b === 0x3c && bytes[i + 1] === 0x3c) end = skipDictionary(bytes, i);
-    else if (b === 0x3c) {
-      const close = bytes.indexOf(0x3e, i + 1);
-      end = close === -1 ? n : close + 1;
-    } else if (b === 0x2f) {
+    else if (b === 0x5b) end = skipNested(bytes, i, ARRAY);
+    else if (b === 0x3c && bytes[i + 1] === 0x3c) end = skipNested(bytes, i, DICTIONARY);
+    else if (b === 0x3c) end = skipHexString(bytes, i);
+    else if (b === 0x2f) {
       end = i + 1;
       while (end < n && isRegular(bytes[end])) end++;
     } else if (b === 0x29 || b === 0x5d || b === 0x3e || b === 0x7b || b === 0x7d) {

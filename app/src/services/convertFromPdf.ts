@@ -1,13 +1,22 @@
 // PDF to every other format, chosen by a format key: text formats from the
 // extracted text, picture formats from rendered pages, and the office
-// formats and PDF/A through their own writers. The caller keeps the
-// document open and releases it afterwards.
-import { fromPdfKeyOf, type FromPdfKey } from '../catalog/fromPdfKeys';
+// formats and PDF/A through their own writers. Every conversion from PDF runs
+// here, the conversion screen's own runs included; the table of conversions
+// gives each road its reports and names. The caller keeps the document open
+// and releases it afterwards.
+import {
+  fromPdfConversionOf,
+  type FromPdfKey,
+  type FromPdfRoad,
+  type FromPdfStep,
+  type WordMode,
+} from '../catalog/fromPdfKeys';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { extractTablesCsv } from './extractTablesCsv';
 import { extractText } from './extractText';
 import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, textToRtf } from './fromPdfFormats';
+import type { CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
 import { pageSize } from './pageSize';
 import { renderPageImage } from './renderPageImage';
@@ -62,83 +71,107 @@ export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefi
   }
 }
 
-/** What the caller already holds of the document, so that it is not made again. */
-export interface ConversionSources {
-  /** The document's whole text as `extractText` gives it. */
+/** What the caller adds to a conversion. */
+export interface ConversionOptions {
+  /** The document's whole text as `extractText` gives it, when the caller holds it already. */
   text?: string;
+  /**
+   * The conversion screen's tool that asks. A tool with a run of its own for
+   * the key (the table's `run`) gets that run's reports, names and no
+   * fallback; every other caller gets the service's road.
+   */
+  screenTool?: string;
+  /** The Word mode of the screen's Word run; "visual" when not given. */
+  wordMode?: WordMode;
+  /** The file the document was opened from: PDF/A is made from it without reading the document again. */
+  file?: Blob;
 }
 
-type Route = (
-  document: OpenedPdfDocument,
-  baseName: string,
-  signal: AbortSignal | undefined,
-  status: StatusProgress,
-  sources: ConversionSources,
-) => Promise<ConversionResult>;
+/** One conversion under way: what it converts, on which road, and its reports. */
+interface Conversion {
+  document: OpenedPdfDocument;
+  b: string;
+  signal: AbortSignal | undefined;
+  road: FromPdfRoad;
+  options: ConversionOptions;
+  /** The Word mode "structured" of the screen's Word run. */
+  structured: boolean;
+  /** Makes the road's first reports; `onePage` picks those of a document of one page where the road has them. */
+  start: (onePage?: boolean) => void;
+  /** Makes one report, when the road has it. */
+  report: (step: FromPdfStep | undefined) => void;
+  /** The road's report of each page, for a writer that counts its pages; undefined when the road has none. */
+  pageReport: CountProgress | undefined;
+  /** Runs one page's step: on the service's road a failure names the page. */
+  onPage: <T>(pageNumber: number, step: () => Promise<T>) => Promise<T>;
+}
+
+/** The written file; `archive` when it is the archive of the pages. */
+type Written = { blob: Blob; archive?: boolean };
+type Route = (c: Conversion) => Promise<Written>;
 
 /** The document's text: the one the caller holds, else extracted now. */
-function textOf(document: OpenedPdfDocument, sources: ConversionSources, signal: AbortSignal | undefined): Promise<string> {
-  return sources.text !== undefined ? Promise.resolve(sources.text) : extractText(document, undefined, signal);
+function textOf(c: Conversion, onProgress?: CountProgress): Promise<string> {
+  return c.options.text !== undefined ? Promise.resolve(c.options.text) : extractText(c.document, onProgress, c.signal);
 }
 
-const wordHtml: Route = async (document, b, signal, status, sources) => {
-  status(currentMessages().services.fromPdf.doc, 40);
-  const text = await textOf(document, sources, signal);
+const wordHtml: Route = async (c) => {
+  c.start();
+  const text = await textOf(c, c.pageReport);
+  throwIfAborted(c.signal);
   const { formatTextAsWordDoc } = await import('./wordWriters');
-  return { blob: formatTextAsWordDoc(text, b), filename: `${b}.doc` };
+  return { blob: formatTextAsWordDoc(text, c.b) };
 };
 
-const wordDocx: Route = async (document, b, signal, status, sources) => {
-  const m = currentMessages().services.fromPdf;
-  status(m.docxVisual, 20);
+const wordDocx: Route = async (c) => {
+  c.start();
+  if (c.structured) {
+    const { convertPdfToWordStructuredDocx } = await import('./structuredWordExport');
+    return { blob: await convertPdfToWordStructuredDocx(c.document, c.pageReport, c.signal) };
+  }
   const writers = await import('./wordWriters');
-  let blob: Blob;
   try {
-    blob = await writers.convertPdfToWordVisualDocx(
-      document,
-      (page, total) => status(currentMessages().services.fromPdf.docxPage(page, total), Math.round((page / total) * 90)),
-      signal,
-    );
+    return { blob: await writers.convertPdfToWordVisualDocx(c.document, c.pageReport, c.signal) };
   } catch (error) {
-    throwIfAborted(signal);
+    if (!c.road.textFallback) throw error;
+    throwIfAborted(c.signal);
     if (isAbortError(error)) throw error;
     // The pictures could not be made: the text is still worth a document.
-    const text = await textOf(document, sources, signal);
-    blob = await writers.formatTextAsWordDocx(text, b);
+    return { blob: await writers.formatTextAsWordDocx(await textOf(c), c.b) };
   }
-  return { blob, filename: `${b}.docx` };
 };
 
 function pictures(format: 'png' | 'jpeg'): Route {
   const ext = format === 'png' ? 'png' : 'jpg';
-  return async (document, b, signal, status) => {
-    const m = currentMessages().services.fromPdf;
+  return async (c) => {
+    const { document, signal } = c;
     const total = document.numPages;
     if (total === 1) {
-      status(m.imageSingle, 60);
-      const blob = await onPage(1, signal, () => renderPageImage(document, 1, format, 2, signal));
-      return { blob, filename: `${b}.${ext}` };
+      c.start(true);
+      return { blob: await c.onPage(1, () => renderPageImage(document, 1, format, 2, signal)) };
     }
-    status(m.imageZip, 30);
+    c.start();
     const zip = new ZipArchiveWriter();
     for (let k = 1; k <= total; k++) {
       throwIfAborted(signal);
-      status(currentMessages().services.fromPdf.imagePage(k, total), Math.round((k / total) * 85));
-      const picture = await onPage(k, signal, () => renderPageImage(document, k, format, 2, signal));
-      zip.file(`${b}_trang_${k}.${ext}`, new Uint8Array(await picture.arrayBuffer()));
+      c.pageReport?.(k, total);
+      const picture = await c.onPage(k, () => renderPageImage(document, k, format, 2, signal));
+      zip.file(`${c.b}_trang_${k}.${ext}`, new Uint8Array(await picture.arrayBuffer()));
     }
     throwIfAborted(signal);
-    return { blob: await zip.generate({ type: ZIP_TYPE }), filename: `${b}_images.zip` };
+    c.report(c.road.last);
+    return { blob: await zip.generate({ compression: 'STORE', type: ZIP_TYPE }), archive: true };
   };
 }
 
-const svg: Route = async (document, b, signal, status) => {
-  status(currentMessages().services.fromPdf.svg, 40);
+const svg: Route = async (c) => {
+  const { document, signal } = c;
+  c.start();
   const total = document.numPages;
   const frames: string[] = [];
   for (let k = 1; k <= total; k++) {
     throwIfAborted(signal);
-    const frame = await onPage(k, signal, async () => {
+    const frame = await c.onPage(k, async () => {
       const { width, height } = await pageSize(document, k);
       const picture = await renderPageImage(document, k, 'png', 2, signal);
       return svgPageFrame(await blobToDataUrl(picture), width, height);
@@ -147,94 +180,79 @@ const svg: Route = async (document, b, signal, status) => {
   }
   throwIfAborted(signal);
   // A single page is written as it is, not read back from an archive.
-  if (total === 1) return { blob: new Blob([frames[0]]), filename: `${b}.svg` };
+  if (total === 1) return { blob: new Blob([frames[0]]) };
   const zip = new ZipArchiveWriter();
-  frames.forEach((frame, index) => zip.file(`${b}_trang_${index + 1}.svg`, frame));
-  return { blob: await zip.generate({ type: ZIP_TYPE }), filename: `${b}_svg.zip` };
+  frames.forEach((frame, index) => zip.file(`${c.b}_trang_${index + 1}.svg`, frame));
+  return { blob: await zip.generate({ type: ZIP_TYPE }), archive: true };
 };
 
-/** A route writing the extracted text through `write`, after one status report. */
-function fromText(
-  step: keyof ReturnType<typeof currentMessages>['services']['fromPdf'],
-  ext: string,
-  type: string,
-  write: (text: string, baseName: string) => string | Promise<Blob>,
-): Route {
-  return async (document, b, signal, status, sources) => {
-    const message = currentMessages().services.fromPdf[step];
-    if (typeof message === 'string') status(message, 50);
-    const text = await textOf(document, sources, signal);
-    throwIfAborted(signal);
-    const written = await write(text, b);
-    return { blob: typeof written === 'string' ? new Blob([written], { type }) : written, filename: `${b}.${ext}` };
+/** A route writing the extracted text through `write`. */
+function fromText(type: string, write: (text: string, baseName: string) => string | Promise<Blob>): Route {
+  return async (c) => {
+    c.start();
+    const text = await textOf(c);
+    throwIfAborted(c.signal);
+    const written = await write(text, c.b);
+    return { blob: typeof written === 'string' ? new Blob([written], { type }) : written };
   };
 }
 
-const csv: Route = async (document, b, signal, status) => {
-  status(currentMessages().services.fromPdf.csv, 40);
-  const text = await extractTablesCsv(document, undefined, signal);
-  return { blob: new Blob([text], { type: 'text/csv;charset=utf-8;' }), filename: `${b}.csv` };
+const csv: Route = async (c) => {
+  c.start();
+  const text = await extractTablesCsv(c.document, undefined, c.signal);
+  return { blob: new Blob([text], { type: 'text/csv;charset=utf-8;' }) };
 };
 
-const pptx: Route = async (document, b, signal, status) => {
-  status(currentMessages().services.fromPdf.pptx, 40);
+const pptx: Route = async (c) => {
+  c.start();
   const { convertPdfToPptx } = await import('./pptxExport');
-  const blob = await convertPdfToPptx(
-    document,
-    (slide, total) => status(currentMessages().services.fromPdf.pptxSlide(slide, total), Math.round((slide / total) * 90)),
-    signal,
-  );
-  return { blob, filename: `${b}.pptx` };
+  return { blob: await convertPdfToPptx(c.document, c.pageReport, c.signal) };
 };
 
-const xlsx: Route = async (document, b, signal, status) => {
-  status(currentMessages().services.fromPdf.csv, 40);
-  const text = await extractTablesCsv(document, undefined, signal);
-  throwIfAborted(signal);
-  status(currentMessages().services.fromPdf.xlsx, 85);
+const xlsx: Route = async (c) => {
+  c.start();
+  const text = await extractTablesCsv(c.document, undefined, c.signal);
+  throwIfAborted(c.signal);
+  c.report(c.road.last);
   const { csvToXlsxBlob } = await import('./spreadsheetAdapters');
-  return { blob: await csvToXlsxBlob(text, 'Sheet1'), filename: `${b}.xlsx` };
+  return { blob: await csvToXlsxBlob(text, 'Sheet1') };
 };
 
-const tiff: Route = async (document, b, signal, status) => {
+const tiff: Route = async (c) => {
+  const { document, signal } = c;
   const { compressTiffPage, encodeTiff } = await import('./tiffWriter');
   const total = document.numPages;
   const strips = [];
   for (let k = 1; k <= total; k++) {
     throwIfAborted(signal);
-    status(currentMessages().services.fromPdf.tiffPage(k, total), Math.round((k / total) * 90));
+    c.pageReport?.(k, total);
     // Compressed at once: raw pixels of one page at a time.
-    strips.push(compressTiffPage(await onPage(k, signal, () => renderPagePixels(document, k, 2, signal))));
+    strips.push(compressTiffPage(await c.onPage(k, () => renderPagePixels(document, k, 2, signal))));
   }
   throwIfAborted(signal);
-  return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }), filename: `${b}.tiff` };
+  return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }) };
 };
 
-/**
- * A PDF file marked as PDF/A, made in the document worker (in the page when
- * the worker cannot run). Every road to PDF/A comes here.
- */
-export async function pdfAOfFile(file: Blob, signal?: AbortSignal): Promise<Blob> {
+/** A PDF file marked as PDF/A, made in the document worker (in the page when the worker cannot run). */
+async function pdfAOfFile(file: Blob, signal?: AbortSignal): Promise<Blob> {
   const { runInDocumentWorker } = await import('./documentWorker');
   return runInDocumentWorker('pdfA', { file }, { signal });
 }
 
-const pdfA: Route = async (document, b, signal, status) => {
-  status(currentMessages().services.fromPdf.pdfA, 50);
-  const bytes = await document.getData();
-  throwIfAborted(signal);
-  const source = new File([bytes as BlobPart], `${b}.pdf`, { type: 'application/pdf' });
-  return { blob: await pdfAOfFile(source, signal), filename: `${b}_pdfa.pdf` };
+const pdfA: Route = async (c) => {
+  c.start();
+  let source = c.options.file;
+  if (source === undefined) {
+    const bytes = await c.document.getData();
+    throwIfAborted(c.signal);
+    source = new File([bytes as BlobPart], `${c.b}.pdf`, { type: 'application/pdf' });
+  }
+  return { blob: await pdfAOfFile(source, c.signal) };
 };
 
-const plainText: Route = async (document, b, signal, _status, sources) => {
-  const text = await textOf(document, sources, signal);
-  return { blob: new Blob([text], { type: TEXT_TYPE }), filename: `${b}.txt` };
-};
+const text = fromText(TEXT_TYPE, (text) => text);
 
-const text = fromText('txt', 'txt', TEXT_TYPE, (text) => text);
-
-/** The writer of each conversion, by its key; the aliases come from the table of conversions. */
+/** The writer of each conversion, by its key; the aliases, reports and names come from the table of conversions. */
 const ROUTES = {
   doc: wordHtml,
   docx: wordDocx,
@@ -246,17 +264,21 @@ const ROUTES = {
   jpg: pictures('jpeg'),
   svg,
   txt: text,
-  rtf: fromText('rtf', 'rtf', 'application/rtf', textToRtf),
-  md: fromText('md', 'md', 'text/markdown;charset=utf-8;', textToMarkdown),
-  html: fromText('html', 'html', 'text/html;charset=utf-8;', textToHtml),
-  epub: fromText('epub', 'epub', EPUB_MEDIA_TYPE, (text, b) => textToEpub(text, b)),
+  rtf: fromText('application/rtf', textToRtf),
+  md: fromText('text/markdown;charset=utf-8;', textToMarkdown),
+  html: fromText('text/html;charset=utf-8;', textToHtml),
+  epub: fromText(EPUB_MEDIA_TYPE, (text, b) => textToEpub(text, b)),
   'pdf-a': pdfA,
 } as const satisfies Record<FromPdfKey, Route>;
+
+/** A key no conversion has: the extracted text, with no report. */
+const PLAIN_TEXT: FromPdfRoad = { start: [], suffix: '.txt' };
 
 /**
  * Converts an opened PDF to the format the key names; the result's name is
  * built from the base name. Progress is reported as (step text, percent).
- * A caller that already extracted the document's text hands it in `sources`.
+ * The conversion screen names its tool and Word mode in `options`, and a
+ * caller that already extracted the document's text hands it in.
  */
 export async function convertFromPdf(
   document: OpenedPdfDocument,
@@ -264,12 +286,33 @@ export async function convertFromPdf(
   baseName: string,
   signal?: AbortSignal,
   onStatus?: StatusProgress,
-  sources: ConversionSources = {},
+  options: ConversionOptions = {},
 ): Promise<ConversionResult> {
   throwIfAborted(signal);
-  const key = fromPdfKeyOf(format);
-  const route: Route = key === undefined ? plainText : ROUTES[key];
-  const result = await route(document, baseName, signal, onStatus ?? (() => {}), sources);
+  const row = fromPdfConversionOf(format);
+  const run = row?.run !== undefined && row.run.tool === options.screenTool ? row.run : undefined;
+  const structured = run?.structured !== undefined && options.wordMode === 'structured';
+  const road: FromPdfRoad = (structured ? run?.structured : run) ?? row?.service ?? PLAIN_TEXT;
+  const status = onStatus ?? (() => {});
+  const report = (step: FromPdfStep | undefined) => {
+    if (step) status(step.text(currentMessages(), document.numPages), step.percent);
+  };
+  const { page } = road;
+  const conversion: Conversion = {
+    document,
+    b: baseName,
+    signal,
+    road,
+    options,
+    structured,
+    start: (onePage = false) => (onePage ? (road.startOnePage ?? road.start) : road.start).forEach(report),
+    report,
+    pageReport: page && ((done, total) => status(page.text(currentMessages(), done, total), page.percent(done, total))),
+    // The screen's own runs report a failing page's error as it came.
+    onPage: (pageNumber, step) => (run ? step() : onPage(pageNumber, signal, step)),
+  };
+  const written = await (row ? ROUTES[row.key] : text)(conversion);
   throwIfAborted(signal);
-  return result;
+  const suffix = written.archive ? (road.archiveSuffix ?? road.suffix) : road.suffix;
+  return { blob: written.blob, filename: `${baseName}${suffix}` };
 }

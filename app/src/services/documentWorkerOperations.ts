@@ -10,6 +10,7 @@ import {
   mergeFiles,
   splitToZip,
   type CountProgress,
+  type CropCarry,
   type CropRect,
   type PageItem,
   type PageNumberSettings,
@@ -41,12 +42,12 @@ export const documentOperations = {
   /** A ZIP archive of one PDF per group of pages. */
   split: (args: { file: PdfSource; groups: readonly SplitGroup[] }, progress: PercentProgress, signal: AbortSignal) =>
     splitToZip(args.file, args.groups, progress, signal),
-  /** New crop boxes (the rectangle as drawn on page `drawnIndex`), and pages removed. */
+  /** New crop boxes (the rectangle as drawn on one page, carried to the others as its margins), and pages removed. */
   crop: (
-    args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[]; drawnIndex?: number },
+    args: { file: PdfSource; rect: CropRect; pageIndexes: readonly number[]; removeIndexes?: readonly number[]; carry?: CropCarry },
     _progress: NoProgress,
     signal: AbortSignal,
-  ) => cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes, args.drawnIndex),
+  ) => cropPages(args.file, args.rect, args.pageIndexes, signal, args.removeIndexes, args.carry),
   /** The file encrypted with a password. */
   protect: (args: { file: Blob; password: string }, _progress: NoProgress, signal: AbortSignal) => protectPdf(args.file, args.password, signal),
   /** The file decrypted with its password. */

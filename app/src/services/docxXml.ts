@@ -1,6 +1,7 @@
 // Pieces shared by the DOCX writers: unit conversions from points, the text
-// escaping every XML text goes through, the namespaces of the vocabulary and
-// the markup of an inline picture.
+// escaping every XML text goes through, the namespaces of the vocabulary, the
+// package's content types and relationships, and the markup of an inline
+// picture.
 
 /** Twips (twentieths of a point), halves rounded up. */
 export function twips(points: number): number {
@@ -84,13 +85,45 @@ export const CONTENT_TYPE = {
 /** The start tag of a main document part declaring the five prefixes of text and pictures. */
 export const DOCUMENT_START_TAG = `<w:document xmlns:w="${NS.w}" xmlns:r="${NS.r}" xmlns:wp="${NS.wp}" xmlns:a="${NS.a}" xmlns:pic="${NS.pic}">`;
 
-/** The package relationship naming word/document.xml as the main part. */
-export function packageRelationshipsXml(): string {
+/** One relationship of a part: its id, its type and the target part's path, relative to the part. */
+export interface PartRelationship {
+  readonly id: string;
+  readonly type: string;
+  readonly target: string;
+}
+
+/** A relationships part holding the relationships in order. */
+export function relationshipsXml(relationships: readonly PartRelationship[]): string {
   return (
     XML_DECLARATION +
     `<Relationships xmlns="${NS.packageRelationships}">` +
-    `<Relationship Id="rId1" Type="${RELATIONSHIP_TYPE.officeDocument}" Target="word/document.xml"/>` +
+    relationships.map(({ id, type, target }) => `<Relationship Id="${id}" Type="${type}" Target="${target}"/>`).join('') +
     '</Relationships>'
+  );
+}
+
+/** The package relationship naming word/document.xml as the main part. */
+export function packageRelationshipsXml(): string {
+  return relationshipsXml([{ id: 'rId1', type: RELATIONSHIP_TYPE.officeDocument, target: 'word/document.xml' }]);
+}
+
+/** A file extension or a part name with its content type. */
+export type ContentTypeEntry = readonly [name: string, contentType: string];
+
+/**
+ * The package's [Content_Types].xml: the types of relationship and XML parts,
+ * then those of the given extensions (pictures), then the main document's and
+ * those of the given parts, each list in its order.
+ */
+export function contentTypesXml(extensions: readonly ContentTypeEntry[], parts: readonly ContentTypeEntry[] = []): string {
+  const defaults: ContentTypeEntry[] = [['rels', CONTENT_TYPE.relationships], ['xml', CONTENT_TYPE.xml], ...extensions];
+  const overrides: ContentTypeEntry[] = [['/word/document.xml', CONTENT_TYPE.document], ...parts];
+  return (
+    XML_DECLARATION +
+    `<Types xmlns="${NS.contentTypes}">` +
+    defaults.map(([extension, type]) => `<Default Extension="${extension}" ContentType="${type}"/>`).join('') +
+    overrides.map(([part, type]) => `<Override PartName="${part}" ContentType="${type}"/>`).join('') +
+    '</Types>'
   );
 }
 

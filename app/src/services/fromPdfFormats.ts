@@ -2,6 +2,7 @@
 // RTF, Markdown, an HTML page, an EPUB e-book and the SVG frame of a page
 // picture. Each takes the text as extracted (page marker lines included) or
 // the page pieces cut from it.
+import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import { removeXmlInvalidCharacters } from './docxXml';
 import { splitPageTexts } from './pageMarkers';
@@ -78,7 +79,7 @@ export function textToHtml(text: string, baseName: string): string {
     '<html lang="vi">',
     '<head>',
     '  <meta charset="UTF-8">',
-    `  <title>${title} \u2022 Zarvo PDF HTML Export</title>`,
+    `  <title>${title} \u2022 ${PRODUCT_NAME} HTML Export</title>`,
     '  <style>',
     '    body { font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, sans-serif; background: #f8fafc; color: #1e293b; padding: 40px 20px; line-height: 1.6; }',
     '    .container { max-width: 800px; margin: 0 auto; }',

@@ -2,6 +2,7 @@
 // list with rotation, watermark and page numbers, extracting, splitting into
 // a ZIP archive of parts, and cropping. Pages are copied, never re-rendered.
 import { PDFDocument, PDFName, PDFPage, PDFRef, degrees, rgb, type PDFFont } from 'pdf-lib';
+import { pdfStem } from '../catalog/pdfNames';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
@@ -188,7 +189,7 @@ async function saveChecked(doc: PDFDocument, signal?: AbortSignal): Promise<Uint
 
 function stemOf(source: PdfSource): string {
   const name = source instanceof Blob && 'name' in source ? (source as File).name : '';
-  return name.replace(/\.pdf$/i, '');
+  return pdfStem(name);
 }
 
 /** Every page of every file, in order, in one new PDF. */
@@ -408,12 +409,35 @@ function shownToOwn(shown: Box, box: Box, turn: number): Box {
 
 const hundredths = (value: number) => Math.round(value * 100) / 100;
 
+/** How a box drawn on one page carries over to the others. */
+export interface CropCarry {
+  /** The page (0-based) the rectangle was drawn on, in whose own space it stands. */
+  drawnIndex: number;
+  /** The smallest box a carried box keeps, as shown, in points of the drawn page. */
+  minimum: { width: number; height: number };
+}
+
+/**
+ * The two margins along one side of a page once carried to a page `length`
+ * long: as they stand, unless they leave less than `minimum`; then both
+ * shrink in proportion until exactly that much (or the whole page) is left.
+ */
+function carriedMargins(before: number, after: number, length: number, minimum: number): [number, number] {
+  const keep = Math.min(minimum, length);
+  if (length - before - after >= keep) return [before, after];
+  const room = length - keep;
+  const total = before + after;
+  return [(before * room) / total, (after * room) / total];
+}
+
 /**
  * Sets the crop box of the listed pages (0-based) to `rect`, then removes
- * the pages to remove (never the last one left). With `drawnIndex`, `rect`
- * is in the own space of that page, where it was drawn, and every page gets
- * the rectangle that lies where it lies on the drawn page as shown: on a
- * page turned otherwise, a top margin still cuts the top the user sees.
+ * the pages to remove (never the last one left). With `carry`, `rect` is in
+ * the own space of the page it was drawn on, and every page loses the four
+ * margins it leaves on that page as shown (top, right, bottom and left, in
+ * points), measured from its own visible box as shown; margins that would
+ * leave less than the minimum box shrink to leave it. A page of the drawn
+ * page's shown size gets the rectangle where it lies on the drawn page.
  * Without it, every page gets `rect` as it is.
  */
 export async function cropPages(
@@ -422,7 +446,7 @@ export async function cropPages(
   pageIndexes: readonly number[],
   signal?: AbortSignal,
   removeIndexes?: readonly number[],
-  drawnIndex?: number,
+  carry?: CropCarry,
 ): Promise<Uint8Array> {
   const doc = await loadPdfForWriting(await readSourceBytes(file, signal));
   throwIfAborted(signal);
@@ -430,11 +454,26 @@ export async function cropPages(
   const isPage = (index: number | undefined): index is number => Number.isInteger(index) && index! >= 0 && index! < count;
   const indexes = [...new Set(pageIndexes)].filter(isPage);
   let rectFor = (_page: PDFPage): Box => rect;
-  if (isPage(drawnIndex)) {
-    const drawn = doc.getPage(drawnIndex);
-    const shown = ownToShown(rect, visibleBox(drawn), shownTurn(drawn));
+  if (carry && isPage(carry.drawnIndex)) {
+    const drawn = doc.getPage(carry.drawnIndex);
+    const drawnBox = visibleBox(drawn);
+    const drawnTurn = shownTurn(drawn);
+    const shown = ownToShown(rect, drawnBox, drawnTurn);
+    const [drawnWidth, drawnHeight] = drawnTurn % 180 === 0 ? [drawnBox.width, drawnBox.height] : [drawnBox.height, drawnBox.width];
+    const left = shown.x;
+    const bottom = shown.y;
+    const right = drawnWidth - (shown.x + shown.width);
+    const top = drawnHeight - (shown.y + shown.height);
+    // A box drawn smaller than the minimum is kept at its own size.
+    const minWidth = Math.min(carry.minimum.width, shown.width);
+    const minHeight = Math.min(carry.minimum.height, shown.height);
     rectFor = (page) => {
-      const own = shownToOwn(shown, visibleBox(page), shownTurn(page));
+      const box = visibleBox(page);
+      const turn = shownTurn(page);
+      const [width, height] = turn % 180 === 0 ? [box.width, box.height] : [box.height, box.width];
+      const [l, r] = carriedMargins(left, right, width, minWidth);
+      const [b, t] = carriedMargins(bottom, top, height, minHeight);
+      const own = shownToOwn({ x: l, y: b, width: width - l - r, height: height - b - t }, box, turn);
       return { x: hundredths(own.x), y: hundredths(own.y), width: hundredths(own.width), height: hundredths(own.height) };
     };
   }

@@ -1,4 +1,5 @@
 // Page-range text ("1-3, 5, 9-7"), cut points and the names of split parts.
+import { pdfStem } from '../catalog/pdfNames';
 
 /** Reads the leading page number of a range end: optional white space and
  *  one "+", then the longest run of digits; null when there is no digit. */
@@ -79,7 +80,7 @@ const MAX_PART_NAME = 100;
  *  When the whole name does not fit, the stem is shortened, never the part
  *  suffix, so parts of one split never share a name. */
 export function splitPartName(stem: string, index: number, pages: readonly number[], partCount: number): string {
-  const base = stem.replace(/\.pdf$/i, '') || 'document';
+  const base = pdfStem(stem) || 'document';
   const width = Math.max(2, String(partCount).length);
   const number = String(index + 1).padStart(width, '0');
   const ranges = formatPageRanges(pages).replaceAll(', ', '_') || 'pages';

@@ -5,6 +5,7 @@
 // A file that cannot be read fails with the catalogue's text, not with the
 // library's internal error.
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
+import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { installFastParsing, installFastWriting } from './pdfParsing';
@@ -119,7 +120,6 @@ async function loadPages(bytes: Uint8Array): Promise<PDFDocument> {
   return clear;
 }
 
-const PRODUCER = 'Zarvo PDF';
 const LIBRARY_CREATOR = /^pdf-lib\b/;
 
 /** Saves a written document with object streams (and one blank A4 page
@@ -127,7 +127,7 @@ const LIBRARY_CREATOR = /^pdf-lib\b/;
  *  creator where the writing library would have named itself. */
 export function savePdf(doc: PDFDocument): Promise<Uint8Array> {
   installFastWriting();
-  doc.setProducer(PRODUCER);
-  if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCER);
+  doc.setProducer(PRODUCT_NAME);
+  if (LIBRARY_CREATOR.test(doc.getCreator() ?? '')) doc.setCreator(PRODUCT_NAME);
   return doc.save({ useObjectStreams: true, addDefaultPage: true, objectsPerTick: writePerTick });
 }

@@ -7,6 +7,7 @@
 // encryption flag, so a password that begins with "-" or "@" or holds spaces
 // is never taken for an option or an argument file.
 import { PDFDocument, PDFName, PDFRef, type PDFForm } from 'pdf-lib';
+import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
@@ -234,8 +235,8 @@ export const PDFA_XMP_PACKET = [
   '<?xpacket end="w"?>',
 ].join('\n');
 
-export const PDFA_CREATOR = 'Zarvo PDF / PDF-A Engine';
-export const PDFA_PRODUCER = 'Zarvo PDF ISO 19005-1 Compliant';
+export const PDFA_CREATOR = `${PRODUCT_NAME} / PDF-A Engine`;
+export const PDFA_PRODUCER = `${PRODUCT_NAME} ISO 19005-1 Compliant`;
 
 /**
  * The file marked as PDF/A-1b: Creator and Producer set, and the catalog's

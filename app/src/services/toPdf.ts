@@ -3,6 +3,7 @@
 // list a PDF and merging a list into one PDF. The readers of single formats
 // and the libraries behind them are loaded on first use.
 import { rgb, PDFDocument } from 'pdf-lib';
+import { isPdfName } from '../catalog/pdfNames';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { imagesToPdf, needsCanvas, type ImageLayout } from './documentBuilders';
@@ -35,11 +36,6 @@ export function picturesToPdf(files: readonly File[], layout: ImageLayout, signa
 
 const textToPdf = (text: string, title: string, signal?: AbortSignal) => runInDocumentWorker('textPdf', { text, title }, { signal });
 const csvToPdf = (csv: string, title: string, signal?: AbortSignal) => runInDocumentWorker('csvPdf', { csv, title }, { signal });
-
-/** True when the name ends with ".pdf" in any letter case. */
-export function isPdfName(name: string): boolean {
-  return name.toLowerCase().endsWith('.pdf');
-}
 
 /** The name without its last dot-ending, followed by ".pdf" (notes gives notes.pdf). */
 export function pdfNameFor(name: string): string {
@@ -257,7 +253,7 @@ export async function ensurePdfs(files: readonly File[], onProgress?: CountProgr
   for (let k = 0; k < files.length; k++) {
     throwIfAborted(signal);
     const file = files[k];
-    if (isPdfName(file.name)) out.push(file);
+    if (isPdfName(file.name, 'ending')) out.push(file);
     else {
       const pdf = await convertToPdf(file, signal);
       out.push(new File([pdf], pdfNameFor(file.name), { type: PDF_TYPE }));

@@ -11,9 +11,12 @@ import {
   NS,
   RELATIONSHIP_TYPE,
   XML_DECLARATION,
+  contentTypesXml,
   escapeXmlText,
   inlinePictureRunXml,
   packageRelationshipsXml,
+  relationshipsXml,
+  type PartRelationship,
 } from './docxXml';
 import { firstPageMarkerPattern, pageMarkerLinePattern, type CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
@@ -58,7 +61,7 @@ export async function convertPdfToWordVisualDocx(
   const total = document.numPages;
   const zip = new ZipArchiveWriter();
   const paragraphs: string[] = [];
-  const relationships: string[] = [];
+  const relationships: PartRelationship[] = [];
   for (let n = 1; n <= total; n++) {
     throwIfAborted(signal);
     onProgress?.(n, total);
@@ -66,7 +69,7 @@ export async function convertPdfToWordVisualDocx(
     const { cx, cy } = visualPictureExtent(size.width, size.height);
     const picture = await renderPageImage(document, n, 'jpeg', scale, signal);
     zip.file(`word/media/image_${n}.jpeg`, new Uint8Array(await picture.arrayBuffer()));
-    relationships.push(`<Relationship Id="rIdImg${n}" Type="${RELATIONSHIP_TYPE.image}" Target="media/image_${n}.jpeg"/>`);
+    relationships.push({ id: `rIdImg${n}`, type: RELATIONSHIP_TYPE.image, target: `media/image_${n}.jpeg` });
     paragraphs.push(
       '<w:p><w:pPr><w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/></w:pPr>' +
         inlinePictureRunXml({
@@ -86,21 +89,14 @@ export async function convertPdfToWordVisualDocx(
 
   zip.file(
     '[Content_Types].xml',
-    XML_DECLARATION +
-      `<Types xmlns="${NS.contentTypes}">` +
-      `<Default Extension="rels" ContentType="${CONTENT_TYPE.relationships}"/>` +
-      `<Default Extension="xml" ContentType="${CONTENT_TYPE.xml}"/>` +
-      `<Default Extension="jpeg" ContentType="${CONTENT_TYPE.jpeg}"/>` +
-      `<Default Extension="jpg" ContentType="${CONTENT_TYPE.jpeg}"/>` +
-      `<Default Extension="png" ContentType="${CONTENT_TYPE.png}"/>` +
-      `<Override PartName="/word/document.xml" ContentType="${CONTENT_TYPE.document}"/>` +
-      '</Types>',
+    contentTypesXml([
+      ['jpeg', CONTENT_TYPE.jpeg],
+      ['jpg', CONTENT_TYPE.jpeg],
+      ['png', CONTENT_TYPE.png],
+    ]),
   );
   zip.file('_rels/.rels', packageRelationshipsXml());
-  zip.file(
-    'word/_rels/document.xml.rels',
-    `${XML_DECLARATION}<Relationships xmlns="${NS.packageRelationships}">${relationships.join('')}</Relationships>`,
-  );
+  zip.file('word/_rels/document.xml.rels', relationshipsXml(relationships));
   zip.file(
     'word/document.xml',
     XML_DECLARATION +
@@ -159,15 +155,7 @@ export async function formatTextAsWordDocx(
   }
 
   const zip = new ZipArchiveWriter();
-  zip.file(
-    '[Content_Types].xml',
-    XML_DECLARATION +
-      `<Types xmlns="${NS.contentTypes}">` +
-      `<Default Extension="rels" ContentType="${CONTENT_TYPE.relationships}"/>` +
-      `<Default Extension="xml" ContentType="${CONTENT_TYPE.xml}"/>` +
-      `<Override PartName="/word/document.xml" ContentType="${CONTENT_TYPE.document}"/>` +
-      '</Types>',
-  );
+  zip.file('[Content_Types].xml', contentTypesXml([]));
   zip.file('_rels/.rels', packageRelationshipsXml());
   zip.file(
     'word/document.xml',

@@ -12,12 +12,16 @@ import {
   NS,
   RELATIONSHIP_TYPE,
   XML_DECLARATION,
+  contentTypesXml,
   emu,
   escapeXmlText,
   halfPoints,
   inlinePictureRunXml,
   packageRelationshipsXml,
+  relationshipsXml,
   twips,
+  type ContentTypeEntry,
+  type PartRelationship,
 } from './docxXml';
 import type {
   PagePictures,
@@ -300,31 +304,19 @@ function headerFooterXml(root: 'w:hdr' | 'w:ftr', paragraph: ParagraphBlock, con
   );
 }
 
-function contentTypesXml(layout: WordLayout): string {
-  let xml =
-    XML_DECLARATION +
-    `<Types xmlns="${NS.contentTypes}">` +
-    `<Default Extension="rels" ContentType="${CONTENT_TYPE.relationships}"/>` +
-    `<Default Extension="xml" ContentType="${CONTENT_TYPE.xml}"/>` +
-    `<Default Extension="jpeg" ContentType="${CONTENT_TYPE.jpeg}"/>` +
-    `<Override PartName="/word/document.xml" ContentType="${CONTENT_TYPE.document}"/>` +
-    `<Override PartName="/word/styles.xml" ContentType="${CONTENT_TYPE.styles}"/>`;
-  if (layout.header) xml += `<Override PartName="/word/header1.xml" ContentType="${CONTENT_TYPE.header}"/>`;
-  if (layout.footer) xml += `<Override PartName="/word/footer1.xml" ContentType="${CONTENT_TYPE.footer}"/>`;
-  return `${xml}</Types>`;
+function packageContentTypesXml(layout: WordLayout): string {
+  const parts: ContentTypeEntry[] = [['/word/styles.xml', CONTENT_TYPE.styles]];
+  if (layout.header) parts.push(['/word/header1.xml', CONTENT_TYPE.header]);
+  if (layout.footer) parts.push(['/word/footer1.xml', CONTENT_TYPE.footer]);
+  return contentTypesXml([['jpeg', CONTENT_TYPE.jpeg]], parts);
 }
 
 function documentRelationshipsXml(layout: WordLayout, picturePages: number[]): string {
-  let xml =
-    XML_DECLARATION +
-    `<Relationships xmlns="${NS.packageRelationships}">` +
-    `<Relationship Id="rIdStyles" Type="${RELATIONSHIP_TYPE.styles}" Target="styles.xml"/>`;
-  if (layout.header) xml += `<Relationship Id="rIdHeader1" Type="${RELATIONSHIP_TYPE.header}" Target="header1.xml"/>`;
-  if (layout.footer) xml += `<Relationship Id="rIdFooter1" Type="${RELATIONSHIP_TYPE.footer}" Target="footer1.xml"/>`;
-  for (const n of picturePages) {
-    xml += `<Relationship Id="rIdImg${n}" Type="${RELATIONSHIP_TYPE.image}" Target="media/page_${n}.jpeg"/>`;
-  }
-  return `${xml}</Relationships>`;
+  const relationships: PartRelationship[] = [{ id: 'rIdStyles', type: RELATIONSHIP_TYPE.styles, target: 'styles.xml' }];
+  if (layout.header) relationships.push({ id: 'rIdHeader1', type: RELATIONSHIP_TYPE.header, target: 'header1.xml' });
+  if (layout.footer) relationships.push({ id: 'rIdFooter1', type: RELATIONSHIP_TYPE.footer, target: 'footer1.xml' });
+  for (const n of picturePages) relationships.push({ id: `rIdImg${n}`, type: RELATIONSHIP_TYPE.image, target: `media/page_${n}.jpeg` });
+  return relationshipsXml(relationships);
 }
 
 /** The writer context of a layout: its default family and the first page's text width. */
@@ -344,7 +336,7 @@ export async function writeStructuredDocx(layout: WordLayout, pictures: PagePict
   const picturePages = layout.pages.flatMap((page, index) => (page.imageOnly && pictures.has(index) ? [index + 1] : []));
 
   const zip = new ZipArchiveWriter();
-  zip.file('[Content_Types].xml', contentTypesXml(layout));
+  zip.file('[Content_Types].xml', packageContentTypesXml(layout));
   zip.file('_rels/.rels', packageRelationshipsXml());
   zip.file(
     'word/document.xml',

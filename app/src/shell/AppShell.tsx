@@ -12,7 +12,7 @@ import { routeIncomingFiles, type IncomingChoice } from '../frame/routeIncomingF
 import { useIncomingFiles, useIncomingPending } from '../frame/useIncomingFiles';
 import { useDocumentLanguage, useI18n } from '../i18n/useI18n';
 import { platform } from '../platform/platform';
-import { isRoutable, useToolRoute } from '../utils/toolRoute';
+import { isRoutable } from '../utils/toolRoute';
 import { allowsContextMenu, isPrintShortcut } from '../utils/windowPolicy';
 import { ActiveToolContext } from '../frame/activeTool';
 import { AllToolsPage } from './AllToolsPage';
@@ -34,6 +34,7 @@ import { TitleBar } from './TitleBar';
 import { ToolLink } from '../frame/ToolLink';
 import type { RouteId } from '../utils/toolRoute';
 import { UpdateBanner } from './UpdateBanner';
+import { useToolRoute } from './useToolRoute';
 
 /**
  * Draws a screen whose module is fetched on first use; suspends while it

@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { useI18n } from '../i18n/useI18n';
 import { BannerDismissButton } from './BannerDismissButton';
 import { isPromptSuppressed, suppressPrompt } from './defaultAppPromptChoice';
-import { useDefaultAppStatus } from './useDefaultAppStatus';
+import { useDefaultAppStatus, type MakeDefaultAnswer } from './useDefaultAppStatus';
 
 export function DefaultAppPrompt() {
   const { m } = useI18n();
@@ -13,6 +13,8 @@ export function DefaultAppPrompt() {
   const [suppressed, setSuppressed] = useState(() => isPromptSuppressed());
   const [dismissed, setDismissed] = useState(false);
   const [settingsOpened, setSettingsOpened] = useState(false);
+  // The system's last answer to "Make default": the hint tells what it said.
+  const [answer, setAnswer] = useState<MakeDefaultAnswer | null>(null);
 
   if (status !== 'not-default' || dismissed || suppressed) return null;
 
@@ -21,7 +23,9 @@ export function DefaultAppPrompt() {
       <FileCheckCorner size={18} className="update-banner-icon" aria-hidden="true" />
       <div className="default-app-prompt-body">
         <div className="update-banner-text">{m.defaultApp.question}</div>
-        <div className="default-app-prompt-hint">{settingsOpened ? m.defaultApp.howTo : m.defaultApp.hint}</div>
+        <div className="default-app-prompt-hint">
+          {answer === null ? m.defaultApp.hint : answer.done ? m.defaultApp.howTo : m.defaultApp.refused(answer.reason)}
+        </div>
       </div>
       <BannerDismissButton label={m.defaultApp.later} onClick={() => setDismissed(true)} />
       <div className="default-app-prompt-actions">
@@ -30,7 +34,7 @@ export function DefaultAppPrompt() {
           className="update-banner-action"
           onClick={() => {
             setSettingsOpened(true);
-            openSettings();
+            void openSettings().then(setAnswer);
           }}
         >
           {settingsOpened ? m.defaultApp.openAgain : m.defaultApp.makeDefault}

@@ -1,6 +1,7 @@
 // The sidebar beside every place but the reader: the brand, the Overview and
 // All tools entries, the tool groups with their flyouts, the preferences.
 import { ArrowLeftRight, FileCog, House, PanelLeftClose, PanelLeftOpen, Scissors, ShieldCheck, X } from 'lucide-react';
+import { PRODUCT_NAME } from '../catalog/productName';
 import { isToolHidden } from '../catalog/toolCatalog';
 import { useI18n } from '../i18n/useI18n';
 import { BrandLogo } from './BrandLogo';
@@ -51,7 +52,7 @@ export function Sidebar({ activeTool, onSelectTool, isOpenOnMobile, onCloseMobil
         <ToolLink tool="overview" onSelect={select} className="sidebar-brand" ariaLabel={m.nav.brandHome}>
           <BrandLogo size={32} className="sidebar-logo" />
           <span className="brand-text-block">
-            <span className="brand-name">Zarvo PDF</span>
+            <span className="brand-name">{PRODUCT_NAME}</span>
           </span>
         </ToolLink>
         <button type="button" className="sidebar-close-btn" aria-label={m.nav.closeMenu} onClick={onCloseMobile}>

@@ -1,5 +1,5 @@
 import { Monitor, Moon, Sun, type LucideIcon } from 'lucide-react';
-import { useTheme } from '../hooks/useTheme';
+import { useTheme } from './useTheme';
 import { useI18n } from '../i18n/useI18n';
 import type { ThemePreference } from '../utils/themePreference';
 

@@ -3,6 +3,7 @@
 // It also keeps the native window title in step with the document name.
 import { Copy, FileCheckCorner, Minus, Square, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useState, useSyncExternalStore, type MouseEvent } from 'react';
+import { PRODUCT_NAME } from '../catalog/productName';
 import { useI18n } from '../i18n/useI18n';
 import { platform, type Platform, type WindowControls } from '../platform/platform';
 import { BrandLogo } from './BrandLogo';
@@ -86,10 +87,10 @@ function WindowTitleBar({ controls }: { controls: WindowControls }) {
         {documentName ? (
           <span className="titlebar-name" title={documentName}>
             <span className="titlebar-document">{documentName}</span>
-            <span className="titlebar-app">Zarvo PDF</span>
+            <span className="titlebar-app">{PRODUCT_NAME}</span>
           </span>
         ) : (
-          <span className="titlebar-name">Zarvo PDF</span>
+          <span className="titlebar-name">{PRODUCT_NAME}</span>
         )}
       </div>
       <div className="titlebar-drag" onMouseDown={onPressDown} />

@@ -2,7 +2,7 @@
 // native window title. One store for the page; a screen that shows a
 // document sets it, and clears it when it goes away.
 
-export const PRODUCT_NAME = 'Zarvo PDF';
+import { PRODUCT_NAME } from '../catalog/productName';
 
 type Listener = (name: string | null) => void;
 

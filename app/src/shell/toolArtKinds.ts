@@ -1,6 +1,7 @@
 // Which drawing each tool id gets: its own composition, a conversion drawing
 // (the PDF side, an arrow and the format side), or the fallback badge.
 import { pairSidesOf } from '../catalog/conversionPairs';
+import { formatLabelOf } from '../catalog/fileTypes';
 
 export type ArtFormatKind = 'doc' | 'image' | 'multi';
 
@@ -12,6 +13,8 @@ export interface ArtFormat {
 }
 
 const format = (label: string, color: string, kind: ArtFormatKind): ArtFormat => Object.freeze({ label, color, kind });
+/** A format drawn with the label of its drop-zone chip. */
+const chip = (extension: string, color: string, kind: ArtFormatKind): ArtFormat => format(formatLabelOf(extension), color, kind);
 
 /** The formats of the conversion tools, by the key in their id. */
 export const ArtFormats: Readonly<Record<string, ArtFormat>> = Object.freeze({
@@ -21,23 +24,23 @@ export const ArtFormats: Readonly<Record<string, ArtFormat>> = Object.freeze({
   pptx: format('P', '#ea580c', 'doc'),
   excel: format('X', '#16a34a', 'doc'),
   xlsx: format('X', '#16a34a', 'doc'),
-  xls: format('XLS', '#15803d', 'doc'),
-  text: format('TXT', '#475569', 'doc'),
-  rtf: format('RTF', '#9333ea', 'doc'),
-  epub: format('EPUB', '#65a30d', 'doc'),
-  html: format('HTML', '#ca8a04', 'doc'),
-  markdown: format('MD', '#be185d', 'doc'),
-  odt: format('ODT', '#0284c7', 'doc'),
-  ods: format('ODS', '#047857', 'doc'),
-  odp: format('ODP', '#b45309', 'doc'),
-  odg: format('ODG', '#0891b2', 'doc'),
+  xls: chip('xls', '#15803d', 'doc'),
+  text: chip('txt', '#475569', 'doc'),
+  rtf: chip('rtf', '#9333ea', 'doc'),
+  epub: chip('epub', '#65a30d', 'doc'),
+  html: chip('html', '#ca8a04', 'doc'),
+  markdown: chip('md', '#be185d', 'doc'),
+  odt: chip('odt', '#0284c7', 'doc'),
+  ods: chip('ods', '#047857', 'doc'),
+  odp: chip('odp', '#b45309', 'doc'),
+  odg: chip('odg', '#0891b2', 'doc'),
   image: format('IMG', '#059669', 'image'),
-  png: format('PNG', '#0891b2', 'image'),
-  jpg: format('JPG', '#d97706', 'image'),
-  webp: format('WEBP', '#7c3aed', 'image'),
-  heic: format('HEIC', '#db2777', 'image'),
-  tiff: format('TIFF', '#4f46e5', 'image'),
-  svg: format('SVG', '#8b5cf6', 'image'),
+  png: chip('png', '#0891b2', 'image'),
+  jpg: chip('jpg', '#d97706', 'image'),
+  webp: chip('webp', '#7c3aed', 'image'),
+  heic: chip('heic', '#db2777', 'image'),
+  tiff: chip('tiff', '#4f46e5', 'image'),
+  svg: chip('svg', '#8b5cf6', 'image'),
   any: format('ALL', '#4f46e5', 'multi'),
 });
 

@@ -5,6 +5,7 @@
 // changed it in the system settings meanwhile).
 import { useCallback, useEffect, useState } from 'react';
 import { platform, type Platform } from '../platform/platform';
+import { errorText } from '../utils/errorText';
 import { createLatestAnswerGate } from './latestAnswer';
 
 export type DefaultAppStatus = 'unknown' | 'default' | 'not-default' | 'unavailable';
@@ -19,24 +20,30 @@ function defaultAppMembers(): Pick<Platform, 'pdfDefault' | 'desktopEdition'> | 
 /** The checks of the mounted callers, run again once "Make default" has been answered. */
 const recheckAfterCommand = new Set<() => void>();
 
+/** How the system answered "Make default": done, or refused with its reason. */
+export type MakeDefaultAnswer = { done: true } | { done: false; reason: string };
+
 /**
  * Asks the system to make the program the default PDF application; once it
- * has answered, every caller checks the status again. A failure is only logged.
+ * has answered, every caller checks the status again. A refusal is logged
+ * and answered with the system's reason, for the caller to tell.
  */
-export function openDefaultAppSettings(): Promise<void> {
+export function openDefaultAppSettings(): Promise<MakeDefaultAnswer> {
   const members = defaultAppMembers();
-  if (!members) return Promise.resolve();
+  if (!members) return Promise.resolve({ done: false, reason: '' });
   return members.pdfDefault.openSettings().then(
-    () => {
+    (): MakeDefaultAnswer => {
       for (const recheck of [...recheckAfterCommand]) recheck();
+      return { done: true };
     },
-    (error: unknown) => {
+    (error: unknown): MakeDefaultAnswer => {
       console.error('Zarvo PDF: could not open Default apps', error);
+      return { done: false, reason: errorText(error) };
     },
   );
 }
 
-export function useDefaultAppStatus(): { status: DefaultAppStatus; openSettings: () => void } {
+export function useDefaultAppStatus(): { status: DefaultAppStatus; openSettings: () => Promise<MakeDefaultAnswer> } {
   const [status, setStatus] = useState<DefaultAppStatus>(() => (defaultAppMembers() ? 'unknown' : 'unavailable'));
 
   useEffect(() => {
@@ -80,6 +87,6 @@ export function useDefaultAppStatus(): { status: DefaultAppStatus; openSettings:
     };
   }, []);
 
-  const openSettings = useCallback(() => void openDefaultAppSettings(), []);
+  const openSettings = useCallback(() => openDefaultAppSettings(), []);
   return { status, openSettings };
 }

@@ -2,7 +2,6 @@
 // overview, `/<tool id>` a tool, `/all-tools` the All tools page. Older
 // addresses named the tool in the query (`/?tool=merge`); they still work and
 // are rewritten to the tool's own path.
-import { useCallback, useEffect, useRef, useState } from 'react';
 import { isToolHidden, isToolId, readerOnly, type ToolId } from '../catalog/toolCatalog';
 
 /** A place of the application: a catalogue tool, the overview or the All tools page. */
@@ -45,38 +44,4 @@ export function resolveRoute(pathname: string, search: string, base: string = BA
   }
   const canonicalPath = pathOf(tool, root);
   return { tool, canonicalPath, shouldReplace: pathname !== canonicalPath || legacy !== null };
-}
-
-function resolveLocation(): RouteResolution {
-  return resolveRoute(window.location.pathname, window.location.search);
-}
-
-/**
- * The current place and the operation that selects another. Selecting pushes
- * one history entry with the place's path (none when the path is already
- * the address); Back and Forward resolve the new address.
- */
-export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
-  const initial = useRef<RouteResolution | null>(null);
-  const [route, setRoute] = useState<RouteId>(() => {
-    initial.current = resolveLocation();
-    return initial.current.tool;
-  });
-
-  useEffect(() => {
-    const first = initial.current;
-    if (first?.shouldReplace) window.history.replaceState(window.history.state, '', first.canonicalPath);
-    initial.current = null;
-    const onPopState = () => setRoute(resolveLocation().tool);
-    window.addEventListener('popstate', onPopState);
-    return () => window.removeEventListener('popstate', onPopState);
-  }, []);
-
-  const select = useCallback((id: RouteId) => {
-    const path = pathOf(id);
-    if (path !== window.location.pathname) window.history.pushState(null, '', path);
-    setRoute(id);
-  }, []);
-
-  return [route, select] as const;
 }

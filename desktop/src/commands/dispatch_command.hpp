@@ -15,8 +15,9 @@
 namespace zarvo {
 
 // Runs on the UI thread. Answers false (leaving the call untouched) for a name
-// that is none of the eight. save_file and read_opened_file move the call to
-// the worker pool and answer there; the six others answer before returning.
+// that is none of the eleven. save_file and read_opened_file move the call to
+// the worker pool and answer there; print_pdf answers once the print dialog
+// has closed; the eight others answer before returning.
 bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
 
 // The task bodies, exposed for tests; each answers through the call's responder.

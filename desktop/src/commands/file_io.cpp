@@ -1,6 +1,7 @@
 #include "commands/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,12 +78,46 @@ Outcome<Done> write_all(int fd, std::string_view bytes) {
   return Done{};
 }
 
-// Makes a finished rename durable.
-void sync_folder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+// Reads the whole of a file opened without blocking, from its start. Not a
+// regular file (checked on the descriptor): a directory fails with EISDIR's
+// text, anything else with EINVAL's; over `max_bytes`, or more than memory
+// holds, with kFileTooLargeText.
+Outcome<std::vector<unsigned char>> read_open_file(int fd, std::uint64_t max_bytes) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return fail(last_os_error_text());
+  if (S_ISDIR(info.st_mode)) return fail(os_error_text(EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail(os_error_text(EINVAL));
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return fail(kFileTooLargeText);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+  // Sized from the file's length, then read to the end (it may have grown,
+  // though never past the limit).
+  // One byte past the limit is enough to know a file has grown over it.
+  const std::uint64_t ceiling = max_bytes == std::numeric_limits<std::uint64_t>::max() ? max_bytes : max_bytes + 1;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+      if (filled == bytes.size()) {
+        if (bytes.size() >= ceiling) return fail(kFileTooLargeText);
+        bytes.resize(std::min<std::uint64_t>(bytes.size() + 64 * 1024, ceiling));
+      }
+      const ssize_t n = pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(last_os_error_text());
+      }
+      if (n == 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
+    if (filled > max_bytes) return fail(kFileTooLargeText);
+    bytes.resize(filled);
+  } catch (const std::bad_alloc&) {
+    return fail(kFileTooLargeText);
+  }
+  return bytes;
 }
 
 // Writes `bytes` at the start of the open file and cuts it to their length.
@@ -98,11 +133,11 @@ Outcome<Done> write_over(int fd, std::string_view bytes) {
 // over them without truncating first, and on failure (a full disk, a file
 // size limit) the old bytes are put back, so a failed save leaves the file as
 // it was.
-Outcome<Done> write_in_place(const std::string& path, std::string_view bytes) {
-  auto old = read_regular_file(path, nullptr, nullptr, std::numeric_limits<std::uint64_t>::max());
-  if (!old) return fail(old.error());
-  FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+Outcome<Done> write_in_place(int folder, const std::string& name, std::string_view bytes) {
+  FileDescriptor fd(openat(folder, name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return fail(last_os_error_text());
+  auto old = read_open_file(fd.get(), std::numeric_limits<std::uint64_t>::max());
+  if (!old) return fail(old.error());
   auto done = write_over(fd.get(), bytes);
   if (done && fsync(fd.get()) != 0) done = fail(last_os_error_text());
   if (!done) {
@@ -113,46 +148,76 @@ Outcome<Done> write_in_place(const std::string& path, std::string_view bytes) {
   return Done{};
 }
 
+// Creates a new file of our own in the open folder, with a short name (the
+// target's name may already be as long as the file system allows), not
+// readable by others until its mode is set.
+int create_temporary(int folder, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    name = ".zarvo-save.";
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
   const std::string path = replaced_path(target);
   const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string folder_path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  // Every step below names the file relative to this one folder, never by
+  // its path again: a folder swapped for a link meanwhile can neither send
+  // the write elsewhere nor strand the temporary file. A folder that is
+  // itself a link is not followed.
+  FileDescriptor folder(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.get() < 0) return fail(last_os_error_text());
 
   mode_t mode = 0666 & ~current_umask();
   struct stat existing {};
-  const bool exists = stat(path.c_str(), &existing) == 0;
+  const bool exists = fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists) {
     if (S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
+    // A link here was put in place after its chain was followed above.
+    if (S_ISLNK(existing.st_mode)) return fail(os_error_text(ELOOP));
     // Renaming over a device, a FIFO or a socket would put a plain file in
     // its place (a link to /dev/null would replace the system's null device).
     if (!S_ISREG(existing.st_mode)) return fail(kNotARegularFileText);
     mode = existing.st_mode & 07777;
   }
 
-  // A short name of our own: the target's name may already be as long as
-  // the file system allows.
-  std::string temporary = folder + (folder.back() == '/' ? "" : "/") + ".zarvo-save.XXXXXX";
-  FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+  std::string temporary;
+  FileDescriptor fd(create_temporary(folder.get(), temporary));
   if (fd.get() < 0) {
     const int error = errno;
-    if ((error == EACCES || error == EPERM) && exists && S_ISREG(existing.st_mode)) {
-      return write_in_place(path, bytes);
-    }
+    if ((error == EACCES || error == EPERM) && exists) return write_in_place(folder.get(), name, bytes);
     return fail(os_error_text(error));
   }
 
-  auto discard = [&temporary](std::string text) {
-    unlink(temporary.c_str());
+  auto discard = [&](std::string text) {
+    unlinkat(folder.get(), temporary.c_str(), 0);
     return fail(std::move(text));
   };
   if (auto done = write_all(fd.get(), bytes); !done) return discard(done.error());
   if (fchmod(fd.get(), mode) != 0) return discard(last_os_error_text());
   if (fsync(fd.get()) != 0) return discard(last_os_error_text());
   if (close(fd.release()) != 0) return discard(last_os_error_text());
-  if (rename(temporary.c_str(), path.c_str()) != 0) return discard(last_os_error_text());
-  sync_folder(folder);
+  // The target, checked above, may have become something else since: a
+  // device in its place is still never replaced.
+  if (fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode)) {
+    return discard(S_ISDIR(existing.st_mode) ? os_error_text(EISDIR) : std::string(kNotARegularFileText));
+  }
+  if (renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+    return discard(last_os_error_text());
+  }
+  // Makes the finished rename durable.
+  fsync(folder.get());
   return Done{};
 }
 
@@ -164,39 +229,8 @@ Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path, s
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
   if (expected && !(FileIdentity{info.st_dev, info.st_ino} == *expected)) return fail(kNotTheOpenedFileText);
-  if (S_ISDIR(info.st_mode)) return fail(os_error_text(EISDIR));
-  if (!S_ISREG(info.st_mode)) return fail(os_error_text(EINVAL));
-  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return fail(kFileTooLargeText);
-  const int flags = fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-
-  // Sized from the file's length, then read to the end (it may have grown,
-  // though never past the limit).
-  // One byte past the limit is enough to know a file has grown over it.
-  const std::uint64_t ceiling = max_bytes == std::numeric_limits<std::uint64_t>::max() ? max_bytes : max_bytes + 1;
-  std::vector<unsigned char> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-      if (filled == bytes.size()) {
-        if (bytes.size() >= ceiling) return fail(kFileTooLargeText);
-        bytes.resize(std::min<std::uint64_t>(bytes.size() + 64 * 1024, ceiling));
-      }
-      const ssize_t n = read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return fail(last_os_error_text());
-      }
-      if (n == 0) break;
-      filled += static_cast<std::size_t>(n);
-    }
-    if (filled > max_bytes) return fail(kFileTooLargeText);
-    bytes.resize(filled);
-  } catch (const std::bad_alloc&) {
-    return fail(kFileTooLargeText);
-  }
-  if (modified_ms) {
+  auto bytes = read_open_file(fd.get(), max_bytes);
+  if (bytes && modified_ms) {
     if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
     *modified_ms = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
   }

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "opened_files.hpp"
+#include "product_name.hpp"
 #include "platform/outcome.hpp"
 
 namespace zarvo {
 
-inline constexpr const char* kFileTooLargeText = "the file is larger than 1 GiB, the most Zarvo PDF can open";
-inline constexpr const char* kNotTheOpenedFileText = "only files opened with Zarvo PDF can be read";
+inline const std::string kFileTooLargeText =
+    std::string("the file is larger than 1 GiB, the most ") + kProductName + " can open";
+inline const std::string kNotTheOpenedFileText = std::string("only files opened with ") + kProductName + " can be read";
 inline constexpr const char* kNotARegularFileText =
     "the chosen file is not a regular file (it is a device, a pipe or a socket); nothing was written";
 
@@ -20,11 +22,15 @@ inline constexpr const char* kNotARegularFileText =
 // then replaces the target, so a failed write never destroys the file being
 // replaced. An existing target keeps its mode; a new file gets 0666 less the
 // umask. A link as target is followed: the file it names is replaced and the
-// link stays. A target that exists and is not a regular file once links are
-// followed (a device, a FIFO, a socket) is refused with kNotARegularFileText
-// and left as it is. A file whose folder refuses new files but which may itself be
-// written is written over in place. Errors are os error texts ("... (os error N)"), or
-// "failed to write whole buffer" when a write takes no byte.
+// link stays. The folder of the file replaced is opened once, without
+// following a link (one there fails with ENOTDIR's text), and every step
+// after names the file relative to it, so a folder swapped meanwhile cannot
+// redirect the write. A target that exists and is not a regular file once
+// links are followed (a device, a FIFO, a socket) is refused with
+// kNotARegularFileText and left as it is. A file whose folder refuses new
+// files but which may itself be written is written over in place. Errors are
+// os error texts ("... (os error N)"), or "failed to write whole buffer" when
+// a write takes no byte.
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);
 
 // Reads a whole regular file. A path that is not a regular file (checked on

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "percent_decoding.hpp"
+#include "platform/glib_ptr.hpp"
 
 namespace zarvo {
 namespace {
@@ -150,10 +151,8 @@ std::optional<SaveFileType> save_file_type(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::nullopt;
   std::string extension = name.substr(dot + 1);
-  gchar* upper = g_utf8_strup(extension.c_str(), static_cast<gssize>(extension.size()));
-  SaveFileType type{upper, extension};
-  g_free(upper);
-  return type;
+  return SaveFileType{platform::take_string(g_utf8_strup(extension.c_str(), static_cast<gssize>(extension.size()))),
+                      extension};
 }
 
 }  // namespace zarvo

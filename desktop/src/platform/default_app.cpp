@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/glib_ptr.hpp"
 #include "platform/open_uri.hpp"
 
 namespace zarvo {
@@ -32,44 +33,34 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool is_default_pdf_app(const std::string& executable_path, const std::string& desktop_id) {
-  GAppInfo* app = g_app_info_get_default_for_type(kPdfMimeType, FALSE);
-  if (app == nullptr) return false;
+  const auto app = platform::adopt(g_app_info_get_default_for_type(kPdfMimeType, FALSE));
+  if (!app) return false;
   bool answer = false;
-  const char* id = g_app_info_get_id(app);
+  const char* id = g_app_info_get_id(app.get());
   if (id != nullptr && desktop_id == id) {
     answer = true;
-  } else if (const char* executable = g_app_info_get_executable(app); executable != nullptr) {
+  } else if (const char* executable = g_app_info_get_executable(app.get()); executable != nullptr) {
     std::string associated(executable);
     if (!associated.empty() && associated.front() != '/') {
-      if (gchar* found = g_find_program_in_path(executable); found != nullptr) {
-        associated = found;
-        g_free(found);
-      }
+      if (const platform::GCharPtr found(g_find_program_in_path(executable)); found) associated = found.get();
     }
     const auto ours = canonical(executable_path);
     const auto theirs = canonical(associated);
     answer = (ours && theirs) ? *ours == *theirs
                               : equal_ignoring_ascii_case(associated, executable_path);
   }
-  g_object_unref(app);
   return answer;
 }
 
 Outcome<Done> make_default_pdf_app(const std::string& desktop_id, const std::string& target) {
-  GDesktopAppInfo* app = g_desktop_app_info_new(desktop_id.c_str());
-  if (app == nullptr) {
-    GError* missing = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "not installed");
-    std::string text = shell_open_failure(target, missing);
-    g_error_free(missing);
-    return fail(text);
+  const auto app = platform::adopt(g_desktop_app_info_new(desktop_id.c_str()));
+  if (!app) {
+    const platform::GErrorPtr missing(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "not installed"));
+    return fail(shell_open_failure(target, missing.get()));
   }
-  GError* error = nullptr;
-  const bool done = g_app_info_set_as_default_for_type(G_APP_INFO(app), kPdfMimeType, &error);
-  g_object_unref(app);
-  if (done) return Done{};
-  std::string text = shell_open_failure(target, error);
-  if (error != nullptr) g_error_free(error);
-  return fail(text);
+  platform::GErrorSlot error;
+  if (g_app_info_set_as_default_for_type(G_APP_INFO(app.get()), kPdfMimeType, error.out())) return Done{};
+  return fail(shell_open_failure(target, error.get()));
 }
 
 }  // namespace zarvo

@@ -49,6 +49,25 @@ struct VariantUnref {
     if (value != nullptr) g_variant_unref(value);
   }
 };
+struct MainContextUnref {
+  void operator()(GMainContext* context) const {
+    if (context != nullptr) g_main_context_unref(context);
+  }
+};
+struct MainLoopUnref {
+  void operator()(GMainLoop* loop) const {
+    if (loop != nullptr) g_main_loop_unref(loop);
+  }
+};
+struct SListFree {
+  void operator()(GSList* list) const { g_slist_free(list); }
+};
+template <GType (*TypeOf)()>
+struct BoxedFree {
+  void operator()(gpointer boxed) const {
+    if (boxed != nullptr) g_boxed_free(TypeOf(), boxed);
+  }
+};
 }  // namespace glib_detail
 
 // Any GObject (GFile, GInputStream, GAppInfo, WebKit and GTK objects…).
@@ -64,6 +83,15 @@ using GBytesPtr = std::unique_ptr<GBytes, glib_detail::BytesUnref>;
 using GUriPtr = std::unique_ptr<GUri, glib_detail::UriUnref>;
 using GKeyFilePtr = std::unique_ptr<GKeyFile, glib_detail::KeyFileFree>;
 using GVariantPtr = std::unique_ptr<GVariant, glib_detail::VariantUnref>;
+using GMainContextPtr = std::unique_ptr<GMainContext, glib_detail::MainContextUnref>;
+using GMainLoopPtr = std::unique_ptr<GMainLoop, glib_detail::MainLoopUnref>;
+// The cells of a list; what they point at is the holder's to release.
+using GSListPtr = std::unique_ptr<GSList, glib_detail::SListFree>;
+// A boxed value of another library (WebKit's user scripts, feature lists…),
+// released the way its registered type says: `GBoxedPtr<WebKitUserScript,
+// webkit_user_script_get_type>`.
+template <class T, GType (*TypeOf)()>
+using GBoxedPtr = std::unique_ptr<T, glib_detail::BoxedFree<TypeOf>>;
 
 // Takes ownership of a value handed over with "transfer full".
 template <class T>

@@ -3,24 +3,20 @@
 #include <glib.h>
 
 #include <cstdlib>
-#include <memory>
+
+#include "platform/glib_ptr.hpp"
 
 namespace zarvo {
 namespace {
-
-struct KeyFileDeleter {
-  void operator()(GKeyFile* file) const { g_key_file_unref(file); }
-};
 
 // Limit on the hive file itself: a hive holds a handful of short values.
 constexpr gsize kMaxHiveFileBytes = 64 * 1024;
 
 bool fits_value_buffer(const std::string& value) {
   glong units = 0;
-  gunichar2* utf16 = g_utf8_to_utf16(value.c_str(), static_cast<glong>(value.size()), nullptr,
-                                     &units, nullptr);
-  if (utf16 == nullptr) return false;
-  g_free(utf16);
+  const platform::GMemPtr<gunichar2> utf16(
+      g_utf8_to_utf16(value.c_str(), static_cast<glong>(value.size()), nullptr, &units, nullptr));
+  if (!utf16) return false;
   // The terminating NUL must fit as well.
   return (static_cast<std::size_t>(units) + 1) * 2 <= kHiveValueBufferBytes;
 }
@@ -46,17 +42,16 @@ std::optional<std::string> read_hive_value(const std::string& hive_file, const s
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(hive_file.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  std::unique_ptr<gchar, decltype(&g_free)> owned(contents, &g_free);
+  const platform::GCharPtr owned(contents);
   if (length > kMaxHiveFileBytes) return std::nullopt;
 
-  std::unique_ptr<GKeyFile, KeyFileDeleter> file(g_key_file_new());
+  const platform::GKeyFilePtr file(g_key_file_new());
   if (!g_key_file_load_from_data(file.get(), contents, length, G_KEY_FILE_NONE, nullptr)) {
     return std::nullopt;
   }
-  gchar* value = g_key_file_get_string(file.get(), key.c_str(), value_name.c_str(), nullptr);
-  if (value == nullptr) return std::nullopt;
-  std::string text(value);
-  g_free(value);
+  const platform::GCharPtr value(g_key_file_get_string(file.get(), key.c_str(), value_name.c_str(), nullptr));
+  if (!value) return std::nullopt;
+  std::string text(value.get());
   if (!fits_value_buffer(text)) return std::nullopt;
   return text;
 }

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/glib_ptr.hpp"
+
 namespace zarvo {
 namespace {
 
@@ -32,14 +34,10 @@ std::string shell_open_failure(const std::string& target, const GError* error) {
 }
 
 Outcome<Done> shell_open(const std::string& uri) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return Done{};
-  std::string text = shell_open_failure(uri, error);
-  if (error != nullptr) {
-    g_warning("opening %s failed: %s", uri.c_str(), error->message);
-    g_error_free(error);
-  }
-  return fail(text);
+  platform::GErrorSlot error;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) return Done{};
+  if (error) g_warning("opening %s failed: %s", uri.c_str(), error.message().c_str());
+  return fail(shell_open_failure(uri, error.get()));
 }
 
 }  // namespace zarvo

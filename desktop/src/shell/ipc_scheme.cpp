@@ -7,16 +7,22 @@
 #include <memory>
 
 #include "app_context.hpp"
+#include "platform/glib_ptr.hpp"
 #include "shell/ipc_request.hpp"
 #include "shell/scheme_response.hpp"
 
 namespace zarvo::shell {
 namespace {
 
-// One request whose body is being read, with what answers it.
+using platform::GObjectPtr;
+using RequestPtr = GObjectPtr<WebKitURISchemeRequest>;
+
+// One request whose body is being read, with what answers it. The body's
+// stream is ours (WebKit hands it over) and holds the whole body: it goes
+// with the read, once the body is in.
 struct BodyRead {
-  WebKitURISchemeRequest* request;
-  GInputStream* stream;
+  RequestPtr request;
+  GObjectPtr<GInputStream> stream;
   IpcHttpRequest http;
   IpcDispatch dispatch;
   PostToUi post_ui;
@@ -26,26 +32,23 @@ void body_done(BodyRead* read, const std::optional<std::string>& error);
 
 void read_more(BodyRead* read) {
   g_input_stream_read_bytes_async(
-      read->stream, 1 << 20, G_PRIORITY_DEFAULT, nullptr,
+      read->stream.get(), 1 << 20, G_PRIORITY_DEFAULT, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* r = static_cast<BodyRead*>(data);
-        GError* error = nullptr;
-        GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        platform::GErrorSlot error;
+        platform::GBytesPtr chunk(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, error.out()));
         if (!chunk) {
-          std::string text = std::string("failed to read the request body: ") + (error ? error->message : "");
-          if (error) g_error_free(error);
-          body_done(r, text);
+          body_done(r, "failed to read the request body: " + error.message(""));
           return;
         }
         gsize size = 0;
-        const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+        const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk.get(), &size));
         if (size == 0) {
-          g_bytes_unref(chunk);
           body_done(r, {});
           return;
         }
         auto refused = append_request_body(r->http.body, p, size);
-        g_bytes_unref(chunk);
+        chunk.reset();
         if (refused) {
           body_done(r, refused);
           return;
@@ -55,7 +58,7 @@ void read_more(BodyRead* read) {
       read);
 }
 
-void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
+void reply_to(RequestPtr request, InvokeReply&& reply) {
   auto answer = ipc_http_answer(std::move(reply));
   std::vector<std::pair<std::string, std::string>> headers = {{"Access-Control-Allow-Origin", kPageOrigin},
                                                                {"Content-Type", answer.content_type}};
@@ -67,23 +70,27 @@ void reply_to(WebKitURISchemeRequest* request, InvokeReply&& reply) {
     headers.emplace_back(std::move(name), std::move(value));
   }
   if (!exposed.empty()) headers.emplace_back("Access-Control-Expose-Headers", exposed);
-  test_hooks::timeline(std::string("ipc answered ") + webkit_uri_scheme_request_get_uri(request) + " " + std::to_string(answer.body.size()));
-  finish_scheme_request(request, answer.status, answer.content_type, headers, std::move(answer.body));
-  g_object_unref(request);
+  test_hooks::timeline(std::string("ipc answered ") + webkit_uri_scheme_request_get_uri(request.get()) + " " +
+                       std::to_string(answer.body.size()));
+  finish_scheme_request(request.get(), answer.status, answer.content_type, headers, std::move(answer.body));
 }
 
 void body_done(BodyRead* read, const std::optional<std::string>& error) {
   std::unique_ptr<BodyRead> owned(read);
-  if (error) return reply_to(read->request, InvokeReply::reject(*error));
-  auto parsed = make_invoke_request(std::move(read->http));
-  if (auto* text = std::get_if<std::string>(&parsed)) return reply_to(read->request, InvokeReply::reject(*text));
+  owned->stream.reset();
+  if (error) return reply_to(std::move(owned->request), InvokeReply::reject(*error));
+  auto parsed = make_invoke_request(std::move(owned->http));
+  if (auto* text = std::get_if<std::string>(&parsed))
+    return reply_to(std::move(owned->request), InvokeReply::reject(*text));
   Invoke call{std::move(std::get<InvokeRequest>(parsed)), {}};
-  WebKitURISchemeRequest* request = read->request;
-  call.responder = Responder([post_ui = read->post_ui, request](InvokeReply reply) {
+  // The responder answers exactly once (an unanswered call is rejected when
+  // its last copy goes): that answer takes the request's reference back.
+  WebKitURISchemeRequest* request = owned->request.release();
+  call.responder = Responder([post_ui = owned->post_ui, request](InvokeReply reply) {
     auto shared = std::make_shared<InvokeReply>(std::move(reply));
-    post_ui([request, shared] { reply_to(request, std::move(*shared)); });
+    post_ui([request, shared] { reply_to(RequestPtr(request), std::move(*shared)); });
   });
-  read->dispatch(call);
+  owned->dispatch(call);
 }
 
 }  // namespace
@@ -103,8 +110,8 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
            {});
     return;
   }
-  auto* read = new BodyRead{request, nullptr, {}, std::move(dispatch), std::move(post_ui)};
-  g_object_ref(request);
+  auto* read = new BodyRead{RequestPtr(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), nullptr, {},
+                            std::move(dispatch), std::move(post_ui)};
   read->http.uri = webkit_uri_scheme_request_get_uri(request);
   read->http.window_label = window_label;
   if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
@@ -113,7 +120,7 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
     const char *name, *value;
     while (soup_message_headers_iter_next(&iter, &name, &value)) read->http.headers.emplace_back(name, value);
   }
-  read->stream = webkit_uri_scheme_request_get_http_body(request);
+  read->stream.reset(webkit_uri_scheme_request_get_http_body(request));
   if (!read->stream) {
     body_done(read, {});
     return;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/glib_ptr.hpp"
 #include "shell/save_name.hpp"
 
 namespace zarvo::shell {
@@ -23,6 +24,14 @@ bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
   const bool yes = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
   gtk_widget_destroy(ask);
   return yes;
+}
+
+// The chosen file in the folder the person was shown, with the links of the
+// folder's path resolved now: the save itself follows no link to a folder.
+std::filesystem::path in_real_folder(const std::filesystem::path& chosen) {
+  std::error_code error;
+  const auto folder = std::filesystem::canonical(chosen.parent_path(), error);
+  return error ? chosen : folder / chosen.filename();
 }
 
 }  // namespace
@@ -59,11 +68,8 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
         auto* st = static_cast<SaveState*>(data);
         std::optional<std::filesystem::path> chosen;
         if (response == GTK_RESPONSE_ACCEPT) {
-          gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
-          if (name) {
-            chosen = std::filesystem::path(name);
-            g_free(name);
-          }
+          const platform::GCharPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
+          if (name) chosen = in_real_folder(std::filesystem::path(name.get()));
         }
         if (chosen) {
           if (auto with = with_default_extension(*chosen, st->default_extension)) {

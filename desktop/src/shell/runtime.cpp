@@ -78,7 +78,7 @@ class Runtime final : public AppHandle, public WindowEvents {
           try {
             (*f)();
           } catch (const std::exception& e) {
-            std::fprintf(stderr, "Zarvo PDF: %s\n", e.what());
+            std::fprintf(stderr, "%s: %s\n", kProductName, e.what());
           }
           return G_SOURCE_REMOVE;
         },
@@ -150,12 +150,13 @@ class Runtime final : public AppHandle, public WindowEvents {
       try {
         ext->initialize(*this, settings);
       } catch (const std::exception& e) {
-        fatal_error("error while running Zarvo PDF: " + std::string(e.what()));
+        fatal_error(std::string("error while running ") + kProductName + ": " + e.what());
       }
     }
     test_hooks::timeline("shell: extensions ready");
     if (!gtk_init_check(nullptr, nullptr))
-      fatal_error("error while running Zarvo PDF: failed to initialize GTK (is a display available?)");
+      fatal_error(std::string("error while running ") + kProductName +
+                  ": failed to initialize GTK (is a display available?)");
     test_hooks::timeline("shell: display open");
     init_web_context();
     test_hooks::timeline("shell: web context");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app_context.hpp"
+#include "platform/glib_ptr.hpp"
 #include "shell/ipc.hpp"
 #include "shell/test_hooks.hpp"
 
@@ -39,25 +40,25 @@ bool navigation_allowed(const std::string& uri) {
 gboolean on_print(WebKitPrintOperation* op) {
   auto file = test_hooks::print_to_file();
   if (!file) return FALSE;
-  GtkPrintSettings* settings = gtk_print_settings_new();
-  gtk_print_settings_set_printer(settings, "Print to File");
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  gchar* uri = g_filename_to_uri(file->c_str(), nullptr, nullptr);
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-  g_free(uri);
-  webkit_print_operation_set_print_settings(op, settings);
-  g_object_unref(settings);
+  const auto settings = platform::adopt(gtk_print_settings_new());
+  gtk_print_settings_set_printer(settings.get(), "Print to File");
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  const platform::GCharPtr uri(g_filename_to_uri(file->c_str(), nullptr, nullptr));
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+  webkit_print_operation_set_print_settings(op, settings.get());
   webkit_print_operation_print(op);
   return TRUE;
 }
 
 void apply_feature_switches(WebKitSettings* settings, const std::string& args) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
+  const platform::GBoxedPtr<WebKitFeatureList, webkit_feature_list_get_type> owned(
+      webkit_settings_get_all_features());
+  WebKitFeatureList* features = owned.get();
   std::istringstream words(args);
   std::string word;
   while (words >> word) {
     if (word.size() < 2 || (word[0] != '+' && word[0] != '-')) {
-      std::fprintf(stderr, "Zarvo PDF: ignoring browser argument %s (expected +Feature or -Feature)\n",
+      std::fprintf(stderr, "%s: ignoring browser argument %s (expected +Feature or -Feature)\n", kProductName,
                    word.c_str());
       continue;
     }
@@ -70,9 +71,8 @@ void apply_feature_switches(WebKitSettings* settings, const std::string& args) {
         found = true;
       }
     }
-    if (!found) std::fprintf(stderr, "Zarvo PDF: unknown web view feature %s\n", name.c_str());
+    if (!found) std::fprintf(stderr, "%s: unknown web view feature %s\n", kProductName, name.c_str());
   }
-  webkit_feature_list_unref(features);
 }
 
 void apply_render_mode(WebKitSettings* settings, bool software) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/glib_ptr.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/render_mode.hpp"
 #include "shell/web_view_policy.hpp"
@@ -57,10 +58,10 @@ void on_web_process_gone(WebWindow& w, WebKitWebView* view, WebKitWebProcessTerm
     w.crashes = 0;
   }
   if (++w.crashes > 5) {
-    std::fprintf(stderr, "Zarvo PDF: the page keeps crashing; not reloading it again\n");
+    std::fprintf(stderr, "%s: the page keeps crashing; not reloading it again\n", kProductName);
     return;
   }
-  std::fprintf(stderr, "Zarvo PDF: the web process ended unexpectedly; reloading the page\n");
+  std::fprintf(stderr, "%s: the web process ended unexpectedly; reloading the page\n", kProductName);
   webkit_web_view_reload(view);
 }
 
@@ -124,27 +125,24 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   w->label = s.label;
   w->events = &events;
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, test_hooks::enabled());
-  apply_render_mode(settings, software_gl(current_gl_environment()));
-  if (browser_args) apply_feature_switches(settings, *browser_args);
+  auto settings = platform::adopt(webkit_settings_new());
+  webkit_settings_set_enable_javascript(settings.get(), TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_developer_extras(settings.get(), test_hooks::enabled());
+  apply_render_mode(settings.get(), software_gl(current_gl_environment()));
+  if (browser_args) apply_feature_switches(settings.get(), *browser_args);
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto content = platform::adopt(webkit_user_content_manager_new());
   const std::string script = bridge_script(s.label);
-  WebKitUserScript* user_script =
+  const platform::GBoxedPtr<WebKitUserScript, webkit_user_script_get_type> user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, user_script);
-  webkit_user_script_unref(user_script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content.get(), user_script.get());
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context,
-                                                   "user-content-manager", content, "settings", settings,
-                                                   "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
-                                                   nullptr));
-  g_object_unref(content);
-  g_object_unref(settings);
+                                                   "user-content-manager", content.get(), "settings",
+                                                   settings.get(), "is-controlled-by-automation",
+                                                   setup.automation ? TRUE : FALSE, nullptr));
   if (!view_widget) {
     error = "failed to create the web view";
     return nullptr;
@@ -168,10 +166,10 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   if (s.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
   if (setup.icon && setup.icon->width > 0) {
     const auto& icon = *setup.icon;
-    GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                              icon.height, icon.width * 4, nullptr, nullptr);
-    gtk_window_set_icon(w->window, pix);
-    g_object_unref(pix);
+    const auto pix = platform::adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                              icon.width, icon.height, icon.width * 4, nullptr,
+                                                              nullptr));
+    gtk_window_set_icon(w->window, pix.get());
   }
   gtk_container_add(GTK_CONTAINER(win), view_widget);
   g_signal_connect(win, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {

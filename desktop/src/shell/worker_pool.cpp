@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "app_context.hpp"
+
 namespace zarvo::shell {
 
 WorkerPool::WorkerPool(unsigned max_threads) : max_threads_(max_threads == 0 ? 1 : max_threads) {}
@@ -43,9 +45,9 @@ void WorkerPool::worker() {
     try {
       fn();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "Zarvo PDF: a background task failed: %s\n", e.what());
+      std::fprintf(stderr, "%s: a background task failed: %s\n", kProductName, e.what());
     } catch (...) {
-      std::fprintf(stderr, "Zarvo PDF: a background task failed\n");
+      std::fprintf(stderr, "%s: a background task failed\n", kProductName);
     }
     lock.lock();
   }

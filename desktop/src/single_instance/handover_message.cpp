@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "platform/glib_ptr.hpp"
+
 namespace zarvo::single_instance {
 namespace {
 
@@ -15,10 +17,7 @@ std::uint32_t get_u32(const std::uint8_t* p) {
 }
 
 std::string valid_utf8(const char* data, std::size_t length) {
-  gchar* fixed = g_utf8_make_valid(data, static_cast<gssize>(length));
-  std::string text(fixed);
-  g_free(fixed);
-  return text;
+  return platform::take_string(g_utf8_make_valid(data, static_cast<gssize>(length)));
 }
 
 }  // namespace

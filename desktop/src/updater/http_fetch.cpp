@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include <memory>
+#include "platform/glib_ptr.hpp"
 
 namespace zarvo::updater {
 namespace {
@@ -11,38 +11,16 @@ constexpr int kMaxRedirects = 5;
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 constexpr guint kTimeoutSeconds = 60;
 
-template <class T>
-struct GObjectDeleter {
-  void operator()(T* object) const {
-    if (object != nullptr) g_object_unref(object);
-  }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
-
-struct UriDeleter {
-  void operator()(GUri* uri) const {
-    if (uri != nullptr) g_uri_unref(uri);
-  }
-};
-using UriPtr = std::unique_ptr<GUri, UriDeleter>;
-
-std::string take_error(GError* error) {
-  std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown error";
-  if (error != nullptr) g_error_free(error);
-  return text;
-}
+using platform::GObjectPtr;
+using UriPtr = platform::GUriPtr;
 
 bool loopback_host(const char* host) {
   if (host == nullptr) return false;
   std::string h(host);
   if (h == "localhost") return true;
   if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-  GInetAddress* address = g_inet_address_new_from_string(h.c_str());
-  if (address == nullptr) return false;
-  const bool loopback = g_inet_address_get_is_loopback(address);
-  g_object_unref(address);
-  return loopback;
+  const auto address = platform::adopt(g_inet_address_new_from_string(h.c_str()));
+  return address && g_inet_address_get_is_loopback(address.get());
 }
 
 bool uri_allowed(GUri* uri, bool allow_loopback_http) {
@@ -52,6 +30,20 @@ bool uri_allowed(GUri* uri, bool allow_loopback_http) {
   return allow_loopback_http && g_ascii_strcasecmp(scheme, "http") == 0 &&
          loopback_host(g_uri_get_host(uri));
 }
+
+// Scheme, host and port (the scheme's own when none is written): a redirect
+// may not leave them.
+std::string origin_of(GUri* uri) {
+  const char* written = g_uri_get_scheme(uri);
+  const platform::GCharPtr scheme(g_ascii_strdown(written != nullptr ? written : "", -1));
+  const char* host = g_uri_get_host(uri);
+  const platform::GCharPtr lower_host(g_ascii_strdown(host != nullptr ? host : "", -1));
+  int port = g_uri_get_port(uri);
+  if (port < 0) port = g_str_equal(scheme.get(), "https") ? 443 : g_str_equal(scheme.get(), "http") ? 80 : 0;
+  return std::string(scheme.get()) + "://" + lower_host.get() + ":" + std::to_string(port);
+}
+
+std::string shown_address(GUri* uri) { return platform::take_string(g_uri_to_string(uri)); }
 
 }  // namespace
 
@@ -69,18 +61,18 @@ Outcome<std::string> fetch(const std::string& url, const FetchOptions& options) 
   // servers) is reached directly.
   if (loopback_host(g_uri_get_host(uri.get()))) soup_session_set_proxy_resolver(session.get(), nullptr);
 
+  const std::string origin = origin_of(uri.get());
   for (int redirects = 0;; ++redirects) {
-    char* shown_text = g_uri_to_string(uri.get());
-    const std::string shown(shown_text);
-    g_free(shown_text);
+    const std::string shown = shown_address(uri.get());
     if (!uri_allowed(uri.get(), options.allow_loopback_http)) {
       return fail("updates are only fetched over HTTPS: " + shown);
     }
+    if (origin_of(uri.get()) != origin) return fail("the update server redirected to another site: " + shown);
     GObjectPtr<SoupMessage> message(soup_message_new_from_uri("GET", uri.get()));
     soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
-    GError* error = nullptr;
-    GObjectPtr<GInputStream> body(soup_session_send(session.get(), message.get(), nullptr, &error));
-    if (!body) return fail("could not fetch " + shown + ": " + take_error(error));
+    platform::GErrorSlot error;
+    GObjectPtr<GInputStream> body(soup_session_send(session.get(), message.get(), nullptr, error.out()));
+    if (!body) return fail("could not fetch " + shown + ": " + error.message());
 
     const guint status = soup_message_get_status(message.get());
     SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
@@ -111,8 +103,8 @@ Outcome<std::string> fetch(const std::string& url, const FetchOptions& options) 
     if (announced) bytes.reserve(static_cast<std::size_t>(*announced));
     char chunk[64 * 1024];
     for (;;) {
-      const gssize n = g_input_stream_read(body.get(), chunk, sizeof chunk, nullptr, &error);
-      if (n < 0) return fail("the download from " + shown + " failed: " + take_error(error));
+      const gssize n = g_input_stream_read(body.get(), chunk, sizeof chunk, nullptr, error.out());
+      if (n < 0) return fail("the download from " + shown + " failed: " + error.message());
       if (n == 0) break;
       if (bytes.size() + static_cast<std::size_t>(n) > options.max_bytes) {
         return fail("the download from " + shown + " is larger than allowed");

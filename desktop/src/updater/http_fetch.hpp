@@ -27,9 +27,11 @@ struct FetchOptions {
 bool fetch_allowed(const std::string& url, bool allow_loopback_http);
 
 // GETs the address, following at most five redirects, each of them checked
-// with fetch_allowed. Fails on a non-2xx status, on more bytes than
-// max_bytes (announced or received), on fewer bytes than announced, and on
-// any network error, each with a text that names the address.
+// with fetch_allowed and kept to the address's own origin (scheme, host and
+// port): a redirect to another site is refused. Fails on a non-2xx status,
+// on more bytes than max_bytes (announced or received), on fewer bytes than
+// announced, and on any network error, each with a text that names the
+// address.
 Outcome<std::string> fetch(const std::string& url, const FetchOptions& options);
 
 }  // namespace zarvo::updater

@@ -18,7 +18,7 @@
 
 #include "platform/outcome.hpp"
 #include "updater/minisign.hpp"
-#include "updater/version.hpp"
+#include "updater/semver.hpp"
 
 namespace zarvo::updater {
 

@@ -43,9 +43,10 @@ TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
   write_text(dir / "a.pdf", "x");
   write_text(dir / "b.pdf", "x");
   FakeApp app;
+  // One launch naming a.pdf twice: the page takes both, in order.
   app.opened->files.add_from_args({"a.pdf", "b.pdf", "a.pdf"}, dir.path());
   EXPECT_EQ(dispatch(app, json_call("take_opened_files")).value,
-            nlohmann::json::array({dir / "a.pdf", dir / "b.pdf"}));
+            nlohmann::json::array({dir / "a.pdf", dir / "b.pdf", dir / "a.pdf"}));
   EXPECT_EQ(dispatch(app, json_call("take_opened_files", {{"ignored", 1}})).value,
             nlohmann::json::array());
 }

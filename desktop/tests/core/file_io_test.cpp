@@ -10,8 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "temp_dir.hpp"
 
@@ -245,6 +250,69 @@ TEST(WriteFileReplacing, LinkToTheNullDeviceLeavesItADevice) {
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), kNotARegularFileText);
   EXPECT_EQ(kind_of("/dev/null"), static_cast<mode_t>(S_IFCHR));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// With the target's folder swapped again and again for a link to another
+// folder, saves once went through the link: the other folder's file was
+// replaced (a device by a plain file), and temporary files were stranded
+// wherever the rename or the clean-up found a different folder.
+TEST(WriteFileReplacing, FolderSwappedForALinkNeverSendsTheSaveElsewhere) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "chosen").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("elsewhere", (dir / "decoy").c_str()), 0);
+  write_text(dir / "chosen/out.pdf", "old");
+  // What the other folder holds under the same name: a device where the
+  // system lets us make one, else a plain file.
+  const std::string other = dir / "elsewhere/out.pdf";
+  const bool device = make_node("device", other);
+  if (!device) write_text(other, "not to be touched");
+  const mode_t other_kind = kind_of(other);
+
+  std::atomic<bool> stop = false;
+  std::atomic<long> swaps = 0;
+  std::thread swapper([&] {
+    while (!stop) {
+      if (renameat2(AT_FDCWD, (dir / "chosen").c_str(), AT_FDCWD, (dir / "decoy").c_str(), RENAME_EXCHANGE) == 0)
+        ++swaps;
+    }
+  });
+  int saved = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (write_file_replacing(dir / "chosen/out.pdf", "save " + std::to_string(i))) ++saved;
+  }
+  stop = true;
+  swapper.join();
+
+  // The chosen folder is whichever name holds the directory now.
+  const std::string chosen = kind_of(dir / "chosen") == S_IFDIR ? dir / "chosen" : dir / "decoy";
+  EXPECT_GT(swaps.load(), 0);
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(kind_of(other), other_kind);
+  if (!device) EXPECT_EQ(read_text(other), "not to be touched");
+  EXPECT_EQ(names_in(dir / "elsewhere"), std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(names_in(chosen), std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(read_text(chosen + "/out.pdf").rfind("save ", 0), 0u);
+}
+
+// A folder given as a link is not followed: the save is refused, and the
+// folder it leads to stays as it was.
+TEST(WriteFileReplacing, FolderThatIsALinkIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("real", (dir / "linked").c_str()), 0);
+  const auto outcome = write_file_replacing(dir / "linked/a.pdf", "x");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(entries_in(dir / "real"), 0u);
 }
 
 TEST(ReadRegularFile, RefusesFilesOverTheLimit) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/glib_ptr.hpp"
+
 namespace zarvo::testing {
 namespace {
 
@@ -15,10 +17,7 @@ void run(const std::string& command) {
 }
 
 std::string quoted(const std::string& text) {
-  gchar* q = g_shell_quote(text.c_str());
-  std::string out(q);
-  g_free(q);
-  return out;
+  return platform::take_string(g_shell_quote(text.c_str()));
 }
 
 }  // namespace
@@ -39,10 +38,7 @@ std::string MinisignKeys::sign(const std::string& file, const std::string& trust
 }
 
 std::string base64(const std::string& bytes) {
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string out(encoded);
-  g_free(encoded);
-  return out;
+  return platform::take_string(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace zarvo::testing

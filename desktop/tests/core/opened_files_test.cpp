@@ -62,19 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"fifo", {"pipe.pdf"}, {}},
         IntakeCase{"link_kept_under_its_own_path", {"link.pdf"}, {"link.pdf"}},
         IntakeCase{"bar_in_name", {"c|d.pdf"}, {"c|d.pdf"}},
-        IntakeCase{"same_file_twice_queued_once", {"a.pdf", "a.pdf"}, {"a.pdf"}},
+        IntakeCase{"same_file_twice_queued_twice", {"a.pdf", "a.pdf"}, {"a.pdf", "a.pdf"}},
         IntakeCase{"not_utf8", {std::string("\xff.pdf")}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A hand-over of 289,000 copies of one path once made the page read them all.
-TEST_F(OpenedFilesFolder, SameFileTwiceIsAllowedAndQueuedOnce) {
+// A file named twice in one launch (to merge it with itself, say) once
+// arrived once: it is queued twice, allowed once, and counts 2.
+TEST_F(OpenedFilesFolder, SameFileTwiceIsQueuedTwiceAndAllowedOnce) {
   OpenedFiles files;
-  EXPECT_EQ(files.add_from_args(std::vector<std::string>(1000, "a.pdf"), dir.path()), 1u);
-  EXPECT_EQ(files.pending().size(), 1u);
+  EXPECT_EQ(files.add_from_args({"a.pdf", "a.pdf"}, dir.path()), 2u);
+  EXPECT_EQ(files.pending(), (std::vector<std::string>{dir / "a.pdf", dir / "a.pdf"}));
   EXPECT_EQ(files.allowed().size(), 1u);
   // Taken by the page, it may be queued again by a later launch.
   files.take_pending();
   EXPECT_EQ(files.add_from_args({"a.pdf"}, dir.path()), 1u);
+}
+
+// A hand-over of 289,000 copies of one path once made the page read them
+// all: the copies past the limit are refused, and the file is told once.
+TEST_F(OpenedFilesFolder, CopiesOfOneFilePastTheLimitAreRefusedOnce) {
+  OpenedFiles files;
+  EXPECT_EQ(files.add_from_args(std::vector<std::string>(1000, "a.pdf"), dir.path()), kMaxFilesPerIntake);
+  EXPECT_EQ(files.pending().size(), kMaxFilesPerIntake);
+  EXPECT_EQ(files.allowed().size(), 1u);
+  EXPECT_EQ(files.refused(), (std::vector<RefusedFile>{{dir / "a.pdf", Refusal::too_many}}));
 }
 
 TEST_F(OpenedFilesFolder, OneIntakeQueuesAtMostItsLimit) {

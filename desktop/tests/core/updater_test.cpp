@@ -136,6 +136,31 @@ TEST_F(UpdaterFlow, SameOrOlderVersionIsNoUpdate) {
   }
 }
 
+// A 301 from the download host to another site was once followed: the other
+// site was asked, and only the signature kept its answer out.
+TEST_F(UpdaterFlow, CheckAndDownloadRefuseARedirectToAnotherSite) {
+  ReleaseServer other({{"/latest.json", {200, description("0.3.15", "https://x/p", signature), ""}},
+                       {"/package", {200, package, ""}}});
+  ReleaseServer host({{"/pdf/latest.json", {301, "", other.url("/latest.json")}},
+                      {"/package", {301, "", other.url("/package")}}});
+  const Updater updater = updater_for(host.url("/pdf/latest.json"));
+  const std::string refused = "the update server redirected to another site: ";
+
+  const auto found = updater.check();
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error(), refused + other.url("/latest.json"));
+
+  Release release;
+  release.version = "0.3.15";
+  release.url = host.url("/package");
+  release.signature = signature;
+  const auto bytes = updater.download(release, nullptr);
+  ASSERT_FALSE(bytes);
+  EXPECT_EQ(bytes.error(), refused + other.url("/package"));
+  EXPECT_EQ(other.requests(), 0);
+  EXPECT_EQ(read_text(executable), "old build");
+}
+
 TEST_F(UpdaterFlow, BadSignatureIsRefusedAndNothingIsWritten) {
   std::string altered = package;
   altered[100] ^= 0x20;
@@ -237,6 +262,40 @@ TEST(Fetch, RefusesARedirectToPlainHttpElsewhere) {
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(),
             "updates are only fetched over HTTPS: http://download.example/latest.json");
+}
+
+// Scheme, host and port make the site: a redirect keeps all three or is refused.
+TEST(Fetch, FollowsARedirectOnlyWithinTheSameSite) {
+  ReleaseServer other({{"/file", {200, "elsewhere", ""}}});
+  ReleaseServer server({{"/file", {200, "here", ""}}});
+  const std::string own = server.url("");
+  const std::string port = own.substr(own.rfind(':') + 1);
+  struct Case {
+    const char* name;
+    std::string location;
+    const char* answer;  // the body fetched, or nothing when refused
+  };
+  const Case cases[] = {
+      {"same site, another path", "/file", "here"},
+      {"same site, written in full", server.url("/file"), "here"},
+      {"another port", other.url("/file"), nullptr},
+      {"another name for the same host", "http://localhost:" + port + "/file", nullptr},
+  };
+  for (const auto& c : cases) {
+    server.set_reply("/moved", {302, "", c.location});
+    FetchOptions options;
+    options.max_bytes = 1000;
+    options.allow_loopback_http = true;
+    const auto outcome = fetch(server.url("/moved"), options);
+    if (c.answer != nullptr) {
+      ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
+      EXPECT_EQ(*outcome, c.answer) << c.name;
+    } else {
+      ASSERT_FALSE(outcome) << c.name;
+      EXPECT_EQ(outcome.error(), "the update server redirected to another site: " + c.location) << c.name;
+    }
+  }
+  EXPECT_EQ(other.requests(), 0);
 }
 
 TEST(Fetch, RefusesAnErrorStatus) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "updater/version.hpp"
+#include "updater/semver.hpp"
 
 using namespace zarvo::updater;
 

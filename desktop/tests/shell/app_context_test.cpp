@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "test_support.hpp"
 
 namespace zarvo {
 namespace {
+
+// The version as the front end's package.json, its one source, gives it.
+std::string package_version() {
+  std::ifstream in(ZARVO_PACKAGE_JSON);
+  return nlohmann::json::parse(in).at("version").get<std::string>();
+}
 
 class AppContextTest : public ::testing::Test {
  protected:
@@ -17,7 +25,7 @@ class AppContextTest : public ::testing::Test {
 
 TEST_F(AppContextTest, IdentityAndTheOneWindow) {
   EXPECT_EQ(ctx->product_name, "Zarvo PDF");
-  EXPECT_EQ(ctx->version, "0.3.14");
+  EXPECT_EQ(ctx->version, package_version());
   EXPECT_FALSE(ctx->identifier.empty());
   ASSERT_EQ(ctx->windows.size(), 1u);
   const auto& w = ctx->windows[0];
@@ -104,38 +112,6 @@ TEST_F(AppContextTest, AssetSourceLookupAndHashes) {
   }
   EXPECT_EQ(keys.size(), ctx->assets.table().entries.size());
   EXPECT_TRUE(keys.count("/a b.txt"));
-}
-
-TEST(SemVerTest, ParsesAndRefuses) {
-  struct Case {
-    const char* text;
-    bool ok;
-    std::uint64_t major, minor, patch;
-    const char* pre;
-    const char* build;
-  };
-  const Case cases[] = {
-      {"0.3.14", true, 0, 3, 14, "", ""},
-      {"1.0.0-alpha.1", true, 1, 0, 0, "alpha.1", ""},
-      {"1.0.0-rc.1+build.5", true, 1, 0, 0, "rc.1", "build.5"},
-      {"1.0.0+20130313144700", true, 1, 0, 0, "", "20130313144700"},
-      {"1.0", false, 0, 0, 0, "", ""},
-      {"01.0.0", false, 0, 0, 0, "", ""},
-      {"1.0.0-01", false, 0, 0, 0, "", ""},
-      {"1.0.0-", false, 0, 0, 0, "", ""},
-      {"1.0.0 ", false, 0, 0, 0, "", ""},
-      {"v1.0.0", false, 0, 0, 0, "", ""},
-  };
-  for (const auto& c : cases) {
-    auto v = parse_semver(c.text);
-    ASSERT_EQ(v.has_value(), c.ok) << c.text;
-    if (!v) continue;
-    EXPECT_EQ(v->major, c.major);
-    EXPECT_EQ(v->minor, c.minor);
-    EXPECT_EQ(v->patch, c.patch);
-    EXPECT_EQ(v->pre_release, c.pre);
-    EXPECT_EQ(v->build, c.build);
-  }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/glib_ptr.hpp"
+
 namespace zarvo::shell {
 namespace {
 
 bool feature_enabled(WebKitSettings* settings, const char* name) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
+  const platform::GBoxedPtr<WebKitFeatureList, webkit_feature_list_get_type> owned(
+      webkit_settings_get_all_features());
+  WebKitFeatureList* features = owned.get();
   bool enabled = false, found = false;
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* f = webkit_feature_list_get(features, i);
@@ -15,7 +19,6 @@ bool feature_enabled(WebKitSettings* settings, const char* name) {
       found = true;
     }
   }
-  webkit_feature_list_unref(features);
   EXPECT_TRUE(found) << name;
   return enabled;
 }
@@ -23,14 +26,14 @@ bool feature_enabled(WebKitSettings* settings, const char* name) {
 TEST(WebViewPolicyDisplayTest, CanvasesAndScrollingAreasKeepNoLayersOnlyWhenPaintingOnTheCpu) {
   for (const char* feature : {"CanvasUsesAcceleratedDrawing", "AsyncOverflowScrolling"}) {
     for (bool software : {true, false}) {
-      WebKitSettings* settings = webkit_settings_new();
+      const auto owned = platform::adopt(webkit_settings_new());
+      WebKitSettings* settings = owned.get();
       const bool before = feature_enabled(settings, feature);
       apply_render_mode(settings, software);
       EXPECT_EQ(feature_enabled(settings, feature), software ? false : before) << feature << " " << software;
       // A switch the user gives afterwards still wins.
       apply_feature_switches(settings, std::string("+") + feature);
       EXPECT_TRUE(feature_enabled(settings, feature)) << feature;
-      g_object_unref(settings);
     }
   }
 }

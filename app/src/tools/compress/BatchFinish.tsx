@@ -1,13 +1,24 @@
 import { useState } from 'react';
 import { Archive, Download, RotateCcw } from 'lucide-react';
 import { ResultNameField } from '../../frame/ResultNameField';
-import type { ResultName } from '../../frame/useResultNames';
+import type { ResultName, ResultNames } from '../../frame/useResultNames';
 import { zipFiles } from '../../frame/zipFiles';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { isAbortError } from '../../utils/cancellation';
-import { allPicked, pickedIds, toggledAll, toggledPick } from './compressState';
+import {
+  allPicked,
+  batchTotals,
+  doneEntryIds,
+  isDoneResult,
+  pickedIds,
+  toggledAll,
+  toggledPick,
+  type BatchEntry,
+  type BatchResult,
+  type DoneResult,
+} from './compressState';
 import { errorText } from '../../utils/errorText';
 
 /** A finished entry ready to save: its blob under its download name. */
@@ -29,6 +40,40 @@ export function usePicks(doneIds: readonly string[], run: number) {
     toggleAll: () => setState({ run, unpicked: toggledAll(doneIds, unpicked) }),
   };
 }
+
+/** What a done entry is saved as: the blob, under its default name. */
+export interface BatchOutput {
+  blob: Blob;
+  name: string;
+}
+
+/**
+ * What both batches show of their results: the pick list of the done
+ * entries, the picked outputs under their download names, and the totals
+ * before and after compression. `outputOf` says what a done entry saves.
+ */
+export function useBatchOutputs<R extends BatchResult>(
+  entries: readonly BatchEntry[],
+  results: ReadonlyMap<string, R>,
+  run: number,
+  names: ResultNames,
+  outputOf: (entry: BatchEntry, result: DoneResult<R>) => BatchOutput,
+) {
+  const doneIds = doneEntryIds(entries, results);
+  const picks = usePicks(doneIds, run);
+  const entryById = new Map(entries.map((entry) => [entry.id, entry]));
+  const outputs: PickedOutput[] = picks.picked.flatMap((id) => {
+    const result = results.get(id);
+    const entry = entryById.get(id);
+    if (!isDoneResult(result) || !entry) return [];
+    const output = outputOf(entry, result);
+    return [{ id, name: names.fieldFor(output.name, id).downloadName, blob: output.blob }];
+  });
+  const totals = batchTotals(entries, results, (entry, result) => outputOf(entry, result).blob.size);
+  return { picks, canPickAll: doneIds.length > 1, outputs, totalBefore: totals.before, totalAfter: totals.after };
+}
+
+export type BatchOutputs = ReturnType<typeof useBatchOutputs>;
 
 export interface DownloadPickedProps {
   outputs: readonly PickedOutput[];

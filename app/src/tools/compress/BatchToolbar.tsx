@@ -1,24 +1,20 @@
 import { formatBytes } from '../../catalog/fileTypes';
 import { useI18n } from '../../i18n/useI18n';
-import type { usePicks } from './BatchFinish';
+import type { BatchOutputs } from './BatchFinish';
 
 export interface BatchToolbarProps {
   /** The count pill, e.g. how many files the batch holds. */
   countLabel: string;
-  /** The bytes of the chosen files. */
-  totalBefore: number;
-  /** The bytes the batch comes to after compression; shown once finished. */
-  totalAfter: number;
+  /** The totals (the size after is shown once finished) and the picks of the batch. */
+  batch: BatchOutputs;
   finished: boolean;
-  /** Whether the pick-all toggle is offered (more than one done entry). */
-  canPickAll: boolean;
-  picks: ReturnType<typeof usePicks>;
   packing: boolean;
 }
 
 /** The pills over a batch (count, size, size after) and the pick-all toggle once it has finished. */
-export function BatchToolbar({ countLabel, totalBefore, totalAfter, finished, canPickAll, picks, packing }: BatchToolbarProps) {
+export function BatchToolbar({ countLabel, batch, finished, packing }: BatchToolbarProps) {
   const { m } = useI18n();
+  const { totalBefore, totalAfter, canPickAll, picks } = batch;
   return (
     <div className="image-batch-toolbar">
       <span className="pill-count">{countLabel}</span>

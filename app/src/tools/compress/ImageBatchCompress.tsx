@@ -13,7 +13,7 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import type { CompressionLevel } from '../../services/compressPdf';
 import { isAbortError } from '../../utils/cancellation';
-import { usePicks, type PickedOutput } from './BatchFinish';
+import { useBatchOutputs } from './BatchFinish';
 import { BatchFooter } from './BatchFooter';
 import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, type BatchEntry } from './compressState';
@@ -50,11 +50,8 @@ export function ImageBatchCompress({ files, onChooseOther }: ImageBatchCompressP
   const names = useResultNames(results);
   const archive = useResultName('anh_da_nen.zip', run);
 
-  const doneIds = entries.filter((entry) => {
-    const result = results.get(entry.id);
-    return result !== undefined && 'done' in result;
-  }).map((entry) => entry.id);
-  const picks = usePicks(doneIds, run);
+  const batch = useBatchOutputs(entries, results, run, names, (entry, result) => outputOf(entry, result.done, offers.has(entry.id)));
+  const { picks } = batch;
   const finished = !working && results.size > 0;
 
   const start = async () => {
@@ -90,30 +87,11 @@ export function ImageBatchCompress({ files, onChooseOther }: ImageBatchCompressP
   };
 
   const entryById = new Map(entries.map((entry) => [entry.id, entry]));
-  const outputs: PickedOutput[] = picks.picked.flatMap((id) => {
-    const result = results.get(id);
-    const entry = entryById.get(id);
-    if (!result || !('done' in result) || !entry) return [];
-    const output = outputOf(entry, result.done, offers.has(id));
-    return [{ id, name: names.fieldFor(output.name, id).downloadName, blob: output.blob }];
-  });
-  const totalAfter = entries.reduce((sum, entry) => {
-    const result = results.get(entry.id);
-    return sum + (result && 'done' in result ? outputOf(entry, result.done, offers.has(entry.id)).blob.size : entry.file.size);
-  }, 0);
 
   return (
     <div className="single-tool-card compress-batch">
       {message !== null && <StatusAlert message={message} />}
-      <BatchToolbar
-        countLabel={m.compress.image.count(entries.length)}
-        totalBefore={entries.reduce((sum, entry) => sum + entry.file.size, 0)}
-        totalAfter={totalAfter}
-        finished={finished}
-        canPickAll={doneIds.length > 1}
-        picks={picks}
-        packing={packing}
-      />
+      <BatchToolbar countLabel={m.compress.image.count(entries.length)} batch={batch} finished={finished} packing={packing} />
       {!finished && !working && <LevelCards level={level} onChange={setLevel} />}
       <ImageGrid
         items={entries.map((entry) => ({ id: entry.id, file: entry.file, rotation: 0 }))}
@@ -176,7 +154,7 @@ export function ImageBatchCompress({ files, onChooseOther }: ImageBatchCompressP
         progress={m.compress.image.progress(results.size, entries.length)}
         onCancel={cancelTask}
         download={{
-          outputs,
+          outputs: batch.outputs,
           archive,
           startTask,
           finishTask,

@@ -12,7 +12,7 @@ import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
 import { compressPdf, type CompressionLevel, type PdfCompressionResult } from '../../services/compressPdf';
 import { isAbortError } from '../../utils/cancellation';
-import { usePicks, type PickedOutput } from './BatchFinish';
+import { useBatchOutputs } from './BatchFinish';
 import { BatchFooter } from './BatchFooter';
 import { BatchToolbar } from './BatchToolbar';
 import { batchEntries, compressedPdfName, type BatchEntry } from './compressState';
@@ -41,11 +41,8 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
   const names = useResultNames(run);
   const archive = useResultName(m.compress.pdfBatch.archiveName, run);
 
-  const doneIds = entries.filter((entry) => {
-    const result = results.get(entry.id);
-    return result !== undefined && 'done' in result;
-  }).map((entry) => entry.id);
-  const picks = usePicks(doneIds, run);
+  const batch = useBatchOutputs(entries, results, run, names, (_, result) => ({ blob: result.done.blob, name: result.name }));
+  const { picks } = batch;
   const finished = !working && results.size > 0;
 
   const start = async () => {
@@ -78,29 +75,12 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
     }
   };
 
-  const outputs: PickedOutput[] = picks.picked.flatMap((id) => {
-    const result = results.get(id);
-    if (!result || !('done' in result)) return [];
-    return [{ id, name: names.fieldFor(result.name, id).downloadName, blob: result.done.blob }];
-  });
-  const totalAfter = entries.reduce((sum, entry) => {
-    const result = results.get(entry.id);
-    return sum + (result && 'done' in result ? result.done.newSize : entry.file.size);
-  }, 0);
   const finishedCount = entries.filter((entry) => results.has(entry.id)).length;
 
   return (
     <div className="single-tool-card compress-batch">
       {message !== null && <StatusAlert message={message} />}
-      <BatchToolbar
-        countLabel={m.compress.pdfBatch.count(entries.length)}
-        totalBefore={entries.reduce((sum, entry) => sum + entry.file.size, 0)}
-        totalAfter={totalAfter}
-        finished={finished}
-        canPickAll={doneIds.length > 1}
-        picks={picks}
-        packing={packing}
-      />
+      <BatchToolbar countLabel={m.compress.pdfBatch.count(entries.length)} batch={batch} finished={finished} packing={packing} />
       {!finished && !working && <LevelCards level={level} onChange={setLevel} />}
       <div className="file-sortable-list">
         {entries.map((entry) => {
@@ -173,7 +153,7 @@ export function PdfBatchCompress({ files, onChooseOther }: PdfBatchCompressProps
         progress={m.compress.pdfBatch.progress(finishedCount, entries.length)}
         onCancel={cancelTask}
         download={{
-          outputs,
+          outputs: batch.outputs,
           archive,
           startTask,
           finishTask,

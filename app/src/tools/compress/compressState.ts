@@ -1,5 +1,6 @@
 // The compress screen's names and pick lists, free of the page.
-import { pdfStem, suffixedName } from '../../frame/suffixedName';
+import { pdfStem } from '../../catalog/pdfNames';
+import { suffixedName } from '../../frame/suffixedName';
 import type { CompressionLevel } from '../../services/compressPdf';
 
 export const LEVELS: readonly CompressionLevel[] = ['low', 'medium', 'high'];
@@ -18,6 +19,40 @@ export interface BatchEntry {
 
 export function batchEntries(prefix: 'pdf' | 'img', files: readonly File[]): BatchEntry[] {
   return files.map((file, index) => ({ id: `${prefix}-${index}-${file.lastModified}-${file.name}`, file }));
+}
+
+/** What an entry of a batch came to: what it made, or the text of its failure. */
+export type BatchResult = { readonly done: unknown } | { readonly error: string };
+
+/** The results of a kind that hold what the entry made. */
+export type DoneResult<R extends BatchResult> = Extract<R, { done: unknown }>;
+
+export function isDoneResult<R extends BatchResult>(result: R | undefined): result is DoneResult<R> {
+  return result !== undefined && 'done' in result;
+}
+
+/** The ids of the entries that are done, in list order. */
+export function doneEntryIds<R extends BatchResult>(entries: readonly BatchEntry[], results: ReadonlyMap<string, R>): string[] {
+  return entries.filter((entry) => isDoneResult(results.get(entry.id))).map((entry) => entry.id);
+}
+
+/**
+ * The bytes of the batch's files (before), and what the batch comes to with
+ * each done entry counted at the size of what it made (after).
+ */
+export function batchTotals<R extends BatchResult>(
+  entries: readonly BatchEntry[],
+  results: ReadonlyMap<string, R>,
+  sizeOf: (entry: BatchEntry, result: DoneResult<R>) => number,
+): { before: number; after: number } {
+  let before = 0;
+  let after = 0;
+  for (const entry of entries) {
+    const result = results.get(entry.id);
+    before += entry.file.size;
+    after += isDoneResult(result) ? sizeOf(entry, result) : entry.file.size;
+  }
+  return { before, after };
 }
 
 /** The picked ids among the done ones (in list order), given the unpicked set. */

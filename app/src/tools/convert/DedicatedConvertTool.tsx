@@ -5,6 +5,7 @@
 // options chosen so far.
 import { useEffect, useReducer, useRef } from 'react';
 import { acceptFor, counterpart, pairOf } from '../../catalog/fileTypes';
+import { stepPercent } from '../../catalog/fromPdfKeys';
 import { toolRecordOf, type ToolId } from '../../catalog/toolCatalog';
 import { ProcessingCard } from '../../frame/ProcessingCard';
 import { StatusAlert } from '../../frame/StatusAlert';
@@ -18,25 +19,8 @@ import { extractText } from '../../services/extractText';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import type { ConvertProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
-import {
-  fromPdfJob,
-  fileToPdfJob,
-  imagesToPdfJob,
-  pdfAJob,
-  tablesJob,
-  typedTextJob,
-  type ConvertJob,
-} from './convertJobs';
-import {
-  failureText,
-  fromPdfRunOf,
-  isImageToPdfTool,
-  isPdfFileName,
-  isTextFileName,
-  outputFormatOfTool,
-  pdfStem,
-  stepPercent,
-} from './convertRuns';
+import { fromPdfJob, fileToPdfJob, imagesToPdfJob, typedTextJob, type ConvertJob } from './convertJobs';
+import { failureText, isImageToPdfTool, isPdfFileName, isTextFileName, type FromPdfButton } from './convertRuns';
 import { convertReducer, extractedTextOf, initialConvertState, pacedReports } from './convertState';
 import { FromPdfView } from './FromPdfView';
 import { ImageListView, SingleFileView, TypedTextView } from './ToPdfViews';
@@ -225,22 +209,18 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
   // ---------------------------------------------------------------------
   // Runs
 
-  const startFromPdf = () => {
-    if (!sourceFile) return;
-    // PDF/A needs only the source file; every other run the opened document too.
-    if (fromPdfRunOf(toolId) === 'pdf-a') void runFrame(pdfAJob(sourceFile));
-    else if (document) void runFrame(fromPdfJob(toolId, document, sourceFile, choices()));
-  };
-
-  const choices = () => ({
-    wordFormat: state.wordFormat,
-    wordMode: state.wordMode,
-    format: toolId === 'pdf-to-any' ? state.universalFormat : outputFormatOfTool(toolId),
-    text: extractedTextOf(state),
-  });
-
-  const startCsv = () => {
-    if (document && sourceFile) void runFrame(tablesJob(document, pdfStem(sourceFile.name), 'csv'));
+  // Every run of a from-PDF tool is one call of the conversion service, with
+  // the opened document and the source file.
+  const startFromPdf = (button: FromPdfButton) => {
+    if (!document || !sourceFile) return;
+    const choices = {
+      wordFormat: state.wordFormat,
+      wordMode: state.wordMode,
+      universalFormat: state.universalFormat,
+      button,
+      text: extractedTextOf(state),
+    };
+    void runFrame(fromPdfJob(toolId, document, sourceFile, choices));
   };
 
   const shownTitle = state.typedTitle ?? m.convert.defaultDocTitle;
@@ -279,8 +259,8 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       onUniversalFormat={(value) => dispatch({ type: 'universal-format', value })}
       onFiles={(files) => void openSourcePdf(files)}
       onReset={reset}
-      onStart={startFromPdf}
-      onCsv={startCsv}
+      onStart={() => startFromPdf('primary')}
+      onCsv={() => startFromPdf('csv')}
     />
   ) : isImageToPdfTool(toolId) ? (
     <ImageListView

@@ -2,10 +2,11 @@
 // the tool's options and its buttons.
 import { Download, FileText } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
+import { fromPdfRunOf, type WordMode } from '../../catalog/fromPdfKeys';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { useI18n } from '../../i18n/useI18n';
 import type { Messages } from '../../i18n/messages';
-import { fromPdfRunOf, textSnippet, UNIVERSAL_FORMATS, type UniversalFormat, type WordFormat, type WordMode } from './convertRuns';
+import { textSnippet, UNIVERSAL_FORMATS, type UniversalFormat, type WordFormat } from './convertRuns';
 
 export interface FromPdfViewProps {
   toolId: string;

@@ -1,7 +1,7 @@
-// What the conversion screen decides without drawing anything: which run a
-// tool starts, the names of results, the texts of failures and the percents
-// of progress reports.
-import { screenFormatOfTool, type FromPdfKey } from '../../catalog/fromPdfKeys';
+// What the conversion screen decides without drawing anything: the format a
+// tool's button asks for, the names of results and the texts of failures.
+import { ownRunKeysOf, screenFormatOfTool, type FromPdfKey } from '../../catalog/fromPdfKeys';
+import { isPdfName, pdfStem } from '../../catalog/pdfNames';
 
 /** The tools that combine a list of pictures into one PDF. */
 const IMAGE_TO_PDF_TOOLS: ReadonlySet<string> = new Set(['image-to-pdf', 'jpg-to-pdf', 'png-to-pdf', 'webp-to-pdf']);
@@ -20,31 +20,32 @@ export const UNIVERSAL_FORMATS = ['docx', 'pptx', 'csv', 'png', 'jpg', 'svg', 'h
 export type UniversalFormat = (typeof UNIVERSAL_FORMATS)[number];
 
 export type WordFormat = 'docx' | 'doc';
-export type WordMode = 'visual' | 'structured';
 
-/** Which run the primary button of a from-PDF tool starts. */
-export type FromPdfRun = 'word' | 'slides' | 'image' | 'tables' | 'pdf-a' | 'generic';
+/** Which of the buttons of a from-PDF tool was pressed: the primary one, or pdf-to-excel's CSV button. */
+export type FromPdfButton = 'primary' | 'csv';
 
-export function fromPdfRunOf(id: string): FromPdfRun {
-  switch (id) {
-    case 'pdf-to-word':
-      return 'word';
-    case 'pdf-to-powerpoint':
-      return 'slides';
-    case 'pdf-to-image':
-      return 'image';
-    case 'pdf-to-excel':
-      return 'tables';
-    case 'pdf-a':
-      return 'pdf-a';
-    default:
-      return 'generic';
-  }
+/** What the screen holds that decides a from-PDF run's format. */
+export interface FormatChoices {
+  wordFormat: WordFormat;
+  universalFormat: UniversalFormat;
+  button: FromPdfButton;
+}
+
+/**
+ * The format key a button of a from-PDF tool hands to the conversion service:
+ * the Word format for pdf-to-word, the picked format for pdf-to-any, CSV for
+ * the CSV button, else the key of the tool's own run or of its generic run.
+ */
+export function screenFormatOf(toolId: string, choices: FormatChoices): FromPdfKey {
+  if (toolId === 'pdf-to-word') return choices.wordFormat;
+  if (toolId === 'pdf-to-any') return choices.universalFormat;
+  if (choices.button === 'csv') return 'csv';
+  return ownRunKeysOf(toolId)[0] ?? outputFormatOfTool(toolId);
 }
 
 /** True when the name, trimmed, ends in ".pdf" in any letter case. */
 export function isPdfFileName(name: string): boolean {
-  return name.trim().toLowerCase().endsWith('.pdf');
+  return isPdfName(name, 'trimmed');
 }
 
 /** True when the name ends in ".txt" in any letter case: the one kind of file the typed-text view takes. */
@@ -52,10 +53,7 @@ export function isTextFileName(name: string): boolean {
   return name.trim().toLowerCase().endsWith('.txt');
 }
 
-/** The source's name without a final ".pdf" in any letter case. */
-export function pdfStem(name: string): string {
-  return name.replace(/\.pdf$/i, '');
-}
+export { pdfStem };
 
 /** A to-PDF result's name: the source's name without its last extension, then ".pdf". */
 export function toPdfResultName(name: string): string {
@@ -77,11 +75,6 @@ export function imagesResultName(now: number): string {
 export function failureText(error: unknown): string {
   if (error instanceof Error) return `${error.name}: ${error.message}`;
   return String(error);
-}
-
-/** a + b × done / total, the second part rounded to a whole number. */
-export function stepPercent(base: number, span: number, done: number, total: number): number {
-  return base + (total > 0 ? Math.round((span * done) / total) : 0);
 }
 
 /** The preview of pdf-to-text: at most 400 characters, always followed by "...". */

@@ -3,7 +3,8 @@
 // handed in by the screen, in the language current when it acts.
 import type { ImageLayout } from '../../services/documentBuilders';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
-import type { UniversalFormat, WordFormat, WordMode } from './convertRuns';
+import type { WordMode } from '../../catalog/fromPdfKeys';
+import type { UniversalFormat, WordFormat } from './convertRuns';
 
 export interface ConvertResult {
   filename: string;

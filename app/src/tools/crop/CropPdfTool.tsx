@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useReducer, useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import { ChevronLeft, ChevronRight, Crop, FileText, LoaderCircle, RotateCcw, Trash2, ZoomIn, ZoomOut } from 'lucide-react';
 import { acceptFor } from '../../catalog/fileTypes';
 import type { ToolId } from '../../catalog/toolCatalog';
@@ -13,30 +13,23 @@ import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { drawPage, releaseCanvas } from '../../services/drawPage';
 import { runInDocumentWorker } from '../../services/documentWorker';
-import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import { destroyDocument, openDocument } from '../../services/pdfDocument';
 import type { CropProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import {
   HANDLES,
-  MIN_CROP_SIZE,
   MIN_KEPT_SIZE,
-  boxWithMargin,
-  canvasBoxToPdfRect,
-  clampBox,
   clampPoint,
   croppedName,
   draggedBox,
   fitScale,
   marginsOf,
-  nearestRemaining,
-  zoomStep,
   type CanvasBox,
   type CanvasPoint,
-  type CanvasSize,
   type DragMode,
-  type Margins,
   type ViewBox,
 } from './cropGeometry';
+import { cropReducer, cropRequest, initialCropState, remainingPages } from './cropState';
 import { errorText } from '../../utils/errorText';
 
 interface Drag {
@@ -46,26 +39,11 @@ interface Drag {
   startBox: CanvasBox;
 }
 
-const DEFAULT_VIEW: ViewBox = [0, 0, 612, 792];
-
 export function CropPdfTool({ onSelectTool }: CropProps) {
   const { m } = useI18n();
   const { startTask, cancelTask, finishTask } = useTask();
-  const [file, setFile] = useState<File | null>(null);
-  const [document, setDocument] = useState<OpenedPdfDocument | null>(null);
-  const [pageCount, setPageCount] = useState(1);
-  const [current, setCurrent] = useState(1);
-  const [deleted, setDeleted] = useState<ReadonlySet<number>>(new Set());
-  const [scope, setScope] = useState<'current' | 'all'>('current');
-  const [zoom, setZoom] = useState(1);
-  const [loading, setLoading] = useState(false);
-  const [cropping, setCropping] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
-  const [result, setResult] = useState<{ blob: Blob; name: string } | null>(null);
-  const [box, setBox] = useState<CanvasBox | null>(null);
-  const [canvasSize, setCanvasSize] = useState<CanvasSize>({ width: 0, height: 0 });
-  const [view, setView] = useState<{ box: ViewBox; rotation: number }>({ box: DEFAULT_VIEW, rotation: 0 });
-  const [drawing, setDrawing] = useState(false);
+  const [state, dispatch] = useReducer(cropReducer, undefined, initialCropState);
+  const { file, document, pageCount, current, scope, zoom, loading, cropping, message, result, box, canvasSize } = state;
   const dragRef = useRef<Drag | null>(null);
   const stageRef = useRef<HTMLDivElement>(null);
   const hostRef = useRef<HTMLDivElement>(null);
@@ -78,38 +56,26 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     };
   }, [document]);
 
-  const remaining = Array.from({ length: pageCount }, (_, i) => i + 1).filter((n) => !deleted.has(n));
+  const remaining = remainingPages(state);
 
   const load = useCallback(
     async (files: File[]) => {
       const chosen = files[0];
       if (!chosen) return;
       const signal = startTask();
-      setDocument(null);
-      setFile(chosen);
-      setDeleted(new Set());
-      setBox(null);
-      setResult(null);
-      setMessage(null);
-      setZoom(1);
-      setPageCount(1);
-      setCurrent(1);
-      setCanvasSize({ width: 0, height: 0 });
-      setLoading(true);
+      dispatch({ type: 'load-start', file: chosen });
       try {
         const opened = await openDocument(chosen, signal);
         if (signal.aborted) {
           void destroyDocument(opened).catch(() => undefined);
           return;
         }
-        setDocument(opened);
-        setPageCount(opened.numPages);
-        setCurrent(1);
+        dispatch({ type: 'loaded', document: opened });
       } catch (error) {
-        if (!isAbortError(error)) setMessage(currentMessages().crop.errors.loadFailed + errorText(error));
+        if (!isAbortError(error)) dispatch({ type: 'message', message: currentMessages().crop.errors.loadFailed + errorText(error) });
       } finally {
         finishTask(signal);
-        if (!signal.aborted) setLoading(false);
+        if (!signal.aborted) dispatch({ type: 'load-end' });
       }
     },
     [startTask, finishTask],
@@ -124,7 +90,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     if (!document || !workspaceShown) return;
     const controller = new AbortController();
     let drawn: HTMLCanvasElement | null = null;
-    setDrawing(true);
+    dispatch({ type: 'drawing' });
     void (async () => {
       try {
         const page = await document.getPage(current);
@@ -136,16 +102,17 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         const scale = fitScale({ width: base.width, height: base.height }, stageSize, zoom);
         const result = await drawPage(document, current, scale, controller.signal, { oneShot: false });
         drawn = result.canvas;
-        const size = { width: result.canvas.width, height: result.canvas.height };
         result.canvas.className = 'crop-page-canvas';
         hostRef.current?.replaceChildren(result.canvas);
-        setView({ box: page.view as unknown as ViewBox, rotation: page.rotate });
-        setCanvasSize(size);
-        setBox((previous) => (previous ? clampBox(previous, size) : previous));
+        dispatch({
+          type: 'drawn',
+          view: { box: page.view as unknown as ViewBox, rotation: page.rotate },
+          canvasSize: { width: result.canvas.width, height: result.canvas.height },
+        });
       } catch (error) {
         if (!isAbortError(error) && !controller.signal.aborted) console.error('Page render error:', error);
       } finally {
-        if (!controller.signal.aborted) setDrawing(false);
+        if (!controller.signal.aborted) dispatch({ type: 'drawing-end' });
       }
     })();
     return () => {
@@ -159,18 +126,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
 
   const reset = () => {
     cancelTask();
-    setFile(null);
-    setDocument(null);
-    setPageCount(1);
-    setCurrent(1);
-    setDeleted(new Set());
-    setBox(null);
-    setResult(null);
-    setMessage(null);
-    setCropping(false);
-    setLoading(false);
-    setZoom(1);
-    setCanvasSize({ width: 0, height: 0 });
+    dispatch({ type: 'reset' });
   };
 
   const canvasPoint = (event: ReactPointerEvent): CanvasPoint => {
@@ -189,7 +145,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     } else {
       const start = clampPoint(canvasPoint(event), canvasSize);
       dragRef.current = { mode: 'create', start, startBox: { ...start, width: 0, height: 0 } };
-      setBox({ ...start, width: 0, height: 0 });
+      dispatch({ type: 'box', box: { ...start, width: 0, height: 0 } });
     }
     event.stopPropagation();
     try {
@@ -204,66 +160,37 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     const drag = dragRef.current;
     if (!drag) return;
     const pointer = drag.mode === 'create' ? canvasPoint(event) : { x: event.clientX, y: event.clientY };
-    setBox(draggedBox(drag.mode, drag.start, drag.startBox, pointer, canvasSize));
+    dispatch({ type: 'box', box: draggedBox(drag.mode, drag.start, drag.startBox, pointer, canvasSize) });
   };
 
   const onPointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!dragRef.current) return;
     dragRef.current = null;
     if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
-    setBox((previous) => (previous && (previous.width < MIN_KEPT_SIZE || previous.height < MIN_KEPT_SIZE) ? null : previous));
-  };
-
-  const typeMargin = (side: keyof Margins, text: string) => {
-    if (canvasSize.width === 0) return;
-    const value = Number.parseFloat(text);
-    setBox(boxWithMargin(side, Number.isFinite(value) ? value : 0, box, canvasSize));
-  };
-
-  const deletePage = (page: number) => {
-    if (remaining.length <= 1) {
-      setMessage(currentMessages().crop.thumbnails.cannotDeleteLast);
-      return;
-    }
-    const next = new Set(deleted).add(page);
-    setDeleted(next);
-    if (page === current) {
-      const left = remaining.filter((n) => n !== page);
-      setCurrent(nearestRemaining(page, left));
-    }
+    dispatch({ type: 'box-released' });
   };
 
   const crop = async () => {
-    if (!file || !box || box.width < MIN_CROP_SIZE || box.height < MIN_CROP_SIZE) {
-      setMessage(currentMessages().crop.errors.noCropArea);
+    const request = cropRequest(state);
+    if (request === 'no-area') {
+      dispatch({ type: 'message', message: currentMessages().crop.errors.noCropArea });
       return;
     }
-    if (canvasSize.width === 0) return;
-    const rect = canvasBoxToPdfRect(box, view.box, canvasSize, view.rotation);
-    // A box that maps to no area of the page is refused, never written.
-    if (rect.width <= 0 || rect.height <= 0) {
-      setMessage(currentMessages().crop.errors.noCropArea);
-      return;
-    }
-    setCropping(true);
-    setMessage(null);
+    if (!request) return;
+    dispatch({ type: 'crop-start' });
     const signal = startTask();
     try {
-      const inScope = scope === 'all' ? remaining.map((n) => n - 1) : [current - 1];
-      // The rectangle belongs to the page it was drawn on; each page in
-      // scope gets it where it lies on that page as shown.
-      const bytes = await runInDocumentWorker(
-        'crop',
-        { file, rect, pageIndexes: inScope, removeIndexes: [...deleted].map((n) => n - 1), drawnIndex: current - 1 },
-        { signal },
-      );
-      setResult({ blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(file.name) });
+      const bytes = await runInDocumentWorker('crop', request, { signal });
+      dispatch({
+        type: 'cropped',
+        result: { blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }), name: croppedName(request.file.name) },
+      });
     } catch (error) {
-      if (isAbortError(error)) setMessage(currentMessages().crop.errors.cropCancelled);
-      else setMessage(currentMessages().crop.errors.cropFailed + errorText(error));
+      const errors = currentMessages().crop.errors;
+      dispatch({ type: 'message', message: isAbortError(error) ? errors.cropCancelled : errors.cropFailed + errorText(error) });
     } finally {
       finishTask(signal);
-      setCropping(false);
+      dispatch({ type: 'crop-end' });
     }
   };
 
@@ -273,8 +200,8 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         blob={result.blob}
         filename={result.name}
         sourceToolId="crop-pdf"
-        onReplaceResult={(blob, name) => setResult({ blob, name })}
-        onDiscard={() => setResult(null)}
+        onReplaceResult={(blob, name) => dispatch({ type: 'result', result: { blob, name } })}
+        onDiscard={() => dispatch({ type: 'result', result: null })}
         onReset={reset}
         onSelectTool={(id: ToolId) => onSelectTool(id)}
       />
@@ -308,7 +235,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
               className="icon-action-btn"
               label={m.crop.toolbar.prev}
               disabled={currentIndex <= 0 || cropping}
-              onClick={() => setCurrent(remaining[currentIndex - 1])}
+              onClick={() => dispatch({ type: 'page', page: remaining[currentIndex - 1] })}
             >
               <ChevronLeft size={16} aria-hidden="true" />
             </IconButton>
@@ -317,26 +244,26 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
               className="icon-action-btn"
               label={m.crop.toolbar.next}
               disabled={currentIndex < 0 || currentIndex >= remaining.length - 1 || cropping}
-              onClick={() => setCurrent(remaining[currentIndex + 1])}
+              onClick={() => dispatch({ type: 'page', page: remaining[currentIndex + 1] })}
             >
               <ChevronRight size={16} aria-hidden="true" />
             </IconButton>
           </div>
           <div className="crop-zoom-controls">
-            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomOut} onClick={() => setZoom((z) => zoomStep(z, -1))}>
+            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomOut} onClick={() => dispatch({ type: 'zoom', step: -1 })}>
               <ZoomOut size={16} aria-hidden="true" />
             </IconButton>
             <span className="crop-zoom-label">{Math.round(zoom * 100)}%</span>
-            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomIn} onClick={() => setZoom((z) => zoomStep(z, 1))}>
+            <IconButton className="icon-action-btn" label={m.crop.toolbar.zoomIn} onClick={() => dispatch({ type: 'zoom', step: 1 })}>
               <ZoomIn size={16} aria-hidden="true" />
             </IconButton>
-            <button type="button" className="btn-quiet btn-sm" title={m.crop.toolbar.fitWidth} onClick={() => setZoom(1)}>
+            <button type="button" className="btn-quiet btn-sm" title={m.crop.toolbar.fitWidth} onClick={() => dispatch({ type: 'zoom', step: 'fit' })}>
               100%
             </button>
           </div>
         </div>
         <div className="crop-topbar-right">
-          <button type="button" className="btn-secondary btn-sm" disabled={cropping} onClick={() => setBox(null)}>
+          <button type="button" className="btn-secondary btn-sm" disabled={cropping} onClick={() => dispatch({ type: 'box', box: null })}>
             <RotateCcw size={15} aria-hidden="true" />
             {m.crop.toolbar.resetCrop}
           </button>
@@ -358,7 +285,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
                   key={page}
                   className={page === current ? 'crop-thumb-item active' : 'crop-thumb-item'}
                   data-page={page}
-                  onClick={() => setCurrent(page)}
+                  onClick={() => dispatch({ type: 'page', page })}
                 >
                   <div className="crop-thumb-card">
                     <LazyPdfThumbnail
@@ -376,7 +303,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
                       disabled={remaining.length <= 1}
                       onClick={(event) => {
                         event.stopPropagation();
-                        deletePage(page);
+                        dispatch({ type: 'delete-page', page, lastPageMessage: currentMessages().crop.thumbnails.cannotDeleteLast });
                       }}
                     >
                       <Trash2 size={13} aria-hidden="true" />
@@ -403,7 +330,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
             onPointerCancel={onPointerUp}
           >
             <div ref={hostRef} className="crop-canvas-host" />
-            {(loading || drawing) && (
+            {(loading || state.drawing) && (
               <div className="crop-loading-layer">
                 <LoaderCircle size={28} className="spinner" aria-hidden="true" />
               </div>
@@ -443,12 +370,12 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
             <div className="crop-section-title">{m.crop.apply.heading}</div>
             <div className="crop-radio-stack" role="radiogroup">
               <label className={scope === 'current' ? 'radio-pill active' : 'radio-pill'}>
-                <input type="radio" name="crop-scope" checked={scope === 'current'} onChange={() => setScope('current')} />
+                <input type="radio" name="crop-scope" checked={scope === 'current'} onChange={() => dispatch({ type: 'scope', scope: 'current' })} />
                 {m.crop.apply.currentPage}
               </label>
               {remaining.length > 1 && (
                 <label className={scope === 'all' ? 'radio-pill active' : 'radio-pill'}>
-                  <input type="radio" name="crop-scope" checked={scope === 'all'} onChange={() => setScope('all')} />
+                  <input type="radio" name="crop-scope" checked={scope === 'all'} onChange={() => dispatch({ type: 'scope', scope: 'all' })} />
                   {m.crop.apply.cropAll(remaining.length)}
                 </label>
               )}
@@ -467,7 +394,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
                       className="crop-margin-input"
                       data-side={side}
                       value={margins[side]}
-                      onChange={(event) => typeMargin(side, event.target.value)}
+                      onChange={(event) => dispatch({ type: 'margin', side, text: event.target.value })}
                     />
                   </label>
                 ))}

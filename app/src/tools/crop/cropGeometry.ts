@@ -178,6 +178,14 @@ export function canvasBoxToPdfRect(box: CanvasBox, viewBox: ViewBox, canvas: Can
   return { x: Math.round(left), y: Math.round(bottom), width: Math.round(width), height: Math.round(height) };
 }
 
+/** The smallest box a handle leaves, as shown, in points of the drawn page. */
+export function minimumShownBox(viewBox: ViewBox, canvas: CanvasSize, rotation: number): { width: number; height: number } {
+  const [x0, y0, x1, y1] = viewBox;
+  const sideways = ((Math.round(rotation / 90) % 2) + 2) % 2 === 1;
+  const [width, height] = sideways ? [y1 - y0, x1 - x0] : [x1 - x0, y1 - y0];
+  return { width: (MIN_HANDLE_SIZE * width) / canvas.width, height: (MIN_HANDLE_SIZE * height) / canvas.height };
+}
+
 /** The remaining page nearest to `page` by number, the lower on a tie. */
 export function nearestRemaining(page: number, remaining: readonly number[]): number {
   let best = remaining[0];

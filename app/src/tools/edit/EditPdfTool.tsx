@@ -20,6 +20,7 @@ import {
   Undo2,
 } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
+import { isPdfName } from '../../catalog/pdfNames';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { ProcessingCard } from '../../frame/ProcessingCard';
@@ -134,7 +135,7 @@ export function EditPdfTool(_props: EditProps) {
 
   const openFiles = async (files: File[]) => {
     const chosen = files[0];
-    if (!chosen || !chosen.name.toLowerCase().endsWith('.pdf')) {
+    if (!chosen || !isPdfName(chosen.name, 'ending')) {
       dispatch({ type: 'status', message: currentMessages().edit.errors.notPdf });
       return;
     }

@@ -1,6 +1,7 @@
 // The editor screen's state: the document, its text edits and annotations,
 // the tool and its options, the busy card, the status line and the result,
 // kept free of the page so that every rule can be tested alone.
+import { pdfStem } from '../../catalog/pdfNames';
 import type { Annotation, Box } from '../../services/applyEdits';
 import type { TextMeasurer } from '../../services/fontRegistry';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
@@ -187,5 +188,5 @@ export function editorReducer(state: EditorState, action: EditorAction): EditorS
 
 /** The edited copy's name: the file's name without a final ".pdf", then "_chinh_sua.pdf". */
 export function editedFileName(name: string): string {
-  return `${name.replace(/\.pdf$/i, '')}_chinh_sua.pdf`;
+  return `${pdfStem(name)}_chinh_sua.pdf`;
 }

@@ -1,11 +1,10 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useReducer, useRef, type ReactNode } from 'react';
 import { FileCheckCorner, GripVertical, Hash, LoaderCircle, RotateCw, Stamp } from 'lucide-react';
 import { acceptFor } from '../../catalog/fileTypes';
 import { CancelProcessingButton } from '../../frame/CancelProcessingButton';
 import { classifyDroppedFiles } from '../../frame/classifyDroppedFiles';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { PageGrid } from '../../frame/PageGrid';
-import { deletePageItem, movePageItem, reorderItems, rotateAllPageItems, rotatePageItem, type PageItem } from '../../frame/pageItems';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { SuccessCard } from '../../frame/SuccessCard';
 import { useHandoff } from '../../frame/useHandoff';
@@ -20,53 +19,34 @@ import type { OrganizeProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { DeletePagesView } from './DeletePagesView';
 import {
-  duplicatePageItem,
+  duplicateId,
   editedFileName,
-  initialDrawer,
+  initialOrganizeState,
   initialPageItems,
-  initialPageNumbers,
-  initialWatermark,
   isLoadablePdfName,
+  organizeReducer,
   turnedCount,
   watermarkPreviewTransform,
-  type DrawerKind,
 } from './organizeState';
 import { RotateImagesView } from './RotateImagesView';
 import { PageNumbersDrawer, WatermarkDrawer } from './SettingsDrawers';
 import { errorText } from '../../utils/errorText';
 
-interface OrganizeResult {
-  name: string;
-  bytes: Uint8Array;
-  size: number;
-  pageCount: number;
-}
-
 /** One screen for organize, rotate, delete pages, watermark and page numbers. */
 export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
   const { m } = useI18n();
   const { startTask, cancelTask, finishTask } = useTask();
-  const [file, setFile] = useState<File | null>(null);
-  const [bytes, setBytes] = useState<Uint8Array | null>(null);
-  const [pdf, setPdf] = useState<OpenedPdfDocument | null>(null);
-  const [pages, setPages] = useState<PageItem[]>([]);
-  const [initialPages, setInitialPages] = useState<PageItem[]>([]);
-  const [loading, setLoading] = useState(false);
-  const [exporting, setExporting] = useState(false);
-  const [result, setResult] = useState<OrganizeResult | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const [images, setImages] = useState<File[] | null>(null);
-  const [drawer, setDrawer] = useState<DrawerKind>(() => initialDrawer(toolMode));
-  const [pageNumbers, setPageNumbers] = useState(() => initialPageNumbers(toolMode));
-  const [watermark, setWatermark] = useState(() => initialWatermark(toolMode, currentMessages().organize.watermark.defaultText));
+  const [state, dispatch] = useReducer(organizeReducer, toolMode, (mode) =>
+    initialOrganizeState(mode, currentMessages().organize.watermark.defaultText),
+  );
+  const { file, bytes, pdf, pages, initialPages, loading, exporting, result, message, images, drawer, pageNumbers, watermark } = state;
 
   // The opened document is released when replaced and when the screen goes.
   const pdfRef = useRef<OpenedPdfDocument | null>(null);
-  const replacePdf = useCallback((next: OpenedPdfDocument | null) => {
+  const holdPdf = useCallback((next: OpenedPdfDocument | null) => {
     const previous = pdfRef.current;
     pdfRef.current = next;
     if (previous && previous !== next) void destroyDocument(previous);
-    setPdf(next);
   }, []);
   useEffect(
     () => () => {
@@ -88,32 +68,18 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
   const reset = () => {
     wanted.current = null;
     cancelTask();
-    setFile(null);
-    setBytes(null);
-    replacePdf(null);
-    setPages([]);
-    setInitialPages([]);
-    setResult(null);
-    setMessage(null);
-    setLoading(false);
-    setExporting(false);
-    setImages(null);
+    holdPdf(null);
+    dispatch({ type: 'reset' });
   };
 
   const loadPdf = async (candidate: File | undefined) => {
     if (!isLoadablePdfName(candidate)) {
-      setMessage(currentMessages().organize.errors.notPdf);
+      dispatch({ type: 'message', message: currentMessages().organize.errors.notPdf });
       return;
     }
     const signal = begin();
-    setLoading(true);
-    setMessage(null);
-    setFile(candidate);
-    setBytes(null);
-    replacePdf(null);
-    setPages([]);
-    setInitialPages([]);
-    setResult(null);
+    holdPdf(null);
+    dispatch({ type: 'load-start', file: candidate });
     let opened: OpenedPdfDocument | null = null;
     let kept = false;
     try {
@@ -122,30 +88,23 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
       opened = await openDocument(copyBytes(data), signal);
       throwIfAborted(signal);
       if (wanted.current !== signal) return;
-      const items = initialPageItems(opened.numPages);
-      setBytes(data);
-      replacePdf(opened);
+      holdPdf(opened);
       kept = true;
-      setPages(items);
-      setInitialPages(items);
-      setMessage(null);
+      dispatch({ type: 'loaded', bytes: data, pdf: opened, pages: initialPageItems(opened.numPages) });
     } catch (error) {
       if (wanted.current !== signal) return;
-      setFile(null);
-      setBytes(null);
-      setPages([]);
-      setInitialPages([]);
-      if (isAbortError(error)) setMessage(currentMessages().organize.errors.loadCancelled);
+      const errors = currentMessages().organize.errors;
+      if (isAbortError(error)) dispatch({ type: 'load-failed', message: errors.loadCancelled });
       else {
         console.error(error);
-        setMessage(currentMessages().organize.errors.loadFailed + errorText(error));
+        dispatch({ type: 'load-failed', message: errors.loadFailed + errorText(error) });
       }
     } finally {
       if (opened && !kept) void destroyDocument(opened);
       finishTask(signal);
       if (wanted.current === signal) {
         wanted.current = null;
-        setLoading(false);
+        dispatch({ type: 'load-end' });
       }
     }
   };
@@ -156,11 +115,9 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
       return;
     }
     const sorted = classifyDroppedFiles(files);
-    if (sorted.kind === 'images') {
-      setMessage(null);
-      setImages(sorted.files);
-    } else if (sorted.kind === 'pdf') void loadPdf(sorted.file);
-    else if (sorted.kind === 'error') setMessage(sorted.message);
+    if (sorted.kind === 'images') dispatch({ type: 'images', files: sorted.files });
+    else if (sorted.kind === 'pdf') void loadPdf(sorted.file);
+    else if (sorted.kind === 'error') dispatch({ type: 'message', message: sorted.message });
   };
 
   useHandoff(toolMode, intake);
@@ -168,8 +125,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
   const exportPdf = async () => {
     if (!bytes || !file || pages.length === 0 || exporting) return;
     const signal = begin();
-    setExporting(true);
-    setMessage(null);
+    dispatch({ type: 'export-start' });
     const removing = toolMode === 'delete-pages';
     try {
       const out = await runInDocumentWorker(
@@ -179,19 +135,19 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
       );
       throwIfAborted(signal);
       if (wanted.current !== signal) return;
-      setResult({ name: editedFileName(file.name), bytes: out, size: out.length, pageCount: pages.length });
+      dispatch({ type: 'exported', result: { name: editedFileName(file.name), bytes: out, size: out.length, pageCount: pages.length } });
     } catch (error) {
       if (wanted.current !== signal) return;
-      if (isAbortError(error)) setMessage(currentMessages().organize.errors.exportCancelled);
+      if (isAbortError(error)) dispatch({ type: 'message', message: currentMessages().organize.errors.exportCancelled });
       else {
         console.error(error);
-        setMessage(currentMessages().organize.errors.exportFailed + errorText(error));
+        dispatch({ type: 'message', message: currentMessages().organize.errors.exportFailed + errorText(error) });
       }
     } finally {
       finishTask(signal);
       if (wanted.current === signal) {
         wanted.current = null;
-        setExporting(false);
+        dispatch({ type: 'export-end' });
       }
     }
   };
@@ -200,7 +156,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
 
   let body;
   if (images) {
-    body = <RotateImagesView files={images} onLeave={reset} onMessage={setMessage} />;
+    body = <RotateImagesView files={images} onLeave={reset} onMessage={(text) => dispatch({ type: 'message', message: text })} />;
   } else if (loading) {
     body = (
       <div className="loading-card" role="status" aria-live="polite" aria-busy="true">
@@ -223,7 +179,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
         fileIcon={<FileCheckCorner size={22} aria-hidden="true" />}
         actions={
           <>
-            <button type="button" className="btn-secondary" onClick={() => setResult(null)}>
+            <button type="button" className="btn-secondary" onClick={() => dispatch({ type: 'keep-editing' })}>
               {m.organize.success.keepEditing}
             </button>
             <button type="button" className="btn-secondary" onClick={reset}>
@@ -253,7 +209,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
             document={pdf}
             pages={pages}
             initialPages={initialPages}
-            onPages={setPages}
+            onPages={(list) => dispatch({ type: 'pages', pages: list })}
             onChangeFile={reset}
           />
         ) : (
@@ -274,7 +230,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
                   type="button"
                   className="btn-secondary btn-sm"
                   title={m.organize.toolbar.rotateAllTitle}
-                  onClick={() => setPages((list) => rotateAllPageItems(list, 90))}
+                  onClick={() => dispatch({ type: 'rotate-all' })}
                 >
                   <RotateCw size={15} aria-hidden="true" />
                   {m.organize.toolbar.rotateAll}
@@ -282,14 +238,14 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
                 <DrawerButton
                   active={pageNumbers.enabled}
                   open={drawer === 'pages'}
-                  onClick={() => setDrawer((open) => (open === 'pages' ? null : 'pages'))}
+                  onClick={() => dispatch({ type: 'toggle-drawer', drawer: 'pages' })}
                   icon={<Hash size={15} aria-hidden="true" />}
                   label={m.organize.toolbar.pageNumbers}
                 />
                 <DrawerButton
                   active={watermark.enabled}
                   open={drawer === 'watermark'}
-                  onClick={() => setDrawer((open) => (open === 'watermark' ? null : 'watermark'))}
+                  onClick={() => dispatch({ type: 'toggle-drawer', drawer: 'watermark' })}
                   icon={<Stamp size={15} aria-hidden="true" />}
                   label={m.organize.toolbar.watermark}
                 />
@@ -297,7 +253,7 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
                   type="button"
                   className="btn-secondary btn-sm"
                   title={m.organize.toolbar.resetTitle}
-                  onClick={() => setPages(initialPages.slice())}
+                  onClick={() => dispatch({ type: 'restore-pages' })}
                 >
                   {m.organize.toolbar.reset}
                 </button>
@@ -306,22 +262,16 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
                 </button>
               </div>
             </div>
-            {drawer === 'pages' && <PageNumbersDrawer settings={pageNumbers} onChange={setPageNumbers} />}
-            {drawer === 'watermark' && <WatermarkDrawer settings={watermark} onChange={setWatermark} />}
+            {drawer === 'pages' && <PageNumbersDrawer settings={pageNumbers} onChange={(settings) => dispatch({ type: 'page-numbers', settings })} />}
+            {drawer === 'watermark' && <WatermarkDrawer settings={watermark} onChange={(settings) => dispatch({ type: 'watermark', settings })} />}
             <PageGrid
               pages={pages}
               documents={[pdf]}
-              onReorder={(from, to) => setPages((list) => reorderItems(list, from, to))}
-              onMove={(position, direction) => setPages((list) => movePageItem(list, position, direction))}
-              onRotate={(position, delta) => setPages((list) => rotatePageItem(list, position, delta))}
-              onDuplicate={(position) => setPages((list) => duplicatePageItem(list, position))}
-              onDelete={(position) => {
-                if (pages.length <= 1) {
-                  setMessage(currentMessages().organize.errors.lastPage);
-                  return;
-                }
-                setPages((list) => deletePageItem(list, position));
-              }}
+              onReorder={(from, to) => dispatch({ type: 'reorder', from, to })}
+              onMove={(position, direction) => dispatch({ type: 'move', position, direction })}
+              onRotate={(position, delta) => dispatch({ type: 'rotate', position, delta })}
+              onDuplicate={(position) => dispatch({ type: 'duplicate', position, id: duplicateId() })}
+              onDelete={(position) => dispatch({ type: 'delete', position, lastPageMessage: currentMessages().organize.errors.lastPage })}
               renderOverlay={
                 showWatermark
                   ? () => (

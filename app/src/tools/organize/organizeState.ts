@@ -1,7 +1,18 @@
 // The organize screen's rules that need no page: the settings each tool
 // starts with, page ids, result names, the watermark preview's turn, the
-// page-removal history and selection, and the keys of undo and redo.
-import type { PageItem } from '../../frame/pageItems';
+// screen's state and its changes, the page-removal history and selection,
+// and the keys of undo and redo.
+import { isPdfName, pdfStem } from '../../catalog/pdfNames';
+import {
+  deletePageItem,
+  movePageItem,
+  reorderItems,
+  rotateAllPageItems,
+  rotatePageItem,
+  type MoveDirection,
+  type PageItem,
+} from '../../frame/pageItems';
+import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import type { OrganizeMode } from '../../shell/screenProps';
 import type { PageNumberSettings, WatermarkSettings } from '../../services/pageOperations';
 
@@ -44,16 +55,21 @@ export function initialPageItems(pageCount: number, random?: () => number): Page
   }));
 }
 
+/** A new id for a copied page: "dup-" + 5 random base-36 characters. */
+export function duplicateId(random?: () => number): string {
+  return `dup-${randomBase36(5, random)}`;
+}
+
 /** A copy of the page at `position` inserted right after it, with an id of its own. */
-export function duplicatePageItem(items: PageItem[], position: number, random?: () => number): PageItem[] {
+export function duplicatePageItem(items: PageItem[], position: number, id = duplicateId()): PageItem[] {
   if (!Number.isInteger(position) || position < 0 || position >= items.length) return items;
-  const copy = { ...items[position], id: `dup-${randomBase36(5, random)}` };
+  const copy = { ...items[position], id };
   return [...items.slice(0, position + 1), copy, ...items.slice(position + 1)];
 }
 
 /** The file's name without a final ".pdf" (any case), then "_edited.pdf". */
 export function editedFileName(name: string): string {
-  return `${name.replace(/\.pdf$/i, '')}_edited.pdf`;
+  return `${pdfStem(name)}_edited.pdf`;
 }
 
 /** Pages whose rotation is not a multiple of 360. */
@@ -73,7 +89,136 @@ export function watermarkPreviewTransform(angle: number): string {
 }
 
 export function isLoadablePdfName(file: File | null | undefined): file is File {
-  return !!file && file.name.toLowerCase().endsWith('.pdf');
+  return !!file && isPdfName(file.name, 'ending');
+}
+
+/* ------------------------------------------------------------------ */
+/* The screen's state                                                 */
+
+export interface OrganizeResult {
+  name: string;
+  bytes: Uint8Array;
+  size: number;
+  pageCount: number;
+}
+
+export interface OrganizeState {
+  file: File | null;
+  /** The file's bytes, the source of the written copy. */
+  bytes: Uint8Array | null;
+  pdf: OpenedPdfDocument | null;
+  pages: PageItem[];
+  /** The pages as the file has them, for "Reset". */
+  initialPages: PageItem[];
+  loading: boolean;
+  exporting: boolean;
+  result: OrganizeResult | null;
+  message: string | null;
+  /** Pictures to turn (the rotate tool given pictures), or none. */
+  images: File[] | null;
+  drawer: DrawerKind;
+  pageNumbers: PageNumberSettings;
+  watermark: WatermarkSettings;
+}
+
+export function initialOrganizeState(mode: OrganizeMode, watermarkText: string): OrganizeState {
+  return {
+    file: null,
+    bytes: null,
+    pdf: null,
+    pages: [],
+    initialPages: [],
+    loading: false,
+    exporting: false,
+    result: null,
+    message: null,
+    images: null,
+    drawer: initialDrawer(mode),
+    pageNumbers: initialPageNumbers(mode),
+    watermark: initialWatermark(mode, watermarkText),
+  };
+}
+
+export type OrganizeAction =
+  | { type: 'reset' }
+  | { type: 'load-start'; file: File }
+  | { type: 'loaded'; bytes: Uint8Array; pdf: OpenedPdfDocument; pages: PageItem[] }
+  | { type: 'load-failed'; message: string | null }
+  | { type: 'load-end' }
+  | { type: 'images'; files: File[] }
+  | { type: 'message'; message: string | null }
+  | { type: 'pages'; pages: PageItem[] }
+  | { type: 'restore-pages' }
+  | { type: 'rotate-all' }
+  | { type: 'reorder'; from: number; to: number }
+  | { type: 'move'; position: number; direction: MoveDirection }
+  | { type: 'rotate'; position: number; delta: number }
+  | { type: 'duplicate'; position: number; id: string }
+  | { type: 'delete'; position: number; lastPageMessage: string }
+  | { type: 'toggle-drawer'; drawer: 'pages' | 'watermark' }
+  | { type: 'page-numbers'; settings: PageNumberSettings }
+  | { type: 'watermark'; settings: WatermarkSettings }
+  | { type: 'export-start' }
+  | { type: 'exported'; result: OrganizeResult }
+  | { type: 'export-end' }
+  | { type: 'keep-editing' };
+
+/** What another file or starting over clears; the drawer and the settings stay. */
+function withoutDocument(state: OrganizeState): OrganizeState {
+  return { ...state, file: null, bytes: null, pdf: null, pages: [], initialPages: [], result: null };
+}
+
+export function organizeReducer(state: OrganizeState, action: OrganizeAction): OrganizeState {
+  switch (action.type) {
+    case 'reset':
+      return { ...withoutDocument(state), message: null, loading: false, exporting: false, images: null };
+    case 'load-start':
+      return { ...withoutDocument(state), file: action.file, loading: true, message: null };
+    case 'loaded':
+      return { ...state, bytes: action.bytes, pdf: action.pdf, pages: action.pages, initialPages: action.pages, message: null };
+    case 'load-failed':
+      return { ...state, file: null, bytes: null, pages: [], initialPages: [], message: action.message };
+    case 'load-end':
+      return { ...state, loading: false };
+    case 'images':
+      return { ...state, message: null, images: action.files };
+    case 'message':
+      return { ...state, message: action.message };
+    case 'pages':
+      return { ...state, pages: action.pages };
+    case 'restore-pages':
+      return { ...state, pages: state.initialPages.slice() };
+    case 'rotate-all':
+      return { ...state, pages: rotateAllPageItems(state.pages, 90) };
+    case 'reorder':
+      return { ...state, pages: reorderItems(state.pages, action.from, action.to) };
+    case 'move':
+      return { ...state, pages: movePageItem(state.pages, action.position, action.direction) };
+    case 'rotate':
+      return { ...state, pages: rotatePageItem(state.pages, action.position, action.delta) };
+    case 'duplicate':
+      return { ...state, pages: duplicatePageItem(state.pages, action.position, action.id) };
+    case 'delete':
+      // The last page stays; the user is told why.
+      if (state.pages.length <= 1) return { ...state, message: action.lastPageMessage };
+      return { ...state, pages: deletePageItem(state.pages, action.position) };
+    case 'toggle-drawer':
+      return { ...state, drawer: state.drawer === action.drawer ? null : action.drawer };
+    case 'page-numbers':
+      return { ...state, pageNumbers: action.settings };
+    case 'watermark':
+      return { ...state, watermark: action.settings };
+    case 'export-start':
+      return { ...state, exporting: true, message: null };
+    case 'exported':
+      return { ...state, result: action.result };
+    case 'export-end':
+      return { ...state, exporting: false };
+    case 'keep-editing':
+      return { ...state, result: null };
+    default:
+      return state;
+  }
 }
 
 /* ------------------------------------------------------------------ */

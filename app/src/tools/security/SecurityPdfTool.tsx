@@ -1,7 +1,7 @@
 // The one screen of protect-pdf, unlock-pdf, flatten-pdf and pdf-ocr: one
 // PDF, the tool's options, a cancellable run, and the tool's result (a new
 // PDF, or the recognised text of every page).
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
+import { useCallback, useEffect, useReducer, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { Check, Copy, Download, FileCheckCorner, Layers, Lock, LockOpen, RotateCcw, ScanText, Sparkles } from 'lucide-react';
 import { formatBytes } from '../../catalog/fileTypes';
 import { toolRecordOf } from '../../catalog/toolCatalog';
@@ -16,22 +16,17 @@ import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { saveBlob } from '../../platform/platform';
-import type { OcrLanguages, OcrMode, OcrPageResult } from '../../services/ocrPipeline';
+import type { OcrLanguages, OcrMode } from '../../services/ocrPipeline';
 import type { FlattenMode } from '../../services/securityOperations';
 import { ToolIcon } from '../../frame/ToolIcon';
 import type { SecurityProps, SecurityToolId } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { fileStem, percentOf, resultNameFor, securityFileError } from './securityNames';
+import { initialSecurityState, runRefusal, securityReducer } from './securityState';
 import { errorText } from '../../utils/errorText';
 
 const DEFAULT_ACCENT = '#2563eb';
 const COPIED_MARK_MS = 2000;
-
-interface SecurityResult {
-  filename: string;
-  blob: Blob;
-  size: number;
-}
 
 /** Reads a PDF's page count; a file that cannot be opened (a password among the reasons) counts 1. */
 async function readPageCount(file: File): Promise<number> {
@@ -51,23 +46,12 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
   const { startTask, cancelTask, finishTask } = useTask();
   const accent = toolRecordOf(toolId)?.color ?? DEFAULT_ACCENT;
 
-  const [file, setFile] = useState<File | null>(null);
-  const [pageCount, setPageCount] = useState(0);
-  const [password, setPassword] = useState('');
-  const [confirmation, setConfirmation] = useState('');
-  const [flattenMode, setFlattenMode] = useState<FlattenMode>('form-only');
-  const [ocrLanguages, setOcrLanguages] = useState<OcrLanguages>('vie+eng');
-  const [ocrMode, setOcrMode] = useState<OcrMode>('hybrid');
-  const [processing, setProcessing] = useState(false);
-  const [step, setStep] = useState('');
-  const [percent, setPercent] = useState(0);
-  const [status, setStatus] = useState<string | null>(null);
-  const [result, setResult] = useState<SecurityResult | null>(null);
-  const [ocrResults, setOcrResults] = useState<OcrPageResult[] | null>(null);
+  const [state, dispatch] = useReducer(securityReducer, undefined, initialSecurityState);
+  const { file, pageCount, password, confirmation, flattenMode, ocrLanguages, ocrMode, processing, step, percent, status, result, ocrResults } =
+    state;
+  // The copied mark of the OCR results: a passing mark, not the document's state.
   const [copied, setCopied] = useState<number | null>(null);
 
-  // The page count read for a file replaced meanwhile is dropped.
-  const fileRef = useRef<File | null>(null);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
     () => () => {
@@ -80,57 +64,34 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
     const chosen = files[0];
     const refusal = securityFileError(chosen);
     if (refusal) {
-      setStatus(refusal);
+      dispatch({ type: 'status', message: refusal });
       return;
     }
-    fileRef.current = chosen;
-    setFile(chosen);
-    setPageCount(0);
-    setStatus(null);
-    setResult(null);
-    setOcrResults(null);
-    void readPageCount(chosen).then((count) => {
-      if (fileRef.current === chosen) setPageCount(count);
-    });
+    dispatch({ type: 'file', file: chosen });
+    void readPageCount(chosen).then((count) => dispatch({ type: 'page-count', file: chosen, count }));
   }, []);
 
   useHandoff(toolId, (files) => chooseFiles(files));
 
   const reset = () => {
     cancelTask();
-    fileRef.current = null;
-    setFile(null);
-    setPageCount(0);
-    setPassword('');
-    setConfirmation('');
-    setResult(null);
-    setOcrResults(null);
-    setStatus(null);
-    setProcessing(false);
-    setPercent(0);
-    setStep('');
+    dispatch({ type: 'reset' });
   };
 
   const run = async () => {
     if (!file) return;
     const texts = currentMessages().security;
-    if (toolId === 'protect-pdf') {
-      if (password === '') return setStatus(texts.errors.passwordRequired);
-      if (confirmation !== '' && confirmation !== password) return setStatus(texts.errors.passwordMismatch);
-    }
-    if (toolId === 'unlock-pdf' && password === '') return setStatus(texts.errors.unlockPasswordRequired);
+    const refusal = runRefusal(toolId, state, texts.errors);
+    if (refusal) return dispatch({ type: 'status', message: refusal });
 
     const signal = startTask();
-    setProcessing(true);
-    setStatus(null);
-    const pageProgress = (text: (done: number, total: number) => string) => (done: number, total: number) => {
-      setPercent(percentOf(done, total));
-      setStep(text(done, total));
-    };
+    dispatch({ type: 'run-start' });
+    const progress = (percent: number | undefined, step: string) => dispatch({ type: 'progress', percent, step });
+    const pageProgress = (text: (done: number, total: number) => string) => (done: number, total: number) =>
+      progress(percentOf(done, total), text(done, total));
     try {
       if (toolId === 'pdf-ocr') {
-        setStep(texts.progress.ocrStarting);
-        setPercent(20);
+        progress(20, texts.progress.ocrStarting);
         const { destroyDocument, openDocument } = await import('../../services/pdfDocument');
         const { recognizePdfText } = await import('../../services/ocrPipeline');
         const document = await openDocument(file, signal);
@@ -138,14 +99,11 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
           const records = await recognizePdfText(
             document,
             ocrLanguages,
-            (page, total, message) => {
-              if (total > 0) setPercent(percentOf(page, total));
-              setStep(message);
-            },
+            (page, total, message) => progress(total > 0 ? percentOf(page, total) : undefined, message),
             signal,
             ocrMode,
           );
-          setOcrResults(records);
+          dispatch({ type: 'ocr-done', records });
         } finally {
           await destroyDocument(document);
         }
@@ -153,20 +111,17 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
         const { runInDocumentWorker } = await import('../../services/documentWorker');
         let blob: Blob;
         if (toolId === 'protect-pdf') {
-          setStep(texts.progress.protecting);
-          setPercent(50);
+          progress(50, texts.progress.protecting);
           blob = await runInDocumentWorker('protect', { file, password }, { signal });
         } else if (toolId === 'unlock-pdf') {
-          setStep(texts.progress.unlocking);
-          setPercent(40);
+          progress(40, texts.progress.unlocking);
           blob = await runInDocumentWorker(
             'unlock',
             { file, password },
             { signal, onProgress: pageProgress(currentMessages().security.progress.unlockingPage) },
           );
         } else {
-          setStep(texts.progress.flattening);
-          setPercent(40);
+          progress(40, texts.progress.flattening);
           blob =
             flattenMode === 'form-only'
               ? await runInDocumentWorker('flattenForm', { file }, { signal })
@@ -174,14 +129,13 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
                   await import('../../services/securityOperations')
                 ).flattenPdf(file, flattenMode, pageProgress(currentMessages().security.progress.flatteningPage), signal);
         }
-        setResult({ filename: resultNameFor(toolId, file.name), blob, size: blob.size });
+        dispatch({ type: 'done', result: { filename: resultNameFor(toolId, file.name), blob, size: blob.size } });
       }
     } catch (error) {
-      if (isAbortError(error)) setStatus(currentMessages().security.errors.cancelled);
-      else setStatus(errorText(error));
+      dispatch({ type: 'status', message: isAbortError(error) ? currentMessages().security.errors.cancelled : errorText(error) });
     } finally {
       finishTask(signal);
-      setProcessing(false);
+      dispatch({ type: 'run-end' });
     }
   };
 
@@ -310,11 +264,11 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
               flattenMode={flattenMode}
               ocrMode={ocrMode}
               ocrLanguages={ocrLanguages}
-              onPassword={setPassword}
-              onConfirmation={setConfirmation}
-              onFlattenMode={setFlattenMode}
-              onOcrMode={setOcrMode}
-              onOcrLanguages={setOcrLanguages}
+              onPassword={(value) => dispatch({ type: 'password', value })}
+              onConfirmation={(value) => dispatch({ type: 'confirmation', value })}
+              onFlattenMode={(mode) => dispatch({ type: 'flatten-mode', mode })}
+              onOcrMode={(mode) => dispatch({ type: 'ocr-mode', mode })}
+              onOcrLanguages={(languages) => dispatch({ type: 'ocr-languages', languages })}
             />
           </div>
           <div className="tool-bottom-actions">

@@ -1,7 +1,8 @@
 // The split and extract screen's page grid: its pages, cut points, selection
 // and undo history, kept free of the page so that every rule can be tested
 // alone. Positions are 1-based places in the grid.
-import { suffixedName, pdfStem } from '../../frame/suffixedName';
+import { pdfStem } from '../../catalog/pdfNames';
+import { suffixedName } from '../../frame/suffixedName';
 import { cutsEveryN, groupsFromCuts } from '../../services/pageRanges';
 
 export type SplitTab = 'split' | 'extract';

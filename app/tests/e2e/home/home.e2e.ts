@@ -1,6 +1,7 @@
 // The places from which the user finds a tool (sidebar, home, All tools)
 // and the desktop chrome (title bar, update banner, default-app prompt),
 // against the built page and the fake shell.
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import { generatedPath, openApp } from '../harness';
@@ -12,6 +13,8 @@ const suite = usePageSuite({ fixtures: false });
 const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 30_000 });
 
 const A_PDF = generatedPath('a.pdf');
+/** The program's version, from its one source. */
+const VERSION = (JSON.parse(readFileSync(new URL('../../../package.json', import.meta.url), 'utf8')) as { version: string }).version;
 
 /** Opens the page with its clock held still, so timers run only when the test says. */
 async function openWithClock(pathname = '/'): Promise<{ context: BrowserContext; page: Page }> {
@@ -75,7 +78,7 @@ describe('reader-only mode', () => {
     expect(await page.$$eval('.zarvo-sidebar a.sidebar-nav-item', (a) => a.map((e) => e.getAttribute('href')))).toEqual(['/']);
     expect(await page.locator('.sidebar-flyout-group, .nav-tree-section').count()).toBe(0);
     expect(await page.locator('.sidebar-prefs').count()).toBe(1);
-    expect(await page.textContent('.sidebar-bottom-info')).toBe('Zarvo PDF 0.3.14');
+    expect(await page.textContent('.sidebar-bottom-info')).toBe(`Zarvo PDF ${VERSION}`);
     expect(await page.$$eval('.app-home-doc', (d) => d.map((e) => e.textContent))).toEqual(['PDF']);
     expect(await page.locator('.overview-tiles-section, .app-home-kinds').count()).toBe(0);
     expect(await page.getAttribute('.app-home-drop input[type=file]', 'accept')).toBe('.pdf');
@@ -235,7 +238,7 @@ describe('default-app prompt and title bar', () => {
     await prompt.locator('.update-banner-action').click();
     // The system still names another handler: the prompt says what to do here.
     expect(await prompt.locator('.update-banner-action').textContent()).toBe('Try again');
-    expect(await prompt.locator('.default-app-prompt-hint').textContent()).toContain('Open With');
+    await poll(() => prompt.locator('.default-app-prompt-hint').textContent()).toContain('Open With');
     expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
 
     await prompt.locator('.default-app-prompt-never').click();
@@ -271,6 +274,34 @@ describe('default-app prompt and title bar', () => {
     await prompt.waitFor({ state: 'detached' });
     await page.locator('.titlebar-default-app').waitFor({ state: 'detached' });
     expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(1);
+    await context.close();
+  });
+
+  it('"Make default" refused by the system says so with its reason, in the current language, and offers "Try again"', async () => {
+    suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    suite.shell.handlers.is_default_pdf_app = () => ({ ok: false });
+    let answer: () => void = () => undefined;
+    suite.shell.handlers.open_default_apps_settings = () =>
+      new Promise((resolve) => {
+        answer = () => resolve({ reject: 'Permission denied (os error 13)' });
+      });
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
+    const prompt = page.locator('.default-app-prompt');
+    const hint = prompt.locator('.default-app-prompt-hint');
+    await prompt.locator('.update-banner-action').click();
+    await poll(() => suite.shell.callsOf('open_default_apps_settings').length).toBe(1);
+    // Nothing is claimed while the system has not answered.
+    expect(await hint.textContent()).toBe(
+      'Press "Make default" and PDF files open in Zarvo PDF for your account on this computer, straight away.',
+    );
+    answer();
+    await poll(() => hint.textContent()).toBe('Zarvo PDF could not be made your default PDF app: Permission denied (os error 13)');
+    expect(await prompt.textContent()).not.toContain('was set as your PDF app');
+    expect(await prompt.locator('.update-banner-action').textContent()).toBe('Try again');
+
+    await page.click('.sidebar-segment-option[lang=vi]');
+    await poll(() => hint.textContent()).toBe('Không đặt được Zarvo PDF làm ứng dụng PDF mặc định: Permission denied (os error 13)');
+    expect(await prompt.locator('.update-banner-action').textContent()).toBe('Thử lại');
     await context.close();
   });
 

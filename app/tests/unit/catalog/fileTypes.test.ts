@@ -134,6 +134,7 @@ describe('names', () => {
     ['.png', undefined],
     ['a.png.txt', undefined],
     ['a.constructor', undefined],
+    ['scan.PDF', undefined],
   ])('imageMimeOf(%j) is %s', (name, mime) => {
     expect(imageMimeOf(name)).toBe(mime);
   });

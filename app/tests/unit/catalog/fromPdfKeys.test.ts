@@ -5,8 +5,11 @@ import {
   exportFormatOfTool,
   FROM_PDF_CONVERSIONS,
   fromPdfKeyOf,
+  fromPdfRunOf,
+  ownRunKeysOf,
   SCREEN_FORMATS,
   screenFormatOfTool,
+  stepPercent,
 } from '../../../src/catalog/fromPdfKeys';
 import { ToolCatalog } from '../../../src/catalog/toolCatalog';
 import { outputFormatOfTool, UNIVERSAL_FORMATS } from '../../../src/tools/convert/convertRuns';
@@ -96,5 +99,34 @@ describe('the table of conversions from PDF', () => {
       'pdf-to-markdown': 'md',
     });
     expect(['pdf-to-word', 'pdf-a', 'pdf-to-any', 'hasOwnProperty'].map(screenFormatOfTool)).toEqual(['docx', 'docx', 'docx', 'docx']);
+  });
+
+  it.each([
+    ['pdf-to-word', 'word', ['doc', 'docx']],
+    ['pdf-to-powerpoint', 'slides', ['pptx']],
+    ['pdf-to-image', 'image', ['png']],
+    ['pdf-to-excel', 'tables', ['xlsx', 'csv']],
+    ['pdf-a', 'pdf-a', ['pdf-a']],
+    ['pdf-to-xlsx', 'generic', []],
+    ['pdf-to-png', 'generic', []],
+    ['pdf-to-any', 'generic', []],
+    ['constructor', 'generic', []],
+  ])('%s starts the %s run of the screen, which makes %j', (tool, run, keys) => {
+    expect(fromPdfRunOf(tool)).toBe(run);
+    expect(ownRunKeysOf(tool)).toEqual(keys);
+  });
+
+  it('gives each tool of the screen one run: its own or the generic one', () => {
+    const own = FROM_PDF_CONVERSIONS.flatMap((row) => ('run' in row ? [row.run.tool as string] : []));
+    const generic = Object.keys(SCREEN_FORMATS);
+    expect(own.filter((tool) => generic.includes(tool))).toEqual([]);
+    const fromPdfTools = ToolCatalog.filter((record) => record.category === 'convert-from').map((record) => record.id as string);
+    expect([...own, ...generic].filter((tool) => !fromPdfTools.includes(tool))).toEqual([]);
+  });
+
+  it("counts the screen's percents from a base, rounding only the share of the done part", () => {
+    expect(stepPercent(10, 85, 1, 3)).toBe(38);
+    expect(stepPercent(15, 70, 3, 3)).toBe(85);
+    expect(stepPercent(40, 50, 0, 0)).toBe(40);
   });
 });

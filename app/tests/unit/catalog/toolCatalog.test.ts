@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, expectTypeOf, it } from 'vitest';
 import {
   frequentToolIds,
   isToolHidden,
@@ -10,10 +10,11 @@ import {
   toolRecordOf,
   toolWithLocalizedTitles,
   type ToolCategory,
+  type ToolId,
 } from '../../../src/catalog/toolCatalog';
 import { isHiddenUnlessSearched } from '../../../src/catalog/conversionPairs';
 import { MessageCatalog } from '../../../src/i18n/language';
-import { en as toolsEn, vi as toolsVi } from '../../../src/i18n/messages/tools';
+import { en as toolsEn, vi as toolsVi, type ToolTextId } from '../../../src/i18n/messages/tools';
 
 const alwaysHidden = ['pdf-to-odt', 'pdf-to-ods', 'pdf-to-odp', 'publisher-to-pdf', 'doc-to-pdf', 'ppt-to-pdf', 'pub-to-pdf'];
 
@@ -159,7 +160,8 @@ describe('frequentToolIds', () => {
 });
 
 describe('tool titles in both languages', () => {
-  it('makes the Vietnamese entries from the catalogue, in catalogue order', () => {
+  it('gives every tool of the catalogue its texts, in catalogue order, and texts to no other', () => {
+    expectTypeOf<ToolTextId>().toEqualTypeOf<ToolId>();
     expect(Object.keys(toolsVi)).toEqual(ToolCatalog.map((record) => record.id));
     expect(Object.keys(toolsEn)).toEqual(ToolCatalog.map((record) => record.id));
     for (const record of ToolCatalog) {

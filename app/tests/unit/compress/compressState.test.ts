@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { allPicked, batchEntries, compressedPdfName, pickedIds, toggledAll, toggledPick } from '../../../src/tools/compress/compressState';
+import {
+  allPicked,
+  batchEntries,
+  batchTotals,
+  compressedPdfName,
+  doneEntryIds,
+  pickedIds,
+  toggledAll,
+  toggledPick,
+} from '../../../src/tools/compress/compressState';
 
 describe('compressed PDF names', () => {
   it.each([
@@ -35,5 +44,27 @@ describe('picks', () => {
   it('batch ids hold the index, the time and the name', () => {
     const file = new File(['x'], 'a.pdf', { lastModified: 42 });
     expect(batchEntries('pdf', [file, file]).map((e) => e.id)).toEqual(['pdf-0-42-a.pdf', 'pdf-1-42-a.pdf']);
+  });
+});
+
+describe('batch results', () => {
+  // Four files of 100, 200, 300 and 400 bytes: the first and third done
+  // (at 40 and 90 bytes), the second failed, the last not yet run.
+  const entries = batchEntries('img', [100, 200, 300, 400].map((size, i) => new File([new Uint8Array(size)], `f${i}.png`)));
+  const [a, b, c] = entries.map((entry) => entry.id);
+  const results = new Map<string, { done: number } | { error: string }>([
+    [c, { done: 90 }],
+    [b, { error: 'broken' }],
+    [a, { done: 40 }],
+  ]);
+
+  it('lists the done entries in list order, not in the order they finished', () => {
+    expect(doneEntryIds(entries, results)).toEqual([a, c]);
+    expect(doneEntryIds(entries, new Map())).toEqual([]);
+  });
+
+  it('counts a done entry at the size of what it made and every other at its file', () => {
+    expect(batchTotals(entries, results, (_, result) => result.done)).toEqual({ before: 1000, after: 40 + 200 + 90 + 400 });
+    expect(batchTotals([], results, () => 0)).toEqual({ before: 0, after: 0 });
   });
 });

@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import {
   failureText,
-  fromPdfRunOf,
   imagesResultName,
   isImageToPdfTool,
   outputFormatOfTool,
   pdfStem,
-  stepPercent,
+  screenFormatOf,
   textResultName,
   textSnippet,
   toPdfResultName,
@@ -45,17 +44,21 @@ describe('result names', () => {
   });
 });
 
-describe('runs of the tools', () => {
+describe('formats of the tools', () => {
   it.each([
-    ['pdf-to-word', 'word'],
-    ['pdf-to-powerpoint', 'slides'],
-    ['pdf-to-image', 'image'],
-    ['pdf-to-excel', 'tables'],
-    ['pdf-a', 'pdf-a'],
-    ['pdf-to-xlsx', 'generic'],
-    ['pdf-to-any', 'generic'],
-  ])('%s starts the %s run', (tool, run) => {
-    expect(fromPdfRunOf(tool)).toBe(run);
+    ['pdf-to-word', 'primary', 'doc'],
+    ['pdf-to-any', 'primary', 'svg'],
+    ['pdf-to-excel', 'primary', 'xlsx'],
+    ['pdf-to-excel', 'csv', 'csv'],
+    ['pdf-to-image', 'primary', 'png'],
+    ['pdf-to-powerpoint', 'primary', 'pptx'],
+    ['pdf-a', 'primary', 'pdf-a'],
+    ['pdf-to-xlsx', 'primary', 'xlsx'],
+    ['pdf-to-markdown', 'primary', 'md'],
+    ['pdf-to-odt', 'primary', 'docx'],
+  ] as const)('the %s button %s asks the service for %s', (tool, button, format) => {
+    // The Word format and the picker of pdf-to-any hold choices other than their first.
+    expect(screenFormatOf(tool, { wordFormat: 'doc', universalFormat: 'svg', button })).toBe(format);
   });
 
   it.each([
@@ -80,18 +83,12 @@ describe('runs of the tools', () => {
   });
 });
 
-describe('texts and percents', () => {
+describe('texts', () => {
   it('writes an error object as its name, a colon and its message, any other value as text', () => {
     expect(failureText(new Error('broken table'))).toBe('Error: broken table');
     const typed = new TypeError('x is not a function');
     expect(failureText(typed)).toBe('TypeError: x is not a function');
     expect(failureText('plain')).toBe('plain');
-  });
-
-  it('rounds only the share of the done part', () => {
-    expect(stepPercent(10, 85, 1, 3)).toBe(38);
-    expect(stepPercent(15, 70, 3, 3)).toBe(85);
-    expect(stepPercent(40, 50, 0, 0)).toBe(40);
   });
 
   it('previews at most 400 characters and always ends with dots', () => {

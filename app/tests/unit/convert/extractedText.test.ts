@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import { convertFromPdf } from '../../../src/services/convertFromPdf';
 import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
-import { genericJob } from '../../../src/tools/convert/convertJobs';
+import { fromPdfJob } from '../../../src/tools/convert/convertJobs';
 
 /** A document whose pages cannot be read: any extraction fails the test. */
 const unreadable = new Proxy({ numPages: 300 } as object, {
@@ -32,7 +32,10 @@ describe('conversions from text already extracted', () => {
 
   it('the screen hands pdf-to-text its preview: the saved text is that text, with the service step reported', async () => {
     const steps: [string, number][] = [];
-    const made = await genericJob(unreadable, 'report', 'txt', TEXT).work(new AbortController().signal, (s, p) => steps.push([s, p]));
+    const choices = { wordFormat: 'docx', wordMode: 'visual', universalFormat: 'docx', button: 'primary', text: TEXT } as const;
+    const job = fromPdfJob('pdf-to-text', unreadable, new File([], 'report.pdf'), choices);
+    const made = await job.work(new AbortController().signal, (s, p) => steps.push([s, p]));
+    expect(made.filename).toBe('report.txt');
     expect(await made.blob.text()).toBe(TEXT);
     expect(made.blob.type).toBe('text/plain;charset=utf-8;');
     expect(steps.map(([, percent]) => percent)).toEqual([50]);

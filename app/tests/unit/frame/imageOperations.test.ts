@@ -2,7 +2,7 @@ import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { currentMessages, setLanguage } from '../../../src/i18n/language';
 import { percentSaved, compressImage } from '../../../src/frame/compressImage';
-import { encodeCanvas, type EncodableCanvas } from '../../../src/frame/imageCodec';
+import { encodeCanvas, formatLabel, type EncodableCanvas } from '../../../src/frame/imageCodec';
 import { rotateImage } from '../../../src/frame/rotateImage';
 import { splitIntoTiles } from '../../../src/frame/splitIntoTiles';
 import { zipFiles } from '../../../src/frame/zipFiles';
@@ -74,6 +74,10 @@ describe('image kinds', () => {
     ['splitIntoTiles', () => splitIntoTiles(bare, 1, 2)],
   ])('%s refuses what is no JPG, PNG or WebP by name', async (_, run) => {
     await expect(run()).rejects.toThrow(/^"(anim\.gif|README)" is not a JPG, PNG or WebP image\.$/);
+  });
+
+  it('names the three kinds in messages as JPG, PNG and WebP', () => {
+    expect([formatLabel('image/jpeg'), formatLabel('image/png'), formatLabel('image/webp')]).toEqual(['JPG', 'PNG', 'WebP']);
   });
 });
 

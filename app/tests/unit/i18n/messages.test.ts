@@ -60,14 +60,15 @@ describe('message catalogue', () => {
     };
     // The catalogue's documented leaves, 7 of the notice of refused files,
     // 2 for an OCR engine that cannot start and a document worker that stops,
-    // and 4 refusals of hostile input: an SVG declaring entities, a table too
-    // long, a file Text to PDF does not take and one it cannot read.
-    expect(all).toHaveLength(1074);
-    expect(outside).toHaveLength(945);
+    // 1 for "Make default" refused by the system, and 4 refusals of hostile
+    // input: an SVG declaring entities, a table too long, a file Text to PDF
+    // does not take and one it cannot read.
+    expect(all).toHaveLength(1075);
+    expect(outside).toHaveLength(946);
     expect(kinds(outside)).toEqual({
       text: 757,
       list: 1,
-      'function/1': 146,
+      'function/1': 147,
       'function/2': 39,
       'function/3': 1,
       'function/5': 1,

@@ -10,7 +10,9 @@ import {
   initialDrawer,
   initialPageItems,
   initialPageNumbers,
+  initialOrganizeState,
   initialWatermark,
+  organizeReducer,
   pushHistory,
   redoHistory,
   selectionState,
@@ -19,7 +21,10 @@ import {
   undoHistory,
   watermarkPreviewTransform,
   type HistoryKey,
+  type OrganizeAction,
+  type OrganizeState,
 } from '../../../src/tools/organize/organizeState';
+import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
 
 const pages = (n: number): PageItem[] => Array.from({ length: n }, (_, k) => ({ id: `p${k + 1}`, originalIndex: k, rotation: 0 }));
 
@@ -171,5 +176,64 @@ describe('undo and redo keys', () => {
     // The emulated DOM has no isContentEditable; the real one does.
     Object.defineProperty(editable, 'isContentEditable', { value: true });
     expect(historyKeyAction(key({ target: editable }))).toBeNull();
+  });
+});
+
+describe('the screen state', () => {
+  const file = new File(['%PDF-1.7'], 'a.pdf', { type: 'application/pdf' });
+  const pdf = { numPages: 3 } as unknown as OpenedPdfDocument;
+  const run = (state: OrganizeState, ...actions: OrganizeAction[]) => actions.reduce(organizeReducer, state);
+  const loaded = () =>
+    run(
+      initialOrganizeState('watermark', 'COPY'),
+      { type: 'load-start', file },
+      { type: 'loaded', bytes: new Uint8Array([1]), pdf, pages: pages(3) },
+      { type: 'load-end' },
+    );
+
+  it('starts with the tool\'s drawer and settings; another file keeps them and clears the document and the result', () => {
+    const start = initialOrganizeState('watermark', 'COPY');
+    expect(start).toMatchObject({ drawer: 'watermark', watermark: { enabled: true, text: 'COPY' }, pageNumbers: { enabled: false } });
+    const edited = run(loaded(), { type: 'toggle-drawer', drawer: 'pages' }, { type: 'exported', result: { name: 'a_edited.pdf', bytes: new Uint8Array(), size: 0, pageCount: 3 } });
+    const next = run(edited, { type: 'load-start', file });
+    expect(next).toMatchObject({ file, bytes: null, pdf: null, pages: [], initialPages: [], result: null, loading: true, drawer: 'pages' });
+  });
+
+  it('a failed load leaves no file and says why; starting over also drops the pictures and the busy flags', () => {
+    const failed = run(initialOrganizeState('organize', ''), { type: 'load-start', file }, { type: 'load-failed', message: 'Failed' }, { type: 'load-end' });
+    expect(failed).toMatchObject({ file: null, pages: [], loading: false, message: 'Failed' });
+    const images = [new File(['x'], 'a.png')];
+    const reset = run(loaded(), { type: 'images', files: images }, { type: 'export-start' }, { type: 'reset' });
+    expect(reset).toMatchObject({ file: null, pdf: null, images: null, exporting: false, message: null });
+  });
+
+  it('page changes apply to the list; "Reset" brings back the pages as loaded; the last page cannot go', () => {
+    const changed = run(
+      loaded(),
+      { type: 'rotate-all' },
+      { type: 'rotate', position: 0, delta: 90 },
+      { type: 'reorder', from: 0, to: 2 },
+      { type: 'move', position: 0, direction: 'right' },
+      { type: 'duplicate', position: 0, id: 'dup-abcde' },
+    );
+    expect(changed.pages.map((p) => [p.id, p.rotation])).toEqual([
+      ['p3', 90],
+      ['dup-abcde', 90],
+      ['p2', 90],
+      ['p1', 180],
+    ]);
+    expect(run(changed, { type: 'restore-pages' }).pages).toEqual(pages(3));
+    const one = run(loaded(), { type: 'delete', position: 0, lastPageMessage: '' }, { type: 'delete', position: 0, lastPageMessage: '' });
+    expect(one.pages.map((p) => p.id)).toEqual(['p3']);
+    expect(run(one, { type: 'delete', position: 0, lastPageMessage: 'At least one page' })).toMatchObject({ pages: one.pages, message: 'At least one page' });
+  });
+
+  it('the drawer buttons open one drawer and close it again; keep editing leaves the result', () => {
+    expect(run(loaded(), { type: 'toggle-drawer', drawer: 'watermark' }).drawer).toBeNull();
+    expect(run(loaded(), { type: 'toggle-drawer', drawer: 'pages' }).drawer).toBe('pages');
+    const result = { name: 'a_edited.pdf', bytes: new Uint8Array([1]), size: 1, pageCount: 3 };
+    const done = run(loaded(), { type: 'message', message: 'old' }, { type: 'export-start' }, { type: 'exported', result }, { type: 'export-end' });
+    expect(done).toMatchObject({ exporting: false, message: null, result });
+    expect(run(done, { type: 'keep-editing' })).toMatchObject({ result: null, pages: pages(3) });
   });
 });

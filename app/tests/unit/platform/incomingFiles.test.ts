@@ -328,6 +328,9 @@ describe('names and media types of opened files', () => {
     ['/home/u/pic.WebP', 'pic.WebP', 'image/webp'],
     ['/home/u/report.final.docx', 'report.final.docx', ''],
     ['/home/u/a\\b.png', 'b.png', 'image/png'],
+    // Extensions that name members of every object are still unknown ones.
+    ['/home/u/x.constructor', 'x.constructor', ''],
+    ['/home/u/x.__proto__', 'x.__proto__', ''],
   ])('%s gives %s of type %j', (path, name, type) => {
     expect(fileNameOfPath(path)).toBe(name);
     expect(mediaTypeOfName(name)).toBe(type);

@@ -23,13 +23,16 @@ describe('findTextShows', () => {
     ['the quote operators', "(a) ' 1 2 (b) \"", [["'", ['(a)']], ['"', ['1', '2', '(b)']]]],
     ['a comment holding an operator', '% (x) Tj\n(y) Tj', [['Tj', ['(y)']]]],
     ['an inline dictionary of marked content', '/Span << /ActualText (Tj) /A <</B 1>> >> BDC (z) Tj EMC', [['Tj', ['(z)']]]],
+    ['an array holding a dictionary with brackets in it', '[<</A [1]>> (s)] TJ', [['TJ', ['[<</A [1]>> (s)]']]]],
     ['inline image data holding EI without white space before it', 'BI /W 2 /H 1 /BPC 8 /CS /G ID \x01EI(\x02 EI Q (w) Tj', [['Tj', ['(w)']]]],
     ['a show without operands', 'Tj', [['Tj', []]]],
   ])('reads %s', (_, content, expected) => {
     expect(brief(findTextShows(bytes(content)))).toEqual(expected);
   });
 
-  it.each([[') Tj'], ['(a) Tj ]'], ['{ }']])('refuses %s', (content) => {
+  // In a dictionary only "<<" and ">>" count: the ">" that ends a
+  // hexadecimal string pairs with the next one, and a ">" is left over.
+  it.each([[') Tj'], ['(a) Tj ]'], ['{ }'], ['/Span <</ActualText <FEFF>>> BDC (z) Tj EMC']])('refuses %s', (content) => {
     expect(findTextShows(bytes(content))).toBeNull();
   });
 

@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { PDFDocument, PDFName, concatTransformationMatrix, degrees } from 'pdf-lib';
+import { PDFDocument, PDFName, StandardFonts, concatTransformationMatrix, degrees } from 'pdf-lib';
 import { unzipSync } from 'fflate';
 import { beforeAll, describe, expect, it } from 'vitest';
 import {
@@ -367,11 +367,101 @@ describe('cropPages', () => {
     ['left', 3, { x: 0, y: 0, width: 300, height: 160 }],
     ['bottom', 3, { x: 40, y: 0, width: 260, height: 200 }],
   ] as const)('a %s margin drawn on the page at index %i cuts that shown side of every turned page', async (side, drawn, rect) => {
-    const { file, pages } = checkPdf(await cropPages(await turnedPages(), rect, [0, 1, 2, 3], undefined, undefined, drawn));
+    const carry = { drawnIndex: drawn, minimum: { width: 1, height: 1 } };
+    const { file, pages } = checkPdf(await cropPages(await turnedPages(), rect, [0, 1, 2, 3], undefined, undefined, carry));
     expect(pages).toBe(4);
     const cut = { top: 0, right: 0, bottom: 0, left: 0, [side]: 40 };
     expect(shownCuts(file)).toEqual([cut, cut, cut, cut]);
     expect(pageBoxes(file).map((p) => p.rot)).toEqual([0, 90, 180, 270]);
+  });
+
+  // Pages of other sizes and turns: Letter turned 0, 90, 180 and 270
+  // degrees, then an upright A4 page. Each shows a word in each of its four
+  // margins below and its number in the middle, upright as shown.
+  const MARGINS = { top: 72, right: 40, bottom: 54, left: 90 };
+  const LETTER: [number, number] = [612, 792];
+  const A4: [number, number] = [595, 842];
+  const sizedPages: [[number, number], number][] = [
+    [LETTER, 0],
+    [LETTER, 90],
+    [LETTER, 180],
+    [LETTER, 270],
+    [A4, 0],
+  ];
+  /** A point of a page as shown (from its lower left) in the page's own space of `own` width and height. */
+  const shownToOwnPoint = (turn: number, [w, h]: [number, number], x: number, y: number): [number, number] =>
+    turn === 90 ? [w - y, x] : turn === 180 ? [w - x, h - y] : turn === 270 ? [y, h - x] : [x, y];
+  const shownSize = ([w, h]: [number, number], turn: number): [number, number] => (turn % 180 === 0 ? [w, h] : [h, w]);
+
+  const sizedFile = async (pages: [[number, number], number][]) => {
+    const doc = await PDFDocument.create();
+    const font = await doc.embedFont(StandardFonts.Helvetica);
+    pages.forEach(([size, turn], i) => {
+      const page = doc.addPage(size);
+      const [W, H] = shownSize(size, turn);
+      const word = (text: string, x: number, y: number) => {
+        const [ox, oy] = shownToOwnPoint(turn, size, x, y);
+        page.drawText(text, { x: ox, y: oy, size: 8, font, rotate: degrees(turn) });
+      };
+      word(`Top${i + 1}`, W / 2 - 20, H - 40);
+      word(`Bottom${i + 1}`, W / 2 - 20, 20);
+      word(`Left${i + 1}`, 10, H / 2);
+      word(`Right${i + 1}`, W - 35, H / 2);
+      word(`Middle${i + 1}`, W / 2 - 20, H / 2);
+      page.setRotation(degrees(turn));
+    });
+    return new File([(await doc.save()) as Uint8Array<ArrayBuffer>], 'sizes.pdf', { type: 'application/pdf' });
+  };
+
+  /** The rectangle that leaves `MARGINS` as shown on a page of own `size` turned by `turn`, in its own space. */
+  const rectLeavingMargins = (size: [number, number], turn: number) => {
+    const [W, H] = shownSize(size, turn);
+    const a = shownToOwnPoint(turn, size, MARGINS.left, MARGINS.bottom);
+    const b = shownToOwnPoint(turn, size, W - MARGINS.right, H - MARGINS.top);
+    return { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(a[0] - b[0]), height: Math.abs(a[1] - b[1]) };
+  };
+
+  /** Width and height in pixels of page `n` drawn within its crop box at 72 pixels an inch, by pdftoppm. */
+  const drawnSize = (file: string, n: number): [number, number] => {
+    const png = execFileSync('pdftoppm', ['-cropbox', '-r', '72', '-f', String(n), '-l', String(n), '-png', file]);
+    return [png.readUInt32BE(16), png.readUInt32BE(20)];
+  };
+
+  it.each([
+    ['an upright Letter page, applied to Letter turned 90, 180 and 270 degrees and to A4', 0],
+    ['a Letter page turned 90 degrees, applied to the upright pages and the others', 1],
+    ['an A4 page, applied to the Letter pages', 4],
+  ])('a box drawn on %s: every page loses the margins shown', async (_name, drawn) => {
+    const [size, turn] = sizedPages[drawn];
+    const carry = { drawnIndex: drawn, minimum: { width: 20, height: 20 } };
+    const bytes = await cropPages(await sizedFile(sizedPages), rectLeavingMargins(size, turn), [0, 1, 2, 3, 4], undefined, undefined, carry);
+    const { file, pages } = checkPdf(bytes);
+    expect(pages).toBe(5);
+    expect(shownCuts(file)).toEqual(sizedPages.map(() => MARGINS));
+    sizedPages.forEach(([pageSize, pageTurn], i) => {
+      const [W, H] = shownSize(pageSize, pageTurn);
+      const [w, h] = drawnSize(file, i + 1);
+      // The page as drawn is the shown page less its margins (to a pixel's rounding).
+      expect(Math.abs(w - (W - MARGINS.left - MARGINS.right))).toBeLessThanOrEqual(1);
+      expect(Math.abs(h - (H - MARGINS.top - MARGINS.bottom))).toBeLessThanOrEqual(1);
+      // The words pdftotext finds inside the crop box (its plain text keeps those outside).
+      const words = [...pdfText(file, '-cropbox', '-bbox', '-f', String(i + 1), '-l', String(i + 1)).matchAll(/<word [^>]*>([^<]*)<\/word>/g)];
+      expect(words.map((word) => word[1])).toEqual([`Middle${i + 1}`]);
+    });
+  });
+
+  it('margins that would leave less than the minimum box shrink in proportion to leave it', async () => {
+    // Drawn on Letter; the second page is 150 x 160: left and right (130)
+    // would leave 20 of the 25 asked for; top and bottom (126) leave 34.
+    const pages: [[number, number], number][] = [
+      [LETTER, 0],
+      [[150, 160], 0],
+    ];
+    const carry = { drawnIndex: 0, minimum: { width: 25, height: 25 } };
+    const { file } = checkPdf(await cropPages(await sizedFile(pages), rectLeavingMargins(LETTER, 0), [0, 1], undefined, undefined, carry));
+    const [, small] = pageBoxes(file);
+    expect(small.crop.map((v) => Math.round(v * 100) / 100)).toEqual([86.54, 54, 111.54, 88]);
+    expect(shownCuts(file)[0]).toEqual(MARGINS);
   });
 
   it('removes the listed pages but never the last one', async () => {

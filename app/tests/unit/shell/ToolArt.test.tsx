@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { alwaysHiddenToolIds, ToolCatalog } from '../../../src/catalog/toolCatalog';
 import { setLanguage } from '../../../src/i18n/language';
 import { ToolArt } from '../../../src/shell/ToolArt';
-import { artKindOf, customArtIds } from '../../../src/shell/toolArtKinds';
+import { ArtFormats, artKindOf, customArtIds } from '../../../src/shell/toolArtKinds';
 
 afterEach(() => setLanguage('vi', { persist: false }));
 
@@ -31,6 +31,15 @@ describe('artKindOf', () => {
       expect(art.format.label).toBe(label);
       expect(art.direction).toBe(direction);
     }
+  });
+
+  it('labels each format key as the tool drawings show it', () => {
+    const labels = Object.fromEntries(Object.entries(ArtFormats).map(([key, format]) => [key, format.label]));
+    expect(labels).toEqual({
+      word: 'W', docx: 'W', powerpoint: 'P', pptx: 'P', excel: 'X', xlsx: 'X', xls: 'XLS', text: 'TXT', rtf: 'RTF',
+      epub: 'EPUB', html: 'HTML', markdown: 'MD', odt: 'ODT', ods: 'ODS', odp: 'ODP', odg: 'ODG', image: 'IMG',
+      png: 'PNG', jpg: 'JPG', webp: 'WEBP', heic: 'HEIC', tiff: 'TIFF', svg: 'SVG', any: 'ALL',
+    });
   });
 
   it('gives every visible catalogue tool and All tools a drawing of its own', () => {

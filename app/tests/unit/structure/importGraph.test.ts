@@ -47,7 +47,7 @@ function importsOf(file: string, text: string): string[] {
 }
 
 /** Folders from the top of the page down; a module imports only its own folder or one further down. */
-const folderOrder = ['tools', 'shell', 'frame', 'hooks', 'platform', 'services', 'utils', 'catalog', 'i18n'];
+const folderOrder = ['tools', 'shell', 'frame', 'platform', 'services', 'utils', 'catalog', 'i18n'];
 const upwardAllowed = new Set(['shell/screens.ts']);
 
 function folderRank(path: string): number {
@@ -105,6 +105,17 @@ describe('import graph of the page', () => {
     const graph = new Map<string, string[]>();
     for (const file of files) graph.set(file, importsOf(file, readFileSync(file, 'utf8')));
     expect(upwardImports(graph, srcRoot)).toEqual([]);
+  });
+
+  it('keeps React out of the folders below the screens', () => {
+    // Hooks live beside the screens or the frame parts that use them; the
+    // platform layer, services, utilities and catalogue are plain modules.
+    const plain = ['platform', 'services', 'utils', 'catalog'];
+    const withReact = sourceFiles(srcRoot)
+      .map((file) => relative(srcRoot, file))
+      .filter((file) => plain.includes(file.split('/')[0]))
+      .filter((file) => /^\s*import\s[^;]*?from\s+['"](react|react-dom|lucide-react)(\/[^'"]*)?['"]/ms.test(readFileSync(join(srcRoot, file), 'utf8')));
+    expect(withReact).toEqual([]);
   });
 
   it('finds an import that runs up, dynamic ones included', () => {

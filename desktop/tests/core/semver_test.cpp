@@ -1,4 +1,4 @@
-#include "updater/version.hpp"
+#include "updater/semver.hpp"
 
 #include <gtest/gtest.h>
 

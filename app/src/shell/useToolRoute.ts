@@ -1,0 +1,38 @@
+// The application's current place, kept in step with the page's address and
+// its history: the route model of `utils/toolRoute.ts` under React state.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { pathOf, resolveRoute, type RouteId, type RouteResolution } from '../utils/toolRoute';
+
+function resolveLocation(): RouteResolution {
+  return resolveRoute(window.location.pathname, window.location.search);
+}
+
+/**
+ * The current place and the operation that selects another. Selecting pushes
+ * one history entry with the place's path (none when the path is already
+ * the address); Back and Forward resolve the new address.
+ */
+export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
+  const initial = useRef<RouteResolution | null>(null);
+  const [route, setRoute] = useState<RouteId>(() => {
+    initial.current = resolveLocation();
+    return initial.current.tool;
+  });
+
+  useEffect(() => {
+    const first = initial.current;
+    if (first?.shouldReplace) window.history.replaceState(window.history.state, '', first.canonicalPath);
+    initial.current = null;
+    const onPopState = () => setRoute(resolveLocation().tool);
+    window.addEventListener('popstate', onPopState);
+    return () => window.removeEventListener('popstate', onPopState);
+  }, []);
+
+  const select = useCallback((id: RouteId) => {
+    const path = pathOf(id);
+    if (path !== window.location.pathname) window.history.pushState(null, '', path);
+    setRoute(id);
+  }, []);
+
+  return [route, select] as const;
+}
