@@ -4,7 +4,7 @@
 import { formatLabelOf, imageMimeOf, type ImageMime } from '../catalog/fileTypes';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { exceedsCanvas, readDeclaredPixelSize } from './imageHeader';
+import { refuseOversizedImage } from '../services/imageHeader';
 
 /** A file, or a blob with the name that decides its media type. */
 export interface NamedImage {
@@ -39,11 +39,8 @@ export function qualityFor(mime: ImageMime, quality: number): number | undefined
  * header declares more pixels than a canvas can hold is refused first.
  */
 export async function decodeImage(file: ImageFile, signal?: AbortSignal, width?: number): Promise<ImageBitmap> {
-  throwIfAborted(signal);
+  await refuseOversizedImage(file, signal);
   const messages = currentMessages().compress.imageErrors;
-  const declared = await readDeclaredPixelSize(file);
-  throwIfAborted(signal);
-  if (declared && exceedsCanvas(declared)) throw new Error(messages.noCanvas);
   let bitmap: ImageBitmap;
   try {
     bitmap = await createImageBitmap(

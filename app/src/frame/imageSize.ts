@@ -1,5 +1,5 @@
 import { decodeImage, imageMimeOrFail, type ImageFile } from './imageCodec';
-import type { PixelSize } from './imageHeader';
+import type { PixelSize } from '../services/imageHeader';
 
 /** Width and height of the image as displayed (its recorded orientation applied). */
 export async function imageSize(file: ImageFile, signal?: AbortSignal): Promise<PixelSize> {

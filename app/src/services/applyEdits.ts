@@ -8,6 +8,7 @@ import { throwIfAborted } from '../utils/cancellation';
 import { neutralizeTextEdits } from './contentStreams';
 import { isSupportedImage, webpToPng } from './documentBuilders';
 import { embedBaseFonts, embedEditFont, normalizeFontStyle } from './fontRegistry';
+import { refuseOversizedImage } from './imageHeader';
 import { loadPdfForWriting, readSourceBytes, savePdf } from './pdfLoad';
 import { fitTextSize, isModified, whiteoutBox, type TextEdit } from './textEdits';
 
@@ -344,6 +345,7 @@ function hasName(file: { type: string; name: string }, type: string, pattern: Re
 export async function readImage(file: File, signal?: AbortSignal): Promise<AnnotationImage> {
   throwIfAborted(signal);
   if (!isSupportedImage(file)) throw new Error(currentMessages().services.image.unsupported(file.name));
+  await refuseOversizedImage(file, signal);
   const bitmap = await createImageBitmap(file);
   const { width, height } = bitmap;
   bitmap.close();

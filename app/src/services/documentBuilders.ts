@@ -14,6 +14,7 @@ import {
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { embedBaseFonts } from './fontRegistry';
+import { refuseOversizedImage, refuseOversizedPixels } from './imageHeader';
 import { jpegOrientation, orientedImageMatrix, swapsSides } from './imageOrientation';
 import { savePdf } from './pdfLoad';
 
@@ -157,10 +158,14 @@ export async function imagesToPdf(files: readonly File[], layout: ImageLayout = 
   for (const file of files) {
     throwIfAborted(signal);
     if (!isSupportedImage(file)) throw new Error(currentMessages().services.image.unsupported(file.name));
+    await refuseOversizedImage(file, signal);
     const kind = imageKind(file);
     const bytes = kind === 'webp' ? await webpToPng(file, signal) : new Uint8Array(await file.arrayBuffer());
     throwIfAborted(signal);
     const image = kind === 'jpeg' ? await doc.embedJpg(bytes) : await doc.embedPng(bytes);
+    // The writing library reads the size again on its own: a picture whose
+    // header misleads the check above still never reaches the page.
+    refuseOversizedPixels(image);
     const orientation = kind === 'jpeg' ? jpegOrientation(bytes) : 1;
     const [w, h] = swapsSides(orientation) ? [image.height, image.width] : [image.width, image.height];
     if (layout === 'fit') {
@@ -359,18 +364,26 @@ function fitColumns(natural: readonly number[], total: number): number[] {
   }
 }
 
+/** Rows a table PDF is made of at most: laying out a row costs time and
+ *  memory, and a sheet past this is refused rather than left to run for
+ *  minutes and gigabytes. */
+export const MAX_TABLE_ROWS = 100_000;
+
 /** A table PDF of comma- or semicolon-separated text, on pages as wide as
- *  the table needs (at most 14400 points). */
+ *  the table needs (at most 14400 points); more than MAX_TABLE_ROWS rows are
+ *  refused. */
 export async function csvToPdf(csvText: string, title?: string, signal?: AbortSignal): Promise<Uint8Array> {
   throwIfAborted(signal);
   const doc = await PDFDocument.create();
   const { regular, bold } = await embedBaseFonts(doc);
   throwIfAborted(signal);
   const rows = parseCsv(csvText);
+  if (rows.length > MAX_TABLE_ROWS) throw new Error(currentMessages().services.toPdf.tooManyRows(MAX_TABLE_ROWS));
   if (rows.length === 0) return textToPdf(currentMessages().services.document.csvEmpty, undefined, signal);
   const heading = title ?? currentMessages().services.document.csvTitle;
 
-  const columns = Math.max(...rows.map((r) => r.length));
+  // Not Math.max(...): a sheet of a million rows is more arguments than a call takes.
+  const columns = rows.reduce((most, row) => Math.max(most, row.length), 0);
   const share = (A4_HEIGHT - 2 * MARGIN) / columns;
   const pad = Math.min(5, Math.max(2, 0.08 * share));
   const bodySize = Math.min(9, Math.max(6, share / 8));

@@ -2,8 +2,7 @@
 // from the page's root and loaded on first use). Each file gets a fresh
 // decoder instance, dropped when the file is done; the compiled module is
 // kept for the run.
-import { exceedsCanvas } from './canvasLimits';
-import { currentMessages } from '../i18n/language';
+import { refuseOversizedPixels } from './imageHeader';
 import { throwIfAborted } from '../utils/cancellation';
 import { rasterPagesToPdf } from './rasterPages';
 import type { PagePixels } from './renderPagePixels';
@@ -117,11 +116,7 @@ export async function decodeHeic(bytes: Uint8Array, signal?: AbortSignal): Promi
   const images = decoder.decode(bytes);
   try {
     if (images.length === 0) throw new Error('not a HEIC/HEIF image');
-    for (const image of images) {
-      if (exceedsCanvas({ width: image.get_width(), height: image.get_height() })) {
-        throw new Error(currentMessages().compress.imageErrors.noCanvas);
-      }
-    }
+    for (const image of images) refuseOversizedPixels({ width: image.get_width(), height: image.get_height() });
     const pages: PagePixels[] = [];
     for (const image of images) {
       throwIfAborted(signal);

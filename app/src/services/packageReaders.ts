@@ -3,6 +3,7 @@
 // Nothing here parses XML as XML: entity declarations are never expanded and
 // nothing outside the package is ever loaded.
 import { currentMessages } from '../i18n/language';
+import { MAX_TABLE_ROWS } from './documentBuilders';
 import type { ZipPackage } from './zipPackage';
 
 const NAMED_REFERENCES: Readonly<Record<string, string>> = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
@@ -136,7 +137,8 @@ const MAX_GAP_FIELDS = 1_000_000;
 /**
  * The first worksheet file ("xl/worksheets/sheet1.xml") as CSV text, every
  * field quoted. Cells are placed by their reference, so cells the file
- * leaves out stay empty fields; rows without any text are left out.
+ * leaves out stay empty fields; rows without any text are left out. A sheet
+ * of more rows than a table PDF is made of is refused.
  */
 export function readXlsxCsv(zip: ZipPackage): string {
   const sheet = zip.readText('xl/worksheets/sheet1.xml');
@@ -171,6 +173,8 @@ export function readXlsxCsv(zip: ZipPackage): string {
       next = column + 1;
     }
     if (fields.some((field) => field !== '')) rows.push(fields.map(quoteField).join(','));
+    // A sheet too long to become a table is refused as soon as that is known.
+    if (rows.length > MAX_TABLE_ROWS) throw new Error(currentMessages().services.toPdf.tooManyRows(MAX_TABLE_ROWS));
   }
   return rows.join('\n');
 }

@@ -7,7 +7,7 @@
 // visited once, so a damaged or looping file fails at once instead of
 // hanging the page, and a page whose declared size no canvas can hold is
 // refused before its pixels are decoded.
-import { exceedsCanvas } from './canvasLimits';
+import { refuseOversizedPixels } from './imageHeader';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { rasterPagesToPdf } from './rasterPages';
@@ -122,7 +122,7 @@ export async function decodeTiffPages(bytes: Uint8Array, name = ''): Promise<Pag
   for (const image of images) {
     const size = { width: firstNumber(image.t256)!, height: firstNumber(image.t257)! };
     if (size.width === 0 || size.height === 0) throw new Error(m.services.toPdf.noImage(name));
-    if (exceedsCanvas(size)) throw new Error(m.compress.imageErrors.noCanvas);
+    refuseOversizedPixels(size);
   }
   if (images.length === 0) return [];
   const UTIF = await loadTiffDecoder();

@@ -31,6 +31,8 @@ export interface ConvertMessages {
     imagesToPdfFailed: (message: string) => string;
     textToPdfCancelled: string;
     textToPdfFailed: (message: string) => string;
+    textFileOnly: (name: string) => string;
+    textFileUnreadable: (name: string) => string;
   };
   progress: {
     reading: string;
@@ -148,6 +150,8 @@ export const vi: ConvertMessages = {
     imagesToPdfFailed: (message) => `Lỗi chuyển ảnh sang PDF: ${message}`,
     textToPdfCancelled: 'Đã hủy tạo PDF từ văn bản.',
     textToPdfFailed: (message) => `Lỗi tạo PDF: ${message}`,
+    textFileOnly: (name) => `Không nhận tệp "${name}": công cụ này chỉ đọc tệp .txt. Hãy gõ hoặc dán nội dung văn bản vào ô bên dưới.`,
+    textFileUnreadable: (name) => `Không đọc được tệp văn bản "${name}".`,
   },
   progress: {
     reading: 'Đang đọc và kiểm tra tệp tin...',
@@ -268,6 +272,8 @@ export const en: ConvertMessages = {
     imagesToPdfFailed: (message) => `Images to PDF failed: ${message}`,
     textToPdfCancelled: 'Creating a PDF from text was cancelled.',
     textToPdfFailed: (message) => `Creating the PDF failed: ${message}`,
+    textFileOnly: (name) => `"${name}" was not taken: this tool reads .txt files only. Type or paste your text below.`,
+    textFileUnreadable: (name) => `Could not read the text file "${name}".`,
   },
   progress: {
     reading: 'Reading and checking the file...',

@@ -77,6 +77,8 @@ export interface ServicesMessages {
     archiveDamaged: (name: string) => string;
     archiveTooLarge: (name: string) => string;
     svgUnreadable: (name: string) => string;
+    svgEntities: (name: string) => string;
+    tooManyRows: (limit: Num) => string;
   };
   fromPdf: {
     doc: string;
@@ -172,6 +174,10 @@ export const vi: ServicesMessages = {
     archiveDamaged: (name) => `Tệp "${name}" bị hỏng hoặc không phải gói tài liệu hợp lệ.`,
     archiveTooLarge: (name) => `Tệp "${name}" giải nén ra quá lớn (hơn 256 MB hoặc hơn 10.000 mục) nên không được mở.`,
     svgUnreadable: (name) => `Không đọc được ảnh SVG "${name}".`,
+    tooManyRows: (limit) =>
+      `Bảng có hơn ${limit.toLocaleString('vi-VN')} dòng, quá giới hạn có thể chuyển sang PDF. Hãy chia bảng thành các tệp nhỏ hơn rồi chuyển từng tệp.`,
+    svgEntities: (name) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: tệp (hoặc một ảnh nhúng trong tệp) tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.`,
   },
   fromPdf: {
     doc: 'Đang trích xuất văn bản sang Word .doc...',
@@ -267,6 +273,10 @@ export const en: ServicesMessages = {
     archiveDamaged: (name) => `"${name}" is damaged or is not a valid document package.`,
     archiveTooLarge: (name) => `"${name}" unpacks to too much data (over 256 MB or 10,000 entries) and was not opened.`,
     svgUnreadable: (name) => `The SVG image "${name}" could not be read.`,
+    tooManyRows: (limit) =>
+      `The table has more than ${limit.toLocaleString('en-US')} rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.`,
+    svgEntities: (name) =>
+      `The SVG image "${name}" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.`,
   },
   fromPdf: {
     doc: 'Extracting the text into a Word .doc...',

@@ -20,7 +20,7 @@ import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../ser
 import type { ConvertProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { fromPdfJob, fileToPdfJob, imagesToPdfJob, typedTextJob, type ConvertJob } from './convertJobs';
-import { failureText, isImageToPdfTool, isPdfFileName, type FromPdfButton } from './convertRuns';
+import { failureText, isImageToPdfTool, isPdfFileName, isTextFileName, type FromPdfButton } from './convertRuns';
 import { convertReducer, extractedTextOf, initialConvertState, pacedReports } from './convertState';
 import { FromPdfView } from './FromPdfView';
 import { ImageListView, SingleFileView, TypedTextView } from './ToPdfViews';
@@ -172,7 +172,25 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       dispatch({ type: 'images-added', images: kept, status: left > 0 ? c.errors.imagesSkipped(left) : null });
       return;
     }
+    if (toolId === 'text-to-pdf') {
+      void takeTextFile(files[0]);
+      return;
+    }
     dispatch({ type: 'source-chosen', file: files[0] });
+  };
+
+  // The typed-text view shows no source file: a text file fills its text box
+  // (the title stays as it is), any other file is told as not taken.
+  const takeTextFile = async (file: File) => {
+    if (!isTextFileName(file.name)) {
+      dispatch({ type: 'status', status: currentMessages().convert.errors.textFileOnly(file.name) });
+      return;
+    }
+    try {
+      dispatch({ type: 'text-file-read', text: await file.text() });
+    } catch {
+      dispatch({ type: 'status', status: currentMessages().convert.errors.textFileUnreadable(file.name) });
+    }
   };
 
   useHandoff(toolId, (files) => {

@@ -7,14 +7,28 @@ import { FieldGroup } from '../../frame/FieldGroup';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { useI18n } from '../../i18n/useI18n';
 import type { ImageLayout } from '../../services/documentBuilders';
+import { refuseOversizedImage } from '../../services/imageHeader';
 
-/** A picture's preview, whose address lives as long as the card. */
+/** A picture's preview, whose address lives as long as the card. A picture
+ *  too large for a drawing surface keeps the empty frame: the run refuses it
+ *  and says why. */
 function ImagePreview({ file }: { file: File }) {
   const [url, setUrl] = useState<string | null>(null);
   useEffect(() => {
-    const address = URL.createObjectURL(file);
-    setUrl(address);
-    return () => URL.revokeObjectURL(address);
+    let address: string | null = null;
+    let live = true;
+    refuseOversizedImage(file).then(
+      () => {
+        if (!live) return;
+        address = URL.createObjectURL(file);
+        setUrl(address);
+      },
+      () => setUrl(null),
+    );
+    return () => {
+      live = false;
+      if (address) URL.revokeObjectURL(address);
+    };
   }, [file]);
   return url ? <img className="thumb-img" src={url} alt={file.name} /> : <div className="thumb-img" />;
 }

@@ -48,6 +48,11 @@ export function isPdfFileName(name: string): boolean {
   return isPdfName(name, 'trimmed');
 }
 
+/** True when the name ends in ".txt" in any letter case: the one kind of file the typed-text view takes. */
+export function isTextFileName(name: string): boolean {
+  return name.trim().toLowerCase().endsWith('.txt');
+}
+
 export { pdfStem };
 
 /** A to-PDF result's name: the source's name without its last extension, then ".pdf". */

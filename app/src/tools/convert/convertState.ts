@@ -84,6 +84,8 @@ export type ConvertAction =
   | { type: 'universal-format'; value: UniversalFormat }
   | { type: 'page-fit'; value: ImageLayout }
   | { type: 'typed-text'; value: string }
+  /** A text file given to the typed-text view: its text fills the text box. */
+  | { type: 'text-file-read'; text: string }
   | { type: 'typed-title'; value: string };
 
 const withoutDocument = { document: null, previewText: '', previewOf: null } as const;
@@ -166,6 +168,8 @@ export function convertReducer(state: ConvertState, action: ConvertAction): Conv
       return { ...state, pageFit: action.value };
     case 'typed-text':
       return { ...state, typedText: action.value };
+    case 'text-file-read':
+      return { ...state, typedText: action.text, status: null };
     case 'typed-title':
       return { ...state, typedTitle: action.value };
   }

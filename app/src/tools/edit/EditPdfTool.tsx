@@ -22,7 +22,6 @@ import {
 import { formatBytes } from '../../catalog/fileTypes';
 import { isPdfName } from '../../catalog/pdfNames';
 import { FileDropzone } from '../../frame/FileDropzone';
-import { exceedsCanvas, readDeclaredPixelSize } from '../../frame/imageHeader';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { ProcessingCard } from '../../frame/ProcessingCard';
 import { StatusAlert } from '../../frame/StatusAlert';
@@ -215,9 +214,6 @@ export function EditPdfTool(_props: EditProps) {
     const size = pageSizes[pageIndex];
     if (!chosen || !size) return;
     try {
-      // A picture larger than any drawing surface is refused before it is decoded.
-      const declared = await readDeclaredPixelSize(chosen);
-      if (declared && exceedsCanvas(declared)) throw new Error(currentMessages().compress.imageErrors.noCanvas);
       const image = await readImage(chosen);
       const box = placeImageBox({ width: image.width, height: image.height }, size, { x: size.width / 2, y: size.height / 2 });
       const id = `img_${Date.now()}`;

@@ -1,7 +1,7 @@
 // Removing an image's background: the model sees the picture squeezed to
 // 512 x 512; its per-pixel scores become a mask that is stretched back to the
 // image's own size and applied as the alpha of the image's own pixels.
-import { exceedsCanvas, readDeclaredPixelSize } from '../../frame/imageHeader';
+import { refuseOversizedImage } from '../../services/imageHeader';
 import { currentMessages } from '../../i18n/language';
 import { throwIfAborted } from '../../utils/cancellation';
 import { getSegmentationSession, type ProgressCallback } from './segmentationModel';
@@ -75,8 +75,7 @@ async function encodePng(canvas: Surface): Promise<Blob> {
 }
 
 async function decode(file: File): Promise<ImageBitmap> {
-  const declared = await readDeclaredPixelSize(file);
-  if (declared && exceedsCanvas(declared)) throw new Error(currentMessages().compress.imageErrors.noCanvas);
+  await refuseOversizedImage(file);
   try {
     return await createImageBitmap(file, { imageOrientation: 'from-image' });
   } catch {

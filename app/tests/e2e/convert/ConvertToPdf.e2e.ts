@@ -10,6 +10,7 @@ import {
   convertAndSave,
   DOWNLOAD,
   DROPZONE_INPUT,
+  openHome,
   openTool,
   PRIMARY,
   run,
@@ -23,6 +24,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { generatedPath } from '../harness';
 import { programReady, runProgramScript } from '../programRun';
+import { billionLaughsSvg, lyingJpeg, lyingPng } from '../../lyingPictures';
 
 useConvertSession();
 
@@ -51,6 +53,20 @@ describe('every conversion pair, to a PDF', () => {
     }
   });
 
+  it('text-to-pdf takes a .txt chosen on the home into its text box, title untouched, and converts it', async () => {
+    const page = await openHome();
+    const text = 'Ghi chú cuộc họp.\nSecond line of the file.';
+    await page.setInputFiles('.app-home-drop input[type=file]', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from(text) });
+    const item = page.locator('.incoming-dialog .result-continue-item[href="/text-to-pdf"]');
+    if (!(await item.isVisible())) await page.click('.incoming-dialog .result-continue-more');
+    await item.click();
+    await page.waitForURL(/\/text-to-pdf$/);
+    await expect.poll(() => page.inputValue('#convert-text-content')).toBe(text);
+    expect(await page.inputValue('#convert-text-title')).toBe('Converted document');
+    const file = await convertAndSave(page, 'Converted_document.pdf');
+    checkPdf(file, 1, ['Converted document', 'Ghi chú cuộc họp.', 'Second line of the file.']);
+  });
+
   it('text-to-pdf names the result by its title and writes the typed text', async () => {
     const page = await openTool('text-to-pdf');
     expect(await page.locator(PRIMARY).isDisabled()).toBe(true);
@@ -60,6 +76,32 @@ describe('every conversion pair, to a PDF', () => {
     await page.fill('#convert-text-content', 'Xin chào thế giới.\nSecond line.');
     const file = await convertAndSave(page, 'Meeting_notes.pdf');
     checkPdf(file, 1, ['Xin chào thế giới.', 'Second line.']);
+  });
+});
+
+describe('hostile input', () => {
+  const NO_CANVAS = 'Error: The browser could not create a drawing surface for the image.';
+  it.each([
+    ['jpg-to-pdf', 'huge.jpg', 'image/jpeg', lyingJpeg, `Images to PDF failed: ${NO_CANVAS}`],
+    ['png-to-pdf', 'huge.png', 'image/png', lyingPng, `Images to PDF failed: ${NO_CANVAS}`],
+    ['any-to-pdf', 'huge.jpg', 'image/jpeg', lyingJpeg, `Conversion to PDF failed: ${NO_CANVAS}`],
+    ['any-to-pdf', 'huge.png', 'image/png', lyingPng, `Conversion to PDF failed: ${NO_CANVAS}`],
+    [
+      'svg-to-pdf',
+      'laughs.svg',
+      'image/svg+xml',
+      () => new TextEncoder().encode(billionLaughsSvg()),
+      'Conversion to PDF failed: Error: The SVG image "laughs.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
+    ],
+  ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
+    const page = await openTool(tool);
+    await page.setInputFiles(DROPZONE_INPUT, { name, mimeType, buffer: Buffer.from(make()) });
+    await page.waitForSelector(PRIMARY, { timeout: 30_000 });
+    // The list's preview of a lying picture stays an empty frame.
+    expect(await page.locator('img.thumb-img').count()).toBe(0);
+    await page.click(PRIMARY);
+    await page.waitForSelector(`.status-alert.error:has-text(${JSON.stringify(text)})`, { timeout: 15_000 });
+    expect(shell().saved.length).toBe(0);
   });
 });
 

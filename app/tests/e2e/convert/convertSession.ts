@@ -49,6 +49,13 @@ export async function openTool(tool: string, lang = 'en'): Promise<Page> {
   return opened.page;
 }
 
+/** The home with its drop area, in the language given. */
+export async function openHome(lang = 'en'): Promise<Page> {
+  const opened = await suite.open({ path: '/', storage: { 'zarvo-lang': lang } });
+  await opened.page.waitForSelector('.app-home-drop', { timeout: 30_000 });
+  return opened.page;
+}
+
 export function run(command: string, args: string[], options: { cwd?: string } = {}): string {
   return execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
 }

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // The conversion screen's hold on the opened PDF: released when replaced,
 // on reset and when the screen goes, and also when the open is cancelled in
-// the moment between the file being opened and the screen taking it.
+// the moment between the file being opened and the screen taking it. And
+// what Text to PDF does with a file handed to it.
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
@@ -31,6 +32,7 @@ vi.mock('../../../src/services/pdfDocument', () => ({
 }));
 
 const { DedicatedConvertTool } = await import('../../../src/tools/convert/DedicatedConvertTool');
+const { handOff } = await import('../../../src/frame/handoffRegistry');
 
 const pdf = (name: string) => new File(['%PDF'], name, { type: 'application/pdf' });
 
@@ -73,6 +75,35 @@ describe('the opened PDF of the conversion screen', () => {
     await act(async () => open());
     await waitFor(() => expect(view.container.querySelector('.status-alert')?.textContent).toContain('Opening the PDF was cancelled.'));
     await waitFor(() => expect(services.destroyed).toEqual(['doc1']));
+    expect(view.container.querySelector('.file-name-txt')).toBeNull();
+  });
+});
+
+describe('a file handed to Text to PDF', () => {
+  const textScreen = () => render(<DedicatedConvertTool toolId="text-to-pdf" onSelectTool={() => {}} onBack={() => {}} />);
+  const content = (view: ReturnType<typeof render>) => view.container.querySelector<HTMLTextAreaElement>('#convert-text-content')!;
+  const title = (view: ReturnType<typeof render>) => view.container.querySelector<HTMLInputElement>('#convert-text-title')!;
+  const status = (view: ReturnType<typeof render>) => view.container.querySelector('.status-alert')?.textContent ?? null;
+
+  it('fills the text box with the text of a .txt file and leaves the title as it was', async () => {
+    const file = new File(['Xin chào thế giới.\nSecond line.'], 'Notes.TXT', { type: 'text/plain' });
+    // The DOM emulation's files cannot read themselves as text; the web view's can.
+    Object.defineProperty(file, 'text', { value: async () => 'Xin chào thế giới.\nSecond line.' });
+    handOff([file], 'text-to-pdf');
+    const view = textScreen();
+    await waitFor(() => expect(content(view).value).toBe('Xin chào thế giới.\nSecond line.'));
+    expect(title(view).value).toBe('Converted document');
+    expect(status(view)).toBeNull();
+    expect(view.container.querySelector('.file-name-txt')).toBeNull();
+  });
+
+  it('tells another kind of file as not taken', async () => {
+    handOff([new File(['PK'], 'report.docx')], 'text-to-pdf');
+    const view = textScreen();
+    await waitFor(() =>
+      expect(status(view)).toBe('"report.docx" was not taken: this tool reads .txt files only. Type or paste your text below.'),
+    );
+    expect(content(view).value).toBe('');
     expect(view.container.querySelector('.file-name-txt')).toBeNull();
   });
 });

@@ -7,10 +7,12 @@ import {
   ellipsize,
   imagesToPdf,
   isSupportedImage,
+  MAX_TABLE_ROWS,
   parseCsv,
   textToPdf,
 } from '../../../src/services/documentBuilders';
 import { setLanguage } from '../../../src/i18n/language';
+import { jpegWithFrameAfterScan } from '../../lyingPictures';
 import { checkPdf, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch } from './writtenPdf';
 
 beforeAll(async () => {
@@ -144,6 +146,11 @@ describe('imagesToPdf', () => {
     expect(bottomRed).toBeLessThan(60);
   });
 
+  it('refuses a JPEG whose frame header lies past what the size check reads, by the size the writing library reads', async () => {
+    const file = new File([jpegWithFrameAfterScan() as BlobPart], 'huge.jpg', { type: 'image/jpeg' });
+    await expect(imagesToPdf([file])).rejects.toThrow('The browser could not create a drawing surface for the image.');
+  });
+
   it('refuses an unsupported picture with the name of the file', async () => {
     const gif = new File([new Uint8Array([71, 73, 70])], 'anim.gif', { type: 'image/gif' });
     await expect(imagesToPdf([fixtureFile('photo.jpg', 'image/jpeg'), gif])).rejects.toThrow(
@@ -224,6 +231,17 @@ describe('csvToPdf', () => {
     const { file, pages } = checkPdf(await csvToPdf(rows));
     expect(pages).toBe(2);
     expect(pageBoxes(file)[1].media[3]).toBe(14400);
+  });
+
+  it('refuses more rows than a table PDF is made of before laying out any, in both languages', async () => {
+    const csv = Array.from({ length: MAX_TABLE_ROWS + 1 }, (_, i) => `${i},x`).join('\n');
+    await expect(csvToPdf(csv)).rejects.toThrow('The table has more than 100,000 rows');
+    setLanguage('vi');
+    try {
+      await expect(csvToPdf(csv)).rejects.toThrow('Bảng có hơn 100.000 dòng');
+    } finally {
+      setLanguage('en');
+    }
   });
 
   it('writes the empty-table text for a CSV without rows', async () => {

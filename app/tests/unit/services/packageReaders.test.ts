@@ -12,6 +12,7 @@ import {
   readXlsxCsv,
   stripMarkup,
 } from '../../../src/services/packageReaders';
+import { MAX_TABLE_ROWS } from '../../../src/services/documentBuilders';
 import { readRtfText } from '../../../src/services/rtfText';
 import { openZipPackage, type ZipPackage } from '../../../src/services/zipPackage';
 
@@ -102,6 +103,14 @@ describe('readXlsxCsv', () => {
       '"Name","Amount","Note"\n"Alpha","12.5","Tiếng Việt"\n"Beta","7","quoted, with comma"',
     );
     expect(readXlsxCsv(pack({ 'xl/workbook.xml': '<workbook/>' }))).toBe('Data,Value\nNo sheet found,0');
+  });
+
+  it('refuses a sheet longer than a table PDF is made of, naming the limit; blank rows do not count', { timeout: 60_000 }, () => {
+    const rows = (count: number) => '<row><c><v>7</v></c><c/></row>'.repeat(count);
+    expect(readXlsxCsv(sheet(`${rows(MAX_TABLE_ROWS)}${'<row><c/></row>'.repeat(10)}`)).split('\n')).toHaveLength(MAX_TABLE_ROWS);
+    expect(() => readXlsxCsv(sheet(rows(MAX_TABLE_ROWS + 1)))).toThrow(
+      'The table has more than 100,000 rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.',
+    );
   });
 });
 

@@ -2,9 +2,11 @@
 // read without decoding, so that a picture too large for any drawing
 // surface is refused before the decoder allocates its pixels.
 
-import type { PixelSize } from '../services/canvasLimits';
+import { currentMessages } from '../i18n/language';
+import { throwIfAborted } from '../utils/cancellation';
+import { exceedsCanvas, type PixelSize } from './canvasLimits';
 
-export { exceedsCanvas, MAX_CANVAS_PIXELS, MAX_CANVAS_SIDE, type PixelSize } from '../services/canvasLimits';
+export { exceedsCanvas, MAX_CANVAS_PIXELS, MAX_CANVAS_SIDE, type PixelSize } from './canvasLimits';
 
 function ascii(bytes: Uint8Array, offset: number, length: number): string {
   return String.fromCharCode(...bytes.subarray(offset, offset + length));
@@ -83,4 +85,22 @@ export async function readDeclaredPixelSize(file: Blob): Promise<PixelSize | nul
   const size = declaredPixelSize(head);
   if (size || file.size <= HEAD_BYTES || head[0] !== 0xff || head[1] !== 0xd8) return size;
   return declaredPixelSize(new Uint8Array(await file.arrayBuffer()));
+}
+
+/** Refuses, with the catalogue's text, a picture of more pixels than one drawing surface holds. */
+export function refuseOversizedPixels(size: PixelSize): void {
+  if (exceedsCanvas(size)) throw new Error(currentMessages().compress.imageErrors.noCanvas);
+}
+
+/**
+ * Refuses a picture file whose header declares more pixels than one drawing
+ * surface holds, before anything decodes it: every road that reads a
+ * picture file passes here first. A header that cannot be read is left to
+ * the decoder.
+ */
+export async function refuseOversizedImage(file: Blob, signal?: AbortSignal): Promise<void> {
+  throwIfAborted(signal);
+  const declared = await readDeclaredPixelSize(file);
+  throwIfAborted(signal);
+  if (declared) refuseOversizedPixels(declared);
 }
