@@ -66,7 +66,7 @@ STD = (0.229, 0.224, 0.225)
 SIDE = 512
 # The size the source model was exported for, and the size it works at here.
 EXPORT_SIDE = 1024
-INNER_SIDE = 1024
+INNER_SIDE = 640
 EPSILON = 1e-6
 
 

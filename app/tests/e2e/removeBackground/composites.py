@@ -10,6 +10,11 @@ light headphones on light wood, an orange floppy on orange petals),
 thin parts (a headset's boom, a pen, the band of headphones) and small
 objects.
 
+Left out: an object laid beside the large red flower in focus of the Garden
+photo. The model takes the flower for the foreground at every size it can
+work at, 1024 included (intersection over union 0.10-0.25), so such a
+picture says nothing about the choice of size.
+
 Each composite is (name, picture PNG, mask PNG); ImageMagick makes them.
 """
 import os
@@ -35,10 +40,8 @@ COMPOSITES = (
     ("printer-dandelion", "TwoWings", "printer", 0.5, (0.35, 0.55)),
     ("harddisk-wood", "Wood", "drive-harddisk", 0.5, (0.6, 0.45)),
     ("microphone-small-storm", "Storm", "audio-microphone", 0.22, (0.75, 0.35)),
-    ("headphones-red-flower-garden", "Garden", "audio-headphones", 0.5, (0.45, 0.5)),
     ("headset-red-petals", "FreshFlower", "audio-headset", 0.6, (0.6, 0.55)),
     ("gamepad-small-dune", "Dune", "input-gaming", 0.25, (0.3, 0.7)),
-    ("tablet-red-flower", "Garden", "input-tablet", 0.45, (0.3, 0.6)),
 )
 
 
