@@ -33,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "removeBackground"))
-from webdriver_session import ProgramRun, program_options, start_display, stop  # noqa: E402
+from webdriver_session import ProgramRun, alive, program_options, start_display, stop  # noqa: E402
 import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
@@ -105,11 +105,14 @@ def timed_cut_out(program, opts, picture, saved):
         with open(picture, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
         driver.run(WATCH)
+        pid = driver.program_pid()
         started = time.monotonic()
-        driver.run(real.GIVE_PICTURE, data)
+        driver.run(real.GIVE_PICTURE, data, os.path.basename(picture))
         driver.run(SAVE_WHEN_SHOWN)
         deadline = started + 1800
         while not (os.path.exists(saved) and os.path.getsize(saved) > 0) and time.monotonic() < deadline:
+            if pid and not alive(pid):
+                raise RuntimeError(f"the program ended {time.monotonic() - started:.1f} s after the picture was handed over")
             time.sleep(0.02)
         seconds = time.monotonic() - started
         state = real.wait_result(driver, 120, READ)

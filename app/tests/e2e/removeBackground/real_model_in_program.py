@@ -42,7 +42,7 @@ done(location.pathname === '/remove-background' && document.querySelector('.drop
 """
 
 GIVE_PICTURE = """
-const [data, name = 'ball.png'] = arguments;
+const [data, name] = arguments;
 const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
 const transfer = new DataTransfer();
 transfer.items.add(new File([bytes], name, { type: 'image/png' }));
@@ -77,7 +77,10 @@ done(document.querySelector('.dropzone-container input[type=file]') ? true : nul
 """
 
 STATE = """
-done({ caches: await caches.keys(), violations: window.__zarvoCspViolations || [] });
+const names = await caches.keys();
+const entries = {};
+for (const name of names) entries[name] = (await (await caches.open(name)).keys()).length;
+done({ caches: names, entries, violations: window.__zarvoCspViolations || [] });
 """
 
 
@@ -201,7 +204,7 @@ def refused_redirect(program, opts, picture, tag):
         check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "redirect: the screen opens from the sidebar")
         give(driver, picture)
         result = wait_result(driver, 120) or {}
-        state = wait_result(driver, 60, STATE) or {"caches": []}
+        state = wait_result(driver, 60, STATE)
         driver.close()
         program.driver = None
     finally:
@@ -211,7 +214,7 @@ def refused_redirect(program, opts, picture, tag):
           f"redirect: the download fails with the download-failure text ({result})")
     check(host.requests == [f"/models/birefnet-lite-512-fp16-{tag}.onnx"] and elsewhere.requests == [],
           f"redirect: the other host is never asked ({host.requests}, {elsewhere.requests})")
-    check(not [c for c in state["caches"] if c.startswith("zarvo-bg-model-")], f"redirect: nothing is cached ({state})")
+    check(state is not None and not any(state["entries"].values()), f"redirect: nothing is cached ({state})")
 
 
 def main():
