@@ -85,6 +85,16 @@ async function decode(file: File): Promise<ImageBitmap> {
   }
 }
 
+/**
+ * Lets the page's event loop run before the next long step: making the
+ * session, preparing the input and the run each hold the UI thread, and
+ * chained by awaits alone they would hold it as one block, with no paint
+ * and no click (Cancel included) in between.
+ */
+function yieldToPage(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 /** A PNG of the image's size whose background is transparent. */
 export async function removeImageBackground(file: File, onProgress: ProgressCallback, signal?: AbortSignal): Promise<Blob> {
   throwIfAborted(signal);
@@ -92,8 +102,10 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
   const surfaces: Surface[] = [];
   try {
     const { ort, session } = await getSegmentationSession(onProgress, signal);
+    await yieldToPage();
     throwIfAborted(signal);
     onProgress({ stage: 'remove' });
+    await yieldToPage();
 
     const input = await timedPhase('input', () => {
       const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
@@ -114,6 +126,7 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
         throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));
       }
     });
+    await yieldToPage();
     throwIfAborted(signal);
 
     const full = await timedPhase('mask', () => {
