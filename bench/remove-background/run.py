@@ -24,6 +24,7 @@ mask, alpha at full size, PNG encode and write: ort_native.mjs).
 import base64
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -33,7 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "removeBackground"))
-from webdriver_session import ProgramRun, alive, program_options, start_display, stop  # noqa: E402
+from webdriver_session import ProgramRun, alive, program_options, start_display, stop, wait_until  # noqa: E402
 import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
@@ -98,14 +99,15 @@ def timed_cut_out(program, opts, picture, saved):
     saved PNG on disk, the longest UI-thread block (ms), the page's phases (ms)."""
     program.save_to(os.path.basename(saved))
     driver = program.start(opts, [], program.folder)
+    pid = None
     try:
+        pid = driver.program_pid()
         driver.wait_loaded()
         if driver.wait_for(real.OPEN_TOOL, timeout=30) is not True:
             raise RuntimeError("the screen did not open")
         with open(picture, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
         driver.run(WATCH)
-        pid = driver.program_pid()
         started = time.monotonic()
         driver.run(real.GIVE_PICTURE, data, os.path.basename(picture))
         driver.run(SAVE_WHEN_SHOWN)
@@ -122,6 +124,10 @@ def timed_cut_out(program, opts, picture, saved):
     finally:
         driver.close()
         program.driver = None
+        # The next start must not hand its launch over to this one.
+        if pid and not wait_until(lambda: not alive(pid), True, 10):
+            os.kill(pid, signal.SIGKILL)
+            wait_until(lambda: not alive(pid), True, 10)
 
 
 def measure(opts, runs=2, log=print):
