@@ -170,5 +170,5 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
             --model ${ZARVO_SEGMENTATION_MODEL})
-  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 900 LABELS e2e)
+  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
 endif()

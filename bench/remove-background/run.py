@@ -1,92 +1,187 @@
 #!/usr/bin/env python3
-"""Benchmark (run by hand) of background removal in the real program, a test
-build driven through WebKitWebDriver under a private Xvfb, with the real
-model served from a download host on loopback over HTTPS:
+"""Benchmark (run by hand, and as the cutout row of bench/run-all) of
+background removal in the real program, a test build driven through
+WebKitWebDriver under a private Xvfb, with the real model served from a
+download host on loopback over HTTPS:
 
 1. first use: from handing a 2000 x 1500 picture to the screen to the saved
    PNG on disk, the model downloaded (from loopback), checked, cached and its
    session made on the way;
-2. cached: the same after a restart of the program, the host stopped;
+2. cached: the same after a restart of the program, the host stopped
+   (`--runs` restarts);
 
-beside the same model in onnxruntime's WebAssembly build under Node.js (CPU,
-one thread, as in the program): session creation and one run, measured in
-the same run of this script.
+each with the longest time the page's UI thread was blocked (the longest gap
+between the ticks of a 10 ms timer in the page) and the phases the page
+records (user-timing measures "zarvo-bg:<phase>"). Beside it, measured in the
+same run: the native runtime, onnxruntime-node on one thread, doing the same
+work on the same model file (session creation, then decode, squeeze, run,
+mask, alpha at full size, PNG encode and write: ort_native.mjs).
 
     make build-test-desktop model
-    python3 bench/remove-background/run.py --program build/desktop/zarvo-pdf \
+    python3 bench/remove-background/run.py --program build/desktop/zarvo-pdf \\
         --driver /usr/bin/WebKitWebDriver --app app --model build/model/segmentation.onnx
 """
+import base64
 import json
 import os
+import signal
+import statistics
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "..")
+ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "removeBackground"))
-from webdriver_session import ProgramRun, program_options, start_display, stop  # noqa: E402
+from webdriver_session import ProgramRun, alive, program_options, start_display, stop, wait_until  # noqa: E402
+import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
 WIDTH, HEIGHT = 2000, 1500
+PICTURE = ("gamepad-dune", "Dune", "input-gaming", 0.55, (0.45, 0.6))
+
+# The longest gap between the ticks of a 10 ms timer is the longest time the
+# page's one thread did not come back to its event loop.
+WATCH = """
+clearInterval(window.__uiBlockTimer);
+const watch = (window.__uiBlock = { max: 0, last: performance.now() });
+window.__uiBlockTimer = setInterval(() => {
+  const now = performance.now();
+  watch.max = Math.max(watch.max, now - watch.last);
+  watch.last = now;
+}, 10);
+performance.clearMeasures();
+done(true);
+"""
+
+# The result is saved as soon as it shows, without waiting for a poll.
+SAVE_WHEN_SHOWN = """
+const save = () => {
+  const button = document.querySelector('.cutout-result .tool-bottom-actions .btn-primary');
+  if (button) button.click();
+  else if (!document.querySelector('.status-alert')) setTimeout(save, 10);
+};
+save();
+done(true);
+"""
+
+READ = """
+clearInterval(window.__uiBlockTimer);
+const watch = window.__uiBlock;
+watch.max = Math.max(watch.max, performance.now() - watch.last);
+const phases = {};
+for (const entry of performance.getEntriesByType('measure'))
+  if (entry.name.startsWith('zarvo-bg:')) phases[entry.name.slice(9)] = entry.duration;
+const alert = document.querySelector('.status-alert');
+done({ block: watch.max, phases, error: alert ? alert.textContent : null, steps: window.__steps });
+"""
+
+
+def node_packages():
+    """The reference's pinned packages, installed beside ort_native.mjs on first use."""
+    folder = os.path.join(HERE, "node")
+    if not os.path.isdir(os.path.join(folder, "node_modules", "onnxruntime-node")):
+        subprocess.run(["npm", "ci", "--ignore-scripts", "--no-audit", "--no-fund"], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+
+
+def native_use(model, picture, out, uses=2):
+    """onnxruntime-node on one thread: {"createMs", "useMs": [...], "phases": {...}}."""
+    node_packages()
+    done = subprocess.run(["node", os.path.join(HERE, "ort_native.mjs"), "use", model, picture, out, str(uses)],
+                          capture_output=True, text=True, check=True)
+    return json.loads(done.stdout.strip().splitlines()[-1])
 
 
 def timed_cut_out(program, opts, picture, saved):
-    """Seconds from handing the picture over to the saved PNG on disk."""
-    import base64
+    """One start of the program: seconds from handing the picture over to the
+    saved PNG on disk, the longest UI-thread block (ms), the page's phases (ms)."""
+    program.save_to(os.path.basename(saved))
     driver = program.start(opts, [], program.folder)
+    pid = None
     try:
+        pid = driver.program_pid()
         driver.wait_loaded()
         if driver.wait_for(real.OPEN_TOOL, timeout=30) is not True:
             raise RuntimeError("the screen did not open")
         with open(picture, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
+        driver.run(WATCH)
         started = time.monotonic()
-        driver.run(real.GIVE_PICTURE, data)
-        result = real.wait_result(driver, 1800)
-        if not result or "error" in result:
-            raise RuntimeError(f"no cut-out: {result}")
-        driver.run(real.DOWNLOAD)
-        while not os.path.exists(saved) or os.path.getsize(saved) == 0:
-            time.sleep(0.05)
-        return time.monotonic() - started, result["steps"]
+        driver.run(real.GIVE_PICTURE, data, os.path.basename(picture))
+        driver.run(SAVE_WHEN_SHOWN)
+        deadline = started + 1800
+        while not (os.path.exists(saved) and os.path.getsize(saved) > 0) and time.monotonic() < deadline:
+            if pid and not alive(pid):
+                raise RuntimeError(f"the program ended {time.monotonic() - started:.1f} s after the picture was handed over")
+            time.sleep(0.02)
+        seconds = time.monotonic() - started
+        state = real.wait_result(driver, 120, READ)
+        if not os.path.exists(saved) or not state or state.get("error"):
+            raise RuntimeError(f"no cut-out: {state}")
+        return seconds, state
     finally:
         driver.close()
         program.driver = None
+        # The next start must not hand its launch over to this one.
+        if pid and not wait_until(lambda: not alive(pid), True, 10):
+            os.kill(pid, signal.SIGKILL)
+            wait_until(lambda: not alive(pid), True, 10)
 
 
-def main():
-    opts = program_options("--app", "--model")
-    node = subprocess.run(["node", os.path.join(HERE, "ort_node.mjs"), opts.model, "2"],
-                          capture_output=True, text=True, check=True)
-    reference = json.loads(node.stdout.strip().splitlines()[-1])
+def measure(opts, runs=2, log=print):
+    """The first use and `runs` cached uses in the program, and the reference;
+    answers a dict of the figures (seconds, milliseconds for blocks and phases)."""
     display = start_display()
     try:
         with ProgramRun("zarvo-bench-cutout-") as program:
+            picture, mask = composites.make_composite(program.folder, *PICTURE, width=WIDTH, height=HEIGHT)
+            reference = native_use(opts.model, picture, program.path("native.png"), runs + 1)
+            log(f"  native: session {reference['createMs']:.0f} ms, uses {[round(u) for u in reference['useMs']]} ms, "
+                f"phases {json.dumps({k: [round(x) for x in v] for k, v in reference['phases'].items()})}")
             tag = real.model_record(os.path.abspath(opts.app))
-            picture, mask = real.make_picture(program.folder, WIDTH, HEIGHT, (1150, 700), 520)
             host = real.ModelHost(program.folder, opts.model, tag)
             program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
             program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
             try:
-                first, _ = timed_cut_out(program, opts, picture, program.save_to("first.png"))
+                first, first_state = timed_cut_out(program, opts, picture, program.path("first.png"))
             finally:
                 host.close()
-            cached, steps = timed_cut_out(program, opts, picture, program.save_to("again.png"))
-            if any("MB" in s for s in steps):
-                raise RuntimeError(f"the second use downloaded again: {steps}")
-            score = real.iou(real.gray(program.path("again.png"), "alpha"), real.gray(mask, "gray"))
+            log(f"  first use: {first:.1f} s, longest block {first_state['block']:.0f} ms, "
+                f"phases {json.dumps({k: round(v) for k, v in first_state['phases'].items()})}")
+            cached = []
+            for i in range(runs):
+                seconds, state = timed_cut_out(program, opts, picture, program.path(f"again-{i}.png"))
+                if any("MB" in s for s in state.get("steps") or []):
+                    raise RuntimeError(f"a cached use downloaded again: {state['steps']}")
+                cached.append((seconds, state))
+                log(f"  cached use {i + 1}: {seconds:.1f} s, longest block {state['block']:.0f} ms, "
+                    f"phases {json.dumps({k: round(v) for k, v in state['phases'].items()})}")
+            score = composites.iou(composites.gray(program.path("again-0.png"), "alpha"), composites.gray(mask, "gray"))
     finally:
         stop(display)
+    native = [(reference["createMs"] + use) / 1000 for use in reference["useMs"][:1]][0]
+    return {
+        "first": first, "first_block": first_state["block"], "cached": [c[0] for c in cached],
+        "cached_block": [c[1]["block"] for c in cached], "phases": cached[0][1]["phases"], "native": native,
+        "native_create": reference["createMs"] / 1000, "native_use": reference["useMs"][0] / 1000, "iou": score,
+    }
 
-    create, run = reference["createMs"] / 1000, min(reference["runMs"]) / 1000
-    print(f"picture {WIDTH} x {HEIGHT}; model {os.path.getsize(opts.model)} bytes; cut-out IoU {score:.3f}")
-    print(f"onnxruntime-web (Node.js, wasm, 1 thread): session {create:.1f} s, run {run:.1f} s, together {create + run:.1f} s")
-    print(f"program, first use (download from loopback, check, cache, session, run, save): {first:.1f} s "
-          f"= {first / (create + run):.2f} x Node session + run")
-    print(f"program, cached after a restart (session, run, save): {cached:.1f} s "
-          f"= {cached / (create + run):.2f} x Node session + run")
+
+def main():
+    opts = program_options("--app", "--model")
+    runs = int(os.environ.get("ZARVO_BENCH_RUNS", "2"))
+    print(f"picture {WIDTH} x {HEIGHT}; model {os.path.getsize(opts.model)} bytes; load average {os.getloadavg()[0]:.1f}",
+          flush=True)
+    m = measure(opts, runs, lambda line: print(line, flush=True))
+    cached = statistics.median(m["cached"])
+    print(f"cut-out IoU {m['iou']:.3f}")
+    print(f"onnxruntime-node (1 thread): session {m['native_create']:.1f} s + use {m['native_use']:.1f} s = {m['native']:.1f} s")
+    print(f"program, first use (download from loopback, check, cache, session, run, save): {m['first']:.1f} s, "
+          f"longest UI block {m['first_block'] / 1000:.1f} s")
+    print(f"program, cached after a restart: {cached:.1f} s (median of {len(m['cached'])}) = "
+          f"{cached / m['native']:.2f} x onnxruntime-node; longest UI block {max(m['cached_block']) / 1000:.1f} s")
     return 0
 
 

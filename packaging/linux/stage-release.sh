@@ -5,6 +5,10 @@
 #   <folder>/models/NOTICE                              its source and licences
 # The model file (built by `make model`) must have the digest and size the
 # program carries; anything else is refused.
+# The host must serve the model at that address itself (the page follows no
+# redirect) and answer with `Access-Control-Allow-Origin: zarvo://localhost`
+# (or `*`): the page fetches it from its own origin, and without that header
+# every download fails with the same message as an unreachable host.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${1:-$root/build/stage}"

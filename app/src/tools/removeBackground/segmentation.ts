@@ -5,6 +5,7 @@ import { refuseOversizedImage } from '../../services/imageHeader';
 import { currentMessages } from '../../i18n/language';
 import { throwIfAborted } from '../../utils/cancellation';
 import { getSegmentationSession, type ProgressCallback } from './segmentationModel';
+import { timedPhase } from './phaseTiming';
 import { errorText } from '../../utils/errorText';
 
 export const MODEL_SIDE = 512;
@@ -83,44 +84,63 @@ async function decode(file: File): Promise<ImageBitmap> {
   }
 }
 
+/**
+ * Lets the page's event loop run before the next long step: making the
+ * session, preparing the input and the run each hold the UI thread, and
+ * chained by awaits alone they would hold it as one block, with no paint
+ * and no click (Cancel included) in between.
+ */
+function yieldToPage(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 /** A PNG of the image's size whose background is transparent. */
 export async function removeImageBackground(file: File, onProgress: ProgressCallback, signal?: AbortSignal): Promise<Blob> {
   throwIfAborted(signal);
-  const bitmap = await decode(file);
+  const bitmap = await timedPhase('decode', () => decode(file));
   const surfaces: Surface[] = [];
   try {
     const { ort, session } = await getSegmentationSession(onProgress, signal);
+    await yieldToPage();
     throwIfAborted(signal);
     onProgress({ stage: 'remove' });
+    await yieldToPage();
 
-    const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
-    surfaces.push(small.canvas);
-    small.context.drawImage(bitmap, 0, 0, MODEL_SIDE, MODEL_SIDE);
-    const pixels = small.context.getImageData(0, 0, MODEL_SIDE, MODEL_SIDE).data;
-    const input = new ort.Tensor('float32', toInputTensor(pixels), [1, 3, MODEL_SIDE, MODEL_SIDE]);
+    const input = await timedPhase('input', () => {
+      const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+      surfaces.push(small.canvas);
+      small.context.drawImage(bitmap, 0, 0, MODEL_SIDE, MODEL_SIDE);
+      const pixels = small.context.getImageData(0, 0, MODEL_SIDE, MODEL_SIDE).data;
+      return new ort.Tensor('float32', toInputTensor(pixels), [1, 3, MODEL_SIDE, MODEL_SIDE]);
+    });
 
-    let scores: ArrayLike<number>;
-    try {
-      const outputs = await session.run({ [session.inputNames[0]]: input });
-      const output = outputs[session.outputNames[session.outputNames.length - 1]];
-      scores = (await output.getData()) as Float32Array;
-      output.dispose?.();
-    } catch (error) {
-      throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));
-    }
+    const scores = await timedPhase('run', async () => {
+      try {
+        const outputs = await session.run({ [session.inputNames[0]]: input });
+        const output = outputs[session.outputNames[session.outputNames.length - 1]];
+        const data = (await output.getData()) as Float32Array;
+        output.dispose?.();
+        return data;
+      } catch (error) {
+        throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));
+      }
+    });
+    await yieldToPage();
     throwIfAborted(signal);
 
-    const maskSurface = makeCanvas(MODEL_SIDE, MODEL_SIDE);
-    surfaces.push(maskSurface.canvas);
-    maskSurface.context.putImageData(new ImageData(maskFromLogits(scores) as Uint8ClampedArray<ArrayBuffer>, MODEL_SIDE, MODEL_SIDE), 0, 0);
-
-    const full = makeCanvas(bitmap.width, bitmap.height);
-    surfaces.push(full.canvas);
-    full.context.imageSmoothingQuality = 'high';
-    full.context.drawImage(maskSurface.canvas, 0, 0, bitmap.width, bitmap.height);
-    full.context.globalCompositeOperation = 'source-in';
-    full.context.drawImage(bitmap, 0, 0);
-    return await encodePng(full.canvas);
+    const full = await timedPhase('mask', () => {
+      const maskSurface = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+      surfaces.push(maskSurface.canvas);
+      maskSurface.context.putImageData(new ImageData(maskFromLogits(scores) as Uint8ClampedArray<ArrayBuffer>, MODEL_SIDE, MODEL_SIDE), 0, 0);
+      const composed = makeCanvas(bitmap.width, bitmap.height);
+      surfaces.push(composed.canvas);
+      composed.context.imageSmoothingQuality = 'high';
+      composed.context.drawImage(maskSurface.canvas, 0, 0, bitmap.width, bitmap.height);
+      composed.context.globalCompositeOperation = 'source-in';
+      composed.context.drawImage(bitmap, 0, 0);
+      return composed;
+    });
+    return await timedPhase('png', () => encodePng(full.canvas));
   } finally {
     bitmap.close();
     for (const surface of surfaces) release(surface);

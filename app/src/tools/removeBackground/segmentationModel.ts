@@ -9,6 +9,7 @@ import { currentMessages } from '../../i18n/language';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { DOWNLOAD_ORIGIN } from '../../utils/downloadHost';
 import { errorText } from '../../utils/errorText';
+import { timedPhase } from './phaseTiming';
 
 export interface SegmentationModel {
   /** The model's https address; also its key in the cache. */
@@ -45,8 +46,8 @@ export function modelTag(model: SegmentationModel): string {
  * host. That script refuses to build a file with another digest, so the two
  * cannot drift apart.
  */
-const MODEL_SHA256 = 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4';
-const MODEL_BYTES = 88_114_149;
+const MODEL_SHA256 = '23f53ee032f1b7641bf9d1060d0c8773afeca2fd604c04e528b450d36bc034b6';
+const MODEL_BYTES = 88_114_179;
 
 export function modelRecord(origin: string, sha256: string, bytes: number): SegmentationModel {
   const tag = sha256.slice(0, 8).toLowerCase();
@@ -94,7 +95,9 @@ export async function downloadModel(
   const texts = currentMessages().removeBackground.errors;
   let response: Response;
   try {
-    response = await fetch(model.url, { signal, cache: 'no-store', credentials: 'omit' });
+    // The model is served at its own address: a redirect is refused before
+    // it is followed, so the request never leaves the download host.
+    response = await fetch(model.url, { signal, cache: 'no-store', credentials: 'omit', redirect: 'error' });
   } catch (error) {
     if (isAbortError(error) || signal?.aborted) {
       throwIfAborted(signal);
@@ -164,8 +167,11 @@ export async function loadModelBytes(
 ): Promise<ModelBytes> {
   const cache = await openModelCache(model);
   if (cache) {
-    const hit = await cache.match(model.url);
-    if (hit) return { bytes: new Uint8Array(await hit.arrayBuffer()), cached: true };
+    const cached = await timedPhase('cache', async () => {
+      const hit = await cache.match(model.url);
+      return hit ? new Uint8Array(await hit.arrayBuffer()) : null;
+    });
+    if (cached) return { bytes: cached, cached: true };
   }
   const bytes = await downloadModel(onProgress, signal, model);
   if ((await sha256Hex(bytes)) !== model.sha256) throw new Error(currentMessages().removeBackground.errors.modelCorrupt);
@@ -212,7 +218,9 @@ export async function loadRuntime(backend: Backend): Promise<Ort> {
 
 async function makeSession(backend: Backend, bytes: Uint8Array): Promise<SessionRecord> {
   const ort = await loadRuntime(backend);
-  const session = await ort.InferenceSession.create(bytes, { executionProviders: [backend], logSeverityLevel: 3 });
+  const session = await timedPhase('session', () =>
+    ort.InferenceSession.create(bytes, { executionProviders: [backend], logSeverityLevel: 3 }),
+  );
   return { ort, session };
 }
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Removes a background in the real program (a test build) with the real
+"""Removes backgrounds in the real program (a test build) with the real
 segmentation model, downloaded from a download host on loopback over HTTPS
 whose self-signed certificate only this run of the program trusts.
 
-The picture is made here: a shaded ball on an out-of-focus textured
-background, so the true mask (the ball's disc) is known. The saved PNG keeps
-the picture's size and its alpha covers the disc (intersection over union at
-least 0.9). The program is then started again on the same profile with the
-host stopped: the model comes from the cache and the cut-out is the same.
+First the host answers the model's address with a redirect to another host
+on loopback: the download fails with the download-failure text and the other
+host sees no request. Then the host serves the model: the pictures are the
+photo composites of composites.py (real photos with real objects laid over
+them, so the true masks are known), one after another in the same run of the
+program; each saved PNG keeps its picture's size and its alpha covers the
+object (intersection over union at least 0.95). The program is then started
+again on the same profile with the host stopped: the model comes from the
+cache and the cut-out is the same.
 
 Run: python3 real_model_in_program.py --program zarvo-pdf --driver WebKitWebDriver \
        --app app --model build/model/segmentation.onnx
@@ -25,11 +29,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
 from webdriver_session import ProgramRun, check, exit_code, program_options, start_display, stop, wait_file  # noqa: E402
+import composites  # noqa: E402
 
-WIDTH, HEIGHT = 800, 600
-CENTRE, RADIUS = (470, 280), 170
 # Inference on the CPU build with one thread takes a while in the web view.
 RESULT_SECONDS = 420
+WORST_IOU = 0.95
 
 OPEN_TOOL = """
 const link = document.querySelector('a[href="/remove-background"]');
@@ -38,10 +42,10 @@ done(location.pathname === '/remove-background' && document.querySelector('.drop
 """
 
 GIVE_PICTURE = """
-const [data] = arguments;
+const [data, name] = arguments;
 const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
 const transfer = new DataTransfer();
-transfer.items.add(new File([bytes], 'ball.png', { type: 'image/png' }));
+transfer.items.add(new File([bytes], name, { type: 'image/png' }));
 const input = document.querySelector('.dropzone-container input[type=file]');
 input.files = transfer.files;
 input.dispatchEvent(new Event('change', { bubbles: true }));
@@ -66,8 +70,17 @@ const button = document.querySelector('.tool-bottom-actions .btn-primary');
 if (!button) { done(null); } else { button.click(); done(true); }
 """
 
+ANOTHER = """
+const button = document.querySelector('.cutout-result .tool-bottom-actions .btn-secondary');
+if (button) button.click();
+done(document.querySelector('.dropzone-container input[type=file]') ? true : null);
+"""
+
 STATE = """
-done({ caches: await caches.keys(), violations: window.__zarvoCspViolations || [] });
+const names = await caches.keys();
+const entries = {};
+for (const name of names) entries[name] = (await (await caches.open(name)).keys()).length;
+done({ caches: names, entries, violations: window.__zarvoCspViolations || [] });
 """
 
 
@@ -77,48 +90,18 @@ def model_record(app):
         return re.search(r"MODEL_SHA256 = '([0-9a-f]{64})'", f.read()).group(1)[:8]
 
 
-def make_picture(folder, width=WIDTH, height=HEIGHT, centre=CENTRE, radius=RADIUS):
-    """The picture and its true mask (white disc), as PNG files."""
-    picture, mask = os.path.join(folder, "ball.png"), os.path.join(folder, "mask.png")
-    background, ball, disc = (os.path.join(folder, n) for n in ("bg.png", "ball-only.png", "disc.png"))
-    x, y = centre
-    side = 2 * radius + 2
-    run = lambda *a: subprocess.run(["convert", *a], check=True)  # noqa: E731
-    run("-size", f"{width}x{height}", "-seed", "11", "plasma:wheat-sienna", "-blur", "0x6", "-modulate", "100,60", background)
-    run("-size", f"{side + 120}x{side + 120}", "radial-gradient:#ffb0a0-#7a0a05",
-        "-crop", f"{side}x{side}+100+100", "+repage", ball)
-    run("-size", f"{width}x{height}", "xc:black", "-fill", "white", "-draw", f"circle {x},{y} {x},{y - radius}", mask)
-    run("-size", f"{width}x{height}", "xc:none", ball, "-geometry", f"+{x - radius}+{y - radius}", "-composite",
-        "+geometry", mask, "-alpha", "off", "-compose", "copy_opacity", "-composite", disc)
-    run(background, disc, "-compose", "over", "-composite", "-depth", "8", "-define", "png:color-type=2", picture)
-    return picture, mask
-
-
-def gray(path, channel):
-    """The 8-bit values of one channel ("alpha" or "gray") of a picture."""
-    args = ["-alpha", "extract"] if channel == "alpha" else ["-colorspace", "gray"]
-    return subprocess.run(["convert", path, *args, "-depth", "8", "gray:-"], capture_output=True, check=True).stdout
-
-
-def iou(alpha, mask):
-    both = either = 0
-    for a, m in zip(alpha, mask):
-        inside, truth = a >= 128, m >= 128
-        both += inside and truth
-        either += inside or truth
-    return both / either if either else 0.0
-
-
 class ModelHost:
     """Serves the model file at its address over HTTPS on loopback; counts requests."""
 
-    def __init__(self, folder, model, tag):
+    def __init__(self, folder, model, tag, redirect_to=None):
         self.cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", self.cert,
                         "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(model, "rb") as f:
-            body = f.read()
+        body = b""
+        if model:
+            with open(model, "rb") as f:
+                body = f.read()
         path = f"/models/birefnet-lite-512-fp16-{tag}.onnx"
         self.requests = []
         host = self
@@ -126,6 +109,12 @@ class ModelHost:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):  # noqa: N802
                 host.requests.append(self.path)
+                if redirect_to:
+                    self.send_response(301)
+                    self.send_header("Location", redirect_to + self.path)
+                    self.send_header("Access-Control-Allow-Origin", "*")
+                    self.end_headers()
+                    return
                 if self.path != path:
                     self.send_error(404)
                     return
@@ -167,26 +156,65 @@ def wait_result(driver, seconds, script=RESULT):
     return None
 
 
-def cut_out(program, opts, picture, saved, label):
-    """One run of the program: the picture through the screen, the result saved; answers the steps shown."""
+def give(driver, picture):
+    with open(picture, "rb") as f:
+        driver.run(GIVE_PICTURE, base64.b64encode(f.read()).decode("ascii"), os.path.basename(picture))
+
+
+def cut_out(program, opts, pictures, label):
+    """One run of the program: each picture through the screen in turn, each
+    result saved; answers the steps shown for each picture (None where it
+    failed), the saved files and the page's state at the end."""
     driver = program.start(opts, [], program.folder)
     driver.wait_loaded()
     check(driver.wait_for(OPEN_TOOL, timeout=30) is True, f"{label}: the screen opens from the sidebar")
-    with open(picture, "rb") as f:
-        driver.run(GIVE_PICTURE, base64.b64encode(f.read()).decode("ascii"))
-    print(f"{label}: picture handed over", flush=True)
-    started = time.monotonic()
-    result = wait_result(driver, RESULT_SECONDS)
-    print(f"{label}: {time.monotonic() - started:.1f} s from the picture to the result", flush=True)
-    ok = result is not None and "error" not in result
-    check(ok, f"{label}: the background is removed ({result})")
-    if ok:
-        wait_result(driver, 120, DOWNLOAD)
-        check(wait_file(saved), f"{label}: the cut-out is saved")
+    steps, saved = [], []
+    for i, picture in enumerate(pictures):
+        name = os.path.splitext(os.path.basename(picture))[0]
+        if i:
+            check(wait_result(driver, 60, ANOTHER) is True, f"{label}: back to the choice for {name}")
+        give(driver, picture)
+        started = time.monotonic()
+        result = wait_result(driver, RESULT_SECONDS)
+        print(f"{label}: {name}: {time.monotonic() - started:.1f} s from the picture to the result", flush=True)
+        ok = result is not None and "error" not in result
+        check(ok, f"{label}: the background of {name} is removed ({result})")
+        target = program.next_save(f"{label.replace(' ', '-')}-{name}.png")
+        if ok:
+            wait_result(driver, 120, DOWNLOAD)
+            check(wait_file(target), f"{label}: the cut-out of {name} is saved")
+        steps.append((result or {}).get("steps") if ok else None)
+        saved.append(target)
     state = wait_result(driver, 120, STATE) or {"caches": [], "violations": []}
     driver.close()
     program.driver = None
-    return (result or {}).get("steps", []), state
+    return steps, saved, state
+
+
+def refused_redirect(program, opts, picture, tag):
+    """The host redirects the model's address to another host: the download
+    fails with the download-failure text and the other host is never asked."""
+    elsewhere = ModelHost(program.folder, None, tag)
+    host = ModelHost(program.folder, None, tag, redirect_to=elsewhere.origin)
+    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
+    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+    try:
+        driver = program.start(opts, [], program.folder)
+        driver.wait_loaded()
+        check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "redirect: the screen opens from the sidebar")
+        give(driver, picture)
+        result = wait_result(driver, 120) or {}
+        state = wait_result(driver, 60, STATE)
+        driver.close()
+        program.driver = None
+    finally:
+        host.close()
+        elsewhere.close()
+    check(str(result.get("error", "")).startswith("Could not download the background model: "),
+          f"redirect: the download fails with the download-failure text ({result})")
+    check(host.requests == [f"/models/birefnet-lite-512-fp16-{tag}.onnx"] and elsewhere.requests == [],
+          f"redirect: the other host is never asked ({host.requests}, {elsewhere.requests})")
+    check(state is not None and not any(state["entries"].values()), f"redirect: nothing is cached ({state})")
 
 
 def main():
@@ -194,38 +222,53 @@ def main():
     if not os.path.exists(opts.model):
         check(False, f"the model file {opts.model} is there (make model builds it)")
         return exit_code()
+    missing = composites.missing_sources()
+    if missing:
+        check(False, f"the composites' sources are installed ({composites.PACKAGES}; missing {', '.join(missing)})")
+        return exit_code()
     display = start_display()
     try:
         with ProgramRun("zarvo-real-model-") as program:
+            program.save_each()
             tag = model_record(os.path.abspath(opts.app))
-            picture, mask = make_picture(program.folder)
-            truth = gray(mask, "gray")
+            table = composites.make_composites(os.path.join(program.folder, "composites"))
+            pictures = [picture for _, picture, _ in table]
+            refused_redirect(program, opts, pictures[0], tag)
+
             host = ModelHost(program.folder, opts.model, tag)
             program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
             program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
-            saved = program.save_to("first.png")
             try:
-                steps, state = cut_out(program, opts, picture, saved, "first use")
+                steps, saved, state = cut_out(program, opts, pictures, "first use")
             finally:
                 host.close()
             check(host.requests == [f"/models/birefnet-lite-512-fp16-{tag}.onnx"],
                   f"the model is downloaded once from the loopback host ({host.requests})")
-            check(any("MB" in s for s in steps), f"the download is shown ({steps})")
+            check(steps[0] is not None and any("MB" in s for s in steps[0]), f"the download is shown ({steps[0]})")
+            check(all(s is None or not any("MB" in t for t in s) for s in steps[1:]),
+                  "the later pictures of the same run show no download")
             check(f"zarvo-bg-model-{tag}" in state["caches"], f"the model is cached ({state['caches']})")
             check(state["violations"] == [], f"no content security policy violation ({state['violations']})")
-            if os.path.exists(saved):
-                size = subprocess.run(["identify", "-format", "%m %w %h", saved], capture_output=True, text=True).stdout
-                check(size == f"PNG {WIDTH} {HEIGHT}", f"the saved file is a {WIDTH} x {HEIGHT} PNG ({size})")
-                score = iou(gray(saved, "alpha"), truth)
-                check(score >= 0.9, f"the alpha covers the ball: intersection over union {score:.3f}")
+            scores = []
+            for (name, picture, mask), path in zip(table, saved):
+                if not os.path.exists(path):
+                    continue
+                size = subprocess.run(["identify", "-format", "%m %w %h", path], capture_output=True, text=True).stdout
+                want = subprocess.run(["identify", "-format", "PNG %w %h", picture], capture_output=True, text=True).stdout
+                check(size == want, f"{name}: the saved file is a PNG of the picture's size ({size})")
+                score = composites.iou(composites.gray(path, "alpha"), composites.gray(mask, "gray"))
+                scores.append(score)
+                print(f"| {name} | {score:.3f} |", flush=True)
+                check(score >= WORST_IOU, f"{name}: the alpha covers the object: intersection over union {score:.3f}")
+            if scores:
+                print(f"worst {min(scores):.3f}, mean {sum(scores) / len(scores):.3f} over {len(scores)} pictures", flush=True)
 
             # Restarted on the same profile, with the host gone.
-            again = program.save_to("again.png")
-            steps, _ = cut_out(program, opts, picture, again, "after a restart")
-            check(not any("MB" in s for s in steps), f"no download is shown ({steps})")
-            if os.path.exists(again) and os.path.exists(saved):
-                score = iou(gray(again, "alpha"), truth)
-                check(score >= 0.9, f"the cached model cuts the same ball: intersection over union {score:.3f}")
+            steps, again, _ = cut_out(program, opts, pictures[:1], "after a restart")
+            check(steps[0] is not None and not any("MB" in s for s in steps[0]), f"no download is shown ({steps[0]})")
+            if os.path.exists(again[0]) and os.path.exists(saved[0]):
+                first = composites.gray(saved[0], "alpha")
+                check(composites.gray(again[0], "alpha") == first, "the cached model cuts the same picture the same way")
     finally:
         stop(display)
     return exit_code()

@@ -1,3 +1,5 @@
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { MessageCatalog } from '../../../src/i18n/messages';
 import { setLanguage } from '../../../src/i18n/language';
@@ -73,9 +75,9 @@ describe('the model record and the backend', () => {
 
   it('is the release host, with the digest and size of the published file', () => {
     expect(SEGMENTATION_MODEL).toEqual({
-      url: `${RELEASE_DOWNLOAD_ORIGIN}/models/birefnet-lite-512-fp16-cf19594a.onnx`,
-      sha256: 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4',
-      bytes: 88_114_149,
+      url: `${RELEASE_DOWNLOAD_ORIGIN}/models/birefnet-lite-512-fp16-23f53ee0.onnx`,
+      sha256: '23f53ee032f1b7641bf9d1060d0c8773afeca2fd604c04e528b450d36bc034b6',
+      bytes: 88_114_179,
     });
   });
 
@@ -164,6 +166,33 @@ describe('downloading', () => {
       throw new TypeError('Load failed');
     });
     await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow('Could not download the background model: Load failed');
+  });
+
+  it('a redirect is refused before it is followed, the same-origin one as well as one to another host', async () => {
+    const listen = async (answer: (path: string) => [number, Record<string, string>]) => {
+      const seen: string[] = [];
+      const server = createServer((request, response) => {
+        seen.push(request.url ?? '');
+        const [status, headers] = answer(request.url ?? '');
+        response.writeHead(status, headers).end(status === 200 ? Buffer.alloc(8) : '');
+      });
+      await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+      return { server, seen, origin: `http://127.0.0.1:${(server.address() as AddressInfo).port}` };
+    };
+    const elsewhere = await listen(() => [200, {}]);
+    const host = await listen((path) => (path.startsWith('/models/') ? [301, { location: `${elsewhere.origin}${path}` }] : [200, {}]));
+    const samehost = await listen((path) => (path.startsWith('/models/') ? [302, { location: '/moved' }] : [200, {}]));
+    const servers: Server[] = [elsewhere.server, host.server, samehost.server];
+    try {
+      for (const origin of [host.origin, samehost.origin]) {
+        const target = modelRecord(origin, 'ab'.repeat(32), 8);
+        await expect(downloadModel(() => {}, undefined, target)).rejects.toThrow(/^Could not download the background model: /);
+      }
+      expect(elsewhere.seen).toEqual([]);
+      expect(samehost.seen).toEqual([new URL(modelRecord(samehost.origin, 'ab'.repeat(32), 8).url).pathname]);
+    } finally {
+      for (const server of servers) server.close();
+    }
   });
 
   it('a cached entry is used as it is, without the network; no Cache Storage means a download', async () => {

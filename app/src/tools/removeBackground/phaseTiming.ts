@@ -1,0 +1,22 @@
+// Phases of one background removal as user-timing measures named
+// "zarvo-bg:<phase>" (the cache read, the session, the decode, the prepared
+// input, the run, the mask, the PNG), so that a benchmark can read where the
+// time of a use went. Only the latest measure of each phase is kept.
+export type Phase = 'cache' | 'session' | 'decode' | 'input' | 'run' | 'mask' | 'png';
+
+export const PHASE_PREFIX = 'zarvo-bg:';
+
+export async function timedPhase<T>(phase: Phase, work: () => Promise<T> | T): Promise<T> {
+  const name = PHASE_PREFIX + phase;
+  const start = performance.now();
+  try {
+    return await work();
+  } finally {
+    try {
+      performance.clearMeasures(name);
+      performance.measure(name, { start, end: performance.now() });
+    } catch {
+      // No user timing in this engine: nothing is recorded.
+    }
+  }
+}
