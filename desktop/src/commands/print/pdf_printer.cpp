@@ -122,7 +122,7 @@ struct DrawnPage {
 };
 
 // The most the UI thread may spend putting one page into the print job.
-constexpr std::chrono::milliseconds kReplayBudget{100};
+constexpr std::chrono::milliseconds kReplayBudget{250};
 // A page too costly to put into the job as it is goes in as a picture of this
 // resolution (dots per inch), or less on a page so large that the picture
 // would hold more pixels than this.
