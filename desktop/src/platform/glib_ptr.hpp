@@ -13,63 +13,29 @@
 namespace zarvo::platform {
 
 namespace glib_detail {
-struct ObjectUnref {
-  void operator()(gpointer object) const {
-    if (object != nullptr) g_object_unref(object);
+// A unique_ptr calls its deleter only with a value, never with null.
+template <auto Release>
+struct Releaser {
+  template <class T>
+  void operator()(T* value) const {
+    Release(value);
   }
 };
-struct Free {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-struct StrvFree {
-  void operator()(gchar** strings) const { g_strfreev(strings); }
-};
-struct ErrorFree {
-  void operator()(GError* error) const {
-    if (error != nullptr) g_error_free(error);
-  }
-};
-struct BytesUnref {
-  void operator()(GBytes* bytes) const {
-    if (bytes != nullptr) g_bytes_unref(bytes);
-  }
-};
-struct UriUnref {
-  void operator()(GUri* uri) const {
-    if (uri != nullptr) g_uri_unref(uri);
-  }
-};
-struct KeyFileFree {
-  void operator()(GKeyFile* file) const {
-    if (file != nullptr) g_key_file_free(file);
-  }
-};
-struct VariantUnref {
-  void operator()(GVariant* value) const {
-    if (value != nullptr) g_variant_unref(value);
-  }
-};
-struct MainContextUnref {
-  void operator()(GMainContext* context) const {
-    if (context != nullptr) g_main_context_unref(context);
-  }
-};
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const {
-    if (loop != nullptr) g_main_loop_unref(loop);
-  }
-};
-struct ListFree {
-  void operator()(GList* list) const { g_list_free(list); }
-};
-struct SListFree {
-  void operator()(GSList* list) const { g_slist_free(list); }
-};
+using ObjectUnref = Releaser<g_object_unref>;
+using Free = Releaser<g_free>;
+using StrvFree = Releaser<g_strfreev>;
+using ErrorFree = Releaser<g_error_free>;
+using BytesUnref = Releaser<g_bytes_unref>;
+using UriUnref = Releaser<g_uri_unref>;
+using KeyFileFree = Releaser<g_key_file_free>;
+using VariantUnref = Releaser<g_variant_unref>;
+using MainContextUnref = Releaser<g_main_context_unref>;
+using MainLoopUnref = Releaser<g_main_loop_unref>;
+using ListFree = Releaser<g_list_free>;
+using SListFree = Releaser<g_slist_free>;
 template <GType (*TypeOf)()>
 struct BoxedFree {
-  void operator()(gpointer boxed) const {
-    if (boxed != nullptr) g_boxed_free(TypeOf(), boxed);
-  }
+  void operator()(gpointer boxed) const { g_boxed_free(TypeOf(), boxed); }
 };
 }  // namespace glib_detail
 
