@@ -52,6 +52,32 @@ window.__uiBlockTimer = setInterval(() => {
   watch.last = now;
 }, 10);
 performance.clearMeasures();
+window.__handedOver = null;
+done(true);
+"""
+
+MAKE_FILE = """
+const [data, name] = arguments;
+const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+window.__picture = new File([bytes], name, { type: 'image/png' });
+done(true);
+"""
+
+# The picture handed to the screen's file input, as a chosen file is.
+HAND_OVER = """
+const transfer = new DataTransfer();
+transfer.items.add(window.__picture);
+const input = document.querySelector('.dropzone-container input[type=file]');
+input.files = transfer.files;
+window.__handedOver = performance.now();
+input.dispatchEvent(new Event('change', { bubbles: true }));
+window.__steps = [];
+const watch = () => {
+  const step = document.querySelector('.processing-step-desc')?.textContent;
+  if (step && window.__steps[window.__steps.length - 1] !== step) window.__steps.push(step);
+  if (!document.querySelector('.cutout-result, .status-alert')) requestAnimationFrame(watch);
+};
+watch();
 done(true);
 """
 
@@ -59,7 +85,10 @@ done(true);
 SAVE_WHEN_SHOWN = """
 const save = () => {
   const button = document.querySelector('.cutout-result .tool-bottom-actions .btn-primary');
-  if (button) button.click();
+  if (button) {
+    window.__saveClicked = performance.now();
+    button.click();
+  }
   else if (!document.querySelector('.status-alert')) setTimeout(save, 10);
 };
 save();
@@ -71,10 +100,15 @@ clearInterval(window.__uiBlockTimer);
 const watch = window.__uiBlock;
 watch.max = Math.max(watch.max, performance.now() - watch.last);
 const phases = {};
+const starts = {};
 for (const entry of performance.getEntriesByType('measure'))
-  if (entry.name.startsWith('zarvo-bg:')) phases[entry.name.slice(9)] = entry.duration;
+  if (entry.name.startsWith('zarvo-bg:')) {
+    phases[entry.name.slice(9)] = entry.duration;
+    starts[entry.name.slice(9)] = entry.startTime - window.__handedOver;
+  }
+starts.save = window.__saveClicked - window.__handedOver;
 const alert = document.querySelector('.status-alert');
-done({ block: watch.max, phases, error: alert ? alert.textContent : null, steps: window.__steps });
+done({ block: watch.max, phases, starts, error: alert ? alert.textContent : null, steps: window.__steps });
 """
 
 
@@ -108,8 +142,11 @@ def timed_cut_out(program, opts, picture, saved):
         with open(picture, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
         driver.run(WATCH)
+        # The picture is made a File first: turning the base64 text into
+        # bytes is the driver's work, not the program's.
+        driver.run(MAKE_FILE, data, os.path.basename(picture))
         started = time.monotonic()
-        driver.run(real.GIVE_PICTURE, data, os.path.basename(picture))
+        driver.run(HAND_OVER)
         driver.run(SAVE_WHEN_SHOWN)
         deadline = started + 1800
         while not (os.path.exists(saved) and os.path.getsize(saved) > 0) and time.monotonic() < deadline:
@@ -157,7 +194,8 @@ def measure(opts, runs=2, log=print):
                     raise RuntimeError(f"a cached use downloaded again: {state['steps']}")
                 cached.append((seconds, state))
                 log(f"  cached use {i + 1}: {seconds:.1f} s, longest block {state['block']:.0f} ms, "
-                    f"phases {json.dumps({k: round(v) for k, v in state['phases'].items()})}")
+                    f"phases {json.dumps({k: round(v) for k, v in state['phases'].items()})}, "
+                    f"started at {json.dumps({k: round(v) for k, v in sorted(state['starts'].items(), key=lambda kv: kv[1])})}")
             score = composites.iou(composites.gray(program.path("again-0.png"), "alpha"), composites.gray(mask, "gray"))
     finally:
         stop(display)

@@ -1,8 +1,10 @@
 // Phases of one background removal as user-timing measures named
-// "zarvo-bg:<phase>" (the cache read, the session, the decode, the prepared
-// input, the run, the mask, the PNG), so that a benchmark can read where the
-// time of a use went. Only the latest measure of each phase is kept.
-export type Phase = 'cache' | 'session' | 'decode' | 'input' | 'run' | 'mask' | 'png';
+// "zarvo-bg:<phase>" (the runtime's start, the cache read, the session, the
+// decode, the prepared input, the run, the mask, the PNG), so that a
+// benchmark can read where the time of a use went. Only the latest measure of
+// each phase is kept. The runtime's start overlaps the decode and the cache
+// read.
+export type Phase = 'runtime' | 'cache' | 'session' | 'decode' | 'input' | 'run' | 'mask' | 'png';
 
 export const PHASE_PREFIX = 'zarvo-bg:';
 

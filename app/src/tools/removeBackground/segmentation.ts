@@ -4,7 +4,7 @@
 import { refuseOversizedImage } from '../../services/imageHeader';
 import { currentMessages } from '../../i18n/language';
 import { throwIfAborted } from '../../utils/cancellation';
-import { getSegmentationSession, type ProgressCallback } from './segmentationModel';
+import { getSegmentationSession, prepareSegmentationRuntime, type ProgressCallback } from './segmentationModel';
 import { timedPhase } from './phaseTiming';
 import { errorText } from '../../utils/errorText';
 
@@ -97,6 +97,7 @@ function yieldToPage(): Promise<void> {
 /** A PNG of the image's size whose background is transparent. */
 export async function removeImageBackground(file: File, onProgress: ProgressCallback, signal?: AbortSignal): Promise<Blob> {
   throwIfAborted(signal);
+  prepareSegmentationRuntime();
   const bitmap = await timedPhase('decode', () => decode(file));
   const surfaces: Surface[] = [];
   try {

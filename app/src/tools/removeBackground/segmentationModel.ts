@@ -216,8 +216,65 @@ export async function loadRuntime(backend: Backend): Promise<Ort> {
   return ort;
 }
 
-async function makeSession(backend: Backend, bytes: Uint8Array): Promise<SessionRecord> {
-  const ort = await loadRuntime(backend);
+/**
+ * An ONNX model of one Identity node (float x -> y). Making a session from
+ * it starts a runtime build: its WebAssembly module is fetched, compiled and
+ * instantiated, which takes a second or two and needs nothing of the
+ * segmentation model.
+ */
+const STARTER_MODEL = 'CAg6NwoQCgF4EgF5IghJZGVudGl0eRIBdFoPCgF4EgoKCAgBEgQKAggBYg8KAXkSCgoICAESBAoCCAFCBAoAEA0=';
+
+const builds = new Map<Backend, Promise<Ort>>();
+
+/**
+ * Loads the build of the backend and starts its WebAssembly module, once
+ * per page; a failed start is forgotten, so that the next attempt loads again.
+ */
+function startBuild(backend: Backend): Promise<Ort> {
+  let started = builds.get(backend);
+  if (!started) {
+    const attempt = timedPhase('runtime', async () => {
+      const ort = await loadRuntime(backend);
+      const starter = Uint8Array.from(atob(STARTER_MODEL), (c) => c.charCodeAt(0));
+      const session = await ort.InferenceSession.create(starter, { executionProviders: [backend], logSeverityLevel: 3 });
+      await session.release();
+      return ort;
+    });
+    attempt.catch(() => {
+      if (builds.get(backend) === attempt) builds.delete(backend);
+    });
+    builds.set(backend, attempt);
+    started = attempt;
+  }
+  return started;
+}
+
+interface RuntimeStart {
+  backend: Backend;
+  /** The chosen build, started; a failure waits here for the session's maker. */
+  ort: Promise<Ort>;
+}
+
+let runtimeStart: Promise<RuntimeStart> | null = null;
+
+/** The probe and the start of the build it chooses, begun once for the next session. */
+function startRuntime(): Promise<RuntimeStart> {
+  runtimeStart ??= probeBackend().then((backend) => ({ backend, ort: startBuild(backend) }));
+  return runtimeStart;
+}
+
+/**
+ * Begins, ahead of the session, what making it needs of the page alone: the
+ * backend probe and the start of the runtime build. A use calls it first, so
+ * that the start runs while the picture is decoded and the model's bytes are
+ * read; nothing starts once the page has a session.
+ */
+export function prepareSegmentationRuntime(): void {
+  if (!sharedSession) void startRuntime();
+}
+
+async function makeSession(backend: Backend, runtime: Promise<Ort>, bytes: Uint8Array): Promise<SessionRecord> {
+  const ort = await runtime;
   const session = await timedPhase('session', () =>
     ort.InferenceSession.create(bytes, { executionProviders: [backend], logSeverityLevel: 3 }),
   );
@@ -232,11 +289,20 @@ export async function createSegmentationSession(
   signal: AbortSignal | undefined,
   model: SegmentationModel = currentModel,
 ): Promise<SessionRecord> {
-  const { bytes, cached } = await loadModelBytes(onProgress, signal, model);
+  const start = startRuntime();
+  let loaded: ModelBytes;
+  try {
+    loaded = await loadModelBytes(onProgress, signal, model);
+  } finally {
+    // The next session probes afresh.
+    if (runtimeStart === start) runtimeStart = null;
+  }
+  const { bytes, cached } = loaded;
   onProgress({ stage: 'prepare' });
-  if ((await probeBackend()) === 'webgpu') {
+  const { backend, ort } = await start;
+  if (backend === 'webgpu') {
     try {
-      const record = await makeSession('webgpu', bytes);
+      const record = await makeSession('webgpu', ort, bytes);
       sessionBackend = 'webgpu';
       return record;
     } catch {
@@ -244,7 +310,7 @@ export async function createSegmentationSession(
     }
   }
   try {
-    const record = await makeSession('wasm', bytes);
+    const record = await makeSession('wasm', backend === 'wasm' ? ort : startBuild('wasm'), bytes);
     sessionBackend = 'wasm';
     return record;
   } catch (error) {

@@ -169,6 +169,34 @@ describe('when the download host fails', () => {
   });
 });
 
+describe('the runtime', () => {
+  it('starts while the model downloads; a build that cannot start fails the use with its own message', async () => {
+    host.mode = 'slow';
+    let page = await openScreen();
+    const modules: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('.wasm')) modules.push(request.url());
+    });
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
+      timeout: 30_000,
+    });
+    await expect.poll(() => modules, { timeout: 30_000 }).toHaveLength(1);
+    expect(modules[0]).toMatch(/ort-wasm-simd-threaded\.wasm/);
+    await page.click('.cancel-processing-btn');
+    expect(await alertText(page)).toBe('Cancelled.');
+    await context?.close();
+
+    host.mode = 'ok';
+    page = await openScreen();
+    await page.route(/\.wasm$/, (route) => route.fulfill({ status: 404, body: '' }));
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    const text = await alertText(page);
+    expect(text).toMatch(/wasm/i);
+    expect(text).not.toMatch(/previous call|multiple calls/);
+  });
+});
+
 describe('a damaged cache entry', () => {
   it('fails with the runtime message once, is dropped, and the next use downloads a good model', async () => {
     const page = await openScreen();
