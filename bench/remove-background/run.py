@@ -39,6 +39,11 @@ import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
 WIDTH, HEIGHT = 2000, 1500
+# The longest UI-thread block of a cached use with the build before the model
+# worked at 640 inside (1024 inside, run on the page's thread without a
+# break), measured with this script on a quiet machine (load 1.5): 17.1 to
+# 19.4 s over its runs; the smaller is the figure blocks are held against.
+BLOCK_BEFORE_MS = 17_100
 PICTURE = ("gamepad-dune", "Dune", "input-gaming", 0.55, (0.45, 0.6))
 
 # The longest gap between the ticks of a 10 ms timer is the longest time the
@@ -219,7 +224,8 @@ def main():
     print(f"program, first use (download from loopback, check, cache, session, run, save): {m['first']:.1f} s, "
           f"longest UI block {m['first_block'] / 1000:.1f} s")
     print(f"program, cached after a restart: {cached:.1f} s (median of {len(m['cached'])}) = "
-          f"{cached / m['native']:.2f} x onnxruntime-node; longest UI block {max(m['cached_block']) / 1000:.1f} s")
+          f"{cached / m['native']:.2f} x onnxruntime-node; longest UI block {max(m['cached_block']) / 1000:.1f} s "
+          f"= {max(m['cached_block']) / BLOCK_BEFORE_MS:.2f} of the build before ({BLOCK_BEFORE_MS / 1000:.1f} s)")
     return 0
 
 
