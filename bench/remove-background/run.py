@@ -4,16 +4,18 @@ background removal in the real program, a test build driven through
 WebKitWebDriver under a private Xvfb, with the real model served from a
 download host on loopback over HTTPS:
 
-1. first use: from handing a 2000 x 1500 picture to the screen to the saved
-   PNG on disk, the model downloaded (from loopback), checked, cached and its
-   session made on the way;
+1. first use: from handing a 2000 x 1500 picture to the screen (3 s after it
+   opened, as a person takes to choose it) to the saved PNG on disk, the
+   model downloaded (from loopback), checked, cached and its session made on
+   the way;
 2. cached: the same after a restart of the program, the host stopped
    (`--runs` restarts);
 
 each with the longest time the page's UI thread was blocked (the longest gap
-between the ticks of a 10 ms timer in the page) and the phases the page
-records (user-timing measures "zarvo-bg:<phase>"). Beside it, measured in the
-same run: the native runtime, onnxruntime-node on one thread, doing the same
+between the ticks of a 10 ms timer in the page), apart for the opening of
+the screen and for the use, and the phases the page records (user-timing
+measures "zarvo-bg:<phase>"). Beside it, measured in the same run: the
+native runtime, onnxruntime-node on one thread, doing the same
 work on the same model file (session creation, then decode, squeeze, run,
 mask, alpha at full size, PNG encode and write: ort_native.mjs).
 
@@ -24,7 +26,6 @@ mask, alpha at full size, PNG encode and write: ort_native.mjs).
 import base64
 import json
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,11 +35,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "removeBackground"))
-from webdriver_session import ProgramRun, alive, program_options, start_display, stop, wait_until  # noqa: E402
+from webdriver_session import ProgramRun, alive, program_options, start_display, stop  # noqa: E402
 import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
 WIDTH, HEIGHT = 2000, 1500
+# The picture is handed over this long after the screen opened, as a person
+# takes at least as long to choose it in the file dialog. The screen starts
+# the runtime build when it opens; its UI-thread block during that time is
+# reported apart ("opening").
+CHOOSING_SECONDS = 3.0
 # The longest UI-thread block of a cached use with the build before the model
 # worked at 640 inside (1024 inside, run on the page's thread without a
 # break), measured with this script on a quiet machine (load 1.5): 17.1 to
@@ -59,6 +65,15 @@ window.__uiBlockTimer = setInterval(() => {
 performance.clearMeasures();
 window.__handedOver = null;
 done(true);
+"""
+
+# What the longest block was so far; the watch starts again.
+TAKE_BLOCK = """
+const watch = window.__uiBlock;
+const longest = Math.max(watch.max, performance.now() - watch.last);
+watch.max = 0;
+watch.last = performance.now();
+done(longest);
 """
 
 MAKE_FILE = """
@@ -142,14 +157,17 @@ def timed_cut_out(program, opts, picture, saved):
     try:
         pid = driver.program_pid()
         driver.wait_loaded()
+        driver.run(WATCH)
         if driver.wait_for(real.OPEN_TOOL, timeout=30) is not True:
             raise RuntimeError("the screen did not open")
+        opened = time.monotonic()
         with open(picture, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
-        driver.run(WATCH)
         # The picture is made a File first: turning the base64 text into
         # bytes is the driver's work, not the program's.
         driver.run(MAKE_FILE, data, os.path.basename(picture))
+        time.sleep(max(0.0, opened + CHOOSING_SECONDS - time.monotonic()))
+        open_block = driver.run(TAKE_BLOCK)
         started = time.monotonic()
         driver.run(HAND_OVER)
         driver.run(SAVE_WHEN_SHOWN)
@@ -162,14 +180,10 @@ def timed_cut_out(program, opts, picture, saved):
         state = real.wait_result(driver, 120, READ)
         if not os.path.exists(saved) or not state or state.get("error"):
             raise RuntimeError(f"no cut-out: {state}")
+        state["open_block"] = open_block
         return seconds, state
     finally:
-        driver.close()
-        program.driver = None
-        # The next start must not hand its launch over to this one.
-        if pid and not wait_until(lambda: not alive(pid), True, 10):
-            os.kill(pid, signal.SIGKILL)
-            wait_until(lambda: not alive(pid), True, 10)
+        program.stop_program(pid)
 
 
 def measure(opts, runs=2, log=print):
@@ -190,7 +204,8 @@ def measure(opts, runs=2, log=print):
                 first, first_state = timed_cut_out(program, opts, picture, program.path("first.png"))
             finally:
                 host.close()
-            log(f"  first use: {first:.1f} s, longest block {first_state['block']:.0f} ms, "
+            log(f"  first use: {first:.1f} s, longest block {first_state['block']:.0f} ms "
+                f"(opening {first_state['open_block']:.0f} ms), "
                 f"phases {json.dumps({k: round(v) for k, v in first_state['phases'].items()})}")
             cached = []
             for i in range(runs):
@@ -198,7 +213,8 @@ def measure(opts, runs=2, log=print):
                 if any("MB" in s for s in state.get("steps") or []):
                     raise RuntimeError(f"a cached use downloaded again: {state['steps']}")
                 cached.append((seconds, state))
-                log(f"  cached use {i + 1}: {seconds:.1f} s, longest block {state['block']:.0f} ms, "
+                log(f"  cached use {i + 1}: {seconds:.1f} s, longest block {state['block']:.0f} ms "
+                    f"(opening {state['open_block']:.0f} ms), "
                     f"phases {json.dumps({k: round(v) for k, v in state['phases'].items()})}, "
                     f"started at {json.dumps({k: round(v) for k, v in sorted(state['starts'].items(), key=lambda kv: kv[1])})}")
             score = composites.iou(composites.gray(program.path("again-0.png"), "alpha"), composites.gray(mask, "gray"))
@@ -207,7 +223,9 @@ def measure(opts, runs=2, log=print):
     native = [(reference["createMs"] + use) / 1000 for use in reference["useMs"][:1]][0]
     return {
         "first": first, "first_block": first_state["block"], "cached": [c[0] for c in cached],
-        "cached_block": [c[1]["block"] for c in cached], "phases": cached[0][1]["phases"], "native": native,
+        "cached_block": [c[1]["block"] for c in cached],
+        "open_block": max([first_state["open_block"]] + [c[1]["open_block"] for c in cached]),
+        "phases": cached[0][1]["phases"], "native": native,
         "native_create": reference["createMs"] / 1000, "native_use": reference["useMs"][0] / 1000, "iou": score,
     }
 
@@ -226,6 +244,7 @@ def main():
     print(f"program, cached after a restart: {cached:.1f} s (median of {len(m['cached'])}) = "
           f"{cached / m['native']:.2f} x onnxruntime-node; longest UI block {max(m['cached_block']) / 1000:.1f} s "
           f"= {max(m['cached_block']) / BLOCK_BEFORE_MS:.2f} of the build before ({BLOCK_BEFORE_MS / 1000:.1f} s)")
+    print(f"longest UI block in the {CHOOSING_SECONDS:.0f} s after the screen opened: {m['open_block'] / 1000:.2f} s")
     return 0
 
 

@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -295,6 +296,17 @@ class ProgramRun:
         """Starts `opts.program --automation <args>` under `opts.driver`; answers the session."""
         self.driver = Session(opts.driver, os.path.abspath(opts.program), list(args), self.env, cwd)
         return self.driver
+
+    def stop_program(self, pid, seconds=10):
+        """Ends the session and waits for the program (`pid`) to end, killing
+        it when it does not: a program left running would take the next
+        start's launch over, and that start would never answer."""
+        if self.driver:
+            self.driver.close()
+            self.driver = None
+        if pid and not wait_until(lambda: not alive(pid), True, seconds):
+            os.kill(pid, signal.SIGKILL)
+            wait_until(lambda: not alive(pid), True, seconds)
 
     def close(self):
         if self.driver:

@@ -15,7 +15,7 @@ import { saveBlob } from '../../platform/platform';
 import type { RemoveBackgroundProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { cutoutName, removeImageBackground } from './segmentation';
-import type { RemovalProgress } from './segmentationModel';
+import { prepareSegmentationRuntime, type RemovalProgress } from './segmentationModel';
 import { errorText } from '../../utils/errorText';
 
 /** The catalogue colour of background removal. */
@@ -51,6 +51,20 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
   const [result, setResult] = useState<CutoutResult | null>(null);
   const [error, setError] = useState<string | null>(null);
   const name = useResultName(result?.filename ?? '', result);
+
+  // The runtime build starts once the screen has been drawn: by the time a
+  // picture is chosen its module is compiled, and a use waits for the model
+  // alone. It is loaded once per page, with or without a use.
+  useEffect(() => {
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(prepareSegmentationRuntime, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, []);
 
   // The preview's address lives as long as its result.
   useEffect(() => {

@@ -265,9 +265,10 @@ function startRuntime(): Promise<RuntimeStart> {
 
 /**
  * Begins, ahead of the session, what making it needs of the page alone: the
- * backend probe and the start of the runtime build. A use calls it first, so
- * that the start runs while the picture is decoded and the model's bytes are
- * read; nothing starts once the page has a session.
+ * backend probe and the start of the runtime build. The screen calls it once
+ * drawn and a use calls it first, so that the start runs while a picture is
+ * chosen, or else while it is decoded and the model's bytes are read; nothing
+ * starts once the page has a session.
  */
 export function prepareSegmentationRuntime(): void {
   if (!sharedSession) void startRuntime();

@@ -52,7 +52,7 @@ afterEach(async () => {
 });
 
 /** A fresh page (and so a fresh cache and session) with the screen mounted. */
-async function openScreen(): Promise<Page> {
+async function openScreen(beforeMount?: (page: Page) => Promise<void>): Promise<Page> {
   context = await session.browser.newContext({ locale: 'en-US', ignoreHTTPSErrors: true });
   await context.addInitScript(() => {
     localStorage.setItem('zarvo-lang', 'en');
@@ -61,6 +61,7 @@ async function openScreen(): Promise<Page> {
   const page = await context.newPage();
   await page.goto(server.blankPage);
   await importInto(page, 'demo', '/tests/e2e/removeBackground/cutoutDemo.tsx');
+  await beforeMount?.(page);
   await page.evaluate((record) => demo.mount(record), model);
   await page.waitForSelector('.dropzone-container');
   return page;
@@ -170,26 +171,29 @@ describe('when the download host fails', () => {
 });
 
 describe('the runtime', () => {
-  it('starts while the model downloads; a build that cannot start fails the use with its own message', async () => {
+  it('starts when the screen opens, once; a build that cannot start fails the use with its own message', async () => {
     host.mode = 'slow';
-    let page = await openScreen();
     const modules: string[] = [];
-    page.on('request', (request) => {
-      if (request.url().endsWith('.wasm')) modules.push(request.url());
+    let page = await openScreen(async (p) => {
+      p.on('request', (request) => {
+        if (request.url().endsWith('.wasm')) modules.push(request.url());
+      });
     });
+    await expect.poll(() => modules, { timeout: 30_000 }).toHaveLength(1);
+    expect(modules[0]).toMatch(/ort-wasm-simd-threaded\.wasm/);
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
       timeout: 30_000,
     });
-    await expect.poll(() => modules, { timeout: 30_000 }).toHaveLength(1);
-    expect(modules[0]).toMatch(/ort-wasm-simd-threaded\.wasm/);
     await page.click('.cancel-processing-btn');
     expect(await alertText(page)).toBe('Cancelled.');
+    expect(modules).toHaveLength(1);
     await context?.close();
 
     host.mode = 'ok';
-    page = await openScreen();
-    await page.route(/\.wasm$/, (route) => route.fulfill({ status: 404, body: '' }));
+    page = await openScreen(async (p) => {
+      await p.route(/\.wasm$/, (route) => route.fulfill({ status: 404, body: '' }));
+    });
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     const text = await alertText(page);
     expect(text).toMatch(/wasm/i);

@@ -166,6 +166,7 @@ def cut_out(program, opts, pictures, label):
     result saved; answers the steps shown for each picture (None where it
     failed), the saved files and the page's state at the end."""
     driver = program.start(opts, [], program.folder)
+    pid = driver.program_pid()
     driver.wait_loaded()
     check(driver.wait_for(OPEN_TOOL, timeout=30) is True, f"{label}: the screen opens from the sidebar")
     steps, saved = [], []
@@ -186,8 +187,7 @@ def cut_out(program, opts, pictures, label):
         steps.append((result or {}).get("steps") if ok else None)
         saved.append(target)
     state = wait_result(driver, 120, STATE) or {"caches": [], "violations": []}
-    driver.close()
-    program.driver = None
+    program.stop_program(pid)
     return steps, saved, state
 
 
@@ -200,13 +200,13 @@ def refused_redirect(program, opts, picture, tag):
     program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
     try:
         driver = program.start(opts, [], program.folder)
+        pid = driver.program_pid()
         driver.wait_loaded()
         check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "redirect: the screen opens from the sidebar")
         give(driver, picture)
         result = wait_result(driver, 120) or {}
         state = wait_result(driver, 60, STATE)
-        driver.close()
-        program.driver = None
+        program.stop_program(pid)
     finally:
         host.close()
         elsewhere.close()
