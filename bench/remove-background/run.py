@@ -76,31 +76,6 @@ watch.last = performance.now();
 done(longest);
 """
 
-MAKE_FILE = """
-const [data, name] = arguments;
-const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-window.__picture = new File([bytes], name, { type: 'image/png' });
-done(true);
-"""
-
-# The picture handed to the screen's file input, as a chosen file is.
-HAND_OVER = """
-const transfer = new DataTransfer();
-transfer.items.add(window.__picture);
-const input = document.querySelector('.dropzone-container input[type=file]');
-input.files = transfer.files;
-window.__handedOver = performance.now();
-input.dispatchEvent(new Event('change', { bubbles: true }));
-window.__steps = [];
-const watch = () => {
-  const step = document.querySelector('.processing-step-desc')?.textContent;
-  if (step && window.__steps[window.__steps.length - 1] !== step) window.__steps.push(step);
-  if (!document.querySelector('.cutout-result, .status-alert')) requestAnimationFrame(watch);
-};
-watch();
-done(true);
-"""
-
 # The result is saved as soon as it shows, without waiting for a poll.
 SAVE_WHEN_SHOWN = """
 const save = () => {
@@ -165,11 +140,11 @@ def timed_cut_out(program, opts, picture, saved):
             data = base64.b64encode(f.read()).decode("ascii")
         # The picture is made a File first: turning the base64 text into
         # bytes is the driver's work, not the program's.
-        driver.run(MAKE_FILE, data, os.path.basename(picture))
+        driver.run(real.MAKE_FILE, data, os.path.basename(picture))
         time.sleep(max(0.0, opened + CHOOSING_SECONDS - time.monotonic()))
         open_block = driver.run(TAKE_BLOCK)
         started = time.monotonic()
-        driver.run(HAND_OVER)
+        driver.run(real.HAND_OVER)
         driver.run(SAVE_WHEN_SHOWN)
         deadline = started + 1800
         while not (os.path.exists(saved) and os.path.getsize(saved) > 0) and time.monotonic() < deadline:

@@ -15,7 +15,7 @@ import { saveBlob } from '../../platform/platform';
 import type { RemoveBackgroundProps } from '../../shell/screenProps';
 import { isAbortError } from '../../utils/cancellation';
 import { cutoutName, removeImageBackground } from './segmentation';
-import { prepareSegmentationRuntime, type RemovalProgress } from './segmentationModel';
+import { dropPrereadModel, prepareSegmentationRuntime, prereadCachedModel, type RemovalProgress } from './segmentationModel';
 import { errorText } from '../../utils/errorText';
 
 /** The catalogue colour of background removal. */
@@ -52,17 +52,22 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
   const [error, setError] = useState<string | null>(null);
   const name = useResultName(result?.filename ?? '', result);
 
-  // The runtime build starts once the screen has been drawn: by the time a
-  // picture is chosen its module is compiled, and a use waits for the model
-  // alone. It is loaded once per page, with or without a use.
+  // Once the screen has been drawn, the runtime build starts and a cached
+  // model's bytes are read, while a picture is chosen: a use then waits for
+  // the session and the run. The build is loaded once per page, with or
+  // without a use; bytes not taken are let go with the screen.
   useEffect(() => {
     let timer = 0;
     const frame = requestAnimationFrame(() => {
-      timer = window.setTimeout(prepareSegmentationRuntime, 0);
+      timer = window.setTimeout(() => {
+        prepareSegmentationRuntime();
+        prereadCachedModel();
+      }, 0);
     });
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
+      dropPrereadModel();
     };
   }, []);
 

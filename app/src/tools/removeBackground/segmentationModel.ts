@@ -66,6 +66,7 @@ export function configureSegmentationModel(model: SegmentationModel): void {
   if (new URL(model.url).protocol !== 'https:') throw new Error('The model address must be https.');
   currentModel = model;
   sharedSession = null;
+  preread = null;
 }
 
 export function segmentationModel(): SegmentationModel {
@@ -159,12 +160,68 @@ export interface ModelBytes {
   cached: boolean;
 }
 
+/**
+ * The cached model's bytes, read chunk by chunk into one buffer of the
+ * model's size: the page's thread copies a chunk at a time rather than the
+ * whole file at once. An entry of another size is read whole all the same.
+ */
+async function readCachedModel(model: SegmentationModel): Promise<Uint8Array | null> {
+  const cache = await openModelCache(model);
+  const hit = cache ? await cache.match(model.url) : undefined;
+  if (!hit?.body) return hit ? new Uint8Array(await hit.arrayBuffer()) : null;
+  const buffer = new Uint8Array(model.bytes);
+  const rest: Uint8Array[] = [];
+  let filled = 0;
+  const reader = hit.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (!rest.length && filled + value.length <= buffer.length) {
+      buffer.set(value, filled);
+      filled += value.length;
+    } else {
+      rest.push(value);
+    }
+  }
+  if (!rest.length) return filled === buffer.length ? buffer : buffer.slice(0, filled);
+  return new Uint8Array(await new Blob([buffer.subarray(0, filled), ...rest] as BlobPart[]).arrayBuffer());
+}
+
+let preread: { model: SegmentationModel; bytes: Promise<Uint8Array | null> } | null = null;
+
+/**
+ * Starts reading the cached model's bytes ahead of a use, while a picture is
+ * chosen; nothing is downloaded. The next session takes them; a miss or a
+ * failed read leaves the session to look the cache up itself.
+ */
+export function prereadCachedModel(): void {
+  if (sharedSession || preread) return;
+  const model = currentModel;
+  preread = { model, bytes: readCachedModel(model).catch(() => null) };
+}
+
+/** Lets go of bytes read ahead and not taken (the screen went away). */
+export function dropPrereadModel(): void {
+  preread = null;
+}
+
+function takePreread(model: SegmentationModel): Promise<Uint8Array | null> | null {
+  const taken = preread;
+  preread = null;
+  return taken && taken.model === model ? taken.bytes : null;
+}
+
 /** The model's bytes: from the cache when there, else downloaded, verified and stored. */
 export async function loadModelBytes(
   onProgress: ProgressCallback,
   signal: AbortSignal | undefined,
   model: SegmentationModel = currentModel,
 ): Promise<ModelBytes> {
+  const ahead = takePreread(model);
+  if (ahead) {
+    const bytes = await timedPhase('cache', () => ahead);
+    if (bytes) return { bytes, cached: true };
+  }
   const cache = await openModelCache(model);
   if (cache) {
     const cached = await timedPhase('cache', async () => {

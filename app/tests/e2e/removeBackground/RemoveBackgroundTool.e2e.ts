@@ -215,6 +215,15 @@ describe('a damaged cache entry', () => {
     await page.waitForSelector('.cutout-result', { timeout: 60_000 });
     expect(host.log).toHaveLength(1);
   });
+
+  it('read ahead while the screen is open, a longer entry is taken whole, fails the same way and is dropped', async () => {
+    const damaged = Array.from({ length: model.bytes + 10 }, (_, i) => i % 251);
+    const page = await openScreen((p) => p.evaluate(([record, bytes]) => demo.putInCache(record, bytes), [model, damaged] as const));
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    expect(await alertText(page)).not.toBe('');
+    expect(host.log).toHaveLength(0);
+    expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([]);
+  });
 });
 
 describe('inputs the screen refuses', () => {

@@ -41,13 +41,22 @@ if (link && location.pathname !== '/remove-background') link.click();
 done(location.pathname === '/remove-background' && document.querySelector('.dropzone-container') ? true : null);
 """
 
-GIVE_PICTURE = """
+# A picture is given in two steps: its bytes become a File in the page, then
+# the File is handed to the screen's file input as a chosen file is (the
+# time of a use starts there: window.__handedOver).
+MAKE_FILE = """
 const [data, name] = arguments;
 const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+window.__picture = new File([bytes], name, { type: 'image/png' });
+done(true);
+"""
+
+HAND_OVER = """
 const transfer = new DataTransfer();
-transfer.items.add(new File([bytes], name, { type: 'image/png' }));
+transfer.items.add(window.__picture);
 const input = document.querySelector('.dropzone-container input[type=file]');
 input.files = transfer.files;
+window.__handedOver = performance.now();
 input.dispatchEvent(new Event('change', { bubbles: true }));
 window.__steps = [];
 const watch = () => {
@@ -158,7 +167,8 @@ def wait_result(driver, seconds, script=RESULT):
 
 def give(driver, picture):
     with open(picture, "rb") as f:
-        driver.run(GIVE_PICTURE, base64.b64encode(f.read()).decode("ascii"), os.path.basename(picture))
+        driver.run(MAKE_FILE, base64.b64encode(f.read()).decode("ascii"), os.path.basename(picture))
+    driver.run(HAND_OVER)
 
 
 def cut_out(program, opts, pictures, label):
