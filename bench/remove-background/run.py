@@ -42,8 +42,8 @@ import real_model_in_program as real  # noqa: E402
 WIDTH, HEIGHT = 2000, 1500
 # The picture is handed over this long after the screen opened, as a person
 # takes at least as long to choose it in the file dialog. The screen starts
-# the runtime build when it opens; its UI-thread block during that time is
-# reported apart ("opening").
+# the runtime build and reads a cached model when it opens; the UI-thread
+# block during that time is reported apart ("opening").
 CHOOSING_SECONDS = 3.0
 # The longest UI-thread block of a cached use with the build before the model
 # worked at 640 inside (1024 inside, run on the page's thread without a
@@ -63,7 +63,6 @@ window.__uiBlockTimer = setInterval(() => {
   watch.last = now;
 }, 10);
 performance.clearMeasures();
-window.__handedOver = null;
 done(true);
 """
 

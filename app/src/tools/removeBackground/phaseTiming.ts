@@ -2,8 +2,9 @@
 // "zarvo-bg:<phase>" (the runtime's start, the cache read, the session, the
 // decode, the prepared input, the run, the mask, the PNG), so that a
 // benchmark can read where the time of a use went. Only the latest measure of
-// each phase is kept. The runtime's start overlaps the decode and the cache
-// read.
+// each phase is kept. The runtime's start and a read of the cached model
+// ahead of a use come while the picture is chosen; "cache" is then the time
+// the use still waited for the model's bytes.
 export type Phase = 'runtime' | 'cache' | 'session' | 'decode' | 'input' | 'run' | 'mask' | 'png';
 
 export const PHASE_PREFIX = 'zarvo-bg:';

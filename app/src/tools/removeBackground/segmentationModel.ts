@@ -160,31 +160,11 @@ export interface ModelBytes {
   cached: boolean;
 }
 
-/**
- * The cached model's bytes, read chunk by chunk into one buffer of the
- * model's size: the page's thread copies a chunk at a time rather than the
- * whole file at once. An entry of another size is read whole all the same.
- */
+/** The cached model's bytes, or null when the cache is missing or has no entry. */
 async function readCachedModel(model: SegmentationModel): Promise<Uint8Array | null> {
   const cache = await openModelCache(model);
   const hit = cache ? await cache.match(model.url) : undefined;
-  if (!hit?.body) return hit ? new Uint8Array(await hit.arrayBuffer()) : null;
-  const buffer = new Uint8Array(model.bytes);
-  const rest: Uint8Array[] = [];
-  let filled = 0;
-  const reader = hit.body.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (!rest.length && filled + value.length <= buffer.length) {
-      buffer.set(value, filled);
-      filled += value.length;
-    } else {
-      rest.push(value);
-    }
-  }
-  if (!rest.length) return filled === buffer.length ? buffer : buffer.slice(0, filled);
-  return new Uint8Array(await new Blob([buffer.subarray(0, filled), ...rest] as BlobPart[]).arrayBuffer());
+  return hit ? new Uint8Array(await hit.arrayBuffer()) : null;
 }
 
 let preread: { model: SegmentationModel; bytes: Promise<Uint8Array | null> } | null = null;
@@ -218,18 +198,10 @@ export async function loadModelBytes(
   model: SegmentationModel = currentModel,
 ): Promise<ModelBytes> {
   const ahead = takePreread(model);
-  if (ahead) {
-    const bytes = await timedPhase('cache', () => ahead);
-    if (bytes) return { bytes, cached: true };
-  }
+  // A miss read ahead is looked up again: the entry may have come since.
+  const cached = await timedPhase('cache', async () => (ahead && (await ahead)) || readCachedModel(model));
+  if (cached) return { bytes: cached, cached: true };
   const cache = await openModelCache(model);
-  if (cache) {
-    const cached = await timedPhase('cache', async () => {
-      const hit = await cache.match(model.url);
-      return hit ? new Uint8Array(await hit.arrayBuffer()) : null;
-    });
-    if (cached) return { bytes: cached, cached: true };
-  }
   const bytes = await downloadModel(onProgress, signal, model);
   if ((await sha256Hex(bytes)) !== model.sha256) throw new Error(currentMessages().removeBackground.errors.modelCorrupt);
   if (cache) {
