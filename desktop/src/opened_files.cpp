@@ -28,6 +28,7 @@ const char* refusal_name(Refusal reason) {
     case Refusal::too_large: return "too-large";
     case Refusal::too_many: return "too-many";
     case Refusal::not_utf8: return "not-utf8";
+    case Refusal::not_a_file: return "not-a-file";
   }
   return "";
 }
@@ -77,13 +78,19 @@ std::size_t OpenedFiles::add_from_args(const std::vector<std::string>& arguments
     if (refused_here.insert(path).second) refuse(std::move(path), reason);
   };
   for (const std::string& argument : arguments) {
-    if (!argument.empty() && argument.front() == '-') continue;
+    if (argument.empty() || argument.front() == '-') continue;
     const std::string path = join_to_base(base_directory, argument);
-    // Regular files only: a FIFO or a device would hang or never end when read.
     struct stat info {};
-    if (!names_regular_file(path, info)) continue;
+    if (path.empty() || stat(path.c_str(), &info) != 0) continue;
     // The page knows paths as UTF-8 text; anything else cannot reach it.
-    if (!is_utf8(path)) {
+    const bool text = is_utf8(path);
+    // Regular files only: a FIFO or a device would hang or never end when
+    // read, a folder is not a document.
+    if (!S_ISREG(info.st_mode)) {
+      refuse_once(text ? path : displayable(path), Refusal::not_a_file);
+      continue;
+    }
+    if (!text) {
       refuse_once(displayable(path), Refusal::not_utf8);
       continue;
     }

@@ -29,11 +29,12 @@ inline constexpr std::size_t kMaxFilesPerIntake = 200;
 // one answer can carry without exhausting the machine's memory.
 inline constexpr std::uint64_t kMaxOpenedFileBytes = 1ull << 30;
 
-// Why a file given to the program was not queued, by our own limits (the
-// page tells the user; what the intake rule itself does not take leaves no
-// trace).
-enum class Refusal { too_large, too_many, not_utf8 };
-// The wire name: "too-large", "too-many", "not-utf8".
+// Why a file given to the program was not queued (the page tells the user):
+// our own limits, or a path that names something other than a file (a
+// folder, a FIFO, a device, a socket), which reading would hang on or never
+// finish. A path that names nothing leaves no trace.
+enum class Refusal { too_large, too_many, not_utf8, not_a_file };
+// The wire name: "too-large", "too-many", "not-utf8", "not-a-file".
 const char* refusal_name(Refusal reason);
 
 struct RefusedFile {
@@ -52,10 +53,11 @@ class OpenedFiles {
   // Queues every argument that names an existing regular file (links
   // followed; the link's own path is kept). Arguments beginning with "-" are
   // skipped; relative ones are joined to `base_directory` (taken as they stand
-  // when it is empty). A path named twice is queued twice and allowed once.
-  // Of the files it would take, these are refused (recorded for take_refused,
-  // once per path and call, not queued or allowed): a path that is not UTF-8,
-  // a file larger than kMaxOpenedFileBytes, and every entry past the first
+  // when it is empty); a path that names nothing is dropped. A path named
+  // twice is queued twice and allowed once. These are refused (recorded for
+  // take_refused, once per path and call, not queued or allowed): a path that
+  // names something other than a regular file, a path that is not UTF-8, a
+  // file larger than kMaxOpenedFileBytes, and every entry past the first
   // kMaxFilesPerIntake of the call. Returns how many entries were appended
   // (each of a path named twice counts). The caller holds the lock.
   std::size_t add_from_args(const std::vector<std::string>& arguments,

@@ -97,6 +97,12 @@ function isBytesAnswer(response: Response): boolean {
   return type.toLowerCase().startsWith('application/octet-stream');
 }
 
+/** The largest request body the shell takes (its own limit). */
+export const MAX_REQUEST_BODY = 2 ** 30;
+
+/** The shell's rejection of a body over its limit. */
+export const REQUEST_BODY_TOO_LARGE = `the request body is larger than the limit of ${MAX_REQUEST_BODY} bytes`;
+
 /** Posts one command; settles with its successful answer, or throws the rejection value. */
 async function send(command: string, args: CommandArgs | RawPayload | undefined, options: InvokeOptions): Promise<Response> {
   const base = ipcGlobal().base;
@@ -106,6 +112,9 @@ async function send(command: string, args: CommandArgs | RawPayload | undefined,
   const headers: Record<string, string> = { ...options.headers };
   let body: BodyInit;
   if (isRawPayload(args)) {
+    // The length is known here: a body the shell would refuse is refused
+    // before the web view copies it to send, with the shell's own text.
+    if (args.byteLength > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
     headers['content-type'] = 'application/octet-stream';
     body = args instanceof Uint8Array ? (args as Uint8Array<ArrayBuffer>) : args;
   } else {

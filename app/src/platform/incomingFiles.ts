@@ -75,7 +75,7 @@ export function onStartFilesRead(listener: (files: File[]) => void): () => void 
 }
 
 /** Why the shell kept a file given to the program out of the queue. */
-export type RefusalReason = 'too-large' | 'too-many' | 'not-utf8';
+export type RefusalReason = 'too-large' | 'too-many' | 'not-utf8' | 'not-a-file';
 
 /** A file the shell refused, by its path (as text) and the reason. */
 export interface RefusedFile {
@@ -83,7 +83,7 @@ export interface RefusedFile {
   reason: RefusalReason;
 }
 
-const REFUSAL_REASONS: readonly string[] = ['too-large', 'too-many', 'not-utf8'];
+const REFUSAL_REASONS: readonly string[] = ['too-large', 'too-many', 'not-utf8', 'not-a-file'];
 
 /** The entries of a take_refused_files answer that have a path and a known reason. */
 export function refusedFilesOf(answer: unknown): RefusedFile[] {

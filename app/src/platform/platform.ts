@@ -1,6 +1,7 @@
 // The page's single gateway to the native shell: window controls, saving,
 // sharing, printing, files opened with the program, updates and the
 // installation questions. `platform()` answers the one object of the page.
+import { PRODUCT_NAME } from '../catalog/productName';
 import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
 import { createIncomingFiles, type RefusedFile } from './incomingFiles';
@@ -54,6 +55,8 @@ export interface Platform {
   desktopEdition(): Promise<DesktopEdition>;
   desktopFeatures(): Promise<FeatureSet>;
   readonly pdfDefault: PdfDefault;
+  /** Shows the native error box with `message` and waits until it is closed; never rejects. */
+  showError(message: string): Promise<void>;
   onIncomingFiles(callback: (files: File[]) => void): () => void;
   onIncomingPending(callback: (pending: boolean) => void): () => void;
   /** Files given to the program that its own limits refused, in batches; answers the unsubscribe. */
@@ -152,6 +155,13 @@ export function createPlatform(bridge: Bridge): Platform {
       openSettings: async () => {
         await bridge.invoke('open_default_apps_settings');
       },
+    },
+    async showError(message) {
+      try {
+        await bridge.invoke('plugin:dialog|message', { message, title: PRODUCT_NAME, kind: 'error' });
+      } catch (error) {
+        console.error('Zarvo PDF: could not show the message', message, error);
+      }
     },
     onIncomingFiles: incoming.onIncomingFiles,
     onIncomingPending: incoming.onIncomingPending,

@@ -12,11 +12,12 @@ import { BannerDismissButton } from './BannerDismissButton';
 /** Names shown for one reason before the rest are counted. */
 export const REFUSED_NAMES_SHOWN = 10;
 
-const REASONS: readonly RefusalReason[] = ['too-large', 'too-many', 'not-utf8'];
+const REASONS: readonly RefusalReason[] = ['not-a-file', 'too-large', 'too-many', 'not-utf8'];
 
 function reasonText(m: Messages, reason: RefusalReason): string {
   if (reason === 'too-large') return m.platform.refusedTooLarge;
   if (reason === 'too-many') return m.platform.refusedTooMany;
+  if (reason === 'not-a-file') return m.platform.refusedNotAFile;
   return m.platform.refusedNotText;
 }
 

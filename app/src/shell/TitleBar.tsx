@@ -4,6 +4,7 @@
 import { Copy, FileCheckCorner, Minus, Square, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useState, useSyncExternalStore, type MouseEvent } from 'react';
 import { PRODUCT_NAME } from '../catalog/productName';
+import { currentMessages } from '../i18n/language';
 import { useI18n } from '../i18n/useI18n';
 import { platform, type Platform, type WindowControls } from '../platform/platform';
 import { BrandLogo } from './BrandLogo';
@@ -29,6 +30,13 @@ function WindowTitleBar({ controls }: { controls: WindowControls }) {
   const documentName = useSyncExternalStore(subscribeDocumentName, currentDocumentName);
   const [maximized, setMaximized] = useState(false);
   const { status, openSettings } = useDefaultAppStatus();
+  // The button has no room for an answer: a refusal is told in the native
+  // error box, with the system's reason in the sentence of the current language.
+  const makeDefault = () => {
+    void openSettings().then((answer) => {
+      if (!answer.done) return (platform() as Partial<Platform>).showError?.(currentMessages().defaultApp.refused(answer.reason));
+    });
+  };
 
   useLayoutEffect(() => {
     const root = document.documentElement;
@@ -95,7 +103,7 @@ function WindowTitleBar({ controls }: { controls: WindowControls }) {
       </div>
       <div className="titlebar-drag" onMouseDown={onPressDown} />
       {status === 'not-default' ? (
-        <button type="button" className="titlebar-default-app" title={m.defaultApp.titleBarButton} onClick={openSettings}>
+        <button type="button" className="titlebar-default-app" title={m.defaultApp.titleBarButton} onClick={makeDefault}>
           <FileCheckCorner size={14} aria-hidden="true" />
           {m.defaultApp.makeDefault}
         </button>

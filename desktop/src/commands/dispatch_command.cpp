@@ -79,9 +79,9 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
     }
     case Command::open_default_apps_settings:
       // The system's default-application setting for PDF files is what the
-      // user asked to change: our entry becomes the default handler.
-      return answer(responder, make_default_pdf_app(desktop_entry_id(app.context().identifier),
-                                                    default_apps_settings_uri(hives_of(app))));
+      // user asked to change: our entry becomes the default handler. A
+      // refusal is answered with the system's own reason.
+      return answer(responder, make_default_pdf_app(desktop_entry_id(app.context().identifier)));
     case Command::open_releases_page:
       return answer(responder, shell_open(releases_page_url()));
     case Command::copy_image_to_clipboard: {
@@ -136,9 +136,14 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   }
   const auto chosen = app.save_dialog(options);
   if (!chosen) return call.responder.resolve("cancelled");
+  // The links of the person's choice (a folder reached through a link, a
+  // file that is a link) are resolved once, now; after this no link is
+  // followed, and the folder is held open for the write.
+  const auto target = open_save_target(resolve_chosen_path(chosen->string()));
+  if (!target) return call.responder.reject(target.error());
   const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
                                request.body.size());
-  const auto written = write_file_replacing(chosen->string(), bytes);
+  const auto written = write_file_replacing(*target, bytes);
   if (!written) return call.responder.reject(written.error());
   call.responder.resolve("saved");
 }

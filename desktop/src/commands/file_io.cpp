@@ -1,6 +1,7 @@
 #include "commands/file_io.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,10 @@ class FileDescriptor {
     fd_ = -1;
     return fd;
   }
+  void reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -42,26 +47,11 @@ mode_t current_umask() {
   return mask;
 }
 
-// The file that a save to `target` really replaces: a link is followed to the
-// file it names, through every link of a chain, even when the last one
-// points at a file that does not exist yet; anything else stands as given.
-std::string replaced_path(const std::string& target) {
-  std::string path = target;
-  // As many hops as the system itself follows before it gives up.
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat link_info {};
-    if (lstat(path.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) return path;
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
-    if (n <= 0) return path;
-    std::string pointee(buffer, static_cast<std::size_t>(n));
-    if (pointee.front() != '/') {
-      const auto slash = path.rfind('/');
-      if (slash != std::string::npos) pointee = path.substr(0, slash + 1) + pointee;
-    }
-    path = std::move(pointee);
-  }
-  return path;
+// Why a node found where the saved file goes may not be replaced.
+std::string not_replaceable_text(mode_t mode) {
+  if (S_ISDIR(mode)) return os_error_text(EISDIR);
+  if (S_ISLNK(mode)) return os_error_text(ELOOP);
+  return kNotARegularFileText;
 }
 
 Outcome<Done> write_all(int fd, std::string_view bytes) {
@@ -136,6 +126,10 @@ Outcome<Done> write_over(int fd, std::string_view bytes) {
 Outcome<Done> write_in_place(int folder, const std::string& name, std::string_view bytes) {
   FileDescriptor fd(openat(folder, name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return fail(last_os_error_text());
+  // Checked on what was opened: a node swapped in since is never written.
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
+  if (!S_ISREG(info.st_mode)) return fail(not_replaceable_text(info.st_mode));
   auto old = read_open_file(fd.get(), std::numeric_limits<std::uint64_t>::max());
   if (!old) return fail(old.error());
   auto done = write_over(fd.get(), bytes);
@@ -166,58 +160,179 @@ int create_temporary(int folder, std::string& name) {
 
 }  // namespace
 
-Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
-  const std::string path = replaced_path(target);
-  const auto slash = path.rfind('/');
-  const std::string folder_path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+SaveTarget::~SaveTarget() {
+  if (folder_ >= 0) close(folder_);
+}
 
-  // Every step below names the file relative to this one folder, never by
-  // its path again: a folder swapped for a link meanwhile can neither send
-  // the write elsewhere nor strand the temporary file. A folder that is
-  // itself a link is not followed.
-  FileDescriptor folder(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+std::string resolve_chosen_path(const std::string& chosen) {
+  std::string path = chosen;
+  // As many hops as the system itself follows before it gives up.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link_info {};
+    if (lstat(path.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) break;
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) break;
+    std::string pointee(buffer, static_cast<std::size_t>(n));
+    if (pointee.front() != '/') {
+      const auto slash = path.rfind('/');
+      if (slash != std::string::npos) pointee = path.substr(0, slash + 1) + pointee;
+    }
+    path = std::move(pointee);
+  }
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  std::free(real);
+  if (resolved.back() != '/') resolved += '/';
+  return resolved + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+Outcome<SaveTarget> open_save_target(const std::string& resolved) {
+  const auto slash = resolved.rfind('/');
+  const std::string folder_path = slash == std::string::npos ? "." : resolved.substr(0, slash);
+  std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return fail(os_error_text(EISDIR));
+
+  // A relative path starts from the working folder, an absolute one from the
+  // root; each folder on the way is opened below the one before it.
+  FileDescriptor folder(open(folder_path.empty() || folder_path.front() != '/' ? "." : "/",
+                             O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return fail(last_os_error_text());
+  std::size_t from = 0;
+  while (from < folder_path.size()) {
+    auto to = folder_path.find('/', from);
+    if (to == std::string::npos) to = folder_path.size();
+    const std::string part = folder_path.substr(from, to - from);
+    from = to + 1;
+    if (part.empty() || part == ".") continue;
+    const int next = openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      const int error = errno;
+      // A link where a folder was: O_PATH with O_NOFOLLOW on a link fails
+      // as "not a directory"; say what it is.
+      struct stat info {};
+      if (error == ENOTDIR && fstatat(folder.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode)) {
+        return fail(os_error_text(ELOOP));
+      }
+      return fail(os_error_text(error));
+    }
+    folder.reset(next);
+  }
+  return SaveTarget(folder.release(), std::move(name));
+}
+
+Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
+  auto opened = open_save_target(resolve_chosen_path(target));
+  if (!opened) return fail(opened.error());
+  return write_file_replacing(*opened, bytes);
+}
+
+namespace {
+
+enum class Placed { done, unsupported, failed };
+
+// Puts the finished temporary file in the target's place, checking the kind
+// of what it replaces in the same step. When nothing holds the name, the
+// file takes it (and never replaces what appeared meanwhile). Otherwise the
+// two trade places, atomically, and what came out is looked at: a regular
+// file is the old version and goes; anything else goes back where it was.
+// `unsupported` when the file system knows neither way (the caller then
+// checks and renames).
+Placed place_checked(int folder, const std::string& temporary, const std::string& name, std::string& error) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Placed::done;
+    if (errno == EINVAL || errno == ENOSYS) return Placed::unsupported;
+    if (errno != EEXIST) {
+      error = last_os_error_text();
+      return Placed::failed;
+    }
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+      if (errno == ENOENT) continue;  // gone again: take the free name
+      if (errno == EINVAL || errno == ENOSYS) return Placed::unsupported;
+      error = last_os_error_text();
+      return Placed::failed;
+    }
+    struct stat out {};
+    if (fstatat(folder, temporary.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(out.st_mode)) {
+      unlinkat(folder, temporary.c_str(), 0);
+      return Placed::done;
+    }
+    // Not ours to replace: trade back. Our file is then the temporary again.
+    error = not_replaceable_text(out.st_mode);
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+      error = last_os_error_text();
+    }
+    return Placed::failed;
+  }
+  error = os_error_text(EEXIST);
+  return Placed::failed;
+}
+
+}  // namespace
+
+Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view bytes) {
+  const int folder = target.folder();
+  const std::string& name = target.name();
 
   mode_t mode = 0666 & ~current_umask();
   struct stat existing {};
-  const bool exists = fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists) {
-    if (S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
-    // A link here was put in place after its chain was followed above.
-    if (S_ISLNK(existing.st_mode)) return fail(os_error_text(ELOOP));
-    // Renaming over a device, a FIFO or a socket would put a plain file in
-    // its place (a link to /dev/null would replace the system's null device).
-    if (!S_ISREG(existing.st_mode)) return fail(kNotARegularFileText);
+    // A link here was put in place after the choice was resolved. Renaming
+    // over a device, a FIFO or a socket would put a plain file in its place
+    // (a link to /dev/null would replace the system's null device).
+    if (!S_ISREG(existing.st_mode)) return fail(not_replaceable_text(existing.st_mode));
     mode = existing.st_mode & 07777;
   }
 
   std::string temporary;
-  FileDescriptor fd(create_temporary(folder.get(), temporary));
+  FileDescriptor fd(create_temporary(folder, temporary));
   if (fd.get() < 0) {
     const int error = errno;
-    if ((error == EACCES || error == EPERM) && exists) return write_in_place(folder.get(), name, bytes);
+    if ((error == EACCES || error == EPERM) && exists) return write_in_place(folder, name, bytes);
     return fail(os_error_text(error));
   }
 
+  struct stat ours {};
+  if (fstat(fd.get(), &ours) != 0) return fail(last_os_error_text());
+  // Only our own file is removed under the temporary name: after a refused
+  // exchange something else may have been moved there meanwhile.
   auto discard = [&](std::string text) {
-    unlinkat(folder.get(), temporary.c_str(), 0);
+    struct stat now {};
+    if (fstatat(folder, temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == ours.st_dev &&
+        now.st_ino == ours.st_ino) {
+      unlinkat(folder, temporary.c_str(), 0);
+    }
     return fail(std::move(text));
   };
   if (auto done = write_all(fd.get(), bytes); !done) return discard(done.error());
   if (fchmod(fd.get(), mode) != 0) return discard(last_os_error_text());
   if (fsync(fd.get()) != 0) return discard(last_os_error_text());
   if (close(fd.release()) != 0) return discard(last_os_error_text());
-  // The target, checked above, may have become something else since: a
-  // device in its place is still never replaced.
-  if (fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode)) {
-    return discard(S_ISDIR(existing.st_mode) ? os_error_text(EISDIR) : std::string(kNotARegularFileText));
+
+  std::string error;
+  switch (place_checked(folder, temporary, name, error)) {
+    case Placed::done: break;
+    case Placed::failed: return discard(error);
+    case Placed::unsupported:
+      // A file system without atomic exchange: the target's kind is checked
+      // just before the rename, the closest this system can come.
+      if (fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode)) {
+        return discard(not_replaceable_text(existing.st_mode));
+      }
+      if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return discard(last_os_error_text());
+      break;
   }
-  if (renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-    return discard(last_os_error_text());
+  // Makes the finished rename durable (the folder's descriptor is a path
+  // only; a readable one is opened for this).
+  if (const int sync = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); sync >= 0) {
+    fsync(sync);
+    close(sync);
   }
-  // Makes the finished rename durable.
-  fsync(folder.get());
   return Done{};
 }
 

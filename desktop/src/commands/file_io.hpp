@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "opened_files.hpp"
@@ -18,19 +19,55 @@ inline const std::string kNotTheOpenedFileText = std::string("only files opened 
 inline constexpr const char* kNotARegularFileText =
     "the chosen file is not a regular file (it is a device, a pipe or a socket); nothing was written";
 
-// Writes `bytes` to `target` through a temporary file in the same folder that
+// The place a save goes to, fixed when the person chose it: the folder, open
+// as a descriptor, and the file's name in it. Every later step names the file
+// relative to that descriptor, so nothing done to the folder's path after the
+// choice (a folder, or any folder above it, swapped for a link) can send the
+// save elsewhere.
+class SaveTarget {
+ public:
+  SaveTarget(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+  ~SaveTarget();
+  SaveTarget(SaveTarget&& other) noexcept : folder_(other.folder_), name_(std::move(other.name_)) { other.folder_ = -1; }
+  SaveTarget(const SaveTarget&) = delete;
+  SaveTarget& operator=(const SaveTarget&) = delete;
+  SaveTarget& operator=(SaveTarget&&) = delete;
+  int folder() const { return folder_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int folder_;
+  std::string name_;
+};
+
+// The file a save to `chosen` replaces, with the links of the person's choice
+// resolved now: a link as target is followed to the file it names (through
+// every link of a chain, even to a file that does not exist yet; the link
+// stays), and the folder's path is made canonical. Called once, when the
+// choice is made. A folder that does not exist leaves the path as it is.
+std::string resolve_chosen_path(const std::string& chosen);
+
+// Opens the folder of a resolved path, one component after another from the
+// root, following no link: a link anywhere in it (put there since the choice
+// was resolved) fails with ELOOP's text, a component that is not a folder
+// with ENOTDIR's. Errors are os error texts.
+Outcome<SaveTarget> open_save_target(const std::string& resolved);
+
+// Writes `bytes` to the target through a temporary file in its folder that
 // then replaces the target, so a failed write never destroys the file being
 // replaced. An existing target keeps its mode; a new file gets 0666 less the
-// umask. A link as target is followed: the file it names is replaced and the
-// link stays. The folder of the file replaced is opened once, without
-// following a link (one there fails with ENOTDIR's text), and every step
-// after names the file relative to it, so a folder swapped meanwhile cannot
-// redirect the write. A target that exists and is not a regular file once
-// links are followed (a device, a FIFO, a socket) is refused with
-// kNotARegularFileText and left as it is. A file whose folder refuses new
-// files but which may itself be written is written over in place. Errors are
-// os error texts ("... (os error N)"), or "failed to write whole buffer" when
-// a write takes no byte.
+// umask. The kind of the file replaced is checked in the step that replaces
+// it: the new file takes the name only when nothing holds it, or trades
+// places with what holds it, and a device, a FIFO, a socket, a folder or a
+// link found there is put back as it was and the save refused
+// (kNotARegularFileText; EISDIR's and ELOOP's texts for a folder and a
+// link). A file whose folder refuses new files but which may itself be
+// written is written over in place. Errors are os error texts
+// ("... (os error N)"), or "failed to write whole buffer" when a write takes
+// no byte.
+Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view bytes);
+
+// The three steps at once, for a path chosen just now (resolved, opened, written).
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);
 
 // Reads a whole regular file. A path that is not a regular file (checked on

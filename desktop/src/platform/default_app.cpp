@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "platform/glib_ptr.hpp"
-#include "platform/open_uri.hpp"
 
 namespace zarvo {
 namespace {
@@ -32,6 +31,10 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string no_entry_text(const std::string& desktop_id) {
+  return "no application entry named " + desktop_id + " is installed";
+}
+
 bool is_default_pdf_app(const std::string& executable_path, const std::string& desktop_id) {
   const auto app = platform::adopt(g_app_info_get_default_for_type(kPdfMimeType, FALSE));
   if (!app) return false;
@@ -52,15 +55,15 @@ bool is_default_pdf_app(const std::string& executable_path, const std::string& d
   return answer;
 }
 
-Outcome<Done> make_default_pdf_app(const std::string& desktop_id, const std::string& target) {
+Outcome<Done> make_default_pdf_app(const std::string& desktop_id) {
   const auto app = platform::adopt(g_desktop_app_info_new(desktop_id.c_str()));
-  if (!app) {
-    const platform::GErrorPtr missing(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "not installed"));
-    return fail(shell_open_failure(target, missing.get()));
-  }
+  if (!app) return fail(no_entry_text(desktop_id));
   platform::GErrorSlot error;
   if (g_app_info_set_as_default_for_type(G_APP_INFO(app.get()), kPdfMimeType, error.out())) return Done{};
-  return fail(shell_open_failure(target, error.get()));
+  // GIO's own message names what stopped it (a configuration folder that
+  // cannot be written, say); a failure without one still says it failed.
+  const std::string reason = error.message("");
+  return fail(reason.empty() ? "the default application for PDF files could not be changed" : reason);
 }
 
 }  // namespace zarvo

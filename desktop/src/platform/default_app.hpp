@@ -16,8 +16,12 @@ inline constexpr const char* kPdfMimeType = "application/pdf";
 bool is_default_pdf_app(const std::string& executable_path, const std::string& desktop_id);
 
 // Makes our .desktop entry the default application for PDF files (in the
-// user's mimeapps.list). On failure answers the documented failure text
-// "Windows could not open " + target + " (" + code + ")".
-Outcome<Done> make_default_pdf_app(const std::string& desktop_id, const std::string& target);
+// user's mimeapps.list). A failure answers the system's own reason: GIO's
+// message (e.g. "Can’t create user MIME configuration folder …: Permission
+// denied"), or no_entry_text when the entry is not installed.
+Outcome<Done> make_default_pdf_app(const std::string& desktop_id);
+
+// Why an entry that is not installed cannot become the default.
+std::string no_entry_text(const std::string& desktop_id);
 
 }  // namespace zarvo

@@ -23,10 +23,13 @@ std::string trim(std::string s) {
 
 }  // namespace
 
+std::string request_body_too_large_text(std::size_t limit) {
+  return "the request body is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
 std::optional<std::string> append_request_body(Bytes& body, const std::uint8_t* data, std::size_t size,
                                                std::size_t limit) {
-  if (size > limit || body.size() > limit - size)
-    return "the request body is larger than the limit of " + std::to_string(limit) + " bytes";
+  if (size > limit || body.size() > limit - size) return request_body_too_large_text(limit);
   body.insert(body.end(), data, data + size);
   return std::nullopt;
 }

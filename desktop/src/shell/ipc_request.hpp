@@ -24,6 +24,9 @@ struct IpcHttpRequest {
   std::string window_label;
 };
 
+// The rejection of a body larger than `limit` bytes.
+std::string request_body_too_large_text(std::size_t limit);
+
 // Adds a chunk read from a request body. When the body would grow past
 // `limit`, it is left as it was and the rejection text is answered.
 std::optional<std::string> append_request_body(Bytes& body, const std::uint8_t* data, std::size_t size,

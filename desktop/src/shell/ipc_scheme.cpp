@@ -17,12 +17,20 @@ namespace {
 using platform::GObjectPtr;
 using RequestPtr = GObjectPtr<WebKitURISchemeRequest>;
 
-// One request whose body is being read, with what answers it. The body's
-// stream is ours (WebKit hands it over) and holds the whole body: it goes
-// with the read, once the body is in.
+// One request whose body is being read, with what answers it. WebKit hands
+// over the body as a stream that tells no length (and the request carries no
+// Content-Length), so the body is read twice: first counted, chunk by chunk,
+// keeping nothing, so that a body over the limit is refused without being
+// held; then, from a second stream over the same bytes, into a buffer of
+// exactly the counted size. The counted size is a bound, too: the second
+// read never keeps more.
 struct BodyRead {
   RequestPtr request;
   GObjectPtr<GInputStream> stream;
+  // The second stream, read once the first has been counted.
+  GObjectPtr<GInputStream> keep;
+  bool counting = true;
+  std::uint64_t counted = 0;
   IpcHttpRequest http;
   IpcDispatch dispatch;
   PostToUi post_ui;
@@ -43,11 +51,31 @@ void read_more(BodyRead* read) {
         }
         gsize size = 0;
         const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk.get(), &size));
+        if (r->counting) {
+          r->counted += size;
+          if (r->counted > kMaxRequestBody) {
+            body_done(r, request_body_too_large_text(kMaxRequestBody));
+            return;
+          }
+          if (size == 0) {
+            // Counted and within the limit: now the bytes themselves.
+            r->counting = false;
+            r->stream = std::move(r->keep);
+            if (!r->stream) {
+              body_done(r, {});
+              return;
+            }
+            r->http.body.reserve(static_cast<std::size_t>(r->counted));
+          }
+          chunk.reset();
+          read_more(r);
+          return;
+        }
         if (size == 0) {
           body_done(r, {});
           return;
         }
-        auto refused = append_request_body(r->http.body, p, size);
+        auto refused = append_request_body(r->http.body, p, size, static_cast<std::size_t>(r->counted));
         chunk.reset();
         if (refused) {
           body_done(r, refused);
@@ -78,6 +106,7 @@ void reply_to(RequestPtr request, InvokeReply&& reply) {
 void body_done(BodyRead* read, const std::optional<std::string>& error) {
   std::unique_ptr<BodyRead> owned(read);
   owned->stream.reset();
+  owned->keep.reset();
   if (error) return reply_to(std::move(owned->request), InvokeReply::reject(*error));
   auto parsed = make_invoke_request(std::move(owned->http));
   if (auto* text = std::get_if<std::string>(&parsed))
@@ -110,8 +139,10 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
            {});
     return;
   }
-  auto* read = new BodyRead{RequestPtr(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), nullptr, {},
-                            std::move(dispatch), std::move(post_ui)};
+  auto* read = new BodyRead;
+  read->request = RequestPtr(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+  read->dispatch = std::move(dispatch);
+  read->post_ui = std::move(post_ui);
   read->http.uri = webkit_uri_scheme_request_get_uri(request);
   read->http.window_label = window_label;
   if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
@@ -121,6 +152,7 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
     while (soup_message_headers_iter_next(&iter, &name, &value)) read->http.headers.emplace_back(name, value);
   }
   read->stream.reset(webkit_uri_scheme_request_get_http_body(request));
+  read->keep.reset(webkit_uri_scheme_request_get_http_body(request));
   if (!read->stream) {
     body_done(read, {});
     return;

@@ -26,14 +26,6 @@ bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
   return yes;
 }
 
-// The chosen file in the folder the person was shown, with the links of the
-// folder's path resolved now: the save itself follows no link to a folder.
-std::filesystem::path in_real_folder(const std::filesystem::path& chosen) {
-  std::error_code error;
-  const auto folder = std::filesystem::canonical(chosen.parent_path(), error);
-  return error ? chosen : folder / chosen.filename();
-}
-
 }  // namespace
 
 void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
@@ -69,7 +61,7 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
         std::optional<std::filesystem::path> chosen;
         if (response == GTK_RESPONSE_ACCEPT) {
           const platform::GCharPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
-          if (name) chosen = in_real_folder(std::filesystem::path(name.get()));
+          if (name) chosen = std::filesystem::path(name.get());
         }
         if (chosen) {
           if (auto with = with_default_extension(*chosen, st->default_extension)) {

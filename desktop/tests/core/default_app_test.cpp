@@ -85,19 +85,58 @@ TEST_F(DefaultPdfApp, NoApplicationForPdfAnswersFalse) {
   EXPECT_EQ(ask({"is-default", exe, kOurId}), 0);
 }
 
-TEST_F(DefaultPdfApp, MakingOurEntryTheDefault) {
+// Making our entry the default: the ordinary case beside the ones the system
+// refuses, each refusal told with the system's own reason (never the
+// classic shell-open text with a made-up code).
+struct MakeDefaultCase {
+  const char* name;
+  const char* entry;
+  // How the configuration folder is spoiled before asking: "" (it is not),
+  // "read-only" (the folder exists and may not be written), "under-a-file"
+  // (its parent is a plain file).
+  const char* config;
+  // The parts the refusal text holds (TAB-separated; "@" stands for the
+  // configuration folder), or "" when making the default must succeed.
+  const char* reason;
+};
+
+class MakeDefaultTable : public DefaultPdfApp, public ::testing::WithParamInterface<MakeDefaultCase> {};
+
+TEST_P(MakeDefaultTable, MakesOurEntryTheDefaultOrTellsTheSystemsReason) {
+  const auto& c = GetParam();
   set_default("other.desktop");
-  EXPECT_EQ(ask({"is-default", exe, kOurId}), 0);
-  EXPECT_EQ(ask({"make-default", kOurId, "target", ""}), 0);
-  EXPECT_EQ(ask({"is-default", exe, kOurId}), 1);
-  EXPECT_NE(testing::read_text(dir / "config/mimeapps.list").find(kOurId), std::string::npos);
+  std::string config = dir / "config";
+  if (std::string(c.config) == "read-only") {
+    chmod(config.c_str(), 0555);
+  } else if (std::string(c.config) == "under-a-file") {
+    write_text(dir / "plain-file", "");
+    config = dir / "plain-file/config";
+  }
+  std::string reason = c.reason;
+  for (auto at = reason.find('@'); at != std::string::npos; at = reason.find('@')) reason.replace(at, 1, config);
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + dir / "data",
+                                     "XDG_DATA_DIRS=" + dir / "system", "XDG_CONFIG_DIRS=" + dir / "system",
+                                     "ZARVO_TEST_AS_USER=1"};
+  const int answer = testing::ask_fresh_process({"make-default", c.entry, reason}, env);
+  if (reason.empty()) {
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ask({"is-default", exe, kOurId}), 1);
+    EXPECT_NE(testing::read_text(dir / "config/mimeapps.list").find(kOurId), std::string::npos);
+  } else {
+    EXPECT_EQ(answer, 3) << "the refusal names the system's reason: " << reason;
+    EXPECT_EQ(ask({"is-default", exe, kOurId}), 0);
+  }
 }
 
-TEST_F(DefaultPdfApp, MakingAMissingEntryTheDefaultFailsInTheDocumentedForm) {
-  EXPECT_EQ(ask({"make-default", "not-installed.desktop", "the-target",
-                 "Windows could not open the-target (31)"}),
-            3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakeDefaultTable,
+    ::testing::Values(
+        MakeDefaultCase{"writable_configuration_folder", kOurId, "", ""},
+        MakeDefaultCase{"read_only_configuration_folder", kOurId, "read-only", "@\tPermission denied"},
+        MakeDefaultCase{"configuration_folder_under_a_file", kOurId, "under-a-file", "@\tNot a directory"},
+        MakeDefaultCase{"entry_not_installed", "not-installed.desktop", "",
+                        "no application entry named not-installed.desktop is installed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DefaultPdfApp, OpeningAnAddressWithoutAHandlerFailsInTheDocumentedForm) {
   EXPECT_EQ(ask({"open-uri", "https://download.example/download",

@@ -242,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's own null device, chosen through a link, stays a device. Only
 // ever run against the mended save: the old one replaced the device.
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(WriteFileReplacing, LinkToTheNullDeviceLeavesItADevice) {
   TempDir dir;
   ASSERT_EQ(kind_of("/dev/null"), static_cast<mode_t>(S_IFCHR));
@@ -252,67 +260,139 @@ TEST(WriteFileReplacing, LinkToTheNullDeviceLeavesItADevice) {
   EXPECT_EQ(kind_of("/dev/null"), static_cast<mode_t>(S_IFCHR));
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// Saves to a place chosen once, while something swaps a part of it again and
+// again: an ancestor folder or the target's own folder traded for a link to
+// another tree, or the target file traded for a FIFO or a device; and the
+// ordinary twin with nothing swapped. A save may be refused while a node
+// other than a file stands at the target, but never goes through a link to
+// the other tree, and never puts a plain file in a node's place.
+struct SwapCase {
+  const char* name;
+  // What trades places with what, again and again (relative to the test's
+  // folder); "" for nothing.
+  const char* swapped;
+  const char* with;
+  // The node parked beside the target to trade with it: "fifo", "device", or "".
+  const char* node;
+};
 
-// With the target's folder swapped again and again for a link to another
-// folder, saves once went through the link: the other folder's file was
-// replaced (a device by a plain file), and temporary files were stranded
-// wherever the rename or the clean-up found a different folder.
-TEST(WriteFileReplacing, FolderSwappedForALinkNeverSendsTheSaveElsewhere) {
+class SaveRace : public ::testing::TestWithParam<SwapCase> {};
+
+TEST_P(SaveRace, TheChosenPlaceIsTheOnlyOneWritten) {
+  const auto& c = GetParam();
   TempDir dir;
-  ASSERT_EQ(mkdir((dir / "chosen").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("elsewhere", (dir / "decoy").c_str()), 0);
-  write_text(dir / "chosen/out.pdf", "old");
-  // What the other folder holds under the same name: a device where the
-  // system lets us make one, else a plain file.
-  const std::string other = dir / "elsewhere/out.pdf";
-  const bool device = make_node("device", other);
-  if (!device) write_text(other, "not to be touched");
+  for (const char* folder : {"top", "top/mid", "elsewhere", "elsewhere/mid"}) {
+    ASSERT_EQ(mkdir((dir / folder).c_str(), 0755), 0);
+  }
+  write_text(dir / "top/mid/out.pdf", "old");
+  // What the other tree holds under the same name: a device where the system
+  // lets us make one, else a plain file.
+  const std::string other = dir / "elsewhere/mid/out.pdf";
+  const bool other_device = make_node("device", other);
+  if (!other_device) write_text(other, "not to be touched");
   const mode_t other_kind = kind_of(other);
+  ASSERT_EQ(symlink("elsewhere", (dir / "top-link").c_str()), 0);
+  ASSERT_EQ(symlink("../elsewhere/mid", (dir / "top/mid-link").c_str()), 0);
+  if (c.node[0] != '\0' && !make_node(c.node, dir / "top/mid/parked")) {
+    GTEST_SKIP() << "cannot make a " << c.node << " here";
+  }
+
+  // The person's choice, resolved once.
+  auto target = open_save_target(resolve_chosen_path(dir / "top/mid/out.pdf"));
+  ASSERT_TRUE(target) << target.error();
 
   std::atomic<bool> stop = false;
   std::atomic<long> swaps = 0;
   std::thread swapper([&] {
+    if (c.swapped[0] == '\0') return;
     while (!stop) {
-      if (renameat2(AT_FDCWD, (dir / "chosen").c_str(), AT_FDCWD, (dir / "decoy").c_str(), RENAME_EXCHANGE) == 0)
+      if (renameat2(AT_FDCWD, (dir / c.swapped).c_str(), AT_FDCWD, (dir / c.with).c_str(), RENAME_EXCHANGE) == 0) {
         ++swaps;
+      }
     }
   });
   int saved = 0;
-  for (int i = 0; i < 1000; ++i) {
-    if (write_file_replacing(dir / "chosen/out.pdf", "save " + std::to_string(i))) ++saved;
+  std::vector<std::string> refusals;
+  // At least 1000 saves, and on until the swapper has had its turns (on a
+  // busy machine it may not run at all for a while).
+  int i = 0;
+  for (; i < 1000 || (c.swapped[0] != '\0' && swaps < 1000 && i < 1000000); ++i) {
+    const auto outcome = write_file_replacing(*target, "save " + std::to_string(i));
+    if (outcome) ++saved;
+    else refusals.push_back(outcome.error());
   }
   stop = true;
   swapper.join();
 
-  // The chosen folder is whichever name holds the directory now.
-  const std::string chosen = kind_of(dir / "chosen") == S_IFDIR ? dir / "chosen" : dir / "decoy";
-  EXPECT_GT(swaps.load(), 0);
-  EXPECT_GT(saved, 0);
+  if (c.swapped[0] != '\0') EXPECT_GE(swaps.load(), 1000);
+  // The other tree is as it was.
   EXPECT_EQ(kind_of(other), other_kind);
-  if (!device) EXPECT_EQ(read_text(other), "not to be touched");
-  EXPECT_EQ(names_in(dir / "elsewhere"), std::vector<std::string>{"out.pdf"});
-  EXPECT_EQ(names_in(chosen), std::vector<std::string>{"out.pdf"});
-  EXPECT_EQ(read_text(chosen + "/out.pdf").rfind("save ", 0), 0u);
+  if (!other_device) EXPECT_EQ(read_text(other), "not to be touched");
+  EXPECT_EQ(names_in(dir / "elsewhere/mid"), std::vector<std::string>{"out.pdf"});
+  // The chosen folder: wherever the directory is now.
+  const std::string top = kind_of(dir / "top") == S_IFDIR ? dir / "top" : dir / "top-link";
+  const std::string mid = kind_of(top + "/mid") == S_IFDIR ? top + "/mid" : top + "/mid-link";
+  if (c.node[0] == '\0') {
+    // Nothing stood in the way: every save went through, into the chosen file.
+    EXPECT_EQ(saved, i) << (refusals.empty() ? "" : refusals.front());
+    EXPECT_EQ(read_text(mid + "/out.pdf"), "save " + std::to_string(i - 1));
+    EXPECT_EQ(names_in(mid), std::vector<std::string>{"out.pdf"});
+  } else {
+    // The node is still there, under one of its two names; the other name
+    // holds the old file or one that was saved. A save found the node in
+    // the target's place is refused, and says why.
+    const mode_t node_kind = std::string(c.node) == "fifo" ? S_IFIFO : S_IFCHR;
+    const mode_t out = kind_of(mid + "/out.pdf"), parked = kind_of(mid + "/parked");
+    EXPECT_TRUE((out == node_kind && parked == S_IFREG) || (out == S_IFREG && parked == node_kind))
+        << "out.pdf " << out << ", parked " << parked;
+    const std::string file = out == S_IFREG ? mid + "/out.pdf" : mid + "/parked";
+    const std::string bytes = read_text(file);
+    EXPECT_TRUE(bytes == "old" || bytes.rfind("save ", 0) == 0) << bytes;
+    EXPECT_EQ(saved + static_cast<int>(refusals.size()), i);
+    for (const auto& refusal : refusals) EXPECT_EQ(refusal, kNotARegularFileText);
+  }
 }
 
-// A folder given as a link is not followed: the save is refused, and the
-// folder it leads to stays as it was.
-TEST(WriteFileReplacing, FolderThatIsALinkIsRefused) {
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SaveRace,
+    ::testing::Values(SwapCase{"nothing_swapped", "", "", ""},
+                      SwapCase{"ancestor_folder_and_a_link", "top", "top-link", ""},
+                      SwapCase{"target_folder_and_a_link", "top/mid", "top/mid-link", ""},
+                      SwapCase{"target_and_a_fifo", "top/mid/out.pdf", "top/mid/parked", "fifo"},
+                      SwapCase{"target_and_a_device", "top/mid/out.pdf", "top/mid/parked", "device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder reached through links in the person's choice: the save goes to the
+// folder the links lead to, once resolved at the choice; a link put in the
+// resolved path after the choice is not followed.
+TEST(SaveTargetChoice, FolderLinksOfTheChoiceAreFollowedOnceThenNever) {
   TempDir dir;
-  ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+  for (const char* folder : {"real", "real/sub", "other", "other/sub"}) {
+    ASSERT_EQ(mkdir((dir / folder).c_str(), 0755), 0);
+  }
   ASSERT_EQ(symlink("real", (dir / "linked").c_str()), 0);
-  const auto outcome = write_file_replacing(dir / "linked/a.pdf", "x");
-  ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error(), "Not a directory (os error 20)");
-  EXPECT_EQ(entries_in(dir / "real"), 0u);
+  ASSERT_EQ(symlink("linked/sub", (dir / "sub-link").c_str()), 0);
+
+  // Ordinary saves through links chosen in the dialog.
+  for (const char* chosen : {"linked/a.pdf", "sub-link/b.pdf", "linked/sub/c.pdf"}) {
+    const std::string resolved = resolve_chosen_path(dir / chosen);
+    EXPECT_EQ(resolved.find("link"), std::string::npos) << resolved;
+    auto target = open_save_target(resolved);
+    ASSERT_TRUE(target) << chosen << ": " << target.error();
+    ASSERT_TRUE(write_file_replacing(*target, chosen)) << chosen;
+  }
+  EXPECT_EQ(read_text(dir / "real/a.pdf"), "linked/a.pdf");
+  EXPECT_EQ(read_text(dir / "real/sub/b.pdf"), "sub-link/b.pdf");
+  EXPECT_EQ(read_text(dir / "real/sub/c.pdf"), "linked/sub/c.pdf");
+
+  // Resolved, then a folder on the way is swapped for a link: refused.
+  const std::string resolved = resolve_chosen_path(dir / "real/sub/d.pdf");
+  ASSERT_EQ(rename((dir / "real").c_str(), (dir / "moved").c_str()), 0);
+  ASSERT_EQ(symlink("other", (dir / "real").c_str()), 0);
+  const auto target = open_save_target(resolved);
+  ASSERT_FALSE(target);
+  EXPECT_EQ(target.error(), "Too many levels of symbolic links (os error 40)");
+  EXPECT_EQ(names_in(dir / "other/sub"), std::vector<std::string>{});
 }
 
 TEST(ReadRegularFile, RefusesFilesOverTheLimit) {

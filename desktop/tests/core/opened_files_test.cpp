@@ -26,6 +26,7 @@ class OpenedFilesFolder : public ::testing::Test {
     mkfifo((dir / "pipe.pdf").c_str(), 0644);
     symlink((dir / "missing.pdf").c_str(), (dir / "broken.pdf").c_str());
     symlink((dir / "a.pdf").c_str(), (dir / "link.pdf").c_str());
+    symlink((dir / "folder").c_str(), (dir / "folder-link.pdf").c_str());
   }
   TempDir dir;
 };
@@ -34,6 +35,9 @@ struct IntakeCase {
   const char* name;
   std::vector<std::string> arguments;  // relative to the folder unless absolute
   std::vector<std::string> pending;    // names in the folder
+  // Refused as not a file, named as the notice names them (in the folder
+  // unless absolute); everything else is left without a trace.
+  std::vector<std::string> not_a_file = {};
 };
 
 class AddFromArgs : public OpenedFilesFolder, public ::testing::WithParamInterface<IntakeCase> {};
@@ -47,6 +51,12 @@ TEST_P(AddFromArgs, QueuesRegularFilesOnly) {
   EXPECT_EQ(files.pending(), expected);
   EXPECT_EQ(count, expected.size());
   for (const auto& path : expected) EXPECT_TRUE(files.is_allowed(path));
+  std::vector<RefusedFile> refused;
+  for (const auto& name : c.not_a_file) {
+    refused.push_back({name.front() == '/' ? name : dir / name, Refusal::not_a_file});
+    EXPECT_FALSE(files.is_allowed(refused.back().path));
+  }
+  EXPECT_EQ(files.refused(), refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,11 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"plain_file", {"a.pdf"}, {"a.pdf"}},
         IntakeCase{"dash_skipped_even_when_the_file_exists", {"-x.pdf", "a.pdf"}, {"a.pdf"}},
         IntakeCase{"flags_around_files", {"-f", "a.pdf", "--automation"}, {"a.pdf"}},
-        IntakeCase{"directory", {"folder"}, {}},
-        IntakeCase{"empty_argument_joins_to_the_base_folder", {""}, {}},
+        IntakeCase{"directory", {"folder", "a.pdf"}, {"a.pdf"}, {"folder"}},
+        IntakeCase{"link_to_a_directory", {"folder-link.pdf"}, {}, {"folder-link.pdf"}},
+        IntakeCase{"empty_argument_names_nothing", {""}, {}},
         IntakeCase{"missing_file", {"missing.pdf"}, {}},
         IntakeCase{"broken_link", {"broken.pdf"}, {}},
-        IntakeCase{"fifo", {"pipe.pdf"}, {}},
+        IntakeCase{"fifo", {"pipe.pdf"}, {}, {"pipe.pdf"}},
+        IntakeCase{"endless_device", {"/dev/zero", "a.pdf"}, {"a.pdf"}, {"/dev/zero"}},
+        IntakeCase{"same_fifo_twice_told_once", {"pipe.pdf", "pipe.pdf"}, {}, {"pipe.pdf"}},
         IntakeCase{"link_kept_under_its_own_path", {"link.pdf"}, {"link.pdf"}},
         IntakeCase{"bar_in_name", {"c|d.pdf"}, {"c|d.pdf"}},
         IntakeCase{"same_file_twice_queued_twice", {"a.pdf", "a.pdf"}, {"a.pdf", "a.pdf"}},
@@ -105,7 +118,7 @@ TEST_F(OpenedFilesFolder, OneIntakeQueuesAtMostItsLimit) {
 }
 
 // Files our own limits kept out once left no trace: a double-clicked file
-// simply never opened. What the intake rule itself does not take still leaves none.
+// simply never opened. A path that names nothing still leaves none.
 TEST_F(OpenedFilesFolder, FilesOverOurLimitsAreRecordedToBeTold) {
   write_text(dir / "caf\xe9.pdf", "%PDF-1.7");
   const int fd = open((dir / "huge.pdf").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -121,7 +134,8 @@ TEST_F(OpenedFilesFolder, FilesOverOurLimitsAreRecordedToBeTold) {
   EXPECT_EQ(count, 2u);
   EXPECT_EQ(files.pending(), (std::vector<std::string>{dir / "limit.pdf", dir / "a.pdf"}));
   const std::vector<RefusedFile> expected{{dir / "caf\xEF\xBF\xBD.pdf", Refusal::not_utf8},
-                                          {dir / "huge.pdf", Refusal::too_large}};
+                                          {dir / "huge.pdf", Refusal::too_large},
+                                          {dir / "folder", Refusal::not_a_file}};
   EXPECT_EQ(files.refused(), expected);
   EXPECT_FALSE(files.is_allowed(dir / "huge.pdf"));
   EXPECT_EQ(files.take_refused(), expected);
@@ -129,6 +143,7 @@ TEST_F(OpenedFilesFolder, FilesOverOurLimitsAreRecordedToBeTold) {
   EXPECT_STREQ(refusal_name(Refusal::too_large), "too-large");
   EXPECT_STREQ(refusal_name(Refusal::too_many), "too-many");
   EXPECT_STREQ(refusal_name(Refusal::not_utf8), "not-utf8");
+  EXPECT_STREQ(refusal_name(Refusal::not_a_file), "not-a-file");
 }
 
 // A later launch once dropped a path that is not text without a word.

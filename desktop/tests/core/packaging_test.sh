@@ -26,7 +26,7 @@ grep -q '^MimeType=application/pdf;$' "$XDG_DATA_HOME/applications/$id.desktop" 
 [ "$(ask edition "$exe")" = 1 ] || fail "installed copy not recognised"
 [ "$(ask features "$exe" "$id")" = 1 ] || fail "reader feature level not read from the user hive"
 [ "$(ask is-default "$exe" "$id.desktop")" = 0 ] || fail "default before being asked"
-[ "$(ask make-default "$id.desktop" target "")" = 0 ] || fail "could not become the default"
+[ "$(ask make-default "$id.desktop" "")" = 0 ] || fail "could not become the default"
 [ "$(ask is-default "$exe" "$id.desktop")" = 1 ] || fail "not the default after being asked"
 
 # Reinstalling with the full feature set replaces the setting.

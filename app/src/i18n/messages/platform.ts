@@ -13,6 +13,8 @@ export interface PlatformMessages {
   refusedTooLarge: string;
   refusedTooMany: string;
   refusedNotText: string;
+  /** A folder, a FIFO or a device given as a file. */
+  refusedNotAFile: string;
   /** Ends a list of names cut short. */
   refusedMore: (count: number) => string;
   refusedDismiss: string;
@@ -32,6 +34,7 @@ export const vi: PlatformMessages = {
   refusedTooLarge: 'Lớn hơn 1 GiB, mức lớn nhất Zarvo PDF mở được',
   refusedTooMany: 'Quá 200 tệp trong một lần mở',
   refusedNotText: 'Đường dẫn của tệp không đọc được thành chữ',
+  refusedNotAFile: 'Không phải là tệp mà là thư mục, ống dẫn hoặc thiết bị',
   refusedMore: (count) => `và ${count} tệp khác`,
   refusedDismiss: 'Đóng',
 };
@@ -50,6 +53,7 @@ export const en: PlatformMessages = {
   refusedTooLarge: 'Larger than 1 GiB, the most Zarvo PDF can open',
   refusedTooMany: 'More than 200 files opened at once',
   refusedNotText: 'The file\'s path cannot be read as text',
+  refusedNotAFile: 'Not a file but a folder, a pipe or a device',
   refusedMore: (count) => `and ${count} more`,
   refusedDismiss: 'Close',
 };

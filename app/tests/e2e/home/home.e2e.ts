@@ -277,13 +277,17 @@ describe('default-app prompt and title bar', () => {
     await context.close();
   });
 
+  // What the shell answers when the configuration folder may not be written:
+  // the system's own message, as GIO words it.
+  const READ_ONLY_REASON = 'Failed to create file “/home/u/.config/mimeapps.list.9O2Q03”: Permission denied';
+
   it('"Make default" refused by the system says so with its reason, in the current language, and offers "Try again"', async () => {
     suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
     suite.shell.handlers.is_default_pdf_app = () => ({ ok: false });
     let answer: () => void = () => undefined;
     suite.shell.handlers.open_default_apps_settings = () =>
       new Promise((resolve) => {
-        answer = () => resolve({ reject: 'Permission denied (os error 13)' });
+        answer = () => resolve({ reject: READ_ONLY_REASON });
       });
     const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
     const prompt = page.locator('.default-app-prompt');
@@ -295,13 +299,45 @@ describe('default-app prompt and title bar', () => {
       'Press "Make default" and PDF files open in Zarvo PDF for your account on this computer, straight away.',
     );
     answer();
-    await poll(() => hint.textContent()).toBe('Zarvo PDF could not be made your default PDF app: Permission denied (os error 13)');
+    await poll(() => hint.textContent()).toBe(`Zarvo PDF could not be made your default PDF app: ${READ_ONLY_REASON}`);
     expect(await prompt.textContent()).not.toContain('was set as your PDF app');
     expect(await prompt.locator('.update-banner-action').textContent()).toBe('Try again');
 
     await page.click('.sidebar-segment-option[lang=vi]');
-    await poll(() => hint.textContent()).toBe('Không đặt được Zarvo PDF làm ứng dụng PDF mặc định: Permission denied (os error 13)');
+    await poll(() => hint.textContent()).toBe(`Không đặt được Zarvo PDF làm ứng dụng PDF mặc định: ${READ_ONLY_REASON}`);
     expect(await prompt.locator('.update-banner-action').textContent()).toBe('Thử lại');
+    await context.close();
+  });
+
+  it.each([
+    ['en', 'Zarvo PDF could not be made your default PDF app: '],
+    ['vi', 'Không đặt được Zarvo PDF làm ứng dụng PDF mặc định: '],
+  ] as const)('the title bar\'s "Make default" tells a refusal in the error box (%s); an accepted one shows nothing', async (language, sentence) => {
+    suite.shell.handlers.desktop_edition = () => ({ ok: 'installed' });
+    let isDefault = false;
+    suite.shell.handlers.is_default_pdf_app = () => ({ ok: isDefault });
+    let refuse = true;
+    suite.shell.handlers.open_default_apps_settings = () => {
+      if (refuse) return { reject: READ_ONLY_REASON };
+      isDefault = true;
+      return { ok: null };
+    };
+    const { context, page } = await openApp(suite.session, suite.server, { path: '/' });
+    await page.click(`.sidebar-segment-option[lang=${language}]`);
+    const button = page.locator('.titlebar-default-app');
+    await button.click();
+    await poll(() => suite.shell.callsOf('plugin:dialog|message').length).toBe(1);
+    expect(suite.shell.callsOf('plugin:dialog|message')[0].args).toEqual({
+      message: `${sentence}${READ_ONLY_REASON}`,
+      title: 'Zarvo PDF',
+      kind: 'error',
+    });
+    // The button stays, for another try; accepted, it goes without a box.
+    refuse = false;
+    await button.click();
+    await button.waitFor({ state: 'detached' });
+    expect(suite.shell.callsOf('open_default_apps_settings')).toHaveLength(2);
+    expect(suite.shell.callsOf('plugin:dialog|message')).toHaveLength(1);
     await context.close();
   });
 

@@ -58,16 +58,16 @@ describe('message catalogue', () => {
       for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
       return counts;
     };
-    // The catalogue's documented leaves, 7 of the notice of refused files,
+    // The catalogue's documented leaves, 8 of the notice of refused files,
     // 2 for an OCR engine that cannot start and a document worker that stops,
     // 1 for "Make default" refused by the system, 2 for a page the reader
     // cannot draw, 2 for a page the shell could not prepare for the printer,
     // and 4 refusals of hostile input: an SVG declaring entities, a table too
     // long, a file Text to PDF does not take and one it cannot read.
-    expect(all).toHaveLength(1079);
-    expect(outside).toHaveLength(950);
+    expect(all).toHaveLength(1080);
+    expect(outside).toHaveLength(951);
     expect(kinds(outside)).toEqual({
-      text: 757,
+      text: 758,
       list: 1,
       'function/1': 149,
       'function/2': 41,

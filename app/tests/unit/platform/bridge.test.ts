@@ -81,6 +81,23 @@ describe('the wire', () => {
     await expect(invoke('desktop_edition')).rejects.toBe(text);
   });
 
+  it.each([
+    ['exactly the limit', 2 ** 30, true],
+    ['one byte over the limit', 2 ** 30 + 1, false],
+  ])('a raw body of %s: sent to the shell %s', async (_what, size, sent) => {
+    const calls = fakeFetch(() => json('saved'));
+    // Never touched, so never given memory.
+    const body = new Uint8Array(new ArrayBuffer(size));
+    const answer = invoke('save_file', body, { headers: { 'x-file-name': 'big.pdf' } });
+    if (sent) {
+      expect(await answer).toBe('saved');
+      expect(calls[0].body).toBe(body);
+    } else {
+      await expect(answer).rejects.toBe('the request body is larger than the limit of 1073741824 bytes');
+      expect(calls).toHaveLength(0);
+    }
+  });
+
   it('rejects without a shell to talk to', async () => {
     delete ipcGlobal().base;
     const sent = fakeFetch(() => json(null));

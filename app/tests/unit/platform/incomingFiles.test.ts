@@ -73,8 +73,17 @@ describe('refused files', () => {
 
   it('keep only entries with a path and a known reason', () => {
     expect(
-      refusedFilesOf([{ path: '/a.pdf', reason: 'too-large' }, { path: 3, reason: 'too-many' }, { path: '/b', reason: 'other' }, null]),
-    ).toEqual([{ path: '/a.pdf', reason: 'too-large' }]);
+      refusedFilesOf([
+        { path: '/a.pdf', reason: 'too-large' },
+        { path: 3, reason: 'too-many' },
+        { path: '/b', reason: 'other' },
+        null,
+        { path: '/dev/zero', reason: 'not-a-file' },
+      ]),
+    ).toEqual([
+      { path: '/a.pdf', reason: 'too-large' },
+      { path: '/dev/zero', reason: 'not-a-file' },
+    ]);
     expect(refusedFilesOf('nothing')).toEqual([]);
   });
 });

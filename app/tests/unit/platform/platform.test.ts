@@ -17,6 +17,7 @@ function setup(handlers: ConstructorParameters<typeof RecordingBridge>[0] = {}) 
     desktop_features: () => 'reader',
     is_default_pdf_app: () => false,
     'plugin:updater|check': () => null,
+    'plugin:dialog|message': () => 'Ok',
     ...handlers,
   });
   return { bridge, platform: createPlatform(bridge) };
@@ -43,6 +44,7 @@ describe('platform object: wire names and argument keys', () => {
     ['desktopFeatures', (p) => p.desktopFeatures(), 'desktop_features', undefined],
     ['pdfDefault.isDefault', (p) => p.pdfDefault.isDefault(), 'is_default_pdf_app', undefined],
     ['pdfDefault.openSettings', (p) => p.pdfDefault.openSettings(), 'open_default_apps_settings', undefined],
+    ['showError', (p) => p.showError('It failed.'), 'plugin:dialog|message', { message: 'It failed.', title: 'Zarvo PDF', kind: 'error' }],
   ])('%s sends %s', async (_member, call, command, args) => {
     const { bridge, platform } = setup();
     await call(platform);

@@ -41,4 +41,19 @@ describe('RefusedFilesNotice', () => {
       'Đường dẫn của tệp không đọc được thành chữ: x\uFFFD.pdf',
     ]);
   });
+
+  it.each([
+    ['en', 'Not a file but a folder, a pipe or a device: Scans, pipe.pdf, zero'],
+    ['vi', 'Không phải là tệp mà là thư mục, ống dẫn hoặc thiết bị: Scans, pipe.pdf, zero'],
+  ] as const)('names a folder, a FIFO and a device given as files (%s), apart from an ordinary refusal', (language, line) => {
+    const refused: RefusedFile[] = [
+      { path: '/home/u/Scans', reason: 'not-a-file' },
+      { path: '/tmp/pipe.pdf', reason: 'not-a-file' },
+      { path: '/dev/zero', reason: 'not-a-file' },
+      { path: '/d/huge.pdf', reason: 'too-large' },
+    ];
+    const lines = refusedLines(MessageCatalog[language], refused);
+    expect(lines).toHaveLength(2);
+    expect(lines[0]).toBe(line);
+  });
 });

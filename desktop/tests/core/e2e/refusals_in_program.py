@@ -8,8 +8,9 @@ what it refuses, and that it says so.
      running program) answers a save error; the program stays up and answers
      the next call, and the file it would have replaced keeps its bytes.
   3. Files given to the program that its own limits refuse (over 1 GiB, past
-     200 at once, a path that is not text) are named in one notice of the
-     page, with the reason: at start and from a later launch.
+     200 at once, a path that is not text), and paths that name a folder, a
+     FIFO or an endless device, are named in one notice of the page, with the
+     reason: at start and from a later launch, whose ordinary PDF still opens.
 Run: xvfb-run -a python3 refusals_in_program.py --program zarvo-pdf --driver WebKitWebDriver
 """
 import os
@@ -144,7 +145,10 @@ def refused_files(opts, work):
         with open(os.path.join(docs, name), "wb") as f:
             f.write(one_page_pdf())
         many.append(name)
-    run = Run(opts, work, "refused", ["huge.pdf"] + many, cwd=docs)
+    os.makedirs(os.path.join(docs, "Scans"))
+    os.makedirs(os.path.join(docs, "Receipts"))
+    os.mkfifo(os.path.join(docs, "pipe.pdf"))
+    run = Run(opts, work, "refused", ["huge.pdf", "Scans", "pipe.pdf", "/dev/zero"] + many, cwd=docs)
     try:
         # The page starts in Vietnamese or English; the reason is looked for in both.
         text = run.driver.wait_for(NOTICE, 60)
@@ -154,12 +158,17 @@ def refused_files(opts, work):
         check(text is not None and "f200.pdf" in text and "f199.pdf" not in text
               and ("More than 200 files" in text or "Quá 200 tệp" in text),
               f"the file past the 200th is named with its reason ({text})")
+        not_files = ("Not a file but a folder, a pipe or a device: Scans, pipe.pdf, zero",
+                     "Không phải là tệp mà là thư mục, ống dẫn hoặc thiết bị: Scans, pipe.pdf, zero")
+        check(text is not None and any(line in text for line in not_files),
+              f"a folder, a FIFO and /dev/zero on the command line are named with their reason ({text})")
 
         # A later launch whose one file has a path that is not text.
         odd = os.path.join(docs.encode(), b"caf\xe9.pdf")
         with open(odd, "wb") as f:
             f.write(one_page_pdf())
-        later = subprocess.Popen([os.path.abspath(opts.program).encode(), b"caf\xe9.pdf"], cwd=docs, env=run.env,
+        later = subprocess.Popen([os.path.abspath(opts.program).encode(), b"caf\xe9.pdf", b"Receipts", b"a.pdf"],
+                                 cwd=docs, env=run.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             code = later.wait(15)
@@ -171,8 +180,14 @@ def refused_files(opts, work):
         check(text is not None and "caf\ufffd.pdf" in text and "huge.pdf" in text
               and ("cannot be read as text" in text or "không đọc được thành chữ" in text),
               f"the later launch's file is added to the same notice with its reason ({text})")
+        check(text is not None and "Scans, pipe.pdf, zero, Receipts" in text,
+              f"the later launch's folder is added to the others not taken as files ({text})")
         check(run.driver.run("done(document.querySelectorAll('.refused-files-notice').length)") == 1,
               "one notice names them all")
+        # The ordinary file handed over with them opens.
+        shown = run.driver.wait_for(
+            "const d = document.querySelector('.titlebar-document'); done(d && d.textContent === 'a.pdf' ? true : null);", 60)
+        check(shown is True, "the ordinary PDF of the same launch opens in the reader")
     finally:
         run.close()
 
