@@ -62,12 +62,13 @@ def main():
     ap.add_argument("--rows", default=",".join(ROWS))
     opts = ap.parse_args()
     rows = [r for r in opts.rows.split(",") if r]
+    program = os.path.abspath(opts.program)
     xvfb = start_display()
     with tempfile.TemporaryDirectory(prefix="zarvo-bench-print-") as home:
         printed = os.path.join(home, "printed.pdf")
         env = private_env(os.path.join(home, "xdg"))
         env["ZARVO_TEST_PRINT_TO_FILE"] = printed
-        drv = Printing(opts.driver, opts.program, [], env, cwd=home, timeout=120)
+        drv = Printing(opts.driver, program, [], env, cwd=home, timeout=120)
         try:
             drv.wait_loaded()
             print(f"{'row':6} {'ours s':>8} {'pdftocairo s':>13} {'ratio':>6} {'UI block ms':>12}  load  printed", flush=True)
