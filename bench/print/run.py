@@ -13,7 +13,8 @@ the shell's print_pdf and the clock runs from the call to the shell's answer
 (the dialog's answer by the hook, every page drawn and written); meanwhile the
 page calls a cheap shell command every 20 ms and keeps the longest wait of any
 call that no stall of the page itself overlapped (the UI thread's longest
-block). Then `pdftocairo -pdf` on the same file, timed from spawn to exit.
+block; it includes GTK building its print dialog on the UI thread, each
+print). A warm-up print comes first. Then `pdftocairo -pdf` on the same file, timed from spawn to exit.
 Each row prints the medians, their ratio (ours / pdftocairo), what the printed
 file holds (pictures as pdfimages lists them, fonts) and the machine's load.
 
@@ -71,6 +72,10 @@ def main():
         drv = Printing(opts.driver, program, [], env, cwd=home, timeout=120)
         try:
             drv.wait_loaded()
+            # The first print also loads GTK's print backends: a warm-up print
+            # keeps that out of the first row.
+            drv.start_print(make("1k", home))
+            drv.wait_print(3600)
             print(f"{'row':6} {'ours s':>8} {'pdftocairo s':>13} {'ratio':>6} {'UI block ms':>12}  load  printed", flush=True)
             for row in rows:
                 path = make(row, home)
