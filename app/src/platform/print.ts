@@ -35,18 +35,13 @@ export function printCopies(copies: number | undefined): number {
   return Math.min(MAX_PRINT_COPIES, Math.max(1, Math.trunc(copies)));
 }
 
-// The shell's refusals of a page it cannot draw for the printer (its words,
-// in English), told in the current language.
-const PAGE_TOO_SLOW =
-  /^page (\d+) cannot be drawn within the print's limits: it takes longer than (\d+) s to draw; nothing was printed$/;
-const PAGE_NOT_DRAWN =
-  /^page (\d+) cannot be drawn within the print's limits: the page could not be drawn; nothing was printed$/;
+// The shell's refusal of a page it cannot draw for the printer (its words, in
+// English), told in the current language.
+const PAGE_NOT_DRAWN = /^page (\d+) could not be drawn for printing; nothing was printed$/;
 
 /** Why a print failed, in the current language where the shell's reason is a known one. */
 export function printFailureReason(reason: string): string {
   const messages = currentMessages().platform;
-  const slow = PAGE_TOO_SLOW.exec(reason);
-  if (slow) return messages.printPageTooSlow(Number(slow[1]), Number(slow[2]));
   const notDrawn = PAGE_NOT_DRAWN.exec(reason);
   if (notDrawn) return messages.printPageNotDrawn(Number(notDrawn[1]));
   return reason;

@@ -95,17 +95,6 @@ std::optional<std::string> print_to_file() {
   return std::nullopt;
 }
 
-std::optional<std::chrono::milliseconds> print_page_limit() {
-#ifdef ZARVO_TEST_HOOKS
-  if (const char* text = env("ZARVO_TEST_PRINT_PAGE_LIMIT_MS")) {
-    char* end = nullptr;
-    const long long ms = std::strtoll(text, &end, 10);
-    if (end != text && *end == '\0' && ms > 0) return std::chrono::milliseconds(ms);
-  }
-#endif
-  return std::nullopt;
-}
-
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation) {
 #ifdef ZARVO_TEST_HOOKS
   log_dialog({{"dialog", "print"}, {"title", title}, {"pages", pages}, {"copies", copies}, {"orientation", orientation}});

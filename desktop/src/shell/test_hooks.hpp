@@ -7,8 +7,6 @@
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
 //                            (GTK's file printer; the dialog log gets the print's
 //                            title, pages, copies and orientation)
-//   ZARVO_TEST_PRINT_PAGE_LIMIT_MS the longest a page may take to draw for printing,
-//                            in milliseconds, in place of the program's limit
 //   ZARVO_TEST_LOAD_LOG      a file that gets the address of every finished page load
 //   ZARVO_TEST_DOWNLOAD_ORIGIN an https origin on loopback (https://127.0.0.1:<port>
 //                            or https://localhost:<port>) that the page downloads
@@ -21,7 +19,6 @@
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,7 +32,6 @@ bool enabled();
 std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialogOptions& options);
 std::optional<bool> message_answer(const MessageDialogOptions& options);
 std::optional<std::string> print_to_file();
-std::optional<std::chrono::milliseconds> print_page_limit();
 // A print dialog that the print-to-file hook answered.
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation);
 bool automation_requested();

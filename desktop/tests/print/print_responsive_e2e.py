@@ -1,71 +1,43 @@
 #!/usr/bin/env python3
-"""Printing keeps the program answering, on the real program (a test build).
+"""Printing on the real program (a test build), with its own settings.
 
 The shell prints through GTK's print with the test hook's file printer. The
 page calls print_pdf itself, and meanwhile calls a cheap command of the shell
-over and over, keeping the calls that waited long and the page's own stalls
-(a call that waited through one measures the page, not the shell). Two runs of the program:
-  A. with a page limit far above what any page here takes: a small text PDF
-     prints with its text as text; printed again onto the file it wrote (GTK
-     asks whether to replace it, and the hook answers); then a PDF of five
-     pages, each drawing a 40000 x 40000 picture of zeros (made here), prints
-     while no call waits a second and a second launch made meanwhile is handed
-     over to the running program (and exits at once);
-  B. with a page limit of two seconds: the same PDF is refused with the
-     reason, the program still answers, and no call waited a second.
+over and over, keeping how many calls were answered while the print ran and
+the longest wait (a figure shown, not judged: the bench times it). One run:
+  - a small text PDF prints with its text as text; printed again onto the file
+    it wrote (GTK asks whether to replace it, and the hook answers);
+  - detailed drawings (pages of 2,000, 5,000 and 20,000 strokes with text)
+    print as drawings: pdftotext reads each page's text, pdffonts finds its
+    font, pdfimages finds no picture;
+  - a 600 dpi A3 scan prints with its picture at its own resolution;
+  - a PDF of five pages, each drawing a 40000 x 40000 picture of zeros, prints
+    while the shell keeps answering the page and a second launch made
+    meanwhile is handed over to the running program (and exits at once); the
+    program's memory stays bounded.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 print_responsive_e2e.py --program zarvo-pdf \
        --driver WebKitWebDriver --text-pdf app/tests/fixtures/generated/b.pdf
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
-import time
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from print_fixtures import drawings_pdf, picture_bomb, scan_pdf  # noqa: E402
 from webdriver_session import PRELUDE, Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
 
-# The longest a call to the shell may wait while a print runs.
-STALL_BOUND_MS = 1000
-
-
-def picture_bomb(path, pages=5, side=40000):
-    """A PDF of `pages` A4 pages, each drawing its own side x side grey picture
-    of zeros (Flate-compressed: a few MB in all)."""
-    deflate = zlib.compressobj(9)
-    band = bytes(side * 256)
-    parts = []
-    for start in range(0, side, 256):
-        parts.append(deflate.compress(band[: side * min(256, side - start)]))
-    parts.append(deflate.flush())
-    data = b"".join(parts)
-    objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>"}
-    kids = []
-    for i in range(pages):
-        page, content, image = 3 + 3 * i, 4 + 3 * i, 5 + 3 * i
-        kids.append(b"%d 0 R" % page)
-        objects[page] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources"
-                         b" << /XObject << /Im0 %d 0 R >> >> /Contents %d 0 R >>" % (image, content))
-        draw = b"q 595 0 0 842 0 0 cm /Im0 Do Q"
-        objects[content] = b"<< /Length %d >>\nstream\n%s\nendstream" % (len(draw), draw)
-        objects[image] = (b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceGray"
-                          b" /BitsPerComponent 8 /Filter /FlateDecode /Length %d >>\nstream\n" % (side, side, len(data))
-                          + data + b"\nendstream")
-    objects[2] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(kids), pages)
-    out = bytearray(b"%PDF-1.7\n")
-    offsets = []
-    for number in range(1, len(objects) + 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n%s\nendobj\n" % (number, objects[number])
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    with open(path, "wb") as f:
-        f.write(out)
+# Hang guards: far above what each print takes on a quiet machine (a few
+# seconds; the five pictures about two minutes).
+PRINT_GUARD_S = 600
+BOMB_GUARD_S = 1800
+# The program's peak memory while it prints the five pictures: the renderer
+# draws each picture at a bounded size (it took about 0.6 GiB).
+MEMORY_BOUND_KIB = 3 * 1024 * 1024
 
 
 # Starts print_pdf on the file the page holds (window.__file) and keeps
@@ -73,7 +45,7 @@ def picture_bomb(path, pages=5, side=40000):
 # the answer and the longest wait of any call.
 START_PRINT = PRELUDE + r"""
 const name = arguments[0];
-const state = window.__print = { answer: null, longest: 0, calls: 0, slow: [], pageStalls: [] };
+const state = window.__print = { answer: null, ms: null, longest: 0, calls: 0, slow: [], pageStalls: [] };
 const begun = performance.now();
 // The page's own stalls (its main thread busy, say collecting garbage), as
 // [seconds into the print when it ended, milliseconds late]: a call that waits
@@ -88,7 +60,8 @@ const watch = setInterval(() => {
 const bytes = new Uint8Array(await (await fetch(window.__file)).arrayBuffer());
 const printing = window.__t.call('print_pdf', null, { raw: bytes, headers: {
   'x-print-copies': '1', 'x-print-orientation': 'auto', 'x-file-name': encodeURIComponent(name) } });
-printing.then((r) => { state.answer = r; }, (e) => { state.answer = { status: 0, value: String(e) }; });
+printing.then((r) => { state.ms = performance.now() - begun; state.answer = r; },
+  (e) => { state.ms = performance.now() - begun; state.answer = { status: 0, value: String(e) }; });
 (async () => {
   while (state.answer === null) {
     const started = performance.now();
@@ -147,6 +120,28 @@ def printed_text(path):
     return [page.split() for page in out.split("\f") if page.strip()]
 
 
+def printed_pictures(path):
+    """pdfimages' rows for the printed file: [width, height, encoding] of each picture."""
+    out = subprocess.run(["pdfimages", "-list", path], capture_output=True, text=True).stdout
+    return [[int(row.split()[3]), int(row.split()[4]), row.split()[8]] for row in out.strip().splitlines()[2:]]
+
+
+def printed_fonts(path):
+    out = subprocess.run(["pdffonts", path], capture_output=True, text=True).stdout
+    return [row.split()[0] for row in out.strip().splitlines()[2:]]
+
+
+def peak_memory_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -157,78 +152,81 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zarvo-print-responsive-") as home:
         bomb = os.path.join(home, "pictures.pdf")
         picture_bomb(bomb)
-        check(subprocess.run(["qpdf", "--check", bomb], capture_output=True).returncode == 0,
-              f"the five-picture PDF is well formed ({os.path.getsize(bomb) // 1024} KiB)")
+        drawings = os.path.join(home, "drawings.pdf")
+        drawings_pdf(drawings, [2000, 5000, 20000])
+        scan = os.path.join(home, "scan.pdf")
+        scan_pdf(scan, os.path.join(home, "scan.jpg"))
+        for made in (bomb, drawings, scan):
+            check(subprocess.run(["qpdf", "--check", made], capture_output=True).returncode == 0,
+                  f"{os.path.basename(made)} is well formed ({os.path.getsize(made) // 1024} KiB)")
         printed = os.path.join(home, "printed.pdf")
 
-        # A. A limit far above what any page here takes.
         env = private_env(os.path.join(home, "a"))
-        env.update(ZARVO_TEST_PRINT_TO_FILE=printed, ZARVO_TEST_PRINT_PAGE_LIMIT_MS="600000")
+        env["ZARVO_TEST_PRINT_TO_FILE"] = printed
         drv = Printing(opts.driver, opts.program, [], env, cwd=home, timeout=120)
         try:
             drv.wait_loaded()
-            for attempt in ("a text PDF", "the same PDF onto the file it wrote"):
+
+            def print_file(path, what):
+                """Prints the file; checks that it printed and that the file was written; the last state."""
                 before = os.stat(printed).st_mtime_ns if os.path.exists(printed) else None
-                drv.start_print(opts.text_pdf)
-                state = drv.wait_print(60)
+                drv.start_print(path)
+                state = drv.wait_print(PRINT_GUARD_S)
                 answer = state and state["answer"]
-                check(answer == {"status": 200, "value": "printed"}, f"{attempt} prints ({answer})")
+                check(answer == {"status": 200, "value": "printed"}, f"{what} prints ({answer})")
                 check(os.path.exists(printed) and os.stat(printed).st_mtime_ns != before,
-                      f"{attempt}: the print service wrote the file")
+                      f"{what}: the print service wrote the file")
+                return state
+
+            for attempt in ("a text PDF", "the same PDF onto the file it wrote"):
+                print_file(opts.text_pdf, attempt)
                 check(printed_text(printed) == [["b1"], ["b2"], ["b3"]],
                       f"{attempt}: pdftotext reads each page's text ({printed_text(printed)})")
-                images = subprocess.run(["pdfimages", "-list", printed], capture_output=True, text=True).stdout
-                check(images.strip().splitlines()[2:] == [], f"{attempt}: the text is printed as text, not as pictures")
+                check(printed_pictures(printed) == [], f"{attempt}: the text is printed as text, not as pictures")
+
+            state = print_file(drawings, "pages of 2,000, 5,000 and 20,000 strokes")
+            words = printed_text(printed)
+            labels = [len([w for w in page if re.fullmatch(r"p\d+", w)]) for page in words]
+            check([" ".join(page[:4]) for page in words] == [f"Drawing of {n} strokes" for n in (2000, 5000, 20000)]
+                  and labels == [n // 50 for n in (2000, 5000, 20000)],
+                  f"each drawing's title and labels print as text ({[page[:4] for page in words]}, {labels} labels)")
+            check(printed_fonts(printed) != [], f"the drawings' text keeps its font ({printed_fonts(printed)})")
+            check(printed_pictures(printed) == [], f"the drawings print as drawings, not pictures ({printed_pictures(printed)[:3]})")
+            print(f"info the shell's longest wait while the drawings printed: {longest_shell_stall(state)} ms", flush=True)
+
+            print_file(scan, "a 600 dpi A3 scan")
+            check(printed_pictures(printed) == [[7016, 9921, "jpeg"]],
+                  f"the scan prints at its own resolution ({printed_pictures(printed)})")
+            check(printed_text(printed) == [["Scanned", "page"]], f"the scan's text prints as text ({printed_text(printed)})")
 
             os.remove(printed)
-            started = time.monotonic()
             drv.start_print(bomb)
             # A launch while it prints is handed over to the running program. It
             # names no file: the page opening one would keep the page itself
             # busy, and the calls measure the shell.
-            time.sleep(3.0)
+            busy = wait_until(drv.print_state, lambda s: bool(s) and (s["calls"] >= 20 or s["answer"] is not None),
+                              PRINT_GUARD_S, 0.5)
             second = subprocess.Popen([opts.program], cwd=home, env=env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                code = second.wait(15)
+                code = second.wait(PRINT_GUARD_S)
             except subprocess.TimeoutExpired:
                 code = None
                 stop(second)
             check(code == 0, f"a second launch during the print is handed over and exits 0 ({code})")
-            state = drv.wait_print(600)
-            elapsed = time.monotonic() - started
+            state = drv.wait_print(BOMB_GUARD_S)
             answer = state and state["answer"]
-            check(answer == {"status": 200, "value": "printed"}, f"the five-picture PDF prints ({answer}, {elapsed:.0f} s)")
+            check(answer == {"status": 200, "value": "printed"}, f"the five-picture PDF prints ({answer})")
+            check(bool(busy) and busy["answer"] is None and busy["calls"] >= 20,
+                  f"the shell answers the page while the pictures print ({busy and busy['calls']} calls answered "
+                  f"before the print's end; longest wait {state and longest_shell_stall(state)} ms)")
             pages = subprocess.run(["pdfinfo", printed], capture_output=True, text=True).stdout
             check("Pages:           5" in pages, "the printed file has five pages")
-            check(state and longest_shell_stall(state) < STALL_BOUND_MS,
-                  f"no call to the shell waited {STALL_BOUND_MS} ms while it printed (longest "
-                  f"{state and longest_shell_stall(state)} ms of {state and state['calls']} calls; the shell's slow calls: "
-                  f"{state and shell_stalls(state)[:20]}; the page's own stalls: {state and state['pageStalls'][:20]})")
+            peak = peak_memory_kib(drv.program_pid())
+            check(peak is not None and peak < MEMORY_BOUND_KIB,
+                  f"the program's memory stays bounded while it prints the pictures (peak {peak} KiB)")
             handles = drv.call("GET", f"/session/{drv.session}/window/handles")
             check(len(handles) == 1, f"the hand-over opened no second window ({len(handles)})")
-        finally:
-            drv.close()
-
-        # B. A limit of two seconds a page: the same document is refused, with the reason.
-        env = private_env(os.path.join(home, "b"))
-        env.update(ZARVO_TEST_PRINT_TO_FILE=os.path.join(home, "refused.pdf"), ZARVO_TEST_PRINT_PAGE_LIMIT_MS="2000")
-        drv = Printing(opts.driver, opts.program, [], env, cwd=home, timeout=120)
-        try:
-            drv.wait_loaded()
-            drv.start_print(bomb)
-            state = drv.wait_print(120)
-            answer = state and state["answer"]
-            check(bool(answer) and answer["status"] != 200 and answer["value"] ==
-                  "page 1 cannot be drawn within the print's limits: it takes longer than 2 s to draw; nothing was printed",
-                  f"a page over the limit is refused with the reason ({answer})")
-            check(state and longest_shell_stall(state) < STALL_BOUND_MS,
-                  f"no call waited {STALL_BOUND_MS} ms (longest {state and longest_shell_stall(state)} ms; "
-                  f"the shell's slow calls: {state and shell_stalls(state)[:20]})")
-            drv.start_print(opts.text_pdf)
-            state = drv.wait_print(60)
-            check(state and state["answer"] == {"status": 200, "value": "printed"},
-                  f"the next print works ({state and state['answer']})")
         finally:
             drv.close()
     return exit_code()

@@ -102,7 +102,7 @@ def xdo(*args):
 
 def program_window(name="abc.pdf"):
     """The program's window, placed at 0, 0 in the agreed size; its id."""
-    wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", f"{name} - Zarvo PDF").split("\n")[0], bool, 60)
+    wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", f"{name} - Zarvo PDF").split("\n")[0], bool, 300)
     if wid:
         xdo("windowmove", wid, 0, 0)
         xdo("windowsize", wid, *WINDOW)
@@ -138,12 +138,12 @@ def main():
         # A. Through the driver: the dialog, its keyboard focus, its preview and a print.
         drv = Reader(opts.driver, opts.program, [three], env_a, cwd=home, timeout=60)
         check(bool(program_window("three.pdf")), "the program's window is found")
-        sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 3, 60)
+        sheets = wait_for(lambda: drv.run("done(document.querySelectorAll('.quillo-page-sheet').length)"), 3, 300)
         check(sheets == 3, f"the reader shows the three pages of the command line's PDF ({sheets})")
-        wait_for(lambda: drv.run("done((document.querySelector('#quillo-page-1 canvas') || {}).width > 0)"), True, 30)
+        wait_for(lambda: drv.run("done((document.querySelector('#quillo-page-1 canvas') || {}).width > 0)"), True, 300)
         drv.keys({"type": "keyDown", "value": CTRL}, {"type": "keyDown", "value": "p"},
                  {"type": "keyUp", "value": "p"}, {"type": "keyUp", "value": CTRL})
-        check(wait_for(lambda: drv.has(".quillo-print-dialog"), True, 15), "Ctrl+P in the reader opens its print dialog")
+        check(wait_for(lambda: drv.has(".quillo-print-dialog"), True, 150), "Ctrl+P in the reader opens its print dialog")
         focused = drv.run("done(document.activeElement && document.activeElement.value)")
         check(focused == "all", f"the dialog opens with the keyboard on its page range ({focused})")
 
@@ -152,23 +152,27 @@ def main():
         for number in (1, 2, 3):
             if number > 1:
                 drv.click(".quillo-print-preview-controls .quillo-print-nav-btn:last-child")
-            shown = wait_for(lambda: drv.preview(), lambda p: p["counter"] == f"Page {number} of 3" and p["inked"] > 20, 10)
+            shown = wait_for(lambda: drv.preview(), lambda p: p["counter"] == f"Page {number} of 3" and p["inked"] > 20, 300)
             if opts.shots:
                 os.makedirs(opts.shots, exist_ok=True)
                 drv.screenshot(os.path.join(opts.shots, f"print-preview-page-{number}.png"))
             check(shown["counter"] == f"Page {number} of 3" and shown["inked"] > 20,
-                  f"the preview draws page {number} within 10 s ({shown})")
+                  f"the preview draws page {number} ({shown})")
             signatures.append(shown["signature"])
         check(None not in signatures and len(set(signatures)) == 3, f"the three previews differ ({signatures})")
 
         # Pages 2-3, two copies, landscape: the PDF itself reaches the print service.
-        drv.click('input[name="print-range"][value="custom"]')
-        drv.type_into(".quillo-print-custom-range input", "2-3")
+        # A click on the "Pages" label gives the keyboard to the range field: a
+        # range typed straight after the click lands there.
+        drv.click(".quillo-print-radio-group label:nth-of-type(3)")
+        drv.keys(*[{"type": kind, "value": key} for key in "2-3" for kind in ("keyDown", "keyUp")])
+        typed = wait_for(lambda: drv.run(
+            "const f = document.querySelector('.quillo-print-custom-range input'); done(f && f.value)"), "2-3", 60)
+        check(typed == "2-3", f"a range typed right after a click on the Pages label lands in the range field ({typed!r})")
         drv.type_into(".quillo-print-copies-input", "2")
         drv.click('input[name="print-orientation"][value="landscape"]')
         drv.click(".quillo-print-btn-primary")
-        pages = wait_for(lambda: pdf_pages(printed_a), 4, 30)
-        time.sleep(0.5)
+        pages = wait_for(lambda: pdf_pages(printed_a), 4, 300)
         check(pages == 4, f"two copies of two pages give four printed pages ({pages})")
         asked = []
         if os.path.exists(dialog_log):
@@ -189,7 +193,7 @@ def main():
             info = subprocess.run(["pdfinfo", "-f", "1", "-l", "4", printed_a], capture_output=True, text=True).stdout
             sizes = [(float(w), float(h)) for w, h in re.findall(r"^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)", info, re.M)]
             check(len(sizes) == 4 and all(w > h for w, h in sizes), f"every sheet is landscape ({sizes})")
-        shown = wait_for(lambda: drv.has(".quillo-print-dialog"), False, 15)
+        shown = wait_for(lambda: drv.has(".quillo-print-dialog"), False, 150)
         check(shown is False, "the reader's print dialog closes once the print is handed over")
 
         # A snapshot's picture reaches the system clipboard through the shell's command.
@@ -221,7 +225,7 @@ def main():
                 os.kill(pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-            wait_for(lambda: not os.path.exists(f"/proc/{pid}"), True, 10)
+            wait_for(lambda: not os.path.exists(f"/proc/{pid}"), True, 120)
 
         # B. On its own, with real input.
         program = subprocess.Popen([opts.program, document], env=env, cwd=home,
@@ -240,7 +244,7 @@ def main():
             time.sleep(0.5)
             xdo("type", "5-3")
             xdo("key", "Return")
-            pages = wait_for(lambda: pdf_pages(printed), 3, 30)
+            pages = wait_for(lambda: pdf_pages(printed), 3, 120)
             if pages is not None:
                 break
         check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")

@@ -38,20 +38,5 @@ TEST(TestDownloadOrigin, OnlyHttpsOnLoopback) {
   EXPECT_FALSE(download_origin().has_value());
 }
 
-TEST(TestPrintPageLimit, OnlyAWholePositiveNumberOfMilliseconds) {
-  const struct {
-    const char* value;
-    long long ms;  // 0: not taken
-  } cases[] = {{"2000", 2000}, {"1", 1}, {"0", 0}, {"-5", 0}, {"2s", 0}, {"", 0}, {" 20", 20}, {"x", 0}};
-  for (const auto& c : cases) {
-    setenv("ZARVO_TEST_PRINT_PAGE_LIMIT_MS", c.value, 1);
-    const auto limit = print_page_limit();
-    EXPECT_EQ(limit.has_value(), c.ms > 0 && enabled()) << c.value;
-    if (limit) EXPECT_EQ(limit->count(), c.ms) << c.value;
-  }
-  unsetenv("ZARVO_TEST_PRINT_PAGE_LIMIT_MS");
-  EXPECT_FALSE(print_page_limit().has_value());
-}
-
 }  // namespace
 }  // namespace zarvo::shell::test_hooks

@@ -4,8 +4,7 @@ export interface PlatformMessages {
   storageDenied: string;
   shareFailed: (message: string) => string;
   printFailed: (message: string) => string;
-  /** Why a print was refused: a page took too long to prepare for the printer, or could not be prepared. */
-  printPageTooSlow: (page: number, seconds: number) => string;
+  /** Why a print was refused: a page could not be prepared for the printer. */
   printPageNotDrawn: (page: number) => string;
   /** The notice of files given to the program that it did not open. */
   refusedRegion: string;
@@ -26,8 +25,6 @@ export const vi: PlatformMessages = {
   storageDenied: 'Không được phép ghi vào bộ nhớ. Hãy cấp quyền truy cập rồi thử lại.',
   shareFailed: (message) => `Không chia sẻ được tệp. ${message}`,
   printFailed: (message) => `Không in được tệp. ${message}`,
-  printPageTooSlow: (page, seconds) =>
-    `Trang ${page} cần hơn ${seconds} giây để chuẩn bị cho máy in nên không có trang nào được in.`,
   printPageNotDrawn: (page) => `Không chuẩn bị được trang ${page} cho máy in nên không có trang nào được in.`,
   refusedRegion: 'Tệp không mở được',
   refusedHeading: 'Zarvo PDF không mở các tệp sau:',
@@ -45,8 +42,6 @@ export const en: PlatformMessages = {
   storageDenied: 'Permission to write to storage was denied. Allow access and try again.',
   shareFailed: (message) => `The file could not be shared. ${message}`,
   printFailed: (message) => `The file could not be printed. ${message}`,
-  printPageTooSlow: (page, seconds) =>
-    `Page ${page} takes longer than ${seconds} seconds to prepare for the printer, so nothing was printed.`,
   printPageNotDrawn: (page) => `Page ${page} could not be prepared for the printer, so nothing was printed.`,
   refusedRegion: 'Files not opened',
   refusedHeading: 'Zarvo PDF did not open these files:',

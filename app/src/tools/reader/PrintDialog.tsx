@@ -137,7 +137,25 @@ export function PrintDialog({ pdfDocument, pageCount, currentPage, pageSizes, is
                       ['custom', t.customPages],
                     ] as const
                   ).map(([value, text]) => (
-                    <label key={value} className="quillo-print-radio-label">
+                    <label
+                      key={value}
+                      className="quillo-print-radio-label"
+                      onClick={
+                        value === 'custom'
+                          ? (event) => {
+                              // A click on the label's text would, once over, give
+                              // the keyboard to the radio button (WebKit focuses the
+                              // control after clicking it), and a range typed at once
+                              // would be lost: the choice is made here and the range
+                              // field keeps the focus it takes when it is shown.
+                              if (event.target !== event.currentTarget || isPreparing) return;
+                              event.preventDefault();
+                              chooseRange('custom');
+                              customInput.current?.focus();
+                            }
+                          : undefined
+                      }
+                    >
                       <input
                         type="radio"
                         name="print-range"

@@ -65,28 +65,18 @@ describe('print', () => {
   it.each([
     [
       'en',
-      "page 3 cannot be drawn within the print's limits: it takes longer than 10 s to draw; nothing was printed",
-      'The file could not be printed. Page 3 takes longer than 10 seconds to prepare for the printer, so nothing was printed.',
-    ],
-    [
-      'vi',
-      "page 3 cannot be drawn within the print's limits: it takes longer than 10 s to draw; nothing was printed",
-      'Không in được tệp. Trang 3 cần hơn 10 giây để chuẩn bị cho máy in nên không có trang nào được in.',
-    ],
-    [
-      'en',
-      "page 12 cannot be drawn within the print's limits: the page could not be drawn; nothing was printed",
+      'page 12 could not be drawn for printing; nothing was printed',
       'The file could not be printed. Page 12 could not be prepared for the printer, so nothing was printed.',
     ],
     [
       'vi',
-      "page 12 cannot be drawn within the print's limits: the page could not be drawn; nothing was printed",
+      'page 12 could not be drawn for printing; nothing was printed',
       'Không in được tệp. Không chuẩn bị được trang 12 cho máy in nên không có trang nào được in.',
     ],
     [
       'en',
-      "page 1 cannot be drawn within the print's limits: it takes longer than 2500 ms to draw; nothing was printed",
-      "The file could not be printed. page 1 cannot be drawn within the print's limits: it takes longer than 2500 ms to draw; nothing was printed",
+      'page 1 could not be drawn for printing, in part; nothing was printed',
+      'The file could not be printed. page 1 could not be drawn for printing, in part; nothing was printed',
     ],
   ] as const)('in %s a page the shell could not draw is told as such (%s)', async (lang, refusal, message) => {
     setLanguage(lang, { persist: false });

@@ -1,13 +1,10 @@
 #include "commands/print/pdf_printer.hpp"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtk/gtkunixprint.h>
 #include <poppler.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -26,11 +23,6 @@ using platform::GErrorSlot;
 using platform::GListPtr;
 using platform::GObjectPtr;
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
 struct PageSize {
   double width = 0;
   double height = 0;
@@ -38,16 +30,6 @@ struct PageSize {
 
 GtkPageOrientation orientation_of(const PageSize& size) {
   return size.width > size.height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
-}
-
-std::chrono::milliseconds page_drawing_limit() {
-  return shell::test_hooks::print_page_limit().value_or(kPageDrawingLimit);
-}
-
-std::string limit_text(std::chrono::milliseconds limit) {
-  const auto ms = limit.count();
-  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
-  return std::to_string(ms) + " ms";
 }
 
 // One print, from the call to the print service's answer. The document is read
@@ -65,10 +47,8 @@ struct PrintJob {
 
   // "Auto": the orientation the dialog was preset with (the first page's).
   GtkPageOrientation preset = GTK_PAGE_ORIENTATION_PORTRAIT;
-  std::chrono::milliseconds limit = page_drawing_limit();
-  // The page being drawn on a worker: a later ticket makes an earlier drawing stale.
-  unsigned ticket = 0;
-  guint limit_timer = 0;
+  // Pages handed to a worker whose answer the UI thread has not read yet.
+  int drawing = 0;
   guint pacer = 0;
   // Set when a page was refused: the print ends with this text.
   std::string refusal;
@@ -115,101 +95,46 @@ void open_document(PrintJob& job) {
   }
 }
 
-// A page drawn for the print job: its drawing, in page units times `scale`.
-struct DrawnPage {
-  SurfacePtr surface;
-  double scale = 1;
-};
-
-// The most the UI thread may spend putting one page into the print job.
-constexpr std::chrono::milliseconds kReplayBudget{250};
-// A page too costly to put into the job as it is goes in as a picture of this
-// resolution (dots per inch), or less on a page so large that the picture
-// would hold more pixels than this.
-constexpr double kPictureDpi = 150;
-constexpr double kPicturePixels = 40e6;
-
-// Worker: what putting the recording into a print job costs, measured by
-// putting it into a PDF that is thrown away.
-std::chrono::steady_clock::duration replay_cost(cairo_surface_t* recording, const PageSize& size) {
-  const auto started = std::chrono::steady_clock::now();
-  SurfacePtr pdf(cairo_pdf_surface_create_for_stream(
-      [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, size.width,
-      size.height));
-  cairo_t* cr = cairo_create(pdf.get());
-  cairo_set_source_surface(cr, recording, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf.get());
-  return std::chrono::steady_clock::now() - started;
-}
-
-// Worker: the page's drawing for the print job, recorded as drawing (text
-// stays text), or, where that would keep the UI thread busy too long (huge
-// pictures), as a picture of the page; null when the page cannot be drawn.
-DrawnPage draw_page(PopplerDocument* document, int index, const PageSize& size) {
+// Worker: the page drawn into the print job's page, scaled to fit the
+// printable area (in the job's units) and centred on it, as the renderer draws
+// for printing: text as text, drawings as drawings, pictures at their own
+// resolution. False when the renderer could not draw it.
+bool draw_page(PopplerDocument* document, int index, const PageSize& size, cairo_t* cr, double area_width,
+               double area_height) {
   GObjectPtr<PopplerPage> page(poppler_document_get_page(document, index));
-  if (!page) return {};
-  SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
-  cairo_t* cr = cairo_create(recording.get());
-  poppler_page_render_for_printing(page.get(), cr);
-  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  if (!drawn || cairo_surface_status(recording.get()) != CAIRO_STATUS_SUCCESS) return {};
-  if (replay_cost(recording.get(), size) <= kReplayBudget) return {std::move(recording), 1};
-
-  const double scale = std::min(kPictureDpi / 72, std::sqrt(kPicturePixels / std::max(1.0, size.width * size.height)));
-  SurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(size.width * scale)),
-                                                static_cast<int>(std::ceil(size.height * scale))));
-  if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return {};
-  cr = cairo_create(picture.get());
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_surface(cr, recording.get(), 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  return {std::move(picture), scale};
-}
-
-// The drawn page, scaled to fit the printable area and centred on it.
-void replay_page(GtkPrintContext* context, const PageSize& size, const DrawnPage& drawn) {
-  const double area_width = gtk_print_context_get_width(context);
-  const double area_height = gtk_print_context_get_height(context);
-  if (size.width <= 0 || size.height <= 0 || area_width <= 0 || area_height <= 0) return;
+  if (!page) return false;
+  if (size.width <= 0 || size.height <= 0 || area_width <= 0 || area_height <= 0) return true;
   const double scale = std::min(area_width / size.width, area_height / size.height);
-  cairo_t* cr = gtk_print_context_get_cairo_context(context);
   cairo_save(cr);
   cairo_translate(cr, (area_width - size.width * scale) / 2, (area_height - size.height * scale) / 2);
   cairo_scale(cr, scale, scale);
   cairo_rectangle(cr, 0, 0, size.width, size.height);
   cairo_clip(cr);
-  cairo_scale(cr, 1 / drawn.scale, 1 / drawn.scale);
-  cairo_set_source_surface(cr, drawn.surface.get(), 0, 0);
-  cairo_paint(cr);
+  poppler_page_render_for_printing(page.get(), cr);
   cairo_restore(cr);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
-// Stops waiting for the page being drawn: its drawing, should it come, is stale.
-void stop_waiting(PrintJob& job) {
-  if (job.limit_timer) g_source_remove(job.limit_timer);
+// UI thread: a page's answer has been read; the idle rest goes with the last one.
+void page_answered(PrintJob& job) {
+  if (job.drawing > 0) --job.drawing;
+  if (job.drawing == 0 && job.pacer) {
+    g_source_remove(job.pacer);
+    job.pacer = 0;
+  }
+}
+
+void stop_pacing(PrintJob& job) {
   if (job.pacer) g_source_remove(job.pacer);
-  job.limit_timer = 0;
   job.pacer = 0;
-  ++job.ticket;
 }
 
-// Ends the page being drawn: with its drawing, or (refused) by cancelling the print.
-void finish_page(GtkPrintOperation* operation, PrintJob& job) {
-  stop_waiting(job);
-  if (!job.refusal.empty()) gtk_print_operation_cancel(operation);
+// UI thread: a page that could not be drawn ends the print; nothing is printed.
+void refuse_page(GtkPrintOperation* operation, PrintJob& job, int index) {
+  if (job.refusal.empty())
+    job.refusal = "page " + std::to_string(index + 1) + " could not be drawn for printing; nothing was printed";
+  gtk_print_operation_cancel(operation);
   gtk_print_operation_draw_page_finish(operation);
-}
-
-void refuse_page(GtkPrintOperation* operation, PrintJob& job, int index, const std::string& why) {
-  job.refusal = "page " + std::to_string(index + 1) + " cannot be drawn within the print's limits: " + why +
-                "; nothing was printed";
-  finish_page(operation, job);
 }
 
 // "Auto": each sheet turns the way its page is laid out, unless the user
@@ -221,67 +146,59 @@ void on_request_page_setup(GtkPrintOperation*, GtkPrintContext*, gint page_nr, G
   gtk_page_setup_set_orientation(setup, orientation_of(job->sizes[static_cast<std::size_t>(page_nr)]));
 }
 
-// The page is drawn on a worker while GTK waits; a page that takes longer than
-// the limit ends the print.
+// The page is drawn, and closed, on a worker while GTK waits. Closing a page
+// is where the print surface analyses and writes out all the page holds: on
+// the UI thread a detailed drawing would hold the window for as long. GTK
+// neither draws nor reads the page while its drawing is deferred, and reads
+// only the finished state afterwards, so the worker's finishing call is the
+// page's one user at that time.
 void on_draw_page(GtkPrintOperation* operation, GtkPrintContext* context, gint page_nr, gpointer data) {
   JobRef job = job_of(data);
   if (!job->refusal.empty() || page_nr < 0 || static_cast<std::size_t>(page_nr) >= job->sizes.size()) return;
   gtk_print_operation_set_defer_drawing(operation);
-  const unsigned ticket = ++job->ticket;
-
-  struct Limit {
-    JobRef job;
-    GObjectPtr<GtkPrintOperation> operation;
-    unsigned ticket;
-    int index;
-  };
-  job->limit_timer = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, static_cast<guint>(job->limit.count()),
-      [](gpointer data) -> gboolean {
-        auto* limit = static_cast<Limit*>(data);
-        PrintJob& job = *limit->job;
-        if (job.ticket == limit->ticket) {
-          job.limit_timer = 0;
-          refuse_page(limit->operation.get(), job, limit->index, "it takes longer than " + limit_text(job.limit) + " to draw");
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Limit{job, GObjectPtr<GtkPrintOperation>(GTK_PRINT_OPERATION(g_object_ref(operation))), ticket, page_nr},
-      [](gpointer data) { delete static_cast<Limit*>(data); });
+  ++job->drawing;
 
   // While a page is drawn GTK asks at every turn of the main loop whether it
   // is done, which would keep the UI thread busy and take the processor from
   // the worker. Above GTK's question in priority, and below everything else,
   // this lets each idle turn rest a few milliseconds.
-  job->pacer = g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean {
-        g_usleep(4000);
-        return G_SOURCE_CONTINUE;
-      },
-      nullptr, nullptr);
+  if (!job->pacer)
+    job->pacer = g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean {
+          g_usleep(4000);
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
 
-  GObjectPtr<GtkPrintOperation> held(GTK_PRINT_OPERATION(g_object_ref(operation)));
-  GObjectPtr<GtkPrintContext> held_context(GTK_PRINT_CONTEXT(g_object_ref(context)));
-  auto shared_operation = std::make_shared<GObjectPtr<GtkPrintOperation>>(std::move(held));
-  auto shared_context = std::make_shared<GObjectPtr<GtkPrintContext>>(std::move(held_context));
-  job->app.spawn([job, ticket, page_nr, shared_operation, shared_context] {
-    const PageSize size = job->sizes[static_cast<std::size_t>(page_nr)];
-    auto drawn = std::make_shared<DrawnPage>(draw_page(job->document.get(), page_nr, size));
-    job->app.post_ui([job, ticket, page_nr, size, shared_operation, shared_context, drawn] {
-      // Stale: the page was refused, or the print is over.
-      if (job->ticket != ticket) return;
-      GtkPrintOperation* operation = shared_operation->get();
-      if (!drawn->surface) return refuse_page(operation, *job, page_nr, "the page could not be drawn");
-      replay_page(shared_context->get(), size, *drawn);
-      drawn->surface.reset();
-      finish_page(operation, *job);
+  struct Page {
+    JobRef job;
+    GObjectPtr<GtkPrintOperation> operation;
+    int index;
+  };
+  // Held by the worker's call and then by the UI thread's, so that the last
+  // reference to the print goes on the UI thread.
+  auto page = std::make_shared<Page>(Page{job, GObjectPtr<GtkPrintOperation>(GTK_PRINT_OPERATION(g_object_ref(operation))), page_nr});
+  cairo_t* cr = cairo_reference(gtk_print_context_get_cairo_context(context));
+  const double area_width = gtk_print_context_get_width(context);
+  const double area_height = gtk_print_context_get_height(context);
+  job->app.spawn([page = std::move(page), cr, area_width, area_height]() mutable {
+    PrintJob& job = *page->job;
+    const PageSize size = job.sizes[static_cast<std::size_t>(page->index)];
+    const bool drawn = draw_page(job.document.get(), page->index, size, cr, area_width, area_height);
+    if (drawn) gtk_print_operation_draw_page_finish(page->operation.get());
+    cairo_destroy(cr);
+    shell::AppHandle& app = job.app;
+    app.post_ui([page = std::move(page), drawn] {
+      PrintJob& job = *page->job;
+      page_answered(job);
+      if (!drawn) refuse_page(page->operation.get(), job, page->index);
     });
   });
 }
 
 void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpointer data) {
   PrintJob& job = *job_of(data);
-  stop_waiting(job);
+  stop_pacing(job);
   if (!job.refusal.empty()) {
     job.answer(std::nullopt, job.refusal);
   } else {
