@@ -134,6 +134,16 @@ else if (!button) { done(null); } else { button.click(); done(true); }
 """
 
 
+def wait_page(drv, seconds):
+    """Waits until the page has loaded; a busy machine may keep the first scripts waiting."""
+    def state():
+        try:
+            return drv.run("done(document.readyState)")
+        except Exception:
+            return None
+    return wait_until(state, "complete", seconds, interval=1) == "complete"
+
+
 def give_file(driver, route, path):
     """Opens the screen at `route` and hands it the file through its drop zone."""
     driver.run(GO, route)
@@ -145,7 +155,7 @@ def give_file(driver, route, path):
 def poster_in_reader(opts, folder, pdf):
     drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "poster-reader")), timeout=120)
     try:
-        drv.wait_loaded()
+        check(wait_page(drv, opts.seconds), "the program's page loads")
         web = lambda: web_processes(drv.program_pid())
         painted, peak = peak_while(web, opts.seconds, lambda: (drv.painted(1) or 0) > 0 or drv.page_error(1) is not None)
         check(drv.page_error(1) is None, f"the poster's page draws without a message ({drv.page_error(1)})")
@@ -169,7 +179,7 @@ def poster_to_png(opts, folder, pdf):
     with ProgramRun("zarvo-poster-png-") as program:
         saved = program.save_to("poster.png")
         driver = program.start(opts, [])
-        driver.wait_loaded()
+        check(wait_page(driver, opts.seconds), "the program's page loads")
         web = lambda: web_processes(driver.program_pid())
         check(give_file(driver, "/pdf-to-png", pdf), "PDF to PNG takes the poster")
         check(driver.wait_for(CONVERT, timeout=120) is True, "PDF to PNG starts converting")
@@ -214,12 +224,12 @@ TREES = [
 
 
 def page_trees(opts, folder):
-    for name, root, branch, kids, pages, second in TREES:
-        path = os.path.join(folder, "tree.pdf")
+    for number, (name, root, branch, kids, pages, second) in enumerate(TREES):
+        path = os.path.join(folder, f"tree-{number}.pdf")
         tree_pdf(path, root, branch, kids)
-        drv = Reader(opts.driver, opts.program, [path], private_env(os.path.join(folder, "tree")), timeout=120)
+        drv = Reader(opts.driver, opts.program, [path], private_env(os.path.join(folder, f"tree-{number}")), timeout=120)
         try:
-            drv.wait_loaded()
+            check(wait_page(drv, opts.seconds), "the program's page loads")
             web = lambda: web_processes(drv.program_pid())
             shown, peak = peak_while(web, opts.seconds, lambda: (drv.painted(1) or 0) > 0)
             check(shown, f"{name}: page 1 is painted")
@@ -281,7 +291,7 @@ def bombs_pdf(path):
 def bombs_in_reader(opts, folder, pdf):
     drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "bombs")), timeout=120)
     try:
-        drv.wait_loaded()
+        check(wait_page(drv, opts.seconds), "the program's page loads")
         web = lambda: web_processes(drv.program_pid())
         check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, opts.seconds), "page 1 is painted")
         peak = 0
@@ -303,7 +313,7 @@ def bombs_in_reader(opts, folder, pdf):
 def bombs_to_text(opts, folder, pdf):
     with ProgramRun("zarvo-bombs-text-") as program:
         driver = program.start(opts, [])
-        driver.wait_loaded()
+        check(wait_page(driver, opts.seconds), "the program's page loads")
         web = lambda: web_processes(driver.program_pid())
         check(give_file(driver, "/pdf-to-text", pdf), "PDF to text takes the PDF with bombs")
         told, peak = peak_while(web, opts.seconds, lambda: driver.run(STATUS) is not None)
