@@ -152,9 +152,10 @@ def give_file(driver, route, path):
     return driver.wait_for(with_args(OPEN_FILE, os.path.basename(path), data), timeout=60) is True
 
 
-# The poster draws within the bound in the library's own reading (the unit
-# tests) and at 3000 x 4000 here, but its full size was not painted within the
-# hang guard on a machine at load 85; run by hand with --only poster.
+# The poster is run by hand (--only poster): its full size draws as pdftoppm
+# does, but the picture is unpacked whole before it is scaled down, and the
+# web process went past the reader's bound with it (1342 MiB); a picture of
+# 5000 x 5000 draws within it.
 def poster_in_reader(opts, folder, pdf):
     drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "poster-reader")), timeout=120)
     try:
