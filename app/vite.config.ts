@@ -1,12 +1,12 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { versionDefine } from './scripts/appVersion';
-import { pdfWorkerPatches } from './scripts/pdfWorkerPatches';
+import { pdfLibraryPatches, pdfWorkerPatches } from './scripts/pdfWorkerPatches';
 
 // The page is served from the shell's own scheme at the root, so every
 // asset address is absolute ("/assets/...").
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), pdfLibraryPatches()],
   define: versionDefine,
   base: '/',
   build: {

@@ -5,7 +5,14 @@
 // without the change. The tests run every change on the library's Node build
 // and compare what it reads with the unchanged library's.
 import type { Plugin } from 'vite';
-import { INFLATE_LIMIT_MESSAGE, MAX_INFLATED_BYTES } from '../src/services/inflateLimit';
+import {
+  INFLATE_LIMIT_MESSAGE,
+  MAX_DRAWN_PICTURE_PIXELS,
+  MAX_INFLATED_BYTES,
+  MAX_PICTURE_BYTES,
+  PICTURE_LIMIT_MESSAGE,
+  PICTURE_OVERFLOW_MESSAGE,
+} from '../src/services/inflateLimit';
 
 interface WorkerPatch {
   /** What the change is for. */
@@ -162,6 +169,9 @@ const GLYPH_STRINGS: WorkerPatch[] = [
 // whole as it was read anyway): the library hears of a failure once the
 // drawing has started only as the end of the drawing, and the page would be
 // shown blank without a word.
+// A stream may be given a limit and an expected length of its own (a
+// picture, below): it then stops there instead, and its buffer is taken at
+// the expected length at once instead of doubling past it.
 const STREAM_LIMIT: WorkerPatch[] = [
   {
     why: 'a stream that unpacks beyond the limit stops with its own error',
@@ -170,10 +180,13 @@ class DecodeStream extends BaseStream {`,
     replace: `const emptyBuffer = new Uint8Array(0);
 const MAX_INFLATED_BYTES = ${MAX_INFLATED_BYTES};
 class StreamTooLargeError extends Error {
-  constructor() {
-    super(${JSON.stringify(INFLATE_LIMIT_MESSAGE)});
+  constructor(message = ${JSON.stringify(INFLATE_LIMIT_MESSAGE)}) {
+    super(message);
     this.name = "StreamTooLargeError";
   }
+}
+function streamLimitError(stream) {
+  return new StreamTooLargeError(stream.unpackLimitMessage);
 }
 class DecodeStream extends BaseStream {`,
   },
@@ -184,30 +197,83 @@ class DecodeStream extends BaseStream {`,
     if (requested <= buffer.byteLength) {
       return buffer;
     }
-    let size = this.minBufferLength;`,
+    let size = this.minBufferLength;
+    while (size < requested) {
+      size *= 2;
+    }`,
     replace: `  ensureBuffer(requested) {
     const buffer = this.buffer;
     if (requested <= buffer.byteLength) {
       return buffer;
     }
-    if (requested > MAX_INFLATED_BYTES) {
-      throw new StreamTooLargeError();
+    const limit = this.unpackLimit ?? MAX_INFLATED_BYTES;
+    if (requested > limit) {
+      throw streamLimitError(this);
     }
-    let size = this.minBufferLength;`,
+    let size = this.minBufferLength;
+    while (size < requested) {
+      size *= 2;
+    }
+    if (this.expectedLength >= requested && size > this.expectedLength) {
+      size = this.expectedLength;
+    }
+    size = Math.min(size, limit);`,
   },
   {
-    why: "the web view's inflater stops at the limit",
-    find: `      for await (const chunk of readable) {
+    why: "the web view's inflater stops at the limit, into a buffer of the expected length",
+    find: `      const chunks = [];
+      let totalLength = 0;
+      for await (const chunk of readable) {
         chunks.push(chunk);
         totalLength += chunk.byteLength;
-      }`,
-    replace: `      for await (const chunk of readable) {
-        totalLength += chunk.byteLength;
-        if (totalLength > MAX_INFLATED_BYTES) {
-          throw new StreamTooLargeError();
+      }
+      const data = new Uint8Array(totalLength);
+      let offset = 0;
+      for (const chunk of chunks) {
+        data.set(chunk, offset);
+        offset += chunk.byteLength;
+      }
+      return {
+        decompressed: data,
+        compressed: bytes
+      };`,
+    replace: `      const chunks = [];
+      let totalLength = 0;
+      const limit = this.unpackLimit ?? MAX_INFLATED_BYTES;
+      let whole = this.expectedLength > 0 ? new Uint8Array(Math.min(this.expectedLength, limit)) : null;
+      for await (const chunk of readable) {
+        const end = totalLength + chunk.byteLength;
+        if (end > limit) {
+          throw streamLimitError(this);
         }
-        chunks.push(chunk);
-      }`,
+        if (whole) {
+          if (end > whole.length) {
+            const grown = new Uint8Array(Math.min(limit, Math.max(end, whole.length + (whole.length >> 3) + 65536)));
+            grown.set(whole.subarray(0, totalLength));
+            whole = grown;
+          }
+          whole.set(chunk, totalLength);
+        } else {
+          chunks.push(chunk);
+        }
+        totalLength = end;
+      }
+      if (whole) {
+        return {
+          decompressed: whole.length === totalLength ? whole : whole.subarray(0, totalLength),
+          compressed: bytes
+        };
+      }
+      const data = new Uint8Array(totalLength);
+      let offset = 0;
+      for (const chunk of chunks) {
+        data.set(chunk, offset);
+        offset += chunk.byteLength;
+      }
+      return {
+        decompressed: data,
+        compressed: bytes
+      };`,
   },
   {
     why: "the web view's inflater is given the packed bytes a slice at a time",
@@ -249,20 +315,6 @@ class DecodeStream extends BaseStream {`,
     }`,
   },
   {
-    why: 'a page whose stream stopped at the limit fails instead of being drawn without it',
-    find: `      if (this.options.ignoreErrors) {
-        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-  },
-  {
-    why: 'a part of a page\'s content that stopped at the limit is not skipped',
-    find: `  #onSubStreamError(reason, objId) {
-    if (this.evaluatorOptions.ignoreErrors) {`,
-    replace: `  #onSubStreamError(reason, objId) {
-    if (this.evaluatorOptions.ignoreErrors && !(reason instanceof StreamTooLargeError)) {`,
-  },
-  {
     why: "a page's content is unpacked before its drawing starts, so that a stop at the limit fails the page",
     find: `          return new Stream(bytes, 0, bytes.length, content.dict);
         }
@@ -288,6 +340,226 @@ class DecodeStream extends BaseStream {`,
       sequence.getBytes();
       sequence.reset();
       return sequence;`,
+  },
+];
+
+// A picture declares its size, so what its data may unpack to is known: its
+// rows (width × components × bits, to whole bytes) times its height. It may
+// unpack to that and a little more (a predictor adds a byte a row; some
+// writers leave a few bytes after the last row), and is stopped with a
+// message of its own when it unpacks further: that is a bomb dressed as a
+// picture. A picture that declares more than a picture may hold is refused
+// before anything is unpacked. A picture of more pixels than the largest page
+// canvas is drawn with that many pixels (its data is scaled down as it is
+// decoded), since no page can show more of it; pictures keyed by a colour
+// range (a /Mask array) keep their pixels, as the library's masking reads
+// them pixel by pixel.
+const PICTURES: WorkerPatch[] = [
+  {
+    why: 'a picture larger than the largest page canvas is drawn at that size',
+    find: `  get drawWidth() {
+    return Math.max(this.width, this.smask?.width || 0, this.mask?.width || 0);
+  }
+  get drawHeight() {
+    return Math.max(this.height, this.smask?.height || 0, this.mask?.height || 0);
+  }`,
+    replace: `  get drawWidth() {
+    return this.#drawnSize()[0];
+  }
+  get drawHeight() {
+    return this.#drawnSize()[1];
+  }
+  #drawnSize() {
+    const width = Math.max(this.width, this.smask?.width || 0, this.mask?.width || 0);
+    const height = Math.max(this.height, this.smask?.height || 0, this.mask?.height || 0);
+    if (width * height <= ${MAX_DRAWN_PICTURE_PIXELS} || Array.isArray(this.mask)) {
+      return [width, height];
+    }
+    const factor = Math.sqrt(${MAX_DRAWN_PICTURE_PIXELS} / (width * height));
+    return [Math.max(1, Math.floor(width * factor)), Math.max(1, Math.floor(height * factor))];
+  }`,
+  },
+  {
+    why: "a picture's data unpacks to what the picture declares, and no further",
+    find: `    this.image.reset();
+    this.image.drawWidth = drawWidth || this.width;`,
+    replace: `    const declared = this.height * (this.width * this.numComps * this.bpc + 7 >> 3);
+    if (!(declared <= ${MAX_PICTURE_BYTES})) {
+      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
+    }
+    for (let stream = this.image, outer = true; stream instanceof BaseStream; stream = stream.stream, outer = false) {
+      stream.unpackLimit = declared + (declared >> 3) + this.height + 65536;
+      stream.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
+      stream.expectedLength = outer ? declared : declared + this.height;
+    }
+    this.image.reset();
+    this.image.drawWidth = drawWidth || this.width;`,
+  },
+];
+
+// Where a part of a page stops at a limit (a form, a picture, a font, a
+// pattern, a graphics state), the library would leave the part out and draw
+// or read the rest as if nothing had happened. The page fails instead, with
+// the limit's message, so that the person learns why something is missing.
+// A picture is decoded while the page's drawing is still being built, so
+// that its failure can reach the page; a picture stopped at a limit is not
+// remembered as undecodable, which would leave it out silently on the next
+// page that shows it.
+const PARTS_AT_THE_LIMIT: WorkerPatch[] = [
+  {
+    why: 'a picture stopped at a limit fails the page',
+    find: `    PDFImage.buildImage({
+      xref: this.xref,
+      res: resources,
+      image,
+      isInline,
+      pdfFunctionFactory: this._pdfFunctionFactory,
+      globalColorSpaceCache: this.globalColorSpaceCache,
+      localColorSpaceCache
+    }).then(async imageObj => {`,
+    replace: `    let stoppedAtLimit = null;
+    await PDFImage.buildImage({
+      xref: this.xref,
+      res: resources,
+      image,
+      isInline,
+      pdfFunctionFactory: this._pdfFunctionFactory,
+      globalColorSpaceCache: this.globalColorSpaceCache,
+      localColorSpaceCache
+    }).then(async imageObj => {`,
+  },
+  {
+    why: 'a picture stopped at a limit is told, not remembered as undecodable',
+    find: `    }).catch(reason => {
+      warn(\`Unable to decode image "\${objId}": "\${reason}".\`);
+      if (imageRef) {
+        this.globalImageCache.addDecodeFailed(imageRef);
+      }
+      return this._sendImgData(objId, null, cacheGlobally);
+    });`,
+    replace: `    }).catch(reason => {
+      if (reason instanceof StreamTooLargeError) {
+        stoppedAtLimit = reason;
+        return this._sendImgData(objId, null, cacheGlobally);
+      }
+      warn(\`Unable to decode image "\${objId}": "\${reason}".\`);
+      if (imageRef) {
+        this.globalImageCache.addDecodeFailed(imageRef);
+      }
+      return this._sendImgData(objId, null, cacheGlobally);
+    });
+    if (stoppedAtLimit) {
+      throw stoppedAtLimit;
+    }`,
+  },
+  {
+    why: 'an inline picture stopped at a limit fails the page',
+    find: `        const msg = \`Unable to decode inline image: "\${reason}".\`;
+        if (!ignoreErrors) {`,
+    replace: `        const msg = \`Unable to decode inline image: "\${reason}".\`;
+        if (reason instanceof StreamTooLargeError) {
+          throw reason;
+        }
+        if (!ignoreErrors) {`,
+  },
+  {
+    why: 'a form or picture stopped at a limit is not skipped',
+    find: `              if (self.options.ignoreErrors) {
+                warn(\`getOperatorList - ignoring XObject: "\${reason}".\`);`,
+    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+                warn(\`getOperatorList - ignoring XObject: "\${reason}".\`);`,
+  },
+  {
+    why: 'a graphics state stopped at a limit is not skipped',
+    find: `              if (self.options.ignoreErrors) {
+                warn(\`getOperatorList - ignoring ExtGState: "\${reason}".\`);`,
+    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+                warn(\`getOperatorList - ignoring ExtGState: "\${reason}".\`);`,
+  },
+  {
+    why: 'a pattern stopped at a limit is not skipped',
+    find: `      if (this.options.ignoreErrors) {
+        warn(\`handleTilingType - ignoring pattern: "\${reason}".\`);`,
+    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+        warn(\`handleTilingType - ignoring pattern: "\${reason}".\`);`,
+  },
+  {
+    why: 'a form stopped at a limit is not skipped when the text is read',
+    find: `              if (self.options.ignoreErrors) {
+                warn(\`getTextContent - ignoring XObject: "\${reason}".\`);`,
+    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+                warn(\`getTextContent - ignoring XObject: "\${reason}".\`);`,
+  },
+  {
+    why: 'the text of a page with a part stopped at a limit fails',
+    find: `      if (this.options.ignoreErrors) {
+        warn(\`getTextContent - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+        warn(\`getTextContent - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+  },
+  {
+    why: 'a page whose stream stopped at the limit fails instead of being drawn without it',
+    find: `      if (this.options.ignoreErrors) {
+        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
+        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
+  },
+  {
+    why: "a part of a page's content that stopped at the limit is not skipped",
+    find: `  #onSubStreamError(reason, objId) {
+    if (this.evaluatorOptions.ignoreErrors) {`,
+    replace: `  #onSubStreamError(reason, objId) {
+    if (this.evaluatorOptions.ignoreErrors && !(reason instanceof StreamTooLargeError)) {`,
+  },
+  {
+    why: 'a font file stopped at a limit is not replaced by a standard font',
+    find: `    } catch (ex) {
+      if (!this.options.ignoreErrors) {
+        throw ex;
+      }
+      warn(\`translateFont - fetching "\${fontName.name}" font file: "\${ex}".\`);`,
+    replace: `    } catch (ex) {
+      if (!this.options.ignoreErrors || ex instanceof StreamTooLargeError) {
+        throw ex;
+      }
+      warn(\`translateFont - fetching "\${fontName.name}" font file: "\${ex}".\`);`,
+  },
+  {
+    why: 'a font stopped at a limit remembers why',
+    find: `      warn(\`loadFont - translateFont failed: "\${reason}".\`);
+      resolve(new TranslatedFont({
+        loadedName: font.loadedName,
+        font: new ErrorFont(reason?.message),
+        dict: font
+      }));`,
+    replace: `      warn(\`loadFont - translateFont failed: "\${reason}".\`);
+      const errorFont = new ErrorFont(reason?.message);
+      if (reason instanceof StreamTooLargeError) {
+        errorFont.stoppedAtLimit = reason;
+      }
+      resolve(new TranslatedFont({
+        loadedName: font.loadedName,
+        font: errorFont,
+        dict: font
+      }));`,
+  },
+  {
+    why: 'a page drawn with a font stopped at a limit fails',
+    find: `    const translated = await this.loadFont(fontName, fontRef, resources, task, fallbackFontDict, cssFontInfo);`,
+    replace: `    const translated = await this.loadFont(fontName, fontRef, resources, task, fallbackFontDict, cssFontInfo);
+    if (translated.font.stoppedAtLimit) {
+      throw translated.font.stoppedAtLimit;
+    }`,
+  },
+  {
+    why: 'the text of a page in a font stopped at a limit fails',
+    find: `      const translated = await self.loadFont(fontName, fontRef, resources, task);
+      textState.loadedName = translated.loadedName;`,
+    replace: `      const translated = await self.loadFont(fontName, fontRef, resources, task);
+      if (translated.font.stoppedAtLimit) {
+        throw translated.font.stoppedAtLimit;
+      }
+      textState.loadedName = translated.loadedName;`,
   },
 ];
 
@@ -356,7 +628,86 @@ const FLAT_PAGE_TREE: WorkerPatch[] = [
   },
 ];
 
-const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS, ...TEXT_STATE_COPIES, ...TEXT_BATCHES, ...GLYPH_STRINGS, ...STREAM_LIMIT, ...FLAT_PAGE_TREE];
+// The library takes the page count from the root of the page tree and
+// believes it once the last page it names can be found. The count is a
+// claim: with counts that lie in the branches, the last page is "found"
+// while the tree holds a handful of pages, and a document of two pages
+// opened as a billion (the reader's page list alone took gigabytes). A tree
+// whose root counts no more pages than it has kids (a flat tree, as most
+// writers make it) holds at least what it claims; any other tree is walked
+// once, each node once, and when the pages it holds are not what its root
+// claims, the document is read by what it holds: the library's own reading
+// of a tree with a wrong count, which lists the pages found in the tree. A
+// branch met twice (a loop) ends that walk where it closes; a page may stand
+// in several places, as the library allows, but each branch counts once, so
+// what a tree holds is bounded by the file.
+const PAGE_TREE_COUNTS: WorkerPatch[] = [
+  {
+    why: 'the pages a tree holds are counted, each node once',
+    find: `class PDFDocument {`,
+    replace: `async function pagesHeld(catalog, xref, claimed) {
+  const root = catalog.toplevelPagesDict;
+  const rootKids = root.getRaw("Kids");
+  if (Array.isArray(rootKids) && claimed <= rootKids.length) {
+    return claimed;
+  }
+  const visited = new RefSet();
+  const stack = [root];
+  let held = 0;
+  while (stack.length > 0) {
+    const kid = stack.pop();
+    const node = kid instanceof Ref ? await xref.fetchAsync(kid) : kid;
+    if (!(node instanceof Dict)) {
+      return -1;
+    }
+    let type = node.getRaw("Type");
+    if (type instanceof Ref) {
+      type = await xref.fetchAsync(type);
+    }
+    if (node !== root && (isName(type, "Page") || !node.has("Kids"))) {
+      if (++held > claimed) {
+        return held;
+      }
+      continue;
+    }
+    if (kid instanceof Ref) {
+      if (visited.has(kid)) {
+        return -1;
+      }
+      visited.put(kid);
+    }
+    let kids = node.getRaw("Kids");
+    if (kids instanceof Ref) {
+      kids = await xref.fetchAsync(kids);
+    }
+    if (!Array.isArray(kids)) {
+      return -1;
+    }
+    for (let k = kids.length - 1; k >= 0; k--) {
+      stack.push(kids[k]);
+    }
+  }
+  return held;
+}
+class PDFDocument {`,
+  },
+  {
+    why: 'a tree whose root claims pages it does not hold is read by what it holds',
+    find: `      } else if (numPages <= 1) {
+        return;
+      }
+      await this.getPage(numPages - 1);`,
+    replace: `      } else if (numPages <= 1) {
+        return;
+      }
+      if (await pagesHeld(catalog, this.xref, numPages) !== numPages) {
+        throw new FormatError("The page tree does not hold the pages its root counts.");
+      }
+      await this.getPage(numPages - 1);`,
+  },
+];
+
+const PATCHES: WorkerPatch[] = [...TEXT_POSITIONS, ...TEXT_STATE_COPIES, ...TEXT_BATCHES, ...GLYPH_STRINGS, ...STREAM_LIMIT, ...PICTURES, ...PARTS_AT_THE_LIMIT, ...FLAT_PAGE_TREE, ...PAGE_TREE_COUNTS];
 
 function occurrences(source: string, passage: string): number {
   let count = 0;
@@ -367,8 +718,12 @@ function occurrences(source: string, passage: string): number {
 /** The worker's source with every change made; throws, naming the change,
  *  where a passage is not found exactly once. */
 export function patchPdfWorker(source: string): string {
+  return applyPatches(source, PATCHES);
+}
+
+function applyPatches(source: string, patches: WorkerPatch[]): string {
   let patched = source;
-  for (const patch of PATCHES) {
+  for (const patch of patches) {
     const found = occurrences(patched, patch.find);
     if (found !== 1) {
       throw new Error(`PDF worker change "${patch.why}": its passage was found ${found} times, not once`);
@@ -376,6 +731,58 @@ export function patchPdfWorker(source: string): string {
     patched = patched.replace(patch.find, () => patch.replace);
   }
   return patched;
+}
+
+// The page's side of the library starts drawing a page as soon as the
+// worker has begun its list of drawing operations, and when the list then
+// ends in an error, it ends the drawing as if the list were complete: a page
+// whose form, picture or font stopped at a limit after the drawing began was
+// shown without that part and without a word. A drawing whose list ends at a
+// limit fails with the limit's message instead, and so does a request for
+// the list itself (which would have answered the operations it had).
+const LIBRARY_PATCHES: WorkerPatch[] = [
+  {
+    why: 'a drawing whose operations end at a limit fails with the limit',
+    find: `        if (intentState.operatorList) {
+          intentState.operatorList.lastChunk = true;
+          for (const internalRenderTask of intentState.renderTasks) {
+            internalRenderTask.operatorListChanged();
+          }
+          this.#tryCleanup();
+        }`,
+    replace: `        const atLimit = [${[INFLATE_LIMIT_MESSAGE, PICTURE_OVERFLOW_MESSAGE, PICTURE_LIMIT_MESSAGE].map((text) => JSON.stringify(text)).join(', ')}].some(text => String(reason?.message ?? reason).includes(text));
+        if (intentState.operatorList) {
+          intentState.operatorList.lastChunk = true;
+          for (const internalRenderTask of intentState.renderTasks) {
+            if (!atLimit) {
+              internalRenderTask.operatorListChanged();
+            } else if (internalRenderTask.callback) {
+              internalRenderTask.cancel(reason);
+            }
+          }
+          this.#tryCleanup();
+        }`,
+  },
+];
+
+/** The library's source with the changes to its page's side made; throws,
+ *  naming the change, where a passage is not found exactly once. */
+export function patchPdfLibrary(source: string): string {
+  return applyPatches(source, LIBRARY_PATCHES);
+}
+
+/** The library's readable page-side build, as the page imports it. */
+const PDF_LIBRARY_MODULE = /[\\/]pdfjs-dist[\\/]build[\\/]pdf\.mjs$/;
+
+/** Makes the changes to the library's page side in the page's bundle. */
+export function pdfLibraryPatches(): Plugin {
+  return {
+    name: 'pdf-library-patches',
+    transform(code, id) {
+      if (!PDF_LIBRARY_MODULE.test(id.split('?')[0])) return null;
+      return { code: patchPdfLibrary(code), map: null };
+    },
+  };
 }
 
 /** The library's readable worker build, as the page's worker imports it. */

@@ -7,6 +7,7 @@ import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeJpegBytes, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
 import { savePdf } from './pdfLoad';
+import { unpackLimitReason } from './unpackLimitText';
 import { drawPictureHere, halvingSteps, loadPictureSource, onePicture, type PagePicture } from './picturePage';
 
 export type CompressionLevel = 'low' | 'medium' | 'high';
@@ -142,7 +143,7 @@ export async function compressPdf(
           (await pagePicture(document, k, scale, quality, signal));
       } catch (error) {
         if (isAbortError(error) || signal?.aborted) throw error;
-        const reason = error instanceof Error ? error.message : String(error);
+        const reason = unpackLimitReason(error) ?? (error instanceof Error ? error.message : String(error));
         throw new Error(`${currentMessages().services.document.page(k)}: ${reason}`, { cause: error });
       }
       const image = await out.embedJpg(picture.jpeg);

@@ -13,6 +13,7 @@ import {
 } from '../catalog/fromPdfKeys';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
+import { unpackLimitReason } from './unpackLimitText';
 import { extractTablesCsv } from './extractTablesCsv';
 import { extractText } from './extractText';
 import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, textToRtf } from './fromPdfFormats';
@@ -65,7 +66,8 @@ export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefi
   } catch (error) {
     throwIfAborted(signal);
     if (isAbortError(error) || !(error instanceof Error)) throw error;
-    const named = new Error(`${currentMessages().services.document.page(pageNumber)}: ${error.message}`, { cause: error });
+    const reason = unpackLimitReason(error) ?? error.message;
+    const named = new Error(`${currentMessages().services.document.page(pageNumber)}: ${reason}`, { cause: error });
     named.name = error.name;
     throw named;
   }

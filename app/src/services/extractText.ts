@@ -1,4 +1,5 @@
 import { throwIfAborted } from '../utils/cancellation';
+import { unpackLimitReason } from './unpackLimitText';
 import { currentMessages } from '../i18n/language';
 import { pageMarkerLine, type CountProgress } from './pageMarkers';
 import type { PDFPageProxy } from 'pdfjs-dist';
@@ -104,7 +105,11 @@ export function joinPageTexts(
         onProgress?.(k, total);
         throwIfAborted(signal);
         const page = await from.getPage(k);
-        const content = await page.getTextContent();
+        const content = await page.getTextContent().catch((error: unknown) => {
+          // A page stopped at an unpacking limit is named with the limit's reason.
+          const reason = unpackLimitReason(error);
+          throw reason === null ? error : new Error(`${currentMessages().services.document.page(k)}: ${reason}`, { cause: error });
+        });
         throwIfAborted(signal);
         if (settled) return;
         texts[k - 1] = pageText(content.items, k);

@@ -4,8 +4,8 @@
 // picture's own bytes with the web view's decoder instead of having the
 // rendering library decode the JPEG in script. Anything this
 // reader does not fully understand is left to the normal rendering.
+import { Unzlib } from 'fflate';
 import {
-  decodePDFRawStream,
   PDFArray,
   PDFDict,
   PDFDocument,
@@ -180,11 +180,49 @@ function boxOf(rect: { x: number; y: number; width: number; height: number }): n
   return [Math.min(rect.x, x1), Math.min(rect.y, y1), Math.max(rect.x, x1), Math.max(rect.y, y1)];
 }
 
+/**
+ * The most a picture page's content may unpack to. Such a page draws one
+ * picture in a few dozen bytes; a content that unpacks further is no
+ * picture page, and is never unpacked whole here (a packed gigabyte of
+ * zeros would be, on the page's main thread).
+ */
+const PICTURE_PAGE_CONTENT_BYTES = 64 * 1024;
+
+/** The zlib data unpacked, or null when it is damaged or unpacks to more than `most` bytes. */
+export function inflateAtMost(packed: Uint8Array, most: number): Uint8Array | null {
+  const parts: Uint8Array[] = [];
+  let total = 0;
+  const inflater = new Unzlib((chunk) => {
+    total += chunk.length;
+    if (total <= most) parts.push(chunk);
+  });
+  try {
+    if (packed.length === 0) inflater.push(packed, true);
+    for (let at = 0; at < packed.length && total <= most; at += 4096) {
+      inflater.push(packed.subarray(at, at + 4096), at + 4096 >= packed.length);
+    }
+  } catch {
+    return null;
+  }
+  if (total > most) return null;
+  const whole = new Uint8Array(total);
+  let offset = 0;
+  for (const part of parts) {
+    whole.set(part, offset);
+    offset += part.length;
+  }
+  return whole;
+}
+
 function pageContent(page: PDFPage): Uint8Array | null {
   const contents = page.node.Contents();
   const single = contents instanceof PDFArray ? (contents.size() === 1 ? contents.lookup(0) : null) : contents;
   if (!(single instanceof PDFRawStream)) return null;
-  return decodePDFRawStream(single).decode();
+  const filter = single.dict.lookup(PDFName.of('Filter'));
+  const only = filter instanceof PDFArray && filter.size() === 1 ? filter.lookup(0) : filter;
+  if (only === undefined) return single.contents.length <= PICTURE_PAGE_CONTENT_BYTES ? single.contents : null;
+  if (only !== PDFName.of('FlateDecode') || single.dict.has(PDFName.of('DecodeParms'))) return null;
+  return inflateAtMost(single.contents, PICTURE_PAGE_CONTENT_BYTES);
 }
 
 /**

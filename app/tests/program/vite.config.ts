@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 import { RUNTIME_FILES } from './runtimeFiles';
 import { versionDefine } from '../../scripts/appVersion';
-import { pdfWorkerPatches } from '../../scripts/pdfWorkerPatches';
+import { pdfLibraryPatches, pdfWorkerPatches } from '../../scripts/pdfWorkerPatches';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const appDir = path.resolve(here, '../..');
@@ -33,7 +33,7 @@ export default defineConfig({
   base: '/__test__/probe/',
   publicDir: false,
   logLevel: 'warn',
-  plugins: [copyRuntime()],
+  plugins: [copyRuntime(), pdfLibraryPatches()],
   build: {
     outDir,
     emptyOutDir: true,

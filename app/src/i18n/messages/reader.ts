@@ -89,6 +89,10 @@ export interface ReaderMessages {
     failed: (page: Num, reason: string) => string;
     /** The reason when one of the page's streams unpacks beyond the limit ({1}, in MiB). */
     tooLarge: (mebibytes: Num) => string;
+    /** The reason when one of the page's pictures unpacks to more than its size declares. */
+    pictureOverflow: string;
+    /** The reason when one of the page's pictures declares more than a picture may hold ({1}, in MiB). */
+    pictureTooLarge: (mebibytes: Num) => string;
   };
   printModal: {
     title: string;
@@ -200,6 +204,8 @@ export const vi: ReaderMessages = {
   page: {
     failed: (page, reason) => `Không thể hiển thị trang ${page}: ${reason}`,
     tooLarge: (mebibytes) => `nội dung của trang khi giải nén vượt quá ${mebibytes} MiB.`,
+    pictureOverflow: 'một hình ảnh trên trang khi giải nén vượt quá kích thước mà chính nó khai báo.',
+    pictureTooLarge: (mebibytes) => `một hình ảnh trên trang khai báo hơn ${mebibytes} MiB dữ liệu, quá lớn để hiển thị.`,
   },
   printModal: {
     title: 'In tài liệu',
@@ -311,6 +317,8 @@ export const en: ReaderMessages = {
   page: {
     failed: (page, reason) => `Page ${page} could not be shown: ${reason}`,
     tooLarge: (mebibytes) => `its content unpacks to more than ${mebibytes} MiB.`,
+    pictureOverflow: 'one of its pictures unpacks to more than its own size declares.',
+    pictureTooLarge: (mebibytes) => `one of its pictures declares more than ${mebibytes} MiB of data, too much to draw.`,
   },
   printModal: {
     title: 'Print Document',

@@ -16,6 +16,7 @@ import { currentMessages } from '../../i18n/language';
 import { useI18n } from '../../i18n/useI18n';
 import { isSupportedImage } from '../../services/documentBuilders';
 import { extractText } from '../../services/extractText';
+import { unpackLimitOf } from '../../services/inflateLimit';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import type { ConvertProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
@@ -143,7 +144,14 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       if (opened && !kept) void destroyDocument(opened).catch(() => {});
       if (isReported(signal)) {
         const c = currentMessages().convert;
-        dispatch({ type: 'open-failed', status: isAbortError(error) || signal.aborted ? c.errors.openCancelled : c.errors.openFailed });
+        // A page stopped at an unpacking limit says so, naming the page.
+        const status =
+          isAbortError(error) || signal.aborted
+            ? c.errors.openCancelled
+            : unpackLimitOf(error) !== null && error instanceof Error
+              ? error.message
+              : c.errors.openFailed;
+        dispatch({ type: 'open-failed', status });
       }
     } finally {
       paced.cancel();

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import { useI18n } from '../../i18n/useI18n';
-import { MAX_INFLATED_BYTES } from '../../services/inflateLimit';
 import type { PageSize } from '../../services/pageSize';
+import { unpackLimitText } from '../../services/unpackLimitText';
 import type { CursorMode } from './cursorMode';
 import { PageSheet } from './PageSheet';
 import { pageSizeAt } from './pageGeometry';
@@ -78,7 +78,7 @@ export function ReaderStage({
   const { m } = useI18n();
   const failureText = (page: number, failure: PageFailure | undefined): string | null =>
     failure
-      ? m.reader.page.failed(page, failure.kind === 'tooLarge' ? m.reader.page.tooLarge(MAX_INFLATED_BYTES / 1048576) : failure.message)
+      ? m.reader.page.failed(page, failure.kind === 'limit' ? unpackLimitText(failure.limit, m) : failure.message)
       : null;
   const pan = useRef<PanStart | null>(null);
   const [marquee, setMarquee] = useState<SnapshotMarquee | null>(null);

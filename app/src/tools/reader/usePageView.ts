@@ -13,7 +13,7 @@ import { mostVisiblePage } from './pageTracking';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
 import { useColumnWindow } from './useColumnWindow';
-import { isInflateLimitError } from '../../services/inflateLimit';
+import { unpackLimitOf, type UnpackLimit } from '../../services/inflateLimit';
 
 /** Sheets this far above or below the visible area are rendered. */
 export const NEAR_MARGIN_PX = 1000;
@@ -42,11 +42,12 @@ export interface PageViewInput {
   onSheetGone?(page: number): void;
 }
 
-/** Why a page could not be drawn: a stream beyond the unpacking limit, or the library's message. */
-export type PageFailure = { kind: 'tooLarge' } | { kind: 'failed'; message: string };
+/** Why a page could not be drawn: a stream stopped at one of the unpacking limits, or the library's message. */
+export type PageFailure = { kind: 'limit'; limit: UnpackLimit } | { kind: 'failed'; message: string };
 
 export function pageFailureOf(error: unknown): PageFailure {
-  if (isInflateLimitError(error)) return { kind: 'tooLarge' };
+  const limit = unpackLimitOf(error);
+  if (limit !== null) return { kind: 'limit', limit };
   const message = error instanceof Error ? error.message : String(error);
   return { kind: 'failed', message };
 }

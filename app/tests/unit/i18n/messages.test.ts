@@ -60,16 +60,17 @@ describe('message catalogue', () => {
     };
     // The catalogue's documented leaves, 8 of the notice of refused files,
     // 2 for an OCR engine that cannot start and a document worker that stops,
-    // 1 for "Make default" refused by the system, 2 for a page the reader
-    // cannot draw, 1 for a page the shell could not prepare for the printer,
+    // 1 for "Make default" refused by the system, 4 for a page the reader
+    // cannot draw (2 of them for its pictures stopped at their limits), 1 for
+    // a page the shell could not prepare for the printer,
     // and 4 refusals of hostile input: an SVG declaring entities, a table too
     // long, a file Text to PDF does not take and one it cannot read.
-    expect(all).toHaveLength(1079);
-    expect(outside).toHaveLength(950);
+    expect(all).toHaveLength(1081);
+    expect(outside).toHaveLength(952);
     expect(kinds(outside)).toEqual({
-      text: 758,
+      text: 759,
       list: 1,
-      'function/1': 149,
+      'function/1': 150,
       'function/2': 40,
       'function/3': 1,
       'function/5': 1,

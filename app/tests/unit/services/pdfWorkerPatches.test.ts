@@ -5,8 +5,16 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PDFWorker } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { patchPdfWorker } from '../../../scripts/pdfWorkerPatches';
-import { INFLATE_LIMIT_MESSAGE, MAX_INFLATED_BYTES } from '../../../src/services/inflateLimit';
+import { patchPdfLibrary, patchPdfWorker } from '../../../scripts/pdfWorkerPatches';
+import {
+  INFLATE_LIMIT_MESSAGE,
+  MAX_DRAWN_PICTURE_PIXELS,
+  MAX_INFLATED_BYTES,
+  PICTURE_LIMIT_MESSAGE,
+  PICTURE_OVERFLOW_MESSAGE,
+  unpackLimitOf,
+} from '../../../src/services/inflateLimit';
+import { MAX_CANVAS_AREA } from '../../../src/services/drawPage';
 import { GENERATED_DIR, makeFixtures } from '../../generatedFixtures';
 import { loadPdfBytes, PDF_LIBRARY_DIR } from './legacyPdf';
 
@@ -15,6 +23,8 @@ import { loadPdfBytes, PDF_LIBRARY_DIR } from './legacyPdf';
 // the changed worker reads is held to what the library's own reads.
 const MODERN = path.join(PDF_LIBRARY_DIR, 'build/pdf.worker.mjs');
 const LEGACY = path.join(PDF_LIBRARY_DIR, 'legacy/build/pdf.worker.mjs');
+const MODERN_LIBRARY = path.join(PDF_LIBRARY_DIR, 'build/pdf.mjs');
+const LEGACY_LIBRARY = path.join(PDF_LIBRARY_DIR, 'legacy/build/pdf.mjs');
 const LAYOUT_DIR = path.resolve(import.meta.dirname, '../../fixtures/layout');
 
 type Handler = unknown;
@@ -90,15 +100,43 @@ function pagesPdf(kids: string, count: number, pages: string[], extra: (string |
   ]);
 }
 
+/**
+ * Two pages (objects 4 and 5) under two branches of the root: branch 7
+ * (claiming `branch` pages, holding `firstKids`) and branch 6 (holding page
+ * 5); the root claims `root` pages.
+ */
+function nestedTree(root: string, branch: string, firstKids: string): Uint8Array {
+  return pdfOf([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    `<< /Type /Pages /Count ${root} /Kids [7 0 R 6 0 R] >>`,
+    streamOf(PAGE_INK),
+    '<< /Type /Page /Parent 7 0 R /MediaBox [0 0 200 300] /Contents 3 0 R >>',
+    '<< /Type /Page /Parent 6 0 R /MediaBox [0 0 200 300] /Contents 3 0 R >>',
+    '<< /Type /Pages /Parent 2 0 R /Count 1 /Kids [5 0 R] >>',
+    `<< /Type /Pages /Parent 2 0 R /Count ${branch} /Kids [${firstKids}] >>`,
+  ]);
+}
+
 const page = (contents = '3 0 R', parent = 2, box = '0 0 200 300') =>
   `<< /Type /Page /Parent ${parent} 0 R /MediaBox [${box}] /Contents ${contents} >>`;
 
 type PdfPage = Awaited<ReturnType<Awaited<ReturnType<typeof loadPdfBytes>['promise']>['getPage']>>;
 
 /** What `read` answers for each page of the document, opened in `handler`. */
-async function perPage(bytes: Uint8Array, handler: Handler, read: (page: () => Promise<PdfPage>) => Promise<string>): Promise<string[]> {
+type Opener = typeof loadPdfBytes;
+
+/** The library's page side as the page builds it (set up with the changed worker). */
+let changedLibrary: { open: Opener; useWorker(handler: Handler): void } | null = null;
+
+async function perPage(
+  bytes: Uint8Array,
+  handler: Handler,
+  read: (page: () => Promise<PdfPage>) => Promise<string>,
+): Promise<string[]> {
   useWorker(handler);
-  const task = loadPdfBytes(bytes.slice());
+  changedLibrary?.useWorker(handler);
+  const open = changedLibrary?.open ?? loadPdfBytes;
+  const task = open(bytes.slice());
   try {
     const document = await task.promise;
     const answers: string[] = [];
@@ -120,9 +158,9 @@ const pagesFound = (bytes: Uint8Array, handler: Handler) =>
 
 /**
  * Per page: the number of its drawing operations, or the error its drawing
- * failed with. The library's operator list hides a failure (it answers the
- * operations it had), so a page's failure is read from its render, which
- * fails before anything is drawn; the context is never reached.
+ * failed with: a failure before the drawing starts from its render (the
+ * context is never reached), a later one from its list of operations, which
+ * the library as the page builds it fails at a limit.
  */
 const drawingsOf = (bytes: Uint8Array, handler: Handler) =>
   perPage(bytes, handler, async (page) => {
@@ -134,8 +172,11 @@ const drawingsOf = (bytes: Uint8Array, handler: Handler) =>
         () => null,
         (error: Error) => error.message,
       );
-    if (failure?.includes(INFLATE_LIMIT_MESSAGE)) return failure;
-    return `${(await proxy.getOperatorList()).fnArray.length} operations`;
+    if (failure !== null && unpackLimitOf(failure) !== null) return failure;
+    return proxy.getOperatorList().then(
+      (list) => `${list.fnArray.length} operations`,
+      (error: Error) => error.message,
+    );
   });
 
 function pdfsIn(folder: string): string[] {
@@ -157,12 +198,31 @@ describe('the PDF worker as the page builds it', () => {
     writeFileSync(file, patchPdfWorker(source));
     changed = (await import(/* @vite-ignore */ pathToFileURL(file).href)).WorkerMessageHandler;
     expect(changed).not.toBe(original);
+    const libraryFile = path.join(folder, 'pdf.mjs');
+    writeFileSync(libraryFile, patchPdfLibrary(readFileSync(LEGACY_LIBRARY, 'utf8').replace(/\/\/# sourceMappingURL=.*$/m, '')));
+    const library = await import(/* @vite-ignore */ pathToFileURL(libraryFile).href);
+    changedLibrary = {
+      open: (data) =>
+        library.getDocument({
+          data,
+          cMapUrl: `${PDF_LIBRARY_DIR}/cmaps/`,
+          cMapPacked: true,
+          standardFontDataUrl: `${PDF_LIBRARY_DIR}/standard_fonts/`,
+          verbosity: 0,
+        }),
+      useWorker(handler) {
+        Object.defineProperty(library.PDFWorker, '_setupFakeWorkerGlobal', { value: Promise.resolve(handler), configurable: true });
+      },
+    };
   });
 
-  it('finds every passage it changes in the build the page imports', () => {
-    const source = readFileSync(MODERN, 'utf8');
-    expect(patchPdfWorker(source)).not.toBe(source);
-    expect(() => patchPdfWorker(patchPdfWorker(source))).toThrow(/found 0 times/);
+  it.each([
+    ['worker', MODERN, patchPdfWorker],
+    ['page side', MODERN_LIBRARY, patchPdfLibrary],
+  ])('finds every passage it changes in the build of the %s the page imports', (_, file, patch) => {
+    const source = readFileSync(file, 'utf8');
+    expect(patch(source)).not.toBe(source);
+    expect(() => patch(patch(source))).toThrow(/found 0 times/);
   });
 
   it('reads the same text items, positions to the last bit, as the library does', async () => {
@@ -227,4 +287,116 @@ describe('the PDF worker as the page builds it', () => {
     expect(plain).toMatch(/^[1-9]\d* operations$/);
     expect(bombs).toEqual([INFLATE_LIMIT_MESSAGE, INFLATE_LIMIT_MESSAGE]);
   }, 180_000);
+
+  /** A page drawing object 3 with the given resources; `extra` objects follow it (from object 5 on). */
+  const onePage = (resources: string, content: string, extra: (string | Uint8Array)[]) =>
+    pdfOf([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Count 1 /Kids [4 0 R] >>',
+      streamOf(Buffer.from(content)),
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 3 0 R /Resources ${resources} >>`,
+      ...extra,
+    ]);
+
+  /** Zeros of `bytes` bytes, packed. */
+  const packedZeros = (bytes: number) => deflateSync(new Uint8Array(bytes), { level: 9 });
+
+  /** An RGB picture of width x height whose packed data unpacks to `bytes` bytes (its declared size when absent). */
+  const picturePdf = (width: number, height: number, bytes = width * height * 3) =>
+    onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
+      streamOf(
+        packedZeros(bytes),
+        ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`,
+      ),
+    ]);
+
+  /** The size of each picture the page draws, or the limit its drawing stopped at. */
+  const picturesOf = (bytes: Uint8Array) =>
+    perPage(bytes, changed, async (page) => {
+      const proxy = await page();
+      let list;
+      try {
+        list = await proxy.getOperatorList({ intent: 'print' });
+      } catch (error) {
+        if (unpackLimitOf(error) !== null) return (error as Error).message;
+        throw error;
+      }
+      const sizes: string[] = [];
+      list.fnArray.forEach((fn, k) => {
+        if (fn !== 85) return; // paintImageXObject
+        const picture = proxy.objs.get(list.argsArray[k][0] as string) as { width: number; height: number } | null;
+        sizes.push(picture ? `${picture.width}x${picture.height}` : 'not drawn');
+      });
+      return sizes.join(' ');
+    });
+
+  it('keeps the largest page canvas as the most pixels a picture is drawn with', () => {
+    expect(MAX_DRAWN_PICTURE_PIXELS).toBe(MAX_CANVAS_AREA);
+  });
+
+  // A picture unpacking to its declared size draws, also beyond the limit
+  // of other streams and beyond the largest canvas (at that canvas's size);
+  // one unpacking beyond what it declares, or declaring more than a picture
+  // may hold, fails its page with the limit's message.
+  it.each([
+    ['a small picture', picturePdf(40, 30), '40x30'],
+    ['a picture unpacking to a little more than its rows', picturePdf(40, 30, 40 * 30 * 3 + 100), '40x30'],
+    ['a picture of 300 MiB, beyond the limit of other streams', picturePdf(10_240, 10_240), '4096x4096'],
+    ['a picture whose data unpacks far beyond its size', picturePdf(40, 30, 64 * 1048576), PICTURE_OVERFLOW_MESSAGE],
+    ['a picture declaring 1.1 GiB', picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
+  ])('draws %s by what it declares', async (_, bytes, expected) => {
+    expect(await picturesOf(bytes)).toEqual([expected]);
+  }, 300_000);
+
+  // A form, a picture in a form, or a font that unpacks beyond the limit
+  // fails its page with the limit's message, where the library left the part
+  // out and drew the rest; the same parts of ordinary size draw.
+  describe('a part of a page that unpacks beyond the limit', () => {
+    let bomb: Uint8Array;
+    beforeAll(() => {
+      bomb = packedZeros(MAX_INFLATED_BYTES + 1024 * 1024);
+    });
+    const form = (data: () => Uint8Array) =>
+      onePage('<< /XObject << /Fm0 5 0 R >> >>', '/Fm0 Do', [
+        streamOf(data(), ' /Type /XObject /Subtype /Form /BBox [0 0 200 300] /Filter /FlateDecode'),
+      ]);
+    const font = (data: () => Uint8Array) =>
+      onePage('<< /Font << /F1 5 0 R >> >>', 'BT /F1 12 Tf 10 10 Td (Zarvo) Tj ET', [
+        '<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FirstChar 32 /LastChar 126 /FontDescriptor 6 0 R >>',
+        '<< /Type /FontDescriptor /FontName /Bomb /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>',
+        streamOf(data(), ' /Filter /FlateDecode'),
+      ]);
+    const ink = () => deflateSync(PAGE_INK);
+    it.each([
+      ['a form', () => form(() => bomb), INFLATE_LIMIT_MESSAGE],
+      ['a font', () => font(() => bomb), INFLATE_LIMIT_MESSAGE],
+      ['an ordinary form', () => form(ink), /^[1-9]\d* operations$/],
+    ])('%s', async (_, make, expected) => {
+      const [drawing] = await drawingsOf(make(), changed);
+      if (typeof expected === 'string') expect(drawing).toBe(expected);
+      else expect(drawing).toMatch(expected);
+    }, 300_000);
+
+    it('fails the text of a page whose font unpacks beyond the limit', async () => {
+      const texts = await perPage(font(() => bomb), changed, async (page) =>
+        (await page()).getTextContent().then(
+          (content) => content.items.map((item) => ('str' in item ? item.str : '')).join(''),
+          (error: Error) => error.message,
+        ),
+      );
+      expect(texts).toEqual([INFLATE_LIMIT_MESSAGE]);
+    }, 300_000);
+  });
+
+  // Page trees whose counts lie are read by what they hold; honest trees,
+  // flat or in branches, keep their pages in order.
+  it.each([
+    ['a tree whose branch claims a billion pages', 2, nestedTree('1000000001', '1000000000', '4 0 R'), ['4 0,0,200,300', '5 0,0,200,300']],
+    ['a tree whose branch holds itself', 2, nestedTree('1000000000', '999999999', '4 0 R 7 0 R'), ['4 0,0,200,300', 'error: Pages tree contains circular reference.']],
+    ['an honest tree in branches', 2, nestedTree('2', '1', '4 0 R'), ['4 0,0,200,300', '5 0,0,200,300']],
+    ['a flat tree', 3, pagesPdf('4 0 R 5 0 R 6 0 R', 3, [page(), page(), page()]), ['4 0,0,200,300', '5 0,0,200,300', '6 0,0,200,300']],
+  ])('reads %s by the pages it holds', async (_, count, bytes, pages) => {
+    expect(await pagesFound(bytes, changed)).toEqual(pages);
+    expect(pages).toHaveLength(count);
+  }, 120_000);
 });

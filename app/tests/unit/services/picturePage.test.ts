@@ -3,8 +3,10 @@
 // else is left to the normal rendering (null).
 import { PDFDict, PDFDocument, PDFName, PDFRawStream, degrees } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
+import { zlibSync } from 'fflate';
 import {
   halvingSteps,
+  inflateAtMost,
   onePicture,
   plainJpegHeader,
   soleDrawnObject,
@@ -83,6 +85,20 @@ describe('plainJpegHeader', () => {
     ['a cut header', SMALL_JPEG.slice(0, 30)],
   ])('leaves a picture with %s', (_, jpeg) => {
     expect(plainJpegHeader(jpeg)).toBeNull();
+  });
+});
+
+describe('inflateAtMost', () => {
+  const content = bytes('q 600 0 0 800 0 0 cm /Im0 Do Q');
+  it.each([
+    ['a picture page content', zlibSync(content), 65536, content],
+    ['an empty content', zlibSync(new Uint8Array(0)), 65536, new Uint8Array(0)],
+    ['a content of exactly the most', zlibSync(new Uint8Array(65536)), 65536, new Uint8Array(65536)],
+    ['a content one byte beyond the most', zlibSync(new Uint8Array(65537)), 65536, null],
+    ['64 MiB of packed zeros', zlibSync(new Uint8Array(64 * 1048576), { level: 9 }), 65536, null],
+    ['damaged data', bytes('not zlib at all'), 65536, null],
+  ])('unpacks %s only within the bound', (_, packed, most, expected) => {
+    expect(inflateAtMost(packed, most)).toEqual(expected);
   });
 });
 
