@@ -84,31 +84,35 @@ async function decode(file: File): Promise<ImageBitmap> {
   }
 }
 
-/** A frame is waited for at most this long (a page not drawn at all goes on). */
+/** The paint of what was set is waited for this many frames... */
+const PAINT_FRAMES = 3;
+/** ...and at least this long, as the web view paints and shows a frame after the page's part of it... */
+const PAINT_MS = 250;
+/** ...but no longer than this (a page not drawn at all goes on). */
 const PAINT_GUARD_MS = 2_000;
 
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
 /**
- * Resolves once the page has painted what was set before the call: the
- * following long step holds the UI thread and nothing is painted while it
- * runs. Two frames are waited for, since the screen's update may land after
- * the first; the promise resolves in a task after the second frame's paint.
+ * Resolves once the page has painted what was set before the call and the
+ * web view has had time to show it: the following long step holds the UI
+ * thread and nothing new reaches the screen while it runs. The page's part
+ * of a frame ends with the frame's callbacks; the web view paints and shows
+ * it after that, with turns of the UI thread in between, so several frames
+ * and a moment are waited for.
  */
-function afterPaint(): Promise<void> {
-  return new Promise((resolve) => {
-    if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState !== 'visible') {
-      setTimeout(resolve, 0);
-      return;
-    }
-    let done = false;
-    const finish = () => {
-      if (done) return;
-      done = true;
-      clearTimeout(guard);
-      setTimeout(resolve, 0);
-    };
-    const guard = setTimeout(finish, PAINT_GUARD_MS);
-    requestAnimationFrame(() => requestAnimationFrame(finish));
-  });
+async function afterPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState !== 'visible') {
+    return new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  const started = performance.now();
+  const guard = new Promise<void>((resolve) => setTimeout(resolve, PAINT_GUARD_MS));
+  const painted = (async () => {
+    for (let frames = 0; frames < PAINT_FRAMES || performance.now() - started < PAINT_MS; frames++) await nextFrame();
+  })();
+  await Promise.race([painted, guard]);
 }
 
 /** Input is waited for until none has come for this long after a block... */
