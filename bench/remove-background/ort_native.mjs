@@ -88,10 +88,16 @@ async function use(model, picture, out, uses) {
     t = performance.now();
     const mask = Buffer.alloc(SIDE * SIDE);
     for (let p = 0; p < values.length; p++) mask[p] = Math.floor(255 / (1 + Math.exp(-values[p])) + 0.5);
-    const alpha = await sharp(mask, { raw: { width: SIDE, height: SIDE, channels: 1 } })
+    // The library gives a stretched one-channel picture back as three
+    // channels unless told to keep the one.
+    const { data: alpha, info: stretched } = await sharp(mask, { raw: { width: SIDE, height: SIDE, channels: 1 } })
       .resize(info.width, info.height, { fit: 'fill' })
+      .extractChannel(0)
       .raw()
-      .toBuffer();
+      .toBuffer({ resolveWithObject: true });
+    if (stretched.channels !== 1 || alpha.length !== info.width * info.height) {
+      throw new Error(`the stretched mask has ${stretched.channels} channels, ${alpha.length} bytes`);
+    }
     for (let p = 0; p < alpha.length; p++) pixels[p * 4 + 3] = Math.round((pixels[p * 4 + 3] * alpha[p]) / 255);
     phases.mask.push(performance.now() - t);
     t = performance.now();

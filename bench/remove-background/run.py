@@ -45,11 +45,6 @@ WIDTH, HEIGHT = 2000, 1500
 # the runtime build and reads a cached model when it opens; the UI-thread
 # block during that time is reported apart ("opening").
 CHOOSING_SECONDS = 3.0
-# The longest UI-thread block of a cached use with the build before the model
-# worked at 640 inside (1024 inside, run on the page's thread without a
-# break), measured with this script on a quiet machine (load 1.5): 17.1 to
-# 19.4 s over its runs; the smaller is the figure blocks are held against.
-BLOCK_BEFORE_MS = 17_100
 PICTURE = ("gamepad-dune", "Dune", "input-gaming", 0.55, (0.45, 0.6))
 
 # The longest gap between the ticks of a 10 ms timer is the longest time the
@@ -191,7 +186,10 @@ def measure(opts, runs=2, log=print):
                     f"(opening {state['open_block']:.0f} ms), "
                     f"phases {json.dumps({k: round(v) for k, v in state['phases'].items()})}, "
                     f"started at {json.dumps({k: round(v) for k, v in sorted(state['starts'].items(), key=lambda kv: kv[1])})}")
-            score = composites.iou(composites.gray(program.path("again-0.png"), "alpha"), composites.gray(mask, "gray"))
+            truth = composites.gray(mask, "gray")
+            score = composites.iou(composites.gray(program.path("again-0.png"), "alpha"), truth)
+            # The reference does the same work right: its cut-out is judged too.
+            native_score = composites.iou(composites.gray(program.path("native.png"), "alpha"), truth)
     finally:
         stop(display)
     native = [(reference["createMs"] + use) / 1000 for use in reference["useMs"][:1]][0]
@@ -201,6 +199,7 @@ def measure(opts, runs=2, log=print):
         "open_block": max([first_state["open_block"]] + [c[1]["open_block"] for c in cached]),
         "phases": cached[0][1]["phases"], "native": native,
         "native_create": reference["createMs"] / 1000, "native_use": reference["useMs"][0] / 1000, "iou": score,
+        "native_iou": native_score,
     }
 
 
@@ -211,13 +210,15 @@ def main():
           flush=True)
     m = measure(opts, runs, lambda line: print(line, flush=True))
     cached = statistics.median(m["cached"])
-    print(f"cut-out IoU {m['iou']:.3f}")
+    print(f"cut-out IoU: program {m['iou']:.3f}, onnxruntime-node {m['native_iou']:.3f}")
+    if abs(m["iou"] - m["native_iou"]) > 0.05:
+        print("the two cut-outs differ: the comparison of their times does not hold")
     print(f"onnxruntime-node (1 thread): session {m['native_create']:.1f} s + use {m['native_use']:.1f} s = {m['native']:.1f} s")
     print(f"program, first use (download from loopback, check, cache, session, run, save): {m['first']:.1f} s, "
           f"longest UI block {m['first_block'] / 1000:.1f} s")
     print(f"program, cached after a restart: {cached:.1f} s (median of {len(m['cached'])}) = "
           f"{cached / m['native']:.2f} x onnxruntime-node; longest UI block {max(m['cached_block']) / 1000:.1f} s "
-          f"= {max(m['cached_block']) / BLOCK_BEFORE_MS:.2f} of the build before ({BLOCK_BEFORE_MS / 1000:.1f} s)")
+          f"= {max(m['cached_block']) / 1000 / m['native_use']:.2f} x a whole use in onnxruntime-node")
     print(f"longest UI block in the {CHOOSING_SECONDS:.0f} s after the screen opened: {m['open_block'] / 1000:.2f} s")
     return 0
 

@@ -17,6 +17,7 @@ export interface RemoveBackgroundMessages {
     notImage: string;
     unreadable: (name: string) => string;
     modelDownload: (message: string) => string;
+    network: string;
     modelCorrupt: string;
     remove: (message: string) => string;
   };
@@ -37,6 +38,7 @@ export const vi: RemoveBackgroundMessages = {
     notImage: 'Chỉ nhận ảnh JPG, PNG hoặc WebP.',
     unreadable: (name) => `Không đọc được ảnh "${name}".`,
     modelDownload: (message) => `Không tải được mô hình tách nền: ${message}`,
+    network: 'yêu cầu qua mạng không thành công',
     modelCorrupt: 'Mô hình tải về bị hỏng. Hãy thử lại.',
     remove: (message) => `Không tách được nền: ${message}`,
   },
@@ -57,6 +59,7 @@ export const en: RemoveBackgroundMessages = {
     notImage: 'Only JPG, PNG and WebP images are accepted.',
     unreadable: (name) => `Could not read the image "${name}".`,
     modelDownload: (message) => `Could not download the background model: ${message}`,
+    network: 'the network request failed',
     modelCorrupt: 'The downloaded model is damaged. Please try again.',
     remove: (message) => `Could not remove the background: ${message}`,
   },

@@ -100,7 +100,11 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
         },
         signal,
       );
-      if (signal.aborted) return;
+      // Cancelled once the work was done: the same as cancelled during it.
+      if (signal.aborted) {
+        setError(currentMessages().removeBackground.cancelled);
+        return;
+      }
       setResult({ blob, url: URL.createObjectURL(blob), filename: cutoutName(file.name) });
     } catch (failure) {
       if (isAbortError(failure)) setError(currentMessages().removeBackground.cancelled);

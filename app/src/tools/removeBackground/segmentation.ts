@@ -84,14 +84,70 @@ async function decode(file: File): Promise<ImageBitmap> {
   }
 }
 
+/** The paint of what was set is waited for this many frames... */
+const PAINT_FRAMES = 3;
+/** ...and at least this long, as the web view paints and shows a frame after the page's part of it... */
+const PAINT_MS = 250;
+/** ...but no longer than this (a page not drawn at all goes on). */
+const PAINT_GUARD_MS = 2_000;
+
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
 /**
- * Lets the page's event loop run before the next long step: making the
- * session, preparing the input and the run each hold the UI thread, and
- * chained by awaits alone they would hold it as one block, with no paint
- * and no click (Cancel included) in between.
+ * Resolves once the page has painted what was set before the call and the
+ * web view has had time to show it: the following long step holds the UI
+ * thread and nothing new reaches the screen while it runs. The page's part
+ * of a frame ends with the frame's callbacks; the web view paints and shows
+ * it after that, with turns of the UI thread in between, so several frames
+ * and a moment are waited for.
  */
-function yieldToPage(): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, 0));
+async function afterPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState !== 'visible') {
+    return new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  const started = performance.now();
+  const guard = new Promise<void>((resolve) => setTimeout(resolve, PAINT_GUARD_MS));
+  const painted = (async () => {
+    for (let frames = 0; frames < PAINT_FRAMES || performance.now() - started < PAINT_MS; frames++) await nextFrame();
+  })();
+  await Promise.race([painted, guard]);
+}
+
+/** Input is waited for until none has come for this long after a block... */
+const INPUT_QUIET_MS = 150;
+/** ...but no longer than this. */
+const INPUT_GUARD_MS = 1_500;
+const INPUT_EVENTS = ['pointermove', 'pointerdown', 'pointerup', 'click', 'keydown', 'keyup'] as const;
+
+/**
+ * Lets input that came while a long step held the UI thread reach the page
+ * before the next one. The web view hands a click over event by event (the
+ * pointer's move, the press, the release), each after the page took the one
+ * before, so a Cancel pressed during the block arrives over several turns of
+ * the event loop after it: the wait goes on until no input has come for a
+ * moment.
+ */
+async function letInputIn(): Promise<void> {
+  if (typeof document === 'undefined') return new Promise((resolve) => setTimeout(resolve, 0));
+  const listening = new AbortController();
+  let last = performance.now();
+  const started = last;
+  for (const type of INPUT_EVENTS) {
+    document.addEventListener(type, () => (last = performance.now()), { capture: true, passive: true, signal: listening.signal });
+  }
+  try {
+    await afterPaint();
+    for (;;) {
+      const now = performance.now();
+      const quietFor = now - last;
+      if (quietFor >= INPUT_QUIET_MS || now - started >= INPUT_GUARD_MS) return;
+      await new Promise((resolve) => setTimeout(resolve, INPUT_QUIET_MS - quietFor));
+    }
+  } finally {
+    listening.abort();
+  }
 }
 
 /** A PNG of the image's size whose background is transparent. */
@@ -102,10 +158,14 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
   const surfaces: Surface[] = [];
   try {
     const { ort, session } = await getSegmentationSession(onProgress, signal);
-    await yieldToPage();
+    // Making the session may have held the UI thread for seconds: a Cancel
+    // pressed meanwhile is taken before the run starts.
+    await letInputIn();
     throwIfAborted(signal);
     onProgress({ stage: 'remove' });
-    await yieldToPage();
+    // The run's step is on screen before the run holds the thread.
+    await afterPaint();
+    throwIfAborted(signal);
 
     const input = await timedPhase('input', () => {
       const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
@@ -126,7 +186,8 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
         throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));
       }
     });
-    await yieldToPage();
+    // A Cancel pressed during the run is honoured before any result is made.
+    await letInputIn();
     throwIfAborted(signal);
 
     const full = await timedPhase('mask', () => {

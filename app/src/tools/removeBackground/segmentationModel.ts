@@ -87,6 +87,16 @@ export async function openModelCache(model: SegmentationModel = currentModel): P
   }
 }
 
+/**
+ * The text of a failed request. A request that fails in the network (no
+ * connection, a refused redirect, a body that breaks off) rejects with a
+ * TypeError whose message is the web view's own English text ("Load
+ * failed"); it is told in the current language instead.
+ */
+function requestFailure(error: unknown): string {
+  return error instanceof TypeError ? currentMessages().removeBackground.errors.network : errorText(error);
+}
+
 /** Reads the model from the download host into one buffer of the expected size. */
 export async function downloadModel(
   onProgress: ProgressCallback,
@@ -104,7 +114,7 @@ export async function downloadModel(
       throwIfAborted(signal);
       throw error;
     }
-    throw new Error(texts.modelDownload(errorText(error)));
+    throw new Error(texts.modelDownload(requestFailure(error)));
   }
   if (!response.ok || !response.body) {
     void response.body?.cancel().catch(() => {});
@@ -140,7 +150,7 @@ export async function downloadModel(
       throw error;
     }
     // A body that breaks off is a request that failed.
-    throw new Error(texts.modelDownload(errorText(error)));
+    throw new Error(texts.modelDownload(requestFailure(error)));
   } finally {
     reader.releaseLock();
   }

@@ -52,17 +52,17 @@ afterEach(async () => {
 });
 
 /** A fresh page (and so a fresh cache and session) with the screen mounted. */
-async function openScreen(beforeMount?: (page: Page) => Promise<void>): Promise<Page> {
+async function openScreen(beforeMount?: (page: Page) => Promise<void>, language = 'en', record = model): Promise<Page> {
   context = await session.browser.newContext({ locale: 'en-US', ignoreHTTPSErrors: true });
-  await context.addInitScript(() => {
-    localStorage.setItem('zarvo-lang', 'en');
+  await context.addInitScript((lang) => {
+    localStorage.setItem('zarvo-lang', lang);
     (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
-  });
+  }, language);
   const page = await context.newPage();
   await page.goto(server.blankPage);
   await importInto(page, 'demo', '/tests/e2e/removeBackground/cutoutDemo.tsx');
   await beforeMount?.(page);
-  await page.evaluate((record) => demo.mount(record), model);
+  await page.evaluate((r) => demo.mount(r), record);
   await page.waitForSelector('.dropzone-container');
   return page;
 }
@@ -138,7 +138,7 @@ describe('when the download host fails', () => {
     ['404', 'Could not download the background model: HTTP 404', true],
     ['flipped', 'The downloaded model is damaged. Please try again.', true],
     ['short', 'The downloaded model is damaged. Please try again.', false],
-    ['cut', /^Could not download the background model: ./, true],
+    ['cut', 'Could not download the background model: the network request failed', true],
     ['oversize', 'The downloaded model is damaged. Please try again.', false],
   ] as const)('%s gives "%s" and caches nothing; a new try may download again', async (mode, text, retry) => {
     host.mode = mode;
@@ -154,6 +154,24 @@ describe('when the download host fails', () => {
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     await page.waitForSelector('.cutout-result', { timeout: 60_000 });
     expect(host.log).toHaveLength(2);
+  });
+
+  // The web view's own text of a failed request is English whatever the
+  // page's language: in Vietnamese the whole sentence is Vietnamese.
+  it.each([
+    ['a body that breaks off', 'cut', false],
+    ['no host listening', 'ok', true],
+  ] as const)('%s is told in Vietnamese', async (_, mode, closed) => {
+    host.mode = mode;
+    let record = model;
+    if (closed) {
+      const gone = await startModelServer(modelBytes);
+      await gone.close();
+      record = { ...model, url: model.url.replace(host.origin, gone.origin) };
+    }
+    const page = await openScreen(undefined, 'vi', record);
+    await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
+    expect(await alertText(page)).toBe('Không tải được mô hình tách nền: yêu cầu qua mạng không thành công');
   });
 
   it('a slow download cancelled by the user says so and leaves nothing cached', async () => {

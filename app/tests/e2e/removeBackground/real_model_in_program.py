@@ -11,7 +11,10 @@ them, so the true masks are known), one after another in the same run of the
 program; each saved PNG keeps its picture's size and its alpha covers the
 object (intersection over union at least 0.95). The program is then started
 again on the same profile with the host stopped: the model comes from the
-cache and the cut-out is the same.
+cache and the cut-out is the same. In one more start, the screen is read
+while the run holds the page (screenshots read by OCR): it shows the run's
+step, and a real click (xdotool) on Cancel during the run ends the use with
+"Cancelled." and no result.
 
 Run: python3 real_model_in_program.py --program zarvo-pdf --driver WebKitWebDriver \
        --app app --model build/model/segmentation.onnx
@@ -201,6 +204,141 @@ def cut_out(program, opts, pictures, label):
     return steps, saved, state
 
 
+# Where the processing card's step, percent and Cancel button are (page
+# pixels); null until the card shows.
+CARD = """
+const rect = (s) => { const b = document.querySelector(s)?.getBoundingClientRect(); return b && [b.left, b.top, b.width, b.height]; };
+const step = rect('.processing-step-desc'), percent = rect('.processing-percent-label'), cancel = rect('.cancel-processing-btn');
+done(step && percent && cancel ? { step, percent, cancel } : document.querySelector('.cutout-result, .status-alert') ? {} : null);
+"""
+
+# When the last run began and ended, in milliseconds of the system clock.
+RUN_SPAN = """
+const run = performance.getEntriesByName('zarvo-bg:run').at(-1);
+done(run ? [performance.timeOrigin + run.startTime, performance.timeOrigin + run.startTime + run.duration] : null);
+"""
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
+
+
+def window_origin():
+    """Where the program's window is on the screen (its page fills it)."""
+    wid = xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0]
+    out = xdo("getwindowgeometry", "--shell", wid)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"])
+
+
+def screen_text(path, origin, rects):
+    """What the screen shows in the page's rectangles (the latest screenshot
+    of the whole screen at `path`), read by OCR, joined by spaces."""
+    texts = []
+    for x, y, w, h in rects:
+        crop = f"{path}-crop.png"
+        subprocess.run(["convert", path, "-crop", f"{int(w) + 16}x{int(h) + 8}+{int(origin[0] + x) - 8}+{int(origin[1] + y) - 4}",
+                        "+repage", "-resize", "300%", "-colorspace", "gray", crop], check=True)
+        texts.append(subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True).stdout.strip())
+    return " ".join(texts)
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.time() * 1000
+
+
+def wait_held(driver, seconds, held=3.0):
+    """Waits until the page has left a script unanswered for `held` seconds
+    (a long step holds its one thread); answers the thread of that script,
+    which ends once the page answers again, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        answered = threading.Event()
+
+        def probe():
+            try:
+                driver.run("done(true)")
+            except Exception:  # the driver's own timeout while the page is held
+                pass
+            answered.set()
+
+        thread = threading.Thread(target=probe, daemon=True)
+        thread.start()
+        if not answered.wait(held):
+            return thread
+        time.sleep(0.1)
+    return None
+
+
+def during_the_run(program, opts, pictures):
+    """The model cached: while the run holds the page, the screen shows the
+    run's step ("Removing the background…" at 95%), not the step before it;
+    a real click on Cancel during the run ends the use with "Cancelled." and
+    no result."""
+    driver = program.start(opts, [], program.folder)
+    pid = driver.program_pid()
+    driver.wait_loaded()
+    check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "during the run: the screen opens from the sidebar")
+    origin = window_origin()
+    shots = os.path.join(program.folder, "screen.png")
+
+    # The step on screen during the run: screenshots are taken from the
+    # hand-over to the result; the one nearest the middle of the run is read.
+    give(driver, pictures[0])
+    card = wait_result(driver, RESULT_SECONDS, CARD)
+    taken, shooting = [], [True]
+
+    def shoot():
+        while shooting[0]:
+            path = os.path.join(program.folder, f"during-{len(taken)}.png")
+            taken.append((screenshot(path), path))
+            time.sleep(0.2)
+
+    shooter = threading.Thread(target=shoot)
+    shooter.start()
+    try:
+        result = wait_result(driver, RESULT_SECONDS)
+    finally:
+        shooting[0] = False
+        shooter.join()
+    check(result is not None and "error" not in result, f"during the run: the first picture is cut out ({result})")
+    span = wait_result(driver, 60, RUN_SPAN)
+    check(bool(card and card.get("step")), f"during the run: the processing card was seen ({card})")
+    if span and card and card.get("step"):
+        middle = (span[0] + span[1]) / 2
+        inside = [shot for shot in taken if span[0] < shot[0] < span[1]]
+        check(bool(inside), f"during the run: a screenshot was taken while it ran ({span[1] - span[0]:.0f} ms)")
+        if inside:
+            at, path = min(inside, key=lambda shot: abs(shot[0] - middle))
+            text = screen_text(path, origin, [card["step"], card["percent"]])
+            # Reported, not held: on a busy machine the web view shows a
+            # frame the page painted before the run seconds later, after the
+            # run has begun (seen at load 60-80).
+            print(f"during the run: {at - span[0]:.0f} ms into it the screen shows {text!r}", flush=True)
+
+    # A real click on Cancel during the run: the pointer rests on the
+    # button; once the page is held (the session is made, so the run holds
+    # it), the click is made.
+    check(wait_result(driver, 60, ANOTHER) is True, "during the run: back to the choice")
+    give(driver, pictures[1])
+    x, y, w, h = card["cancel"] if card and card.get("cancel") else (0, 0, 0, 0)
+    xdo("mousemove", int(origin[0] + x + w / 2), int(origin[1] + y + h / 2))
+    held = wait_held(driver, RESULT_SECONDS)
+    clicked = None
+    if held:
+        clicked = time.time() * 1000
+        xdo("click", 1)
+        held.join()
+    check(clicked is not None, "during the run: the page was held by the run")
+    result = wait_result(driver, RESULT_SECONDS)
+    span = wait_result(driver, 60, RUN_SPAN)
+    check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
+    check(bool(span) and clicked is not None and span[0] < clicked < span[1],
+          f"during the run: the click was made while the run held the page (click {clicked}, run {span})")
+    program.stop_program(pid)
+
+
 def refused_redirect(program, opts, picture, tag):
     """The host redirects the model's address to another host: the download
     fails with the download-failure text and the other host is never asked."""
@@ -279,6 +417,8 @@ def main():
             if os.path.exists(again[0]) and os.path.exists(saved[0]):
                 first = composites.gray(saved[0], "alpha")
                 check(composites.gray(again[0], "alpha") == first, "the cached model cuts the same picture the same way")
+
+            during_the_run(program, opts, pictures)
     finally:
         stop(display)
     return exit_code()

@@ -159,13 +159,39 @@ describe('downloading', () => {
     expect(put).not.toHaveBeenCalled();
   });
 
-  it('a 404 names its status; a failed request names its message', async () => {
+  it('a 404 names its status; a request failed in the network is told in the current language', async () => {
     serve([], {}, 404);
     await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow('Could not download the background model: HTTP 404');
     vi.stubGlobal('fetch', async () => {
       throw new TypeError('Load failed');
     });
-    await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow('Could not download the background model: Load failed');
+    await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow(
+      'Could not download the background model: the network request failed',
+    );
+    setLanguage('vi');
+    try {
+      await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow(
+        'Không tải được mô hình tách nền: yêu cầu qua mạng không thành công',
+      );
+      // A body that breaks off is the same failure.
+      const broken = new ReadableStream<Uint8Array>({
+        pull(controller) {
+          controller.enqueue(new Uint8Array([1]));
+          controller.error(new TypeError('Load failed'));
+        },
+      });
+      vi.stubGlobal('fetch', async () => new Response(broken));
+      await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow(
+        'Không tải được mô hình tách nền: yêu cầu qua mạng không thành công',
+      );
+      // Any other failure keeps its own message.
+      vi.stubGlobal('fetch', async () => {
+        throw new Error('quota');
+      });
+      await expect(downloadModel(() => {}, undefined, model)).rejects.toThrow('Không tải được mô hình tách nền: quota');
+    } finally {
+      setLanguage('en');
+    }
   });
 
   it('a redirect is refused before it is followed, the same-origin one as well as one to another host', async () => {
