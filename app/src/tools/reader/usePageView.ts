@@ -14,6 +14,7 @@ import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
 import { useColumnWindow } from './useColumnWindow';
 import { isInflateLimitError } from '../../services/inflateLimit';
+import { errorText } from '../../utils/errorText';
 
 /** Sheets this far above or below the visible area are rendered. */
 export const NEAR_MARGIN_PX = 1000;
@@ -47,8 +48,7 @@ export type PageFailure = { kind: 'tooLarge' } | { kind: 'failed'; message: stri
 
 export function pageFailureOf(error: unknown): PageFailure {
   if (isInflateLimitError(error)) return { kind: 'tooLarge' };
-  const message = error instanceof Error ? error.message : String(error);
-  return { kind: 'failed', message };
+  return { kind: 'failed', message: errorText(error) };
 }
 
 export interface PageView {
