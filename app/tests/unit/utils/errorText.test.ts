@@ -8,7 +8,7 @@ class QpdfError extends Error {
 }
 
 describe('errorText', () => {
-  it.each([
+  const cases: [string, unknown, string][] = [
     ['a plain error', new Error('.GIF has no reliable conversion engine'), '.GIF has no reliable conversion engine'],
     ['a type error', new TypeError('Failed to fetch'), 'Failed to fetch'],
     ['an error class of its own', new QpdfError('exit status 2'), 'exit status 2'],
@@ -22,7 +22,8 @@ describe('errorText', () => {
     // A reason that only mentions an error keeps its words.
     ['a reason that names an error later on', new Error('page 2: Error: bad stream'), 'page 2: Error: bad stream'],
     ['a reason that begins with a word ending in "error"', new Error('Terror: a film title'), 'Terror: a film title'],
-  ])('%s is told as %j', (_what, error, text) => {
+  ];
+  it.each(cases.map(([what, error, text]) => [what, text, error] as const))('%s is told as %j', (_what, text, error) => {
     expect(errorText(error)).toBe(text);
   });
 });
