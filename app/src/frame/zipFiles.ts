@@ -1,5 +1,5 @@
 import { uniqueNames } from '../catalog/fileTypes';
-import { ZipArchiveWriter } from '../services/zipArchiveWriter';
+import { archiveEntryName, ZipArchiveWriter } from '../services/zipArchiveWriter';
 import { throwIfAborted } from '../utils/cancellation';
 
 export interface ZipEntry {
@@ -9,12 +9,13 @@ export interface ZipEntry {
 
 /**
  * A ZIP archive of the blobs in order, stored without compression (the
- * entries are already compressed pictures); names equal but for letter case
+ * entries are already compressed pictures), each at the archive's top under
+ * its name made safe (`archiveEntryName`); names equal but for letter case
  * are numbered " (2)", " (3)", … before the extension.
  */
 export async function zipFiles(entries: readonly ZipEntry[], signal?: AbortSignal): Promise<Blob> {
   throwIfAborted(signal);
-  const names = uniqueNames(entries.map((entry) => entry.name));
+  const names = uniqueNames(entries.map((entry) => archiveEntryName(entry.name)));
   const writer = new ZipArchiveWriter();
   for (const [index, entry] of entries.entries()) {
     writer.file(names[index], new Uint8Array(await entry.blob.arrayBuffer()));

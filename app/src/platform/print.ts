@@ -5,8 +5,8 @@
 // PDF only as pictures.
 import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
+import { errorText } from '../utils/errorText';
 import type { Bridge } from './bridge';
-import { failureText } from './saving';
 
 export type PrintOrientation = 'auto' | 'portrait' | 'landscape';
 
@@ -82,7 +82,7 @@ export function createPrint(bridge: Bridge): (blob: Blob, options?: PrintOptions
       throw new Error(`print_pdf answered ${JSON.stringify(answer)}`);
     } catch (error) {
       console.error('Zarvo PDF: could not print the document', error);
-      await tellFailure(bridge, currentMessages().platform.printFailed(printFailureReason(failureText(error))), options);
+      await tellFailure(bridge, currentMessages().platform.printFailed(printFailureReason(errorText(error))), options);
       return 'failed';
     }
   };

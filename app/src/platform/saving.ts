@@ -2,6 +2,7 @@
 // message box, so callers only look at the outcome.
 import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
+import { errorText } from '../utils/errorText';
 import type { Bridge } from './bridge';
 
 export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
@@ -14,21 +15,10 @@ export function cleanSaveName(name: string): string {
   return name.replace(FORBIDDEN_NAME_CHARACTERS, '_');
 }
 
-/** A failure as text: a rejection text as it stands, an exception as "Type: message". */
-export function failureText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return `${error.name}: ${error.message}`;
-  if (error && typeof error === 'object') {
-    const { name, message } = error as { name?: unknown; message?: unknown };
-    if (typeof message === 'string') return typeof name === 'string' ? `${name}: ${message}` : message;
-  }
-  return String(error);
-}
-
 /** Shows the native error box for a failed save and waits until it is closed. */
 async function showSaveFailure(bridge: Bridge, error: unknown): Promise<void> {
   try {
-    const message = currentMessages().platform.saveFailed(failureText(error));
+    const message = currentMessages().platform.saveFailed(errorText(error));
     await bridge.invoke('plugin:dialog|message', { message, title: PRODUCT_NAME, kind: 'error' });
   } catch (dialogError) {
     console.error('Zarvo PDF: could not show the save failure', dialogError);

@@ -7,7 +7,7 @@ import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { neutralizeTextEdits } from './contentStreams';
 import { isSupportedImage, webpToPng } from './documentBuilders';
-import { embedBaseFonts, embedEditFont, normalizeFontStyle } from './fontRegistry';
+import { composedText, embedBaseFonts, embedEditFont, normalizeFontStyle } from './fontRegistry';
 import { refuseOversizedImage } from './imageHeader';
 import { loadPdfForWriting, readSourceBytes, savePdf } from './pdfLoad';
 import { fitTextSize, isModified, whiteoutBox, type TextEdit } from './textEdits';
@@ -217,7 +217,7 @@ async function drawAnnotation(
     case 'text': {
       if (!a.text || !annotationFont) return;
       const at = viewToUser(frame, { x: a.x, y: a.y });
-      page.drawText(a.text, {
+      page.drawText(composedText(a.text), {
         x: at.x,
         y: at.y,
         size: positive(a.fontSize, DEFAULT_TEXT_SIZE) / unit,
@@ -261,7 +261,7 @@ async function drawAnnotation(
 
 async function drawTextEdit(doc: PDFDocument, page: PDFPage, edit: TextEdit, neutralised: boolean): Promise<void> {
   const font = await embedEditFont(doc, normalizeFontStyle({ family: edit.family ?? 'sans', bold: edit.bold ?? false, italic: edit.italic ?? false }));
-  const text = edit.newText.trim() === '' ? '' : edit.newText;
+  const text = edit.newText.trim() === '' ? '' : composedText(edit.newText);
   const limit = edit.limitRight ?? edit.x + edit.width;
   const fit = fitTextSize(text ? font.widthOfTextAtSize(text, 1) : 0, edit, limit);
   if (!neutralised) page.drawRectangle({ ...whiteoutBox(edit, fit.width, limit), color: WHITE });

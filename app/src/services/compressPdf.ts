@@ -3,6 +3,7 @@
 import { PDFDocument } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
+import { errorText } from '../utils/errorText';
 import { destroyDocument, openDocument } from './pdfDocument';
 import { drawPage, encodeJpegBytes, fittingScale, releaseCanvas } from './drawPage';
 import type { PercentProgress } from './pageOperations';
@@ -143,7 +144,7 @@ export async function compressPdf(
           (await pagePicture(document, k, scale, quality, signal));
       } catch (error) {
         if (isAbortError(error) || signal?.aborted) throw error;
-        const reason = unpackLimitReason(error) ?? (error instanceof Error ? error.message : String(error));
+        const reason = unpackLimitReason(error) ?? errorText(error);
         throw new Error(`${currentMessages().services.document.page(k)}: ${reason}`, { cause: error });
       }
       const image = await out.embedJpg(picture.jpeg);

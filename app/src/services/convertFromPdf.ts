@@ -14,6 +14,7 @@ import {
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { unpackLimitReason } from './unpackLimitText';
+import { errorText } from '../utils/errorText';
 import { extractTablesCsv } from './extractTablesCsv';
 import { extractText } from './extractText';
 import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, textToRtf } from './fromPdfFormats';
@@ -23,7 +24,7 @@ import { pageSize } from './pageSize';
 import { renderPageImage } from './renderPageImage';
 import { renderPagePixels } from './renderPagePixels';
 import type { StatusProgress } from './toPdf';
-import { ZipArchiveWriter } from './zipArchiveWriter';
+import { archiveEntryName, ZipArchiveWriter } from './zipArchiveWriter';
 
 export type { StatusProgress };
 
@@ -66,7 +67,7 @@ export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefi
   } catch (error) {
     throwIfAborted(signal);
     if (isAbortError(error) || !(error instanceof Error)) throw error;
-    const reason = unpackLimitReason(error) ?? error.message;
+    const reason = unpackLimitReason(error) ?? errorText(error);
     const named = new Error(`${currentMessages().services.document.page(pageNumber)}: ${reason}`, { cause: error });
     named.name = error.name;
     throw named;
@@ -158,7 +159,7 @@ function pictures(format: 'png' | 'jpeg'): Route {
       throwIfAborted(signal);
       c.pageReport?.(k, total);
       const picture = await c.onPage(k, () => renderPageImage(document, k, format, 2, signal));
-      zip.file(`${c.b}_trang_${k}.${ext}`, new Uint8Array(await picture.arrayBuffer()));
+      zip.file(archiveEntryName(`${c.b}_trang_${k}.${ext}`), new Uint8Array(await picture.arrayBuffer()));
     }
     throwIfAborted(signal);
     c.report(c.road.last);
@@ -184,7 +185,7 @@ const svg: Route = async (c) => {
   // A single page is written as it is, not read back from an archive.
   if (total === 1) return { blob: new Blob([frames[0]]) };
   const zip = new ZipArchiveWriter();
-  frames.forEach((frame, index) => zip.file(`${c.b}_trang_${index + 1}.svg`, frame));
+  frames.forEach((frame, index) => zip.file(archiveEntryName(`${c.b}_trang_${index + 1}.svg`), frame));
   return { blob: await zip.generate({ type: ZIP_TYPE }), archive: true };
 };
 

@@ -13,7 +13,7 @@ import {
 } from 'pdf-lib';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { embedBaseFonts } from './fontRegistry';
+import { composedText, embedBaseFonts } from './fontRegistry';
 import { refuseOversizedImage, refuseOversizedPixels } from './imageHeader';
 import { jpegOrientation, orientedImageMatrix, swapsSides } from './imageOrientation';
 import { savePdf } from './pdfLoad';
@@ -226,17 +226,34 @@ function expandTabs(line: string): string {
   return out;
 }
 
-/** Cuts a word that is wider than the line into pieces that fit; combining
- *  marks stay with their letter. */
-function breakWideWord(word: string, fits: (text: string) => boolean): string[] {
-  const clusters = word.match(/\P{M}\p{M}*|\p{M}+/gsu) ?? [word];
+/** The longest piece of a line that is measured or drawn whole, in UTF-16
+ *  units: a word longer than this (a long run without spaces, such as a
+ *  one-line file of data) is broken like a word wider than the line, so no
+ *  measurement or drawing ever lays out more than this at once. */
+const MAX_PIECE_UNITS = 1000;
+
+/** Cuts a word that is wider than the line, or longer than MAX_PIECE_UNITS,
+ *  into pieces that fit; combining marks stay with their letter. Widths are
+ *  summed from each cluster's cached width and only a piece near the limit
+ *  is measured whole. */
+function breakWideWord(word: string, widthOf: (text: string) => number, fits: (text: string) => boolean, maxWidth: number): string[] {
   const pieces: string[] = [];
   let current = '';
-  for (const cluster of clusters) {
-    if (current !== '' && !fits(current + cluster)) {
+  let currentWidth = 0;
+  for (const [cluster] of word.matchAll(/\P{M}\p{M}*|\p{M}+/gsu)) {
+    const estimate = currentWidth + widthOf(cluster);
+    const joinedFits =
+      current === '' ||
+      (current.length + cluster.length <= MAX_PIECE_UNITS &&
+        (estimate < maxWidth - 1 ? true : estimate > maxWidth + 1 ? false : fits(current + cluster)));
+    if (joinedFits) {
+      current += cluster;
+      currentWidth = estimate;
+    } else {
       pieces.push(current);
       current = cluster;
-    } else current += cluster;
+      currentWidth = widthOf(cluster);
+    }
   }
   if (current !== '') pieces.push(current);
   return pieces;
@@ -274,7 +291,8 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
       currentWidth = widthOf(piece);
     };
     for (const word of words) {
-      const pieces = widthOf(word) <= maxWidth ? [word] : breakWideWord(word, fits);
+      const pieces =
+        word.length <= MAX_PIECE_UNITS && widthOf(word) <= maxWidth ? [word] : breakWideWord(word, widthOf, fits, maxWidth);
       for (let p = 0; p < pieces.length; p++) {
         const piece = pieces[p];
         if (p > 0) {
@@ -301,15 +319,15 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
   return lines;
 }
 
-/** A4 pages of plain text under a bold title. */
+/** A4 pages of plain text under a bold title, both composed (NFC) first. */
 export async function textToPdf(text: string, title?: string, signal?: AbortSignal): Promise<Uint8Array> {
   throwIfAborted(signal);
   const doc = await PDFDocument.create();
   const { regular, bold } = await embedBaseFonts(doc);
   throwIfAborted(signal);
-  const lines = wrapText(text, regular);
+  const lines = wrapText(composedText(text), regular);
   let page = doc.addPage([A4_WIDTH, A4_HEIGHT]);
-  page.drawText(title ?? currentMessages().services.document.textTitle, {
+  page.drawText(composedText(title ?? currentMessages().services.document.textTitle), {
     x: TEXT_LEFT,
     y: A4_HEIGHT - 60,
     size: 18,
@@ -377,10 +395,10 @@ export async function csvToPdf(csvText: string, title?: string, signal?: AbortSi
   const doc = await PDFDocument.create();
   const { regular, bold } = await embedBaseFonts(doc);
   throwIfAborted(signal);
-  const rows = parseCsv(csvText);
+  const rows = parseCsv(composedText(csvText));
   if (rows.length > MAX_TABLE_ROWS) throw new Error(currentMessages().services.toPdf.tooManyRows(MAX_TABLE_ROWS));
   if (rows.length === 0) return textToPdf(currentMessages().services.document.csvEmpty, undefined, signal);
-  const heading = title ?? currentMessages().services.document.csvTitle;
+  const heading = composedText(title ?? currentMessages().services.document.csvTitle);
 
   // Not Math.max(...): a sheet of a million rows is more arguments than a call takes.
   const columns = rows.reduce((most, row) => Math.max(most, row.length), 0);

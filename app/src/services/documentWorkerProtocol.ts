@@ -5,6 +5,7 @@
 // them before a worker is needed.
 import { currentMessages, setLanguage, type Language } from '../i18n/language';
 import { abortError } from '../utils/cancellation';
+import { errorText } from '../utils/errorText';
 
 /** An operation: its arguments, a progress callback and a cancellation signal. */
 export type WorkerOperation = (args: any, progress: (...values: any[]) => void, signal: AbortSignal) => Promise<unknown>;
@@ -303,7 +304,7 @@ export class DocumentWorkerClient {
     } catch (error) {
       // Arguments that cannot be cloned: this call runs in the page instead.
       slot.current = null;
-      this.settle(job, false, new WorkerUnavailable(`the arguments cannot be sent to the document worker: ${String(error)}`, false));
+      this.settle(job, false, new WorkerUnavailable(`the arguments cannot be sent to the document worker: ${errorText(error)}`, false));
       this.release(slot);
     }
   }

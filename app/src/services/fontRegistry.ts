@@ -22,6 +22,17 @@ export function layoutFeatures(): { ccmp: boolean } {
   return { ccmp: false };
 }
 
+/**
+ * A person's text as it is laid out and drawn: composed (Unicode NFC).
+ * Drawing places each glyph at its advance and leaves out the font's mark
+ * positioning, so decomposed text (a letter followed by combining accents, as
+ * some keyboards and macOS file names give it) would draw its accents beside
+ * or over one another; composed, each Vietnamese letter has a glyph of its own.
+ */
+export function composedText(text: string): string {
+  return text.normalize('NFC');
+}
+
 const FONT_DIR = '/assets/';
 export const BASE_FONT_FILES = { regular: 'NotoSans-Regular.ttf', bold: 'NotoSans-Bold.ttf' } as const;
 export const EDIT_FONT_FILES: Readonly<Record<string, string>> = {
@@ -179,7 +190,7 @@ function createMeasurer(engine: LayoutEngine): TextMeasurer {
       if (!font) return null;
       if (text === '') return 0;
       let width = 0;
-      for (const glyph of font.layout(text, layoutFeatures()).glyphs) width += glyph.advanceWidth;
+      for (const glyph of font.layout(composedText(text), layoutFeatures()).glyphs) width += glyph.advanceWidth;
       return width / font.unitsPerEm;
     },
   };

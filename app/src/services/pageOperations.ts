@@ -5,10 +5,10 @@ import { PDFDocument, PDFName, PDFPage, PDFRef, degrees, rgb, type PDFFont } fro
 import { pdfStem } from '../catalog/pdfNames';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { embedBaseFonts } from './fontRegistry';
+import { composedText, embedBaseFonts } from './fontRegistry';
 import { loadPdfForWriting, readSourceBytes, savePdf, type PdfSource } from './pdfLoad';
 import { splitPartName } from './pageRanges';
-import { ZipArchiveWriter } from './zipArchiveWriter';
+import { archiveEntryName, ZipArchiveWriter } from './zipArchiveWriter';
 import { keepDocument, keptDocument } from './keptDocuments';
 import type { CountProgress } from './pageMarkers';
 
@@ -142,7 +142,7 @@ function channel(hex: string): number {
 function drawWatermark(page: PDFPage, settings: WatermarkSettings, font: PDFFont): void {
   const box = visibleBox(page);
   const size = settings.fontSize || 48;
-  const text = settings.text;
+  const text = composedText(settings.text);
   const textWidth = font.widthOfTextAtSize(text, size);
   const textHeight = font.heightAtSize(size);
   const hex = (settings.color ?? '').replace('#', '');
@@ -167,7 +167,7 @@ function pageNumberText(format: string, n: number, total: number): string {
 
 function drawPageNumber(page: PDFPage, settings: PageNumberSettings, font: PDFFont, n: number, total: number): void {
   const box = visibleBox(page);
-  const text = pageNumberText(settings.format, n, total);
+  const text = composedText(pageNumberText(settings.format, n, total));
   const size = settings.fontSize || 10;
   const textWidth = font.widthOfTextAtSize(text, size);
   let x = box.width / 2 - textWidth / 2;
@@ -348,7 +348,7 @@ export async function splitToZip(
     const bytes = await savePdf(part);
     throwIfAborted(signal);
     const numbers = parts[k].map((entry) => entry.pageNumber);
-    zip.file(splitPartName(stem, k, numbers, parts.length), bytes);
+    zip.file(archiveEntryName(splitPartName(stem, k, numbers, parts.length)), bytes);
     onProgress?.(
       10 + Math.round(((k + 1) / parts.length) * 75),
       currentMessages().services.split.groupDone(k + 1, parts.length, parts[k].length),

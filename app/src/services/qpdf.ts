@@ -2,6 +2,7 @@
 // decrypt sources before their pages are copied: the writing library would
 // otherwise copy encrypted streams as they are and write unreadable pages.
 import type { QpdfInstance } from '@neslinesli93/qpdf-wasm';
+import { errorText } from '../utils/errorText';
 
 let wasmLocation = '/qpdf/qpdf.wasm';
 let instance: Promise<QpdfInstance> | null = null;
@@ -45,7 +46,7 @@ export async function runQpdf(bytes: Uint8Array, options: readonly string[]): Pr
     try {
       status = qpdf.callMain([...options, input, output]);
     } catch (error) {
-      throw new Error(`qpdf failed: ${error instanceof Error ? error.message : String(error)}`);
+      throw new Error(`qpdf failed: ${errorText(error)}`);
     }
     if (status !== 0 && status !== 3) throw new Error(`qpdf ended with exit status ${status}`);
     return fs.readFile(output);

@@ -8,7 +8,7 @@ import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
 import { imagesToPdf, needsCanvas, type ImageLayout } from './documentBuilders';
 import { encodeCanvas, releaseCanvas } from './drawPage';
-import { embedBaseFonts } from './fontRegistry';
+import { composedText, embedBaseFonts } from './fontRegistry';
 import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
@@ -70,7 +70,7 @@ const SLIDE_HEIGHT = 595;
 
 /** The body lines of a slide: its text split at line breaks and after sentence ends. */
 export function slideLines(text: string): string[] {
-  const cut = Array.from(text).slice(0, 1000).join('');
+  const cut = Array.from(composedText(text)).slice(0, 1000).join('');
   return cut
     .split(/\n|(?<=[.?!])\s+/)
     .slice(0, 15)

@@ -33,6 +33,8 @@ export interface ConvertMessages {
     textToPdfFailed: (message: string) => string;
     textFileOnly: (name: string) => string;
     textFileUnreadable: (name: string) => string;
+    textFileTooLarge: (name: string, megabytes: Num) => string;
+    textTooLarge: (megabytes: Num) => string;
   };
   progress: {
     reading: string;
@@ -152,6 +154,8 @@ export const vi: ConvertMessages = {
     textToPdfFailed: (message) => `Lỗi tạo PDF: ${message}`,
     textFileOnly: (name) => `Không nhận tệp "${name}": công cụ này chỉ đọc tệp .txt. Hãy gõ hoặc dán nội dung văn bản vào ô bên dưới.`,
     textFileUnreadable: (name) => `Không đọc được tệp văn bản "${name}".`,
+    textFileTooLarge: (name, megabytes) => `Không nhận tệp "${name}": ô văn bản chỉ chứa được tối đa ${megabytes} MB văn bản.`,
+    textTooLarge: (megabytes) => `Không thêm được văn bản: ô văn bản chỉ chứa được tối đa ${megabytes} MB văn bản.`,
   },
   progress: {
     reading: 'Đang đọc và kiểm tra tệp tin...',
@@ -274,6 +278,8 @@ export const en: ConvertMessages = {
     textToPdfFailed: (message) => `Creating the PDF failed: ${message}`,
     textFileOnly: (name) => `"${name}" was not taken: this tool reads .txt files only. Type or paste your text below.`,
     textFileUnreadable: (name) => `Could not read the text file "${name}".`,
+    textFileTooLarge: (name, megabytes) => `"${name}" was not taken: the text box holds at most ${megabytes} MB of text.`,
+    textTooLarge: (megabytes) => `The text was not added: the text box holds at most ${megabytes} MB of text.`,
   },
   progress: {
     reading: 'Reading and checking the file...',

@@ -158,7 +158,7 @@ export function SinglePdfCompress({ file, onChooseOther }: SinglePdfCompressProp
           <ToolIcon id="compress" size={20} />
         </span>
         <span className="file-name-txt">{file.name}</span>
-        <span className="pill-count">{m.compress.pdf.pages(pageCount)}</span>
+        {pageCount > 0 && <span className="pill-count">{m.compress.pdf.pages(pageCount)}</span>}
         <span className="pill-size compress-size-pill">{formatBytes(file.size)}</span>
       </div>
       <LevelCards level={level} onChange={setLevel} />

@@ -20,8 +20,17 @@ import { unpackLimitOf } from '../../services/inflateLimit';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
 import type { ConvertProps } from '../../shell/screenProps';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
+import { errorText } from '../../utils/errorText';
 import { fromPdfJob, fileToPdfJob, imagesToPdfJob, typedTextJob, type ConvertJob } from './convertJobs';
-import { failureText, isImageToPdfTool, isPdfFileName, isTextFileName, type FromPdfButton } from './convertRuns';
+import {
+  exceedsTypedTextLimit,
+  isImageToPdfTool,
+  isPdfFileName,
+  isTextFileName,
+  MAX_TYPED_TEXT_BYTES,
+  MAX_TYPED_TEXT_MB,
+  type FromPdfButton,
+} from './convertRuns';
 import { convertReducer, extractedTextOf, initialConvertState, pacedReports } from './convertState';
 import { FromPdfView } from './FromPdfView';
 import { ImageListView, SingleFileView, TypedTextView } from './ToPdfViews';
@@ -85,7 +94,7 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       paced.cancel();
       if (isReported(signal)) {
         const c = currentMessages().convert;
-        const text = isAbortError(error) || signal.aborted ? texts.cancelled(c) : texts.failed(c, failureText(error));
+        const text = isAbortError(error) || signal.aborted ? texts.cancelled(c) : texts.failed(c, errorText(error));
         dispatch({ type: 'failed', status: text });
       }
     } finally {
@@ -194,8 +203,16 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       dispatch({ type: 'status', status: currentMessages().convert.errors.textFileOnly(file.name) });
       return;
     }
+    // Refused by its size before it is read: the box lays its whole text out at once.
+    const tooLarge = () => currentMessages().convert.errors.textFileTooLarge(file.name, MAX_TYPED_TEXT_MB);
+    if (file.size > MAX_TYPED_TEXT_BYTES) {
+      dispatch({ type: 'status', status: tooLarge() });
+      return;
+    }
     try {
-      dispatch({ type: 'text-file-read', text: await file.text() });
+      const text = await file.text();
+      if (exceedsTypedTextLimit(text)) dispatch({ type: 'status', status: tooLarge() });
+      else dispatch({ type: 'text-file-read', text });
     } catch {
       dispatch({ type: 'status', status: currentMessages().convert.errors.textFileUnreadable(file.name) });
     }
@@ -287,6 +304,7 @@ export function DedicatedConvertTool({ toolId, onSelectTool }: ConvertProps) {
       onTitle={(value) => dispatch({ type: 'typed-title', value })}
       text={typedText}
       onText={(value) => dispatch({ type: 'typed-text', value })}
+      onTextRefused={() => dispatch({ type: 'status', status: currentMessages().convert.errors.textTooLarge(MAX_TYPED_TEXT_MB) })}
       onStart={runText}
     />
   ) : (

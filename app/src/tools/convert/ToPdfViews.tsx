@@ -8,6 +8,7 @@ import { FileDropzone } from '../../frame/FileDropzone';
 import { useI18n } from '../../i18n/useI18n';
 import type { ImageLayout } from '../../services/documentBuilders';
 import { refuseOversizedImage } from '../../services/imageHeader';
+import { exceedsTypedTextLimit } from './convertRuns';
 
 /** A picture's preview, whose address lives as long as the card. A picture
  *  too large for a drawing surface keeps the empty frame: the run refuses it
@@ -133,7 +134,14 @@ export interface TypedTextViewProps {
   onTitle: (title: string) => void;
   text: string;
   onText: (text: string) => void;
+  /** A text that would take the box past its limit was kept out of it. */
+  onTextRefused: () => void;
   onStart: () => void;
+}
+
+/** The box's text once `inserted` replaces its selection. */
+function textAfterInsert(box: HTMLTextAreaElement, inserted: string): string {
+  return box.value.slice(0, box.selectionStart) + inserted + box.value.slice(box.selectionEnd);
 }
 
 export function TypedTextView(props: TypedTextViewProps) {
@@ -159,7 +167,24 @@ export function TypedTextView(props: TypedTextViewProps) {
             rows={10}
             value={props.text}
             placeholder={c.contentPlaceholder}
-            onChange={(event) => props.onText(event.target.value)}
+            onPaste={(event) => {
+              // Refused before the web view lays a huge text out in the box.
+              if (exceedsTypedTextLimit(textAfterInsert(event.currentTarget, event.clipboardData.getData('text/plain')))) {
+                event.preventDefault();
+                props.onTextRefused();
+              }
+            }}
+            onDrop={(event) => {
+              const dropped = event.dataTransfer.getData('text/plain');
+              if (exceedsTypedTextLimit(textAfterInsert(event.currentTarget, dropped))) {
+                event.preventDefault();
+                props.onTextRefused();
+              }
+            }}
+            onChange={(event) => {
+              if (exceedsTypedTextLimit(event.target.value)) props.onTextRefused();
+              else props.onText(event.target.value);
+            }}
           />
         </FieldGroup>
       </div>

@@ -60,6 +60,30 @@ export function toPdfResultName(name: string): string {
   return `${name.replace(/\.[^/.]+$/, '')}.pdf`;
 }
 
+/**
+ * The most text the typed-text box takes, in megabytes of UTF-8 (a text
+ * file's size): the web view lays the whole box out at once, and both that
+ * and the PDF's pages grow with the text, so a larger text is refused with
+ * this figure rather than freezing the page.
+ */
+export const MAX_TYPED_TEXT_MB = 4;
+export const MAX_TYPED_TEXT_BYTES = MAX_TYPED_TEXT_MB * 1024 * 1024;
+
+/** True when the text, written as UTF-8, is longer than the box takes. */
+export function exceedsTypedTextLimit(text: string): boolean {
+  // Each UTF-16 unit is one to three bytes of UTF-8: count only when it matters.
+  if (text.length > MAX_TYPED_TEXT_BYTES) return true;
+  if (text.length * 3 <= MAX_TYPED_TEXT_BYTES) return false;
+  let bytes = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    // A surrogate pair is four bytes, two for each of its halves.
+    bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
+    if (bytes > MAX_TYPED_TEXT_BYTES) return true;
+  }
+  return false;
+}
+
 /** The typed-text result's name: the title's words joined by "_", or "tai_lieu". */
 export function textResultName(title: string): string {
   const joined = title.trim().replace(/\s+/g, '_');
@@ -69,12 +93,6 @@ export function textResultName(title: string): string {
 /** The combined pictures' name, dated by the clock in milliseconds. */
 export function imagesResultName(now: number): string {
   return `bo_anh_chuyen_doi_${now}.pdf`;
-}
-
-/** A failure as the status line shows it: an error's name, a colon and its message. */
-export function failureText(error: unknown): string {
-  if (error instanceof Error) return `${error.name}: ${error.message}`;
-  return String(error);
 }
 
 /** The preview of pdf-to-text: at most 400 characters, always followed by "...". */

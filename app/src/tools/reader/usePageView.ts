@@ -14,6 +14,7 @@ import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
 import { useColumnWindow } from './useColumnWindow';
 import { unpackLimitOf, type UnpackLimit } from '../../services/inflateLimit';
+import { errorText } from '../../utils/errorText';
 
 /** Sheets this far above or below the visible area are rendered. */
 export const NEAR_MARGIN_PX = 1000;
@@ -48,8 +49,7 @@ export type PageFailure = { kind: 'limit'; limit: UnpackLimit } | { kind: 'faile
 export function pageFailureOf(error: unknown): PageFailure {
   const limit = unpackLimitOf(error);
   if (limit !== null) return { kind: 'limit', limit };
-  const message = error instanceof Error ? error.message : String(error);
-  return { kind: 'failed', message };
+  return { kind: 'failed', message: errorText(error) };
 }
 
 export interface PageView {

@@ -28,7 +28,8 @@ import { errorText } from '../../utils/errorText';
 const DEFAULT_ACCENT = '#2563eb';
 const COPIED_MARK_MS = 2000;
 
-/** Reads a PDF's page count; a file that cannot be opened (a password among the reasons) counts 1. */
+/** Reads a PDF's page count; 0 (unknown, so no count is shown) when the file
+ *  cannot be opened, a password among the reasons. */
 async function readPageCount(file: File): Promise<number> {
   try {
     const { destroyDocument, openDocument } = await import('../../services/pdfDocument');
@@ -37,7 +38,7 @@ async function readPageCount(file: File): Promise<number> {
     await destroyDocument(document);
     return count;
   } catch {
-    return 1;
+    return 0;
   }
 }
 

@@ -80,7 +80,7 @@ describe('every conversion pair, to a PDF', () => {
 });
 
 describe('hostile input', () => {
-  const NO_CANVAS = 'Error: The browser could not create a drawing surface for the image.';
+  const NO_CANVAS = 'The browser could not create a drawing surface for the image.';
   it.each([
     ['jpg-to-pdf', 'huge.jpg', 'image/jpeg', lyingJpeg, `Images to PDF failed: ${NO_CANVAS}`],
     ['png-to-pdf', 'huge.png', 'image/png', lyingPng, `Images to PDF failed: ${NO_CANVAS}`],
@@ -91,7 +91,7 @@ describe('hostile input', () => {
       'laughs.svg',
       'image/svg+xml',
       () => new TextEncoder().encode(billionLaughsSvg()),
-      'Conversion to PDF failed: Error: The SVG image "laughs.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
+      'Conversion to PDF failed: The SVG image "laughs.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
     ],
   ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
     const page = await openTool(tool);

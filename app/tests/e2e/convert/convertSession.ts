@@ -60,10 +60,11 @@ export function run(command: string, args: string[], options: { cwd?: string } =
   return execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
 }
 
-/** Converts on the screen, downloads the result and answers the saved file on disk. */
-export async function convertAndSave(page: Page, expectedName: RegExp | string): Promise<string> {
+/** Converts on the screen, downloads the result and answers the saved file on disk;
+ *  `timeout` bounds the wait for the conversion (a hang guard). */
+export async function convertAndSave(page: Page, expectedName: RegExp | string, timeout = 60_000): Promise<string> {
   await page.click(PRIMARY);
-  await page.waitForSelector(DOWNLOAD, { timeout: 60_000 });
+  await page.waitForSelector(DOWNLOAD, { timeout });
   await page.click(DOWNLOAD);
   const { name, file } = await suite.savedFile();
   if (typeof expectedName === 'string') expect(name).toBe(expectedName);

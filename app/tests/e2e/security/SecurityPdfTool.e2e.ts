@@ -53,8 +53,9 @@ describe('security screen', () => {
 
   it('shows the wrong-password text, keeps the file, then unlocks losslessly', async () => {
     const page = await openTool('unlock-pdf', 'user-password.pdf');
-    // A file that needs a password to be opened counts as one page.
-    await expect.poll(() => page.textContent('.ready-file-badge')).toContain('1 page');
+    // A file that needs a password to be opened has no known page count: none is shown.
+    await page.waitForSelector('.ready-file-badge .pill-size');
+    expect(await page.locator('.ready-file-badge .pill-count').count()).toBe(0);
     await page.fill('.security-options input[type=password]', 'nope');
     await page.click(RUN);
     await expect

@@ -30,8 +30,7 @@ interface FailureCase {
   /** A text the screen shows for the failure. */
   shows: string | RegExp;
   /** Parts of the failure's text that are not the program's own wording: a
-   *  library's or the system's message passed on as it is, or the error's
-   *  name where the screen shows the error in its text form. */
+   *  library's or the system's message passed on as it is. */
   kept?: (string | RegExp)[];
 }
 
@@ -48,15 +47,15 @@ const cases: FailureCase[] = [
   // The OCR worker's script cannot be fetched: the library says nothing at all.
   { path: '/pdf-ocr', file: 'no-text-layer.pdf', offline: '**/tesseract/worker.min.js', run: vi.security.actions.ocr, shows: vi.security.ocr.engineFailed },
   // The engine's own words for its data that cannot be read.
-  { path: '/pdf-ocr', file: 'no-text-layer.pdf', offline: '**/tesseract/lang/**', run: vi.security.actions.ocr, shows: 'TypeError: Failed to fetch', kept: ['TypeError: Failed to fetch'] },
+  { path: '/pdf-ocr', file: 'no-text-layer.pdf', offline: '**/tesseract/lang/**', run: vi.security.actions.ocr, shows: 'Failed to fetch', kept: ['Failed to fetch'] },
   // qpdf's runtime that cannot be fetched ends with its own message.
   { path: '/protect-pdf', file: 'a.pdf', offline: '**/qpdf/**', password: 'abc', run: vi.security.actions.protect, shows: /^Aborted\(/, kept: [/Aborted\(.*/] },
   // Fonts that cannot be fetched for the page numbers.
   { path: '/page-numbers', file: 'a.pdf', offline: '**/assets/*.ttf', run: /^Tạo PDF/, shows: vi.services.font.loadFailed(0) },
-  // The conversion screen shows the error in its text form: its name first.
-  { path: '/word-to-pdf', file: 'broken.docx', run: /^Bắt đầu chuyển sang PDF/, shows: vi.services.toPdf.archiveDamaged('broken.docx'), kept: ['Error: '] },
+  // The conversion screen shows the reason alone, without the error's class name.
+  { path: '/word-to-pdf', file: 'broken.docx', run: /^Bắt đầu chuyển sang PDF/, shows: vi.convert.errors.toPdfFailed(vi.services.toPdf.archiveDamaged('broken.docx')) },
   // The HEIC decoder's runtime that cannot be fetched: the system's message.
-  { path: '/heic-to-pdf', file: 'photo-320x240.heic', offline: '**/libheif/**', run: /^Bắt đầu chuyển sang PDF/, shows: /Failed to fetch/, kept: ['TypeError: Failed to fetch'] },
+  { path: '/heic-to-pdf', file: 'photo-320x240.heic', offline: '**/libheif/**', run: /^Bắt đầu chuyển sang PDF/, shows: /Failed to fetch/, kept: ['Failed to fetch'] },
   // The reader shows the rendering library's message.
   { path: '/view-pdf', file: 'damaged.pdf', shows: 'Invalid PDF structure.', kept: ['Invalid PDF structure.'] },
   // The reader asks for no password: the library's refusal is what it shows.

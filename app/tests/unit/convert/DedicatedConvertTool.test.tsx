@@ -6,6 +6,7 @@
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
+import { MessageCatalog } from '../../../src/i18n/messages';
 
 interface FakeDoc {
   numPages: number;
@@ -97,6 +98,43 @@ describe('a file handed to Text to PDF', () => {
     expect(view.container.querySelector('.file-name-txt')).toBeNull();
   });
 
+  // [file, its size in MB; taken into the box]
+  it.each([
+    ['notes.txt', 2, true],
+    ['one-line.txt', 20, false],
+    ['dump.txt', 200, false],
+  ] as const)('takes a %s of %i MB into the box: %s, else names the limit', async (name, megabytes, taken) => {
+    const file = new File([new Uint8Array(megabytes * 1024 * 1024).fill(0x61)], name, { type: 'text/plain' });
+    let read = 0;
+    Object.defineProperty(file, 'text', { value: async () => (read++, 'a'.repeat(file.size)) });
+    handOff([file], 'text-to-pdf');
+    const view = textScreen();
+    if (taken) {
+      await waitFor(() => expect(content(view).value.length).toBe(file.size));
+      expect(status(view)).toBeNull();
+    } else {
+      await waitFor(() => expect(status(view)).toBe(`"${name}" was not taken: the text box holds at most 4 MB of text.`));
+      expect(content(view).value).toBe('');
+      expect(read).toBe(0);
+    }
+  });
+
+  it.each([
+    ['pasted', (box: HTMLTextAreaElement, text: string) => fireEvent.paste(box, { clipboardData: { getData: () => text } })],
+    ['dropped', (box: HTMLTextAreaElement, text: string) => fireEvent.drop(box, { dataTransfer: { getData: () => text } })],
+    ['typed', (box: HTMLTextAreaElement, text: string) => fireEvent.change(box, { target: { value: box.value + text } })],
+  ] as const)('keeps text %s past the limit out of the box and says why; text within it goes in', async (_how, add) => {
+    const view = textScreen();
+    const box = content(view);
+    fireEvent.change(box, { target: { value: 'kept' } });
+    // Past the limit in UTF-8 though not in characters: Vietnamese letters are two or three bytes.
+    const tooMuch = 'ệ'.repeat(Math.ceil((4 * 1024 * 1024) / 3) + 1);
+    const blocked = add(box, tooMuch);
+    expect(blocked === false || content(view).value === 'kept').toBe(true);
+    await waitFor(() => expect(status(view)).toBe('The text was not added: the text box holds at most 4 MB of text.'));
+    expect(content(view).value).toBe('kept');
+  });
+
   it('tells another kind of file as not taken', async () => {
     handOff([new File(['PK'], 'report.docx')], 'text-to-pdf');
     const view = textScreen();
@@ -105,5 +143,21 @@ describe('a file handed to Text to PDF', () => {
     );
     expect(content(view).value).toBe('');
     expect(view.container.querySelector('.file-name-txt')).toBeNull();
+  });
+});
+
+describe('a failed conversion to PDF', () => {
+  it.each(['en', 'vi'] as const)('tells the reason alone, without the error\'s class name (%s)', async (language) => {
+    setLanguage(language);
+    const view = render(<DedicatedConvertTool toolId="any-to-pdf" onSelectTool={() => {}} onBack={() => {}} />);
+    choose(dropzone(view.container), [new File(['GIF89a'], 'photo.GIF', { type: 'image/gif' })]);
+    fireEvent.click(await waitFor(() => view.container.querySelector('.convert-primary-btn')!));
+    const messages = MessageCatalog[language];
+    await waitFor(() =>
+      expect(view.container.querySelector('.status-alert')?.textContent).toBe(
+        messages.convert.errors.toPdfFailed(messages.services.toPdf.noEngine('.GIF')),
+      ),
+    );
+    setLanguage('en');
   });
 });

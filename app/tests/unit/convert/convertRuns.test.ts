@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  failureText,
   imagesResultName,
   isImageToPdfTool,
   outputFormatOfTool,
@@ -84,13 +83,6 @@ describe('formats of the tools', () => {
 });
 
 describe('texts', () => {
-  it('writes an error object as its name, a colon and its message, any other value as text', () => {
-    expect(failureText(new Error('broken table'))).toBe('Error: broken table');
-    const typed = new TypeError('x is not a function');
-    expect(failureText(typed)).toBe('TypeError: x is not a function');
-    expect(failureText('plain')).toBe('plain');
-  });
-
   it('previews at most 400 characters and always ends with dots', () => {
     expect(textSnippet('short')).toBe('short...');
     const long = 'x'.repeat(1000);

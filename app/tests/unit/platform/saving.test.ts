@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { platform, saveBlob, saveBytes } from '../../../src/platform/platform';
-import { cleanSaveName, createSaveFile, failureText } from '../../../src/platform/saving';
+import { cleanSaveName, createSaveFile } from '../../../src/platform/saving';
+import { errorText } from '../../../src/utils/errorText';
 import { ipcGlobal, wireBridge } from '../../../src/platform/bridge';
 import { RecordingBridge } from './recordingBridge';
 
@@ -83,7 +84,7 @@ describe('saveFile failures', () => {
     expect(await createSaveFile(bridge)(new Blob(['x']), 'bad\uD800.pdf')).toBe('failed');
     expect(bridge.callsOf('save_file')).toHaveLength(0);
     expect(dialogOf(bridge)).toEqual([
-      { message: 'The file could not be saved. URIError: URI malformed', title: 'Zarvo PDF', kind: 'error' },
+      { message: 'The file could not be saved. URI malformed', title: 'Zarvo PDF', kind: 'error' },
     ]);
   });
 
@@ -101,10 +102,10 @@ describe('saveFile failures', () => {
 
   it.each([
     ['a rejection text', 'failed to write whole buffer', 'failed to write whole buffer'],
-    ['an exception', new TypeError('Failed to fetch'), 'TypeError: Failed to fetch'],
-    ['a DOM exception', new DOMException('The blob could not be read.', 'NotReadableError'), 'NotReadableError: The blob could not be read.'],
+    ['an exception', new TypeError('Failed to fetch'), 'Failed to fetch'],
+    ['a DOM exception', new DOMException('The blob could not be read.', 'NotReadableError'), 'The blob could not be read.'],
     ['another value', 42, '42'],
   ])('%s is shown as %j', (_what, error, text) => {
-    expect(failureText(error)).toBe(text);
+    expect(errorText(error)).toBe(text);
   });
 });
