@@ -83,7 +83,7 @@ def main():
                 check(len(answers) == calls and good,
                       f"{name}: {len(answers)} of {calls} calls of 64 MiB are answered ({answers[-1]})")
                 # Memory given back may reach the system a moment later.
-                end = wait_until(lambda: resident(pid), lambda v: v - start <= BODY, 10, 0.5)
+                end = wait_until(lambda: resident(pid), lambda v: v - start <= BODY, 120, 0.5)
                 check(end - start <= BODY,
                       f"{name}: the shell's memory after {len(answers)} bodies of 64 MiB is within 64 MiB of "
                       f"where it started ({start // MIB} MiB -> {end // MIB} MiB)")

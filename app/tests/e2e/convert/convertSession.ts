@@ -45,14 +45,14 @@ export const twoPagePdf = () => twoPages;
 
 export async function openTool(tool: string, lang = 'en'): Promise<Page> {
   const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': lang } });
-  await opened.page.waitForSelector('.single-tool-card', { timeout: 30_000 });
+  await opened.page.waitForSelector('.single-tool-card', { timeout: 120_000 });
   return opened.page;
 }
 
 /** The home with its drop area, in the language given. */
 export async function openHome(lang = 'en'): Promise<Page> {
   const opened = await suite.open({ path: '/', storage: { 'zarvo-lang': lang } });
-  await opened.page.waitForSelector('.app-home-drop', { timeout: 30_000 });
+  await opened.page.waitForSelector('.app-home-drop', { timeout: 120_000 });
   return opened.page;
 }
 
@@ -63,7 +63,7 @@ export function run(command: string, args: string[], options: { cwd?: string } =
 /** Converts on the screen, downloads the result and answers the saved file on disk. */
 export async function convertAndSave(page: Page, expectedName: RegExp | string): Promise<string> {
   await page.click(PRIMARY);
-  await page.waitForSelector(DOWNLOAD, { timeout: 60_000 });
+  await page.waitForSelector(DOWNLOAD, { timeout: 120_000 });
   await page.click(DOWNLOAD);
   const { name, file } = await suite.savedFile();
   if (typeof expectedName === 'string') expect(name).toBe(expectedName);

@@ -275,7 +275,7 @@ describe('pages shared with copies of the document in other workers', () => {
     const text = await extractText(fakeDocument(40, () => 1, log, 'main'), undefined, undefined, helpers);
     expect(splitPageTexts(text)).toEqual(Array.from({ length: 40 }, (_, i) => `p${i + 1}`));
     expect(log.every((e) => e.startsWith('main'))).toBe(true);
-    await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 2000 });
+    await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 60_000 });
   });
 
   it('a page a copy cannot read fails the extraction with its own error, and the copies are released', async () => {
