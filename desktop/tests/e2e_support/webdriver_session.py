@@ -26,6 +26,10 @@ FAILURES = []
 # a hang: a step of a second on a quiet machine takes ten times that on one
 # loaded to four times its cores, and a wait only lasts until its state holds.
 WAIT_GUARD_S = 180
+# How long one script in the page may run before it counts as hung (the
+# driver's own default is 30 s): a script of seconds on a quiet machine takes
+# minutes on a loaded one.
+SCRIPT_GUARD_S = 600
 # The driver listens on the loopback interface: never through a proxy.
 OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
@@ -112,7 +116,8 @@ class Session:
     `program --automation <args>`. A failure to start leaves nothing running."""
 
     def __init__(self, driver, program, args, env, cwd=None, timeout=120):
-        self.timeout = timeout
+        # A call waits at least as long as a script may run.
+        self.timeout = max(timeout, SCRIPT_GUARD_S + 60)
         self.port = free_port()
         self.proc = subprocess.Popen([driver, f"--port={self.port}"], env=env, cwd=cwd,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -133,6 +138,7 @@ class Session:
             caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
                 "binary": program, "args": ["--automation"] + list(args)}}}}
             self.session = self.call("POST", "/session", caps)["sessionId"]
+            self.call("POST", f"/session/{self.session}/timeouts", {"script": SCRIPT_GUARD_S * 1000})
         except BaseException:
             self.close()
             raise

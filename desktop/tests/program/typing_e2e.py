@@ -41,6 +41,17 @@ dispatchEvent(new PopStateEvent('popstate'));
 done(true);
 """
 
+# Goes to `path` and answers true once its drop zone shows; while it does not,
+# the address is set again and the router told, as a page still starting may
+# not have heard the first time.
+GO_TO_DROP_ZONE = """
+const [path] = args;
+if (location.pathname !== path) history.pushState(null, '', path);
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) dispatchEvent(new PopStateEvent('popstate'));
+done(input ? true : null);
+"""
+
 CLICK = """
 const [selector, words] = args;
 const target = [...document.querySelectorAll(selector)].find((e) => !words || (e.title || e.textContent).includes(words));
@@ -144,10 +155,11 @@ def field_check(name, seen, want):
 
 
 def open_screen(driver, path, fixture=None):
-    driver.run(with_args(GO, path))
     if fixture:
         name, data = fixture
-        return driver.wait_for(with_args(OPEN_FILE, name, data), timeout=40) is True
+        return (driver.wait_for(with_args(GO_TO_DROP_ZONE, path)) is True
+                and driver.wait_for(with_args(OPEN_FILE, name, data)) is True)
+    driver.run(with_args(GO, path))
     return True
 
 

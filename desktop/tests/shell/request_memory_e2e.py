@@ -63,7 +63,6 @@ def main():
             check(state and state[0] == "complete", f"the page loads ({state})")
             driver.run(PRELUDE + "done(true)")
             # A body of 64 MiB may take a while on a busy machine.
-            driver.call("POST", f"/session/{driver.session}/timeouts", {"script": 180000})
             pid = driver.program_pid()
             check(pid is not None, "the program's process is found")
             if pid is None:

@@ -93,7 +93,6 @@ def run_checks(opts):
     try:
         drv = Session(opts.driver, opts.program, ["-ignored", opened_path], env, timeout=150)
         # A busy machine can make the 50 MB round trip slow; nothing here should hang.
-        drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 120000})
 
         # The page from the table, fully loaded.
         state = drv.wait_loaded(100)
