@@ -66,7 +66,7 @@ target_link_libraries(zarvo_core_tests PRIVATE zarvo_core GTest::gtest)
 if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_core_tests PRIVATE ZARVO_TEST_HOOKS=1)
 endif()
-gtest_discover_tests(zarvo_core_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 LABELS core)
+gtest_discover_tests(zarvo_core_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 60 LABELS core)
 
 # The per-user install and uninstall scripts, run against a private home.
 add_test(NAME packaging_install_uninstall

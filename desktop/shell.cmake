@@ -114,14 +114,14 @@ target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
   ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist"
   ZARVO_PACKAGE_JSON="${ZARVO_PACKAGE_JSON}")
-gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
 add_executable(zarvo_startup_tests tests/shell/startup_test.cpp tests/shell/web_view_policy_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
-gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
+gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)
 find_package(Python3 COMPONENTS Interpreter)
 if(ZARVO_XVFB AND Python3_FOUND)
