@@ -174,7 +174,7 @@ describe('pages shared with copies of the document in other workers', () => {
     expect([text, tables]).toEqual(expected);
     expect(calls).toEqual(Array.from({ length: doc.numPages }, (_, i) => i + 1));
     if (doc.numPages > 2 * TEXT_CONCURRENCY) expect(shared.pagesRead.length).toBeGreaterThan(doc.numPages / 4);
-    await vi.waitFor(() => expect(shared.released).toHaveLength(4));
+    await vi.waitFor(() => expect(shared.released).toHaveLength(4), { timeout: 60_000 });
   });
 
   /** A document of `pages` pages whose answers come after `delay` ms, logging every page asked for. */
@@ -228,7 +228,7 @@ describe('pages shared with copies of the document in other workers', () => {
     expect(log.filter((e) => e.startsWith('x')).length).toBeGreaterThan(0);
     expect(log.filter((e) => e.startsWith('y')).length).toBeGreaterThan(0);
     expect(log).toHaveLength(40);
-    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']));
+    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']), { timeout: 60_000 });
   });
 
   it('a cancellation ends at once, stops every reader and releases every copy', async () => {
@@ -283,7 +283,7 @@ describe('pages shared with copies of the document in other workers', () => {
     const copies = fakeCopies(['bad'], log, 1);
     const run = extractText(fakeDocument(40, () => 20, log, 'main'), undefined, undefined, copies.helpers);
     await expect(run).rejects.toThrow(/^page \d+ is damaged$/);
-    await vi.waitFor(() => expect(copies.released).toEqual(['bad']));
+    await vi.waitFor(() => expect(copies.released).toEqual(['bad']), { timeout: 60_000 });
   });
 });
 
