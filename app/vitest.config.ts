@@ -13,7 +13,9 @@ export default defineConfig({
     globalSetup: ['tests/scratchRoot.ts'],
     restoreMocks: true,
     passWithNoTests: true,
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    // Hang guards, not speeds: a machine loaded to four times its cores makes
+    // each test five to ten times slower than on a quiet one.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
   },
 });

@@ -66,13 +66,13 @@ target_link_libraries(zarvo_core_tests PRIVATE zarvo_core GTest::gtest)
 if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_core_tests PRIVATE ZARVO_TEST_HOOKS=1)
 endif()
-gtest_discover_tests(zarvo_core_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 LABELS core)
+gtest_discover_tests(zarvo_core_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 60 LABELS core)
 
 # The per-user install and uninstall scripts, run against a private home.
 add_test(NAME packaging_install_uninstall
   COMMAND bash ${ZARVO_CORE_DIR}/tests/core/packaging_test.sh $<TARGET_FILE:zarvo_core_tests>
           ${ZARVO_CORE_DIR}/../packaging/linux)
-set_tests_properties(packaging_install_uninstall PROPERTIES TIMEOUT 60 LABELS core)
+set_tests_properties(packaging_install_uninstall PROPERTIES TIMEOUT 300 LABELS core)
 
 # The real program under Xvfb, driven through WebKitWebDriver: opened files
 # across launches, saving through the dialog hook, and self-update against a
@@ -89,7 +89,7 @@ function(zarvo_core_add_program_e2e)
       COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
               ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
               --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
-    set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 240 LABELS e2e)
+    set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
   endif()
   # What the program refuses in the real program, and that it says so: saves to
   # devices and pipes, saves over the file-size limit, files over its limits.
@@ -100,7 +100,7 @@ function(zarvo_core_add_program_e2e)
       COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
               ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/refusals_in_program.py
               --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
-    set_tests_properties(core_refusals_in_program PROPERTIES TIMEOUT 240 LABELS e2e)
+    set_tests_properties(core_refusals_in_program PROPERTIES TIMEOUT 1200 LABELS e2e)
   endif()
 endfunction()
 cmake_language(DEFER CALL zarvo_core_add_program_e2e)

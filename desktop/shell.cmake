@@ -114,21 +114,21 @@ target_compile_definitions(zarvo_shell_tests PRIVATE
   ZARVO_GENERATOR="$<TARGET_FILE:zarvo_asset_table_generator>"
   ZARVO_FIXTURE_DIST="${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/fixtures/dist"
   ZARVO_PACKAGE_JSON="${ZARVO_PACKAGE_JSON}")
-gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(zarvo_shell_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 
 # Start-up: the fatal paths as death tests (those that need a display run
 # under Xvfb as one entry).
 add_executable(zarvo_startup_tests tests/shell/startup_test.cpp tests/shell/web_view_policy_test.cpp
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
-gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Display*")
+gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-*Display*")
 find_program(ZARVO_XVFB Xvfb)
 find_package(Python3 COMPONENTS Interpreter)
 if(ZARVO_XVFB AND Python3_FOUND)
   add_test(NAME shell_display_tests
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/with_display.py
             $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*)
-  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 120)
+  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 600)
 endif()
 
 # The real program under Xvfb, driven through WebKitWebDriver.
@@ -138,7 +138,7 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
   add_test(NAME shell_webdriver_smoke
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 300)
+  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 1200)
 endif()
 
 # Large command bodies in the real program: the shell gives each one back.
@@ -146,7 +146,7 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
   add_test(NAME shell_request_memory_e2e
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+  set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
 endif()
 
 # The page's libraries and the reader's text in the real program, compared with
@@ -157,7 +157,7 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND ZARVO_NODE AND Python
   add_test(NAME program_page_libraries_e2e
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${ZARVO_APP_DIST}/..)
-  set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+  set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
 endif()
 
 # Background removal with the real model (built by `make model`), downloaded

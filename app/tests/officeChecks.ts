@@ -18,8 +18,15 @@ export function scratchFile(bytes: Uint8Array, ext: string): string {
   return file;
 }
 
-function run(cmd: string, args: string[], input?: string): string {
-  return execFileSync(cmd, args, { encoding: 'utf8', input, stdio: ['pipe', 'pipe', 'pipe'], maxBuffer: 64 << 20 });
+/**
+ * How long LibreOffice may take to render a file before it counts as hung: its
+ * start with a fresh profile takes seconds on a quiet machine and minutes on
+ * one loaded to four times its cores.
+ */
+export const OFFICE_GUARD_MS = 600_000;
+
+function run(cmd: string, args: string[], input?: string, timeout?: number): string {
+  return execFileSync(cmd, args, { encoding: 'utf8', input, stdio: ['pipe', 'pipe', 'pipe'], maxBuffer: 64 << 20, timeout });
 }
 
 export interface ZipEntryInfo {
@@ -94,7 +101,7 @@ export function renderWithLibreOffice(file: string): { pages: number; text: stri
     '--outdir',
     outDir,
     file,
-  ]);
+  ], undefined, OFFICE_GUARD_MS);
   const pdf = path.join(outDir, `${path.basename(file, path.extname(file))}.pdf`);
   readFileSync(pdf);
   const pages = Number(/^Pages:\s+(\d+)/m.exec(run('pdfinfo', [pdf]))?.[1]);

@@ -283,6 +283,13 @@ export async function closeWithin(closing: Promise<unknown>, ms: number): Promis
   clearTimeout(timer);
 }
 
+/**
+ * How long a wait for a state in a page may take before it counts as a hang:
+ * far above a step's quiet time, so that a machine loaded to four times its
+ * cores passes; a wait ends as soon as its state holds.
+ */
+export const WAIT_GUARD_MS = 120_000;
+
 /** Launches headless Chromium; playwright gives it a fresh empty profile. */
 export async function launchBrowser(): Promise<BrowserSession> {
   const browser = await chromium.launch({
@@ -298,6 +305,14 @@ export async function launchBrowser(): Promise<BrowserSession> {
       '--disable-sync',
     ],
   });
+  // Every context's waits (selectors, functions, actions) get a hang guard far
+  // above a step's quiet time, as a busy machine makes each step come later.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...options: Parameters<Browser['newContext']>) => {
+    const context = await newContext(...options);
+    context.setDefaultTimeout(WAIT_GUARD_MS);
+    return context;
+  };
   return {
     browser,
     // A page busy in a worker can hold Chromium's orderly close; after a

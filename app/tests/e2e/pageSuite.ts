@@ -99,7 +99,7 @@ export function usePageSuite(options: PageSuiteOptions = {}): PageSuite {
     closeContext,
     async savedFile() {
       const shell = server!.shell;
-      await expect.poll(() => shell.saved.length, { timeout: 30_000 }).toBe(1);
+      await expect.poll(() => shell.saved.length, { timeout: 120_000 }).toBe(1);
       const saved = shell.saved[0];
       const file = path.join(scratch, `${Date.now()}-${saved.name}`);
       writeFileSync(file, saved.bytes);

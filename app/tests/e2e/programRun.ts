@@ -12,16 +12,26 @@ export const XVFB_RUN = '/usr/bin/xvfb-run';
 /** Whether the test build of the program, the WebKit driver and xvfb-run are all installed. */
 export const programReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
 
+/**
+ * Hang guards of a program script and of the test that runs it: each script
+ * waits for the states it checks with guards of its own, and a script of a
+ * minute on a quiet machine takes several on one loaded to four times its
+ * cores.
+ */
+export const PROGRAM_SCRIPT_GUARD_MS = 900_000;
+export const PROGRAM_TEST_GUARD_MS = PROGRAM_SCRIPT_GUARD_MS + 60_000;
+
 export interface ProgramScriptOptions {
   /** The script's own arguments after --program and --driver. */
   args: string[];
-  timeout: number;
+  /** Hang guard of the script, PROGRAM_SCRIPT_GUARD_MS unless given. */
+  timeout?: number;
   /** Options for xvfb-run before the command, e.g. a larger screen. */
   display?: string[];
 }
 
 /** Runs a script below tests/e2e against the program; answers what it printed. */
-export function runProgramScript(script: string, { args, timeout, display = [] }: ProgramScriptOptions): string {
+export function runProgramScript(script: string, { args, timeout = PROGRAM_SCRIPT_GUARD_MS, display = [] }: ProgramScriptOptions): string {
   const file = path.join(APP_DIR, 'tests/e2e', script);
   const command = ['-a', ...display, 'python3', file, '--program', PROGRAM, '--driver', WEBDRIVER, ...args];
   return execFileSync(XVFB_RUN, command, { encoding: 'utf8', timeout });

@@ -19,9 +19,17 @@ export interface WebKitPage {
 }
 
 export interface WebKitPageOptions {
-  /** How long (ms) a script run may take, when longer than the driver's default. */
+  /** How long (ms) a script run may take before it counts as hung; SCRIPT_GUARD_MS unless given. */
   scriptTimeout?: number;
 }
+
+/**
+ * Hang guards: how long the driver may take to start, and a script to run,
+ * far above their quiet times (the driver's own script default is 30 s),
+ * so that a machine loaded to four times its cores passes.
+ */
+const DRIVER_START_GUARD_MS = 120_000;
+const SCRIPT_GUARD_MS = 300_000;
 
 async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -67,11 +75,13 @@ export async function openWebKitPage(url: string, options: WebKitPageOptions = {
   };
 
   try {
-    for (let i = 0; i < 100; i++) {
+    const deadline = Date.now() + DRIVER_START_GUARD_MS;
+    for (;;) {
       try {
         await call('GET', '/status');
         break;
-      } catch {
+      } catch (error) {
+        if (Date.now() > deadline) throw error;
         await new Promise((r) => setTimeout(r, 100));
       }
     }
@@ -79,7 +89,7 @@ export async function openWebKitPage(url: string, options: WebKitPageOptions = {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
     })) as { sessionId: string };
     session = created.sessionId;
-    if (options.scriptTimeout !== undefined) await call('POST', `/session/${session}/timeouts`, { script: options.scriptTimeout });
+    await call('POST', `/session/${session}/timeouts`, { script: options.scriptTimeout ?? SCRIPT_GUARD_MS });
     await call('POST', `/session/${session}/url`, { url });
   } catch (error) {
     await close();

@@ -25,9 +25,28 @@ def xdo(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
 
 
-def wait_for(read, want, seconds=10.0):
+# A hang guard for each wait: a wait ends when its state holds, so only a
+# hang pays for it, and a machine loaded to four times its cores passes.
+GUARD_S = 120
+
+
+def wait_for(read, want, seconds=GUARD_S):
     """Polls `read` until it answers `want` (or a predicate on it holds); answers the last value."""
-    return wait_until(read, want, seconds, 0.1)
+    return wait_until(read, want, max(seconds, GUARD_S), 0.1)
+
+
+def answer(drv, script):
+    """The page's answer to a script, or None while it gives none."""
+    try:
+        return drv.run(script)
+    except (RuntimeError, OSError):
+        return None
+
+
+def window_manager_ready():
+    """Whether a window manager has announced itself on the root window."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id" in out
 
 
 def geometry(wid):
@@ -55,7 +74,7 @@ def main():
         f.write(one_page_pdf())
 
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    wait_for(window_manager_ready, True)
     drv = None
     try:
         drv = Session(opts.driver, opts.program, [document], env, timeout=60)
@@ -79,7 +98,9 @@ def main():
             wait_for(lambda: is_maximized(wid), False, 20)
         xdo("windowsize", wid, 1000, 700)
         xdo("windowmove", wid, 100, 80)
-        time.sleep(0.5)
+        placed = wait_for(lambda: geometry(wid), lambda g: g[2:] == (1000, 700) and abs(g[0] - 100) <= 50 and abs(g[1] - 80) <= 50)
+        check(placed[2:] == (1000, 700), f"the window takes the size and place it is given ({placed})")
+        wait_for(lambda: answer(drv, "done(innerWidth)"), 1000)
         rects = drv.run("""
           const r = (s) => { const b = document.querySelector(s).getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
           done({ brand: r('.titlebar-brand .titlebar-name'), drag: r('.titlebar-drag'), max: r('.titlebar-controls .titlebar-button:nth-child(2)') });""")
@@ -96,20 +117,33 @@ def main():
             xdo("mousedown", 1)
             time.sleep(0.3)
             xdo("mousemove", px + 12, py + 8)
-            time.sleep(1.5)  # the first movement makes the page ask the shell to start the move
+            # The first movement makes the page ask the shell to start the
+            # move; once it has, the window follows the pointer, which a
+            # nudge of one pixel shows.
+            nudges = iter(range(10**9))
+
+            def following():
+                xdo("mousemove", px + 12 + next(nudges) % 2, py + 8)
+                return geometry(wid)[:2] != before[:2]
+
+            wait_for(following, True)
+            xdo("mousemove", px + 12, py + 8)
             for step in range(2, 11):
                 xdo("mousemove", px + 12 * step, py + 8 * step)
                 time.sleep(0.1)
             xdo("mouseup", 1)
-            # Wait until the window has moved and then stays where it is.
-            after, still_since, deadline = before, time.monotonic(), time.monotonic() + 20
-            while time.monotonic() < deadline:
-                now = geometry(wid)
-                if now != after:
-                    after, still_since = now, time.monotonic()
-                elif after[:2] != before[:2] and time.monotonic() - still_since > 1.0:
+            # Wait until the window has followed the drag, then until it
+            # stays where it is.
+            followed = lambda g: 72 <= g[0] - before[0] <= 132 and 48 <= g[1] - before[1] <= 92  # noqa: E731
+            after = wait_for(lambda: geometry(wid), followed)
+            for _ in range(GUARD_S):
+                if not followed(after):
                     break
-                time.sleep(0.1)
+                time.sleep(1.0)
+                now = geometry(wid)
+                if now == after:
+                    break
+                after = now
             moved = (after[0] - before[0], after[1] - before[1])
             # The move starts with the first movement of the held button, so
             # the window follows all but the first steps of the 120 x 80 px drag.

@@ -22,6 +22,14 @@ import urllib.error
 import urllib.request
 
 FAILURES = []
+# The least time a wait for a state in the page is given before it counts as
+# a hang: a step of a second on a quiet machine takes ten times that on one
+# loaded to four times its cores, and a wait only lasts until its state holds.
+WAIT_GUARD_S = 180
+# How long one script in the page may run before it counts as hung (the
+# driver's own default is 30 s): a script of seconds on a quiet machine takes
+# minutes on a loaded one.
+SCRIPT_GUARD_S = 600
 # The driver listens on the loopback interface: never through a proxy.
 OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
@@ -108,22 +116,29 @@ class Session:
     `program --automation <args>`. A failure to start leaves nothing running."""
 
     def __init__(self, driver, program, args, env, cwd=None, timeout=120):
-        self.timeout = timeout
+        # A call waits at least as long as a script may run.
+        self.timeout = max(timeout, SCRIPT_GUARD_S + 60)
         self.port = free_port()
         self.proc = subprocess.Popen([driver, f"--port={self.port}"], env=env, cwd=cwd,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{self.port}"
         self.session = None
         try:
-            for _ in range(100):
+            # The driver's start is waited for, with a guard far above how
+            # long it takes on a busy machine.
+            deadline = time.monotonic() + 120
+            while True:
                 try:
-                    self.call("GET", "/status", timeout=2)
+                    self.call("GET", "/status", timeout=10)
                     break
                 except Exception:
+                    if time.monotonic() > deadline:
+                        raise
                     time.sleep(0.1)
             caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
                 "binary": program, "args": ["--automation"] + list(args)}}}}
             self.session = self.call("POST", "/session", caps)["sessionId"]
+            self.call("POST", f"/session/{self.session}/timeouts", {"script": SCRIPT_GUARD_S * 1000})
         except BaseException:
             self.close()
             raise
@@ -143,28 +158,48 @@ class Session:
         body = "const done = arguments[arguments.length - 1];\n" + script
         return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)})
 
-    def wait_for(self, script, timeout=30):
-        """Polls a script that answers a value or null until it answers a value."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            try:
-                value = self.run(script)
-            except RuntimeError:
-                value = None
+    def answer(self, script, *args):
+        """The script's value, or None when the page gives none this time: the
+        driver's call failed or timed out, or the page was busy (a loaded
+        machine, a document still opening). Pollers ask again."""
+        try:
+            return self.run(script, *args)
+        except (RuntimeError, OSError, ValueError):
+            return None
+
+    def wait_for(self, script, timeout=WAIT_GUARD_S):
+        """Polls a script that answers a value or null until it answers a value;
+        None when it never did. `timeout` is a hang guard, never less than
+        WAIT_GUARD_S: a wait ends as soon as its state holds, so only a hang
+        pays for a generous guard."""
+        deadline = time.monotonic() + max(timeout, WAIT_GUARD_S)
+        while time.monotonic() < deadline:
+            value = self.answer(script)
             if value is not None:
                 return value
             time.sleep(0.2)
         return None
 
-    def wait_loaded(self, tries=150):
-        """Waits for the page to finish loading; answers [readyState, href, title]."""
-        state = None
-        for _ in range(tries):
-            state = self.run("done([document.readyState, location.href, document.title])")
-            if state[0] == "complete":
-                break
+    def wait_loaded(self, tries=None, seconds=300):
+        """Waits for the page to finish loading; answers [readyState, href, title]
+        (the last state seen, or [None, None, None] when the page never
+        answered). A page that does not answer yet is asked again: `seconds`
+        is a hang guard far above a load on a busy machine. `tries` (a count
+        of 0.1 s polls) is kept for callers that give one: it raises the
+        guard, never lowers it."""
+        if tries is not None:
+            seconds = max(seconds, tries * 0.1)
+        state = [None, None, None]
+        deadline = time.monotonic() + seconds
+        while True:
+            value = self.answer("done([document.readyState, location.href, document.title])")
+            if isinstance(value, list) and len(value) == 3:
+                state = value
+                if state[0] == "complete":
+                    return state
+            if time.monotonic() > deadline:
+                return state
             time.sleep(0.1)
-        return state
 
     def program_pid(self):
         """The program the driver started (a child of the driver)."""
@@ -234,11 +269,12 @@ def wait_until(read, want, seconds, interval=0.1):
         time.sleep(interval)
 
 
-def wait_file(path, seconds=20):
+def wait_file(path, seconds=WAIT_GUARD_S):
     """Waits for the save-dialog hook to write `path`, then a moment for the
-    writing to end; answers whether the file is there."""
-    deadline = time.time() + seconds
-    while time.time() < deadline and not os.path.exists(path):
+    writing to end; answers whether the file is there. `seconds` is a hang
+    guard, never less than WAIT_GUARD_S."""
+    deadline = time.monotonic() + max(seconds, WAIT_GUARD_S)
+    while time.monotonic() < deadline and not os.path.exists(path):
         time.sleep(0.2)
     time.sleep(0.5)
     return os.path.exists(path)

@@ -28,11 +28,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, start_display  # noqa: E402
+from webdriver_session import Session, check, exit_code, private_env, start_display, wait_until  # noqa: E402
 
 # Debian's Python, which has the office readers (python3-openpyxl, python3-docx).
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -292,8 +291,8 @@ def reader_checks(drv, manual, work):
           const key = (k) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: k, ctrlKey: true, bubbles: true }));
           for (const k of arguments[0]) key(k);
           done(true);""", keys)
-        time.sleep(1.5)
-        top, zoom = drv.run(where)
+        top, zoom = wait_until(lambda: drv.answer(where) or (None, None),
+                               lambda seen: seen[1] == percent and seen[0] is not None and abs(seen[0]) < 40, 120)
         check(zoom == percent and abs(top) < 40, f"at {zoom} page 3 still begins at the top of the view ({top} px away)")
 
 
@@ -370,7 +369,6 @@ def main():
     try:
         env = private_env(work)
         drv = Session(opts.driver, opts.program, [manual], env, timeout=300)
-        drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 240000})
         state = drv.wait_loaded(150)
         check(state and state[0] == "complete", f"the page loads ({state})")
         drv.run("""

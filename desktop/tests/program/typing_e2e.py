@@ -28,6 +28,10 @@ from webdriver_session import (EDITOR_SAVE, OPEN_FILE, RESULT_DOWNLOAD, ProgramR
                                program_options, stop, wait_file, wait_until, with_args)
 
 SENTENCE = "The quick brown fox jumps over the lazy dog"
+# A hang guard for each wait for a state: a wait ends when its state holds,
+# so only a hang pays for it, and a machine loaded to four times its cores
+# passes.
+GUARD_S = 120
 WINDOW = (1400, 900)
 
 GO = """
@@ -35,6 +39,17 @@ const [path] = args;
 history.pushState(null, '', path);
 dispatchEvent(new PopStateEvent('popstate'));
 done(true);
+"""
+
+# Goes to `path` and answers true once its drop zone shows; while it does not,
+# the address is set again and the router told, as a page still starting may
+# not have heard the first time.
+GO_TO_DROP_ZONE = """
+const [path] = args;
+if (location.pathname !== path) history.pushState(null, '', path);
+const input = document.querySelector('.dropzone-container input[type=file]');
+if (!input) dispatchEvent(new PopStateEvent('popstate'));
+done(input ? true : null);
 """
 
 CLICK = """
@@ -97,7 +112,8 @@ class Typist:
         if self.wid:
             xdo("windowmove", self.wid, 0, 0)
             xdo("windowsize", self.wid, *WINDOW)
-            time.sleep(1.0)
+            wait_until(lambda: xdo("getwindowgeometry", "--shell", self.wid), lambda out: f"WIDTH={WINDOW[0]}\n" in out
+                       and f"HEIGHT={WINDOW[1]}\n" in out, GUARD_S, 0.2)
 
     def origin(self):
         out = xdo("getwindowgeometry", "--shell", self.wid)
@@ -118,15 +134,18 @@ class Typist:
         time.sleep(0.4)
         return True
 
-    def type_into(self, selector, text):
+    def type_into(self, selector, text, want=None):
         """Clicks the field, replaces what it holds with `text` typed key by
-        key; answers the field's value and whether it kept the focus."""
+        key; answers the field's value and whether it kept the focus, once
+        the value is `want` (by default `text`) or the guard has passed: the
+        page may take the keys late on a busy machine."""
         if not self.click(selector, fx=0.9):
             return None
         xdo("key", "--delay", 120, "ctrl+a", "BackSpace")
         xdo("type", "--delay", 120, text)
-        time.sleep(1.0)
-        return self.driver.run(with_args(VALUE, selector))
+        target = text if want is None else want
+        return wait_until(lambda: self.driver.answer(with_args(VALUE, selector)),
+                          lambda seen: bool(seen) and seen.get("value") == target, GUARD_S, 0.2)
 
 
 def field_check(name, seen, want):
@@ -136,10 +155,11 @@ def field_check(name, seen, want):
 
 
 def open_screen(driver, path, fixture=None):
-    driver.run(with_args(GO, path))
     if fixture:
         name, data = fixture
-        return driver.wait_for(with_args(OPEN_FILE, name, data), timeout=40) is True
+        return (driver.wait_for(with_args(GO_TO_DROP_ZONE, path)) is True
+                and driver.wait_for(with_args(OPEN_FILE, name, data)) is True)
+    driver.run(with_args(GO, path))
     return True
 
 
@@ -157,7 +177,8 @@ def main():
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=program.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            time.sleep(1.0)
+            wait_until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                             capture_output=True, text=True).stdout, True, GUARD_S)
             saved = program.save_to("edited.pdf")
             driver = program.start(opts)
             driver.wait_loaded()
@@ -180,7 +201,8 @@ def main():
             field_check("editor, text frame", typist.type_into("input.interactive-text-input", "Better size"),
                         "Better size")
             xdo("key", "Return")
-            time.sleep(0.5)
+            # Return ends the frame's input; the save comes after it.
+            wait_until(lambda: driver.answer("done(!document.querySelector('input.interactive-text-input'))"), True, GUARD_S)
 
             driver.run(EDITOR_SAVE)
             check(driver.wait_for(RESULT_DOWNLOAD, timeout=60) is True, "the edited PDF is written and downloaded")
@@ -193,7 +215,7 @@ def main():
                 check(False, "the save dialog hook wrote the edited PDF")
 
             # Result names drop the characters a name may not hold.
-            field_check("result name", typist.type_into(".result-name-input", 'Quick/brown:fox*"jumps"'),
+            field_check("result name", typist.type_into(".result-name-input", 'Quick/brown:fox*"jumps"', "Quickbrownfoxjumps"),
                         "Quickbrownfoxjumps")
 
             # The reader's search box.

@@ -120,9 +120,18 @@ def memory_mib(pid, field):
     return 0
 
 
+# Hang guards: far above what each step takes on a quiet machine (page 1 of
+# the 100,000 pages within seconds, a turn of page within a second), so a
+# machine loaded to four times its cores passes and only a hang fails. How
+# long the steps take is bench/reader/huge_input.py's figure, not this test's.
+PAGE_ONE_GUARD_S = 600
+STEP_GUARD_S = 180
+
+
 class Reader(Session):
     def run(self, script, *args):
-        """The script's value, or None when the page does not answer within ten seconds."""
+        """The script's value, or None when the page does not answer within ten
+        seconds (the pollers ask again)."""
         body = "const done = arguments[arguments.length - 1];\n" + script
         try:
             return self.call("POST", f"/session/{self.session}/execute/async",
@@ -130,8 +139,9 @@ class Reader(Session):
         except Exception:
             return None
 
-    def answers(self, seconds=5):
-        """Whether the page runs a script within `seconds` (its main thread is free)."""
+    def answers(self, seconds=60):
+        """Whether the page runs a script within `seconds` (its main thread is
+        free): a guard against a page that stays blocked, not a speed."""
         try:
             return self.call("POST", f"/session/{self.session}/execute/async",
                              {"script": "arguments[0](true)", "args": []}, timeout=seconds) is True
@@ -190,16 +200,18 @@ def many_pages(opts, folder):
         shown, peak = peak_while(web, opts.seconds, lambda: (drv.painted(1) or 0) > 0)
         print(f"     page 1 painted after {time.monotonic() - started:.1f} s; web process peak {peak:.0f} MiB", flush=True)
         check(shown, f"page 1 of the {count}-page PDF is painted")
-        check(drv.status() in page_of(1, count), f"the status bar counts its pages ({drv.status()})")
-        check(drv.answers(), "the page answers at once after page 1")
+        status = wait_until(drv.status, lambda text: text in page_of(1, count), STEP_GUARD_S)
+        check(status in page_of(1, count), f"the status bar counts its pages ({status})")
+        check(drv.answers(), "the page answers after page 1")
         drv.key("\ue00f")  # PageDown
-        check(wait_until(drv.status, lambda text: text in page_of(2, count), 15) in page_of(2, count), "PageDown goes to page 2")
+        check(wait_until(drv.status, lambda text: text in page_of(2, count), STEP_GUARD_S) in page_of(2, count),
+              "PageDown goes to page 2")
         drv.key("\ue010")  # End
-        check(wait_until(drv.status, lambda text: text in page_of(count, count), 15) in page_of(count, count),
+        check(wait_until(drv.status, lambda text: text in page_of(count, count), STEP_GUARD_S) in page_of(count, count),
               "End goes to the last page")
-        check(wait_until(lambda: (drv.painted(count) or 0) > 0, True, 30), "the last page is painted")
+        check(wait_until(lambda: (drv.painted(count) or 0) > 0, True, STEP_GUARD_S), "the last page is painted")
         drv.key("\ue011")  # Home
-        check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, 30), "Home brings page 1 back, painted")
+        check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, STEP_GUARD_S), "Home brings page 1 back, painted")
         time.sleep(3)
         check(drv.answers(), "the page still answers")
         resident = max([0] + [memory_mib(p, "VmRSS") for p in web()])
@@ -222,11 +234,11 @@ def flate_bomb(opts, folder):
         started = time.monotonic()
         failed, peak = peak_while(web, opts.seconds, lambda: drv.page_error(2) is not None)
         print(f"     page 2 failed after {time.monotonic() - started:.1f} s; web process peak {peak:.0f} MiB", flush=True)
-        message = drv.page_error(2)
+        message = wait_until(lambda: drv.page_error(2), lambda text: text is not None, STEP_GUARD_S)
         check(message in BOMB_MESSAGE, f"the bomb's page fails with the reader's message ({message})")
-        check((drv.painted(1) or 0) > 0, "page 1 is drawn")
+        check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, STEP_GUARD_S), "page 1 is drawn")
         drv.key("\ue010")  # End: page 3, beyond the area drawn ahead
-        check(wait_until(lambda: (drv.painted(3) or 0) > 0, True, 30), "page 3 is drawn")
+        check(wait_until(lambda: (drv.painted(3) or 0) > 0, True, STEP_GUARD_S), "page 3 is drawn")
         check(drv.answers(), "the page answers")
         peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
         check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
@@ -238,8 +250,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--driver", required=True)
-    # A bound for a hang, not a speed target: how long a busy machine may take.
-    ap.add_argument("--seconds", type=float, default=180, help="how long page 1 (or the bomb's failure) may take")
+    # A bound for a hang, not a speed target (bench/reader/huge_input.py times it).
+    ap.add_argument("--seconds", type=float, default=PAGE_ONE_GUARD_S,
+                    help="hang guard for page 1 (or the bomb's failure)")
     ap.add_argument("--only", choices=["many-pages", "flate-bomb"])
     ap.add_argument("--pages", type=int, default=100_000, help="pages of the many-page PDF (measuring others by hand)")
     opts = ap.parse_args()

@@ -63,7 +63,6 @@ def main():
             check(state and state[0] == "complete", f"the page loads ({state})")
             driver.run(PRELUDE + "done(true)")
             # A body of 64 MiB may take a while on a busy machine.
-            driver.call("POST", f"/session/{driver.session}/timeouts", {"script": 180000})
             pid = driver.program_pid()
             check(pid is not None, "the program's process is found")
             if pid is None:
@@ -83,7 +82,7 @@ def main():
                 check(len(answers) == calls and good,
                       f"{name}: {len(answers)} of {calls} calls of 64 MiB are answered ({answers[-1]})")
                 # Memory given back may reach the system a moment later.
-                end = wait_until(lambda: resident(pid), lambda v: v - start <= BODY, 10, 0.5)
+                end = wait_until(lambda: resident(pid), lambda v: v - start <= BODY, 120, 0.5)
                 check(end - start <= BODY,
                       f"{name}: the shell's memory after {len(answers)} bodies of 64 MiB is within 64 MiB of "
                       f"where it started ({start // MIB} MiB -> {end // MIB} MiB)")

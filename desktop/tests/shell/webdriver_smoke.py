@@ -19,7 +19,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, start_display, stop, web_worker_threads  # noqa: E402
+from webdriver_session import PRELUDE, Session, check, exit_code, one_page_pdf, private_env, start_display, stop, wait_until, web_worker_threads  # noqa: E402
+
+# A hang guard for each wait for a state: a wait ends when its state holds,
+# so only a hang pays for it, and a machine loaded to four times its cores
+# passes.
+GUARD_S = 120
 
 
 def crash_and_reload(program, env, home):
@@ -36,20 +41,14 @@ def crash_and_reload(program, env, home):
             return []
 
     try:
-        for _ in range(150):
-            if loads():
-                break
-            time.sleep(0.1)
+        wait_until(lambda: bool(loads()), True, GUARD_S)
         check(loads() == ["zarvo://localhost/index.html"], f"the page loads ({loads()})")
         web = subprocess.run(["pgrep", "-P", str(proc.pid), "-f", "WebKitWebProcess"],
                              capture_output=True, text=True).stdout.split()
         check(len(web) >= 1, "the page runs in its own web process")
         for p in web:
             os.kill(int(p), 9)
-        for _ in range(150):
-            if len(loads()) >= 2:
-                break
-            time.sleep(0.1)
+        wait_until(lambda: len(loads()) >= 2, True, GUARD_S)
         check(loads()[1:2] == ["zarvo://localhost/index.html"] and proc.poll() is None,
               f"the page is loaded again after its web process crashed ({loads()})")
     finally:
@@ -94,7 +93,6 @@ def run_checks(opts):
     try:
         drv = Session(opts.driver, opts.program, ["-ignored", opened_path], env, timeout=150)
         # A busy machine can make the 50 MB round trip slow; nothing here should hang.
-        drv.call("POST", f"/session/{drv.session}/timeouts", {"script": 120000})
 
         # The page from the table, fully loaded.
         state = drv.wait_loaded(100)
@@ -109,10 +107,7 @@ def run_checks(opts):
         # file was read), and with it the worker's thread in the web process.
         check(worker_threads(drv) > 0, "the opened PDF is parsed in a worker")
         drv.run("document.querySelector('.quillo-doc-tab-close').click(); done(true)")
-        for _ in range(100):
-            if worker_threads(drv) == 0:
-                break
-            time.sleep(0.1)
+        wait_until(lambda: worker_threads(drv), 0, GUARD_S)
         check(worker_threads(drv) == 0, "closing the last document ends the PDF worker's thread")
         info = drv.run("""
           (async () => {
@@ -224,8 +219,8 @@ def run_checks(opts):
             await window.__t.call('plugin:event|listen', { event: 'stale', target: { kind: 'Any' }, handler });
             done(true);
           })()""")
-        drv.run("location.reload(); done(true)")
-        time.sleep(1.0)
+        drv.run("window.__beforeReload = true; location.reload(); done(true)")
+        wait_until(lambda: drv.answer("done(!window.__beforeReload && document.readyState === 'complete')"), True, GUARD_S)
         stale = drv.run(PRELUDE + """
           const seen = [], run = window.__ZARVO_IPC__.run;
           window.__ZARVO_IPC__.run = (id, p) => { seen.push(id); run(id, p); };
@@ -261,10 +256,10 @@ def run_checks(opts):
           const got = window.__secondSeen = [];
           const handler = window.__ZARVO_IPC__.transformCallback((e) => got.push(e));
           window.__t.call('plugin:event|listen', { event: 'files-opened', target: { kind: 'Any' }, handler }).then(() => done(true));""")
-        second = subprocess.run([opts.program, "-x", "second.pdf"], cwd=home, env=env, timeout=20,
+        second = subprocess.run([opts.program, "-x", "second.pdf"], cwd=home, env=env, timeout=GUARD_S,
                                 capture_output=True)
         check(second.returncode == 0, f"a second launch hands over and ends with 0 ({second.returncode}, {second.stderr[-300:]!r})")
-        time.sleep(0.5)
+        wait_until(lambda: drv.answer("done(window.__secondSeen.length)"), lambda n: bool(n), GUARD_S)
         handed = drv.run("""
           (async () => {
             const r = await window.__t.call('read_opened_file', { path: arguments[0] });
@@ -282,8 +277,8 @@ def run_checks(opts):
             drv.call("POST", f"/session/{drv.session}/window/rect", {"width": 1000, "height": 700})
         except RuntimeError as e:
             print("note: the driver could not resize the window:", e)
-        time.sleep(0.5)
-        resized = drv.run("done(window.__resized)")
+        resized = wait_until(lambda: drv.answer("done(window.__resized)"),
+                             lambda r: bool(r) and r[-1]["width"] >= 900 and r[-1]["height"] >= 600, GUARD_S)
         check(len(resized) >= 1 and resized[-1]["width"] >= 900 and resized[-1]["height"] >= 600,
               f"a resize reaches the listening page ({resized})")
 
@@ -314,7 +309,7 @@ def run_checks(opts):
         if program:
             pid = program[0]
             gone = False
-            for _ in range(100):
+            for _ in range(GUARD_S * 10):
                 try:
                     with open(f"/proc/{pid}/stat") as f:
                         if f.read().split()[2] == "Z":

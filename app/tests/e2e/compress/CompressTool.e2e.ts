@@ -56,14 +56,14 @@ describe('one PDF', () => {
     ] as const;
     for (const [k, [level, name, width]] of levels.entries()) {
       await page.setInputFiles(DROPZONE_INPUT, [input]);
-      await page.waitForSelector('.ready-file-badge >> text=20 pages', { timeout: 30_000 });
+      await page.waitForSelector('.ready-file-badge >> text=20 pages', { timeout: 120_000 });
       await page.click(`.compress-option-card[data-level="${level}"]`);
       await page.click('.compress-start-btn');
       await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
       expect(await page.textContent('.conversion-success-card h2')).toBe('Your smaller PDF is ready!');
       expect(await page.textContent('.saving-badge')).toMatch(/^\d+% smaller$/);
       await page.click('.success-action-buttons .btn-primary');
-      await expect.poll(() => suite.shell.saved.length, { timeout: 30_000 }).toBe(k + 1);
+      await expect.poll(() => suite.shell.saved.length, { timeout: 120_000 }).toBe(k + 1);
       expect(suite.shell.saved[k].name).toBe(name);
       const file = savedFile(k);
       execFileSync('qpdf', ['--check', file]);
@@ -79,14 +79,14 @@ describe('one PDF', () => {
     expect(sizes[0]).toBeLessThan(original);
     expect(sizes[1]).toBeLessThan(sizes[0]);
     expect(sizes[2]).toBeLessThan(sizes[1]);
-  }, 400_000);
+  }, 1_200_000);
 
   it('a PDF that grows is still offered, with the larger heading and an upward arrow', async () => {
     const page = await openCompress();
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf')]);
-    await page.waitForSelector('.ready-file-badge >> text=2 pages', { timeout: 30_000 });
+    await page.waitForSelector('.ready-file-badge >> text=2 pages', { timeout: 120_000 });
     await page.click('.compress-start-btn');
-    await page.waitForSelector('.conversion-success-card', { timeout: 60_000 });
+    await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
     expect(await page.textContent('.conversion-success-card h2')).toBe('The new PDF is larger than the original');
     expect(await page.textContent('.saving-badge')).toMatch(/^\d+% larger$/);
     expect(await page.locator('.metric-arrow .lucide-arrow-up-right').count()).toBe(1);
@@ -97,11 +97,11 @@ describe('one PDF', () => {
   it('a damaged PDF says so and may still be tried, failing with the compression text', async () => {
     const page = await openCompress();
     await page.setInputFiles(DROPZONE_INPUT, [fixture('damaged.pdf')]);
-    await page.waitForSelector('.status-alert.error', { timeout: 30_000 });
+    await page.waitForSelector('.status-alert.error', { timeout: 120_000 });
     expect(await page.textContent('.status-alert.error')).toMatch(/^Could not load the PDF: /);
     expect(await page.textContent('.ready-file-badge')).toContain('0 pages');
     await page.click('.compress-start-btn');
-    await page.waitForSelector('.status-alert.error >> text=/^Could not compress the PDF: /', { timeout: 30_000 });
+    await page.waitForSelector('.status-alert.error >> text=/^Could not compress the PDF: /', { timeout: 120_000 });
   });
 });
 
@@ -134,7 +134,7 @@ describe('batches', () => {
     expect(await page.textContent('.compress-download-picked')).toBe('Download selected file');
     await page.click('.compress-download-picked');
     await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['compressed_pdfs.zip', 'b_nen_vua.pdf']);
-  }, 120_000);
+  }, 600_000);
 
   it('in Vietnamese, a PDF that grew says so in its row', async () => {
     const opened = await suite.open({ path: '/compress', storage: { 'zarvo-lang': 'vi' } });
@@ -148,14 +148,14 @@ describe('batches', () => {
       expect.stringMatching(/ → .* \(Tăng \d+%\)$/),
       expect.stringMatching(/ → .* \(Tăng \d+%\)$/),
     ]);
-  }, 120_000);
+  }, 600_000);
 
   it('images are compressed and packed as the image archive', async () => {
     const page = await openCompress();
     await page.setInputFiles(DROPZONE_INPUT, [fixture('photo.jpg'), fixture('photo.webp')]);
     await page.waitForSelector('.compress-start-btn >> text=Compress 2 images');
     await page.click('.compress-start-btn');
-    await page.waitForSelector('.compress-download-picked', { timeout: 60_000 });
+    await page.waitForSelector('.compress-download-picked', { timeout: 120_000 });
     await page.click('.compress-download-picked');
     await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['anh_da_nen.zip']);
     const names = execFileSync('unzip', ['-Z1', savedFile(0)]).toString().trim().split('\n');

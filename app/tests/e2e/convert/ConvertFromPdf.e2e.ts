@@ -13,7 +13,7 @@ import {
   useConvertSession,
   validators,
 } from './convertSession';
-import { renderWithLibreOffice } from '../../officeChecks';
+import { OFFICE_GUARD_MS, renderWithLibreOffice } from '../../officeChecks';
 
 useConvertSession();
 
@@ -34,7 +34,7 @@ describe('every conversion pair, from a PDF', () => {
   ])('%s converts a two-page PDF and saves %s', async (tool, name, check) => {
     const page = await openTool(tool);
     await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
-    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 30_000 });
+    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 120_000 });
     const file = await convertAndSave(page, name);
     validators[check](file);
   });
@@ -54,7 +54,7 @@ describe('every conversion pair, from a PDF', () => {
     await page.waitForSelector('.ready-file-badge');
     const file = await convertAndSave(page, 'report.docx');
     expect(renderWithLibreOffice(file).pages).toBe(2);
-  });
+  }, OFFICE_GUARD_MS + 300_000);
 });
 
 describe('PDF to text', () => {
@@ -73,10 +73,10 @@ describe('PDF to text', () => {
       };
     });
     await page.reload();
-    await page.waitForSelector('.single-tool-card', { timeout: 30_000 });
+    await page.waitForSelector('.single-tool-card', { timeout: 120_000 });
     const textRequests = () => page.evaluate(() => (window as unknown as { __counted: { textRequests: number } }).__counted.textRequests);
     await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
-    await page.waitForSelector('.text-snippet-preview pre', { timeout: 30_000 });
+    await page.waitForSelector('.text-snippet-preview pre', { timeout: 120_000 });
     expect(await textRequests()).toBe(2);
     const file = await convertAndSave(page, 'report.txt');
     expect(await textRequests()).toBe(2);

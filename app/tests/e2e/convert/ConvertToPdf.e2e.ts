@@ -23,7 +23,7 @@ import {
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { generatedPath } from '../harness';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 import { billionLaughsSvg, lyingJpeg, lyingPng } from '../../lyingPictures';
 
 useConvertSession();
@@ -45,7 +45,7 @@ describe('every conversion pair, to a PDF', () => {
   ] as const)('%s converts %j and saves %s', async (tool, inputs, name, pages, pieces) => {
     const page = await openTool(tool);
     await page.setInputFiles(DROPZONE_INPUT, inputs.map(conversion));
-    await page.waitForSelector(PRIMARY, { timeout: 30_000 });
+    await page.waitForSelector(PRIMARY, { timeout: 120_000 });
     const file = await convertAndSave(page, name);
     checkPdf(file, pages, [...pieces]);
     if (tool === 'image-to-pdf' || tool === 'png-to-pdf' || tool === 'svg-to-pdf') {
@@ -96,11 +96,11 @@ describe('hostile input', () => {
   ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
     const page = await openTool(tool);
     await page.setInputFiles(DROPZONE_INPUT, { name, mimeType, buffer: Buffer.from(make()) });
-    await page.waitForSelector(PRIMARY, { timeout: 30_000 });
+    await page.waitForSelector(PRIMARY, { timeout: 120_000 });
     // The list's preview of a lying picture stays an empty frame.
     expect(await page.locator('img.thumb-img').count()).toBe(0);
     await page.click(PRIMARY);
-    await page.waitForSelector(`.status-alert.error:has-text(${JSON.stringify(text)})`, { timeout: 15_000 });
+    await page.waitForSelector(`.status-alert.error:has-text(${JSON.stringify(text)})`, { timeout: 120_000 });
     expect(shell().saved.length).toBe(0);
   });
 });
@@ -157,7 +157,7 @@ describe('the screen', () => {
   it('cancels a run: the file stays ready and nothing is saved', async () => {
     const page = await openTool('pdf-to-image');
     await page.setInputFiles(DROPZONE_INPUT, generatedPath('twenty.pdf'));
-    await page.waitForSelector('.ready-file-badge .pill-count:text("20 pages")', { timeout: 30_000 });
+    await page.waitForSelector('.ready-file-badge .pill-count:text("20 pages")', { timeout: 120_000 });
     await page.click(PRIMARY);
     await page.click('.cancel-processing-btn');
     await page.waitForSelector('.status-alert.error:has-text("Image export was cancelled.")');
@@ -168,7 +168,7 @@ describe('the screen', () => {
   it('pdf-to-text previews the text found and saves it; pdf-a writes an archival copy', async () => {
     let page = await openTool('pdf-to-text');
     await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
-    const preview = (await page.locator('.text-snippet-preview pre').textContent({ timeout: 30_000 })) ?? '';
+    const preview = (await page.locator('.text-snippet-preview pre').textContent({ timeout: 120_000 })) ?? '';
     expect(preview).toContain('Quarterly report page 1');
     expect(preview.endsWith('...')).toBe(true);
     let file = await convertAndSave(page, 'report.txt');
@@ -177,7 +177,7 @@ describe('the screen', () => {
     shell().reset();
     page = await openTool('pdf-a');
     await page.setInputFiles(DROPZONE_INPUT, twoPagePdf());
-    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 30_000 });
+    await page.waitForSelector('.ready-file-badge .pill-count:text("2 pages")', { timeout: 120_000 });
     file = await convertAndSave(page, 'report_pdfa.pdf');
     checkPdf(file, 2, ['Quarterly report page 1', 'Quarterly report page 2']);
   });
@@ -186,13 +186,13 @@ describe('the screen', () => {
     const page = await openTool('markdown-to-pdf');
     await page.setInputFiles(DROPZONE_INPUT, conversion('sample.md'));
     await page.click(PRIMARY);
-    await page.waitForSelector(DOWNLOAD, { timeout: 60_000 });
+    await page.waitForSelector(DOWNLOAD, { timeout: 120_000 });
     await page.click('.result-export > .btn-secondary');
     await page.click('.result-export-item:text-is("PDF to TXT")');
     await expect.poll(() => page.locator('.result-meta').count()).toBe(1);
-    await expect.poll(async () => (await page.locator('.result-export').count()) === 0, { timeout: 60_000 }).toBe(true);
+    await expect.poll(async () => (await page.locator('.result-export').count()) === 0, { timeout: 120_000 }).toBe(true);
     await page.click(DOWNLOAD);
-    await expect.poll(() => shell().saved.length, { timeout: 30_000 }).toBe(1);
+    await expect.poll(() => shell().saved.length, { timeout: 120_000 }).toBe(1);
     expect(shell().saved[0].name).toBe('sample.txt');
     expect(shell().saved[0].bytes.toString('utf8')).toContain('First paragraph: Zarvo converts documents.');
   });
@@ -205,7 +205,7 @@ const APP = path.resolve(__dirname, '../../..');
 
 describe.skipIf(!programReady)('the program started with a Word document', () => {
   it('converts it to PDF and a PDF to Word, and saves both', () => {
-    const out = runProgramScript('convert/convert_in_program.py', { args: ['--fixtures', path.join(APP, 'tests/fixtures')], timeout: 300_000 });
+    const out = runProgramScript('convert/convert_in_program.py', { args: ['--fixtures', path.join(APP, 'tests/fixtures')] });
     expect(out).not.toContain('FAIL');
-  }, 330_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

@@ -45,14 +45,14 @@ export const twoPagePdf = () => twoPages;
 
 export async function openTool(tool: string, lang = 'en'): Promise<Page> {
   const opened = await suite.open({ path: `/${tool}`, storage: { 'zarvo-lang': lang } });
-  await opened.page.waitForSelector('.single-tool-card', { timeout: 30_000 });
+  await opened.page.waitForSelector('.single-tool-card', { timeout: 120_000 });
   return opened.page;
 }
 
 /** The home with its drop area, in the language given. */
 export async function openHome(lang = 'en'): Promise<Page> {
   const opened = await suite.open({ path: '/', storage: { 'zarvo-lang': lang } });
-  await opened.page.waitForSelector('.app-home-drop', { timeout: 30_000 });
+  await opened.page.waitForSelector('.app-home-drop', { timeout: 120_000 });
   return opened.page;
 }
 
@@ -62,7 +62,7 @@ export function run(command: string, args: string[], options: { cwd?: string } =
 
 /** Converts on the screen, downloads the result and answers the saved file on disk;
  *  `timeout` bounds the wait for the conversion (a hang guard). */
-export async function convertAndSave(page: Page, expectedName: RegExp | string, timeout = 60_000): Promise<string> {
+export async function convertAndSave(page: Page, expectedName: RegExp | string, timeout = 120_000): Promise<string> {
   await page.click(PRIMARY);
   await page.waitForSelector(DOWNLOAD, { timeout });
   await page.click(DOWNLOAD);

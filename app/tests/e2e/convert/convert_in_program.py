@@ -112,7 +112,7 @@ def main():
             out = program.path("lo")
             os.makedirs(out)
             run("soffice", "--headless", f"-env:UserInstallation=file://{out}/profile", "--convert-to", "pdf",
-                "--outdir", out, saved_docx, timeout=180)
+                "--outdir", out, saved_docx, timeout=600)
             opened = os.path.join(out, "five-pages.pdf")
             check(os.path.exists(opened) and pdf_pages(opened) == 5,
                   "LibreOffice opens the DOCX and lays out its five pages")

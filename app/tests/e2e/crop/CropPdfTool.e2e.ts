@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -20,7 +20,7 @@ async function openCrop(file: string): Promise<{ page: Page; canvas: { width: nu
   const page = opened.page;
   await page.waitForSelector('.dropzone-container');
   await page.setInputFiles(DROPZONE_INPUT, [file]);
-  await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 30_000 });
+  await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 120_000 });
   await page.waitForFunction(() => !document.querySelector('.crop-loading-layer'));
   const canvas = await page.$eval('.crop-canvas-wrapper canvas', (c) => ({ width: (c as HTMLCanvasElement).width, height: (c as HTMLCanvasElement).height }));
   return { page, canvas };
@@ -39,7 +39,7 @@ async function drawBox(page: Page, x0: number, y0: number, x1: number, y1: numbe
 /** Crops, downloads from the result screen, and answers the saved file's path. */
 async function cropAndSave(page: Page): Promise<{ name: string; file: string }> {
   await page.click('.crop-cta-btn');
-  await page.waitForSelector('.result-screen', { timeout: 30_000 });
+  await page.waitForSelector('.result-screen', { timeout: 120_000 });
   await page.click('.result-primary-actions .btn-primary');
   const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
@@ -97,7 +97,7 @@ describe('crop', () => {
 
     // Discarding the result returns to the workspace as it was, page drawn.
     await page.click('.result-screen button >> text=Discard');
-    await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 30_000 });
+    await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 120_000 });
     expect(await page.locator('.crop-box-rect').count()).toBe(1);
   });
 
@@ -160,7 +160,7 @@ describe('crop', () => {
 // The real program, when a test build of it and the WebKit driver are at hand.
 describe.skipIf(!programReady)('the program', () => {
   it('compresses a PDF and crops a turned page where the box was drawn', () => {
-    const out = runProgramScript('crop/compress_and_crop_in_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 300_000 });
+    const out = runProgramScript('crop/compress_and_crop_in_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');
-  }, 330_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const PICTURE_INPUT = 'input.editor-image-input';
@@ -46,7 +46,7 @@ async function openEditor(file: string, viewport = { width: 1700, height: 1000 }
   const page = opened.page;
   await page.waitForSelector('.dropzone-container');
   await page.setInputFiles(DROPZONE_INPUT, file);
-  await page.waitForSelector('.editor-page .pdf-background-canvas', { timeout: 30_000 });
+  await page.waitForSelector('.editor-page .pdf-background-canvas', { timeout: 120_000 });
   return { page, errors: opened.errors };
 }
 
@@ -76,7 +76,7 @@ async function chooseTool(page: Page, label: string) {
 /** Saves, downloads through the shell and answers the file on disk, checked by qpdf. */
 async function saveEdited(page: Page): Promise<{ name: string; file: string }> {
   await page.click('.editor-actions-sticky .btn-primary');
-  await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+  await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
   await page.click('.success-action-buttons .btn-primary');
   const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
@@ -156,7 +156,7 @@ describe('retyping text in place', () => {
   it('turns Beta into Bêta and saves Report_chinh_sua.pdf with the new text', async () => {
     const { page } = await openEditor(path.join(suite.scratch, 'Report.PDF'));
     const frame = page.locator('.interactive-text-box[title="Click to edit: \\"Beta\\""]');
-    await frame.waitFor({ timeout: 30_000 });
+    await frame.waitFor({ timeout: 120_000 });
     expect(await page.textContent('.editor-hint-badge')).toBe('💡 3 editable runs');
     await frame.click();
     const input = page.locator('input.interactive-text-input');
@@ -179,7 +179,7 @@ describe('retyping text in place', () => {
   it('places the frame of a run of a turned page over its text and retypes it there', async () => {
     const { page } = await openEditor(generatedPath('rotated-90.pdf'));
     const frame = page.locator('.interactive-text-box[title="Click to edit: \\"Turned\\""]');
-    await frame.waitFor({ timeout: 30_000 });
+    await frame.waitFor({ timeout: 120_000 });
     // A quarter turn: the run reads downwards, so its frame is taller than wide.
     const box = (await frame.boundingBox())!;
     const pageBox = (await page.locator('.editor-page').boundingBox())!;
@@ -342,7 +342,7 @@ describe('files that cannot be opened', () => {
 // and the saved file holds both.
 describe.skipIf(!programReady)('the editor in the program', () => {
   it('opens from All tools, retypes a run, places a text and saves them through the dialog', () => {
-    const out = runProgramScript('edit/edit_with_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 150_000 });
+    const out = runProgramScript('edit/edit_with_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');
-  }, 180_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

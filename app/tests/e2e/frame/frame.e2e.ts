@@ -105,7 +105,7 @@ describe('recent documents', () => {
     });
     expect(ids).toHaveLength(10);
     await expect
-      .poll(() => page.evaluate(async () => (await frameTest.recentBlobIds()).sort()), { timeout: 30_000 })
+      .poll(() => page.evaluate(async () => (await frameTest.recentBlobIds()).sort()), { timeout: 120_000 })
       .toEqual([...ids].sort());
 
     const newest = await page.evaluate(() => frameTest.loadRecentDocuments()[0]);
@@ -126,12 +126,12 @@ describe('recent documents', () => {
     });
     expect(sameName).toHaveLength(10);
     const idsNow = () => page.evaluate(async () => (await frameTest.recentBlobIds()).sort());
-    await expect.poll(idsNow, { timeout: 30_000 }).toEqual([...sameName].sort());
+    await expect.poll(idsNow, { timeout: 120_000 }).toEqual([...sameName].sort());
     // Removing a record removes its copy; clearing removes every copy.
     const remaining = await page.evaluate((id) => frameTest.removeRecentDocument(id).map((record) => record.id), sameName[0]);
-    await expect.poll(idsNow, { timeout: 30_000 }).toEqual([...remaining].sort());
+    await expect.poll(idsNow, { timeout: 120_000 }).toEqual([...remaining].sort());
     await page.evaluate(() => frameTest.clearRecentDocuments());
-    await expect.poll(idsNow, { timeout: 30_000 }).toEqual([]);
+    await expect.poll(idsNow, { timeout: 120_000 }).toEqual([]);
     expect(await page.evaluate(() => localStorage.getItem('zarvo_recent_documents_v1'))).toBeNull();
     expect(errors).toEqual([]);
     await close();

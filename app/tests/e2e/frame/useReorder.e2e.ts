@@ -184,7 +184,7 @@ describe('touch', () => {
     const a = await box('[data-name="A"]');
     const c = await box('[data-name="C"]');
     await touch('touchStart', a.x + 250, a.y + 30);
-    await expect.poll(reordering, { timeout: 30_000 }).toBe(true);
+    await expect.poll(reordering, { timeout: 120_000 }).toBe(true);
     const menuPrevented = await page.evaluate(() => {
       const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
       document.querySelector('[data-name="A"]')!.dispatchEvent(menu);

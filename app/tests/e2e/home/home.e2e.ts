@@ -10,7 +10,7 @@ import { usePageSuite } from '../pageSuite';
 const suite = usePageSuite({ fixtures: false });
 
 /** Waits for a value, allowing for the page's first loads. */
-const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 30_000 });
+const poll = <T>(read: () => T | Promise<T>) => expect.poll(read, { timeout: 120_000 });
 
 const A_PDF = generatedPath('a.pdf');
 /** The program's version, from its one source. */

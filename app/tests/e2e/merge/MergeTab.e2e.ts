@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { APP_DIR, GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -38,13 +38,13 @@ async function rowNames(page: Page): Promise<string[]> {
 }
 
 async function waitForRows(page: Page, count: number) {
-  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [ROW, count] as const, { timeout: 30_000 });
+  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [ROW, count] as const, { timeout: 120_000 });
 }
 
 /** Merges, downloads, and answers the saved file's name and its path on disk. */
 async function mergeAndSave(page: Page): Promise<{ name: string; file: string }> {
   await page.click('.manager-footer .btn-primary');
-  await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+  await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
   await page.click('.success-action-buttons .btn-primary');
   const { name, file } = await suite.savedFile();
   execFileSync('qpdf', ['--check', file]);
@@ -121,7 +121,7 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf'), fixture('c.pdf')]);
     await waitForRows(page, 3);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 120_000 });
     expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Pages');
 
     const item = (n: number) => page.locator('.paper-page-item').nth(n);
@@ -153,14 +153,14 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('twenty.pdf'), fixture('a.pdf')]);
     await waitForRows(page, 2);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 22, null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 22, null, { timeout: 120_000 });
     const first = page.locator('.paper-page-item').nth(0);
     await first.hover();
     await first.locator('button[aria-label="Rotate clockwise (+90°)"]').click();
     // The last pages are far below and only now start drawing.
     const last = page.locator('.paper-page-item').nth(21);
     await last.scrollIntoViewIfNeeded();
-    await last.locator('img, .pdf-thumbnail-placeholder.error').first().waitFor({ timeout: 30_000 });
+    await last.locator('img, .pdf-thumbnail-placeholder.error').first().waitFor({ timeout: 120_000 });
     expect(await page.locator('.pdf-thumbnail-placeholder.error').count()).toBe(0);
     expect(await last.locator('img').count()).toBe(1);
   });
@@ -170,7 +170,7 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf'), fixture('b.pdf')]);
     await waitForRows(page, 2);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5, null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 5, null, { timeout: 120_000 });
 
     const bytes = [...readFileSync(fixture('c.pdf'))];
     await page.evaluate((data) => {
@@ -188,7 +188,7 @@ describe('page mode', () => {
 
     // Pages again: the new file's page is there.
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 6, null, { timeout: 120_000 });
   });
 
   it('files still being read when the pages open join the list and return the screen to it', async () => {
@@ -199,7 +199,7 @@ describe('page mode', () => {
     // Reading two long files takes a while; meanwhile the pages of a.pdf open.
     await page.setInputFiles(HEADER_INPUT, [long, long]);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 120_000 });
     await waitForRows(page, 3);
     expect(await page.locator('.paper-page-item').count()).toBe(0);
     expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');
@@ -276,18 +276,17 @@ describe('cancelling and hand-over', () => {
 // "zarvo-pdf a.pdf b.pdf" opens the merge screen with both files.
 describe.skipIf(!programReady)('the program started with two PDFs', () => {
   it('opens merge with both files, merges them and saves through the dialog', () => {
-    const out = runProgramScript('merge/open_with_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 150_000 });
+    const out = runProgramScript('merge/open_with_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');
-  }, 180_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });
 
 describe.skipIf(!programReady)('the program started with documents of other kinds', () => {
   it('merges a Word document before a PDF, and pictures, sheets and slides handed over later, in order', () => {
     const out = runProgramScript('merge/merge_other_kinds_with_program.py', {
       args: ['--fixtures', path.join(APP_DIR, 'tests/fixtures')],
-      timeout: 240_000,
       display: ['-s', '-screen 0 1600x1000x24'],
     });
     expect(out).not.toContain('FAIL');
-  }, 270_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

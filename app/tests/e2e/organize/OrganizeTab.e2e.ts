@@ -10,7 +10,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -38,13 +38,13 @@ async function openTool(tool: string, lang = 'en'): Promise<Page> {
 }
 
 async function waitForItems(page: Page, selector: string, count: number) {
-  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [selector, count] as const, { timeout: 30_000 });
+  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [selector, count] as const, { timeout: 120_000 });
 }
 
 /** Exports, downloads and answers the saved file on disk after qpdf --check. */
 async function exportAndSave(page: Page, expectedName: string): Promise<string> {
   await page.click('.organizer-sticky-footer .btn-primary');
-  await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+  await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
   await page.click('.success-action-buttons .btn-primary');
   const { name, file } = await suite.savedFile();
   expect(name).toBe(expectedName);
@@ -277,7 +277,7 @@ describe('rotate', () => {
 // each tool of the family reached from All tools saves a real PDF.
 describe.skipIf(!programReady)('the program', () => {
   it('runs organize, rotate, delete pages, watermark and page numbers from All tools and saves', () => {
-    const out = runProgramScript('organize/organize_in_program.py', { args: ['--fixtures', GENERATED_DIR], timeout: 240_000 });
+    const out = runProgramScript('organize/organize_in_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');
-  }, 260_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

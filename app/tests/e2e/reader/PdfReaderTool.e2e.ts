@@ -38,7 +38,7 @@ async function indicator(page: Page, text: string) {
   await page.waitForFunction(
     ([selector, expected]) => document.querySelector(selector)?.textContent === expected,
     [INDICATOR, text] as const,
-    { timeout: 30_000 },
+    { timeout: 120_000 },
   );
 }
 
@@ -59,7 +59,7 @@ async function drawnCanvas(page: Page, pageNumber: number) {
       return canvas !== null && canvas.width > 0 && canvas.style.width !== '';
     },
     selector,
-    { timeout: 40_000 },
+    { timeout: 120_000 },
   );
   return page.$eval(selector, (c) => {
     const canvas = c as HTMLCanvasElement;
@@ -309,7 +309,7 @@ describe('page view', () => {
         return sheet.top >= stage.top - 1 && sheet.bottom <= stage.bottom + 1;
       },
       undefined,
-      { timeout: 30_000 },
+      { timeout: 120_000 },
     );
     for (let i = 0; i < 3; i++) await page.keyboard.press('Control+r');
     expect(await page.$eval('#quillo-page-1 .quillo-page-turn', (el) => (el as HTMLElement).style.transform)).not.toContain(

@@ -33,7 +33,7 @@ async function indicator(page: Page, text: string) {
   await page.waitForFunction(
     ([selector, expected]) => document.querySelector(selector)?.textContent === expected,
     [INDICATOR, text] as const,
-    { timeout: 30_000 },
+    { timeout: 120_000 },
   );
 }
 
@@ -41,7 +41,7 @@ async function textOf(page: Page, selector: string, expected: string) {
   await page.waitForFunction(
     ([s, e]) => document.querySelector(s)?.textContent === e,
     [selector, expected] as const,
-    { timeout: 30_000 },
+    { timeout: 120_000 },
   );
 }
 
@@ -55,7 +55,7 @@ async function sheetAtTop(page: Page, pageNumber: number) {
       return Math.abs(sheet.getBoundingClientRect().top - stage.getBoundingClientRect().top) < 40;
     },
     pageNumber,
-    { timeout: 10_000 },
+    { timeout: 120_000 },
   );
 }
 
@@ -79,7 +79,7 @@ describe('the way out of the reader', () => {
     await openFile(page, ABC, 10);
     await page.click('.quillo-ribbon-btn[title="Insert"]');
     await page.waitForFunction(() => location.pathname === '/merge');
-    await page.waitForFunction((name) => document.body.textContent?.includes(name), ABC, { timeout: 30_000 });
+    await page.waitForFunction((name) => document.body.textContent?.includes(name), ABC, { timeout: 120_000 });
   });
 
   it('without a document the Convert tab only marks itself and there is no Print button', async () => {
@@ -213,7 +213,7 @@ describe('print dialog', () => {
     await page.fill('.quillo-print-copies-input', '3');
     await page.check('input[name="print-orientation"][value="landscape"]');
     await page.click('.quillo-print-btn-primary');
-    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 30_000 });
+    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 120_000 });
     await page.waitForSelector('.quillo-print-dialog', { state: 'detached' });
     const [job] = await printedDocuments(before);
     // The PDF itself, its chosen pages in order (each page's width tells it).
@@ -231,7 +231,7 @@ describe('print dialog', () => {
     await page.check('input[name="print-range"][value="current"]');
     expect(await page.textContent('.quillo-print-preview-counter')).toBe('Page 3 of 3');
     await page.click('.quillo-print-btn-primary');
-    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 30_000 });
+    await vi.waitFor(() => expect(suite.shell.printed.length).toBe(before + 1), { timeout: 120_000 });
     const [job] = await printedDocuments(before);
     expect(job).toMatchObject({ pages: 1, copies: '1', orientation: 'auto' });
     expect(job.encryption).toMatch(/File is not encrypted/);
@@ -298,7 +298,7 @@ async function drawnCanvas(page: Page, pageNumber: number, scale: string) {
       return document.querySelector('.quillo-status-zoom-val')?.textContent === s && canvas !== null && canvas.width > 0;
     },
     [pageNumber, scale] as const,
-    { timeout: 30_000 },
+    { timeout: 120_000 },
   );
   // The picture at the new zoom replaces the old one in one step.
   await page.waitForTimeout(500);
@@ -342,7 +342,7 @@ describe('snapshot', () => {
       const [item] = await navigator.clipboard.read();
       const bitmap = await createImageBitmap(await item.getType('image/png'));
       return bitmap.width === 100 && bitmap.height === 200;
-    }, null, { timeout: 10_000 });
+    }, null, { timeout: 120_000 });
   });
 
   it('copies the selected text with the Clipboard button, and says when nothing is selected', async () => {

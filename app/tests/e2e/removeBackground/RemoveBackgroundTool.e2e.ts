@@ -9,7 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { tinySegmentationModel } from '../../../scripts/tiny-segmentation-model.mjs';
 import { startDevServer, type DevServer } from '../devServer';
 import { APP_DIR, FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 import { importInto } from '../modulePage';
 import { startModelServer, type ModelServer } from './modelServer';
 import type { SegmentationModel } from '../../../src/tools/removeBackground/segmentationModel';
@@ -75,7 +75,7 @@ async function givePicture(page: Page, name: string, width: number, height: numb
 }
 
 async function alertText(page: Page): Promise<string> {
-  await page.waitForSelector('.status-alert.error', { timeout: 60_000 });
+  await page.waitForSelector('.status-alert.error', { timeout: 120_000 });
   return (await page.textContent('.status-alert.error')) ?? '';
 }
 
@@ -83,7 +83,7 @@ describe('with the model served whole', () => {
   it('cuts red out of blue, downloads once, then takes the cached model for grey', async () => {
     const page = await openScreen();
     await givePicture(page, 'flag.png', 400, 100, ['#ff0000', '#0000ff']);
-    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await page.waitForSelector('.cutout-result', { timeout: 120_000 });
     const cut = await page.evaluate(() =>
       demo.cutoutPixels([
         [50, 50],
@@ -106,7 +106,7 @@ describe('with the model served whole', () => {
     await page.click('.tool-bottom-actions .btn-secondary');
     await page.waitForSelector('.dropzone-container');
     await givePicture(page, 'grey.png', 64, 64, ['rgb(128,128,128)']);
-    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await page.waitForSelector('.cutout-result', { timeout: 120_000 });
     const grey = await page.evaluate(() => demo.cutoutPixels([[32, 32]]));
     expect(grey.rgba[0][3]).toBe(128);
     expect(host.log).toHaveLength(1);
@@ -118,7 +118,7 @@ describe('with the model served whole', () => {
     await second.evaluate((record) => demo.mount(record), model);
     await second.waitForSelector('.dropzone-container');
     await givePicture(second, 'again.png', 40, 40, ['#ff0000']);
-    await second.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await second.waitForSelector('.cutout-result', { timeout: 120_000 });
     expect(host.log).toHaveLength(1);
   });
 
@@ -126,7 +126,7 @@ describe('with the model served whole', () => {
     host.mode = 'chunked';
     const page = await openScreen();
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
-    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await page.waitForSelector('.cutout-result', { timeout: 120_000 });
     expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([model.url]);
   });
 });
@@ -152,7 +152,7 @@ describe('when the download host fails', () => {
 
     host.mode = 'ok';
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
-    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await page.waitForSelector('.cutout-result', { timeout: 120_000 });
     expect(host.log).toHaveLength(2);
   });
 
@@ -179,7 +179,7 @@ describe('when the download host fails', () => {
     const page = await openScreen();
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
-      timeout: 30_000,
+      timeout: 120_000,
     });
     await page.click('.cancel-processing-btn');
     expect(await alertText(page)).toBe('Cancelled.');
@@ -197,11 +197,11 @@ describe('the runtime', () => {
         if (request.url().endsWith('.wasm')) modules.push(request.url());
       });
     });
-    await expect.poll(() => modules, { timeout: 30_000 }).toHaveLength(1);
+    await expect.poll(() => modules, { timeout: 120_000 }).toHaveLength(1);
     expect(modules[0]).toMatch(/ort-wasm-simd-threaded\.wasm/);
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
-      timeout: 30_000,
+      timeout: 120_000,
     });
     await page.click('.cancel-processing-btn');
     expect(await alertText(page)).toBe('Cancelled.');
@@ -230,7 +230,7 @@ describe('a damaged cache entry', () => {
     expect(await page.evaluate((record) => demo.cachedKeys(record), model)).toEqual([]);
 
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
-    await page.waitForSelector('.cutout-result', { timeout: 60_000 });
+    await page.waitForSelector('.cutout-result', { timeout: 120_000 });
     expect(host.log).toHaveLength(1);
   });
 
@@ -265,7 +265,7 @@ describe('inputs the screen refuses', () => {
 // system web view and removes a background.
 describe.skipIf(!programReady)('the program', () => {
   it('removes a background with the cached model, offline', () => {
-    const out = runProgramScript('removeBackground/cutout_in_program.py', { args: ['--app', APP_DIR], timeout: 200_000 });
+    const out = runProgramScript('removeBackground/cutout_in_program.py', { args: ['--app', APP_DIR] });
     expect(out).not.toContain('FAIL');
-  }, 220_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

@@ -45,7 +45,7 @@ describe('security screen', () => {
     await expect.poll(() => page.textContent(STATUS)).toBe('The passwords do not match!');
     await confirmation.fill('abc');
     await page.click(RUN);
-    await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+    await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
     const { name, file } = await saveResult(page, '.success-action-buttons .btn-primary');
     expect(name).toBe('b-protected.pdf');
     expect(run('qpdf', ['--password=abc', '--show-encryption', file])).toMatch(/^R = 6$/m);
@@ -59,11 +59,11 @@ describe('security screen', () => {
     await page.fill('.security-options input[type=password]', 'nope');
     await page.click(RUN);
     await expect
-      .poll(() => page.textContent(STATUS), { timeout: 30_000 })
+      .poll(() => page.textContent(STATUS), { timeout: 120_000 })
       .toBe('The password is wrong, or the document needs its owner password!');
     await page.fill('.security-options input[type=password]', 'secret');
     await page.click(RUN);
-    await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+    await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
     const { name, file } = await saveResult(page, '.success-action-buttons .btn-primary');
     expect(name).toBe('user-password-unlocked.pdf');
     expect(run('qpdf', ['--show-encryption', file])).toMatch(/File is not encrypted/);
@@ -74,7 +74,7 @@ describe('security screen', () => {
     const page = await openTool('flatten-pdf', 'rotated-90.pdf');
     await page.click('.radio-pill:has(input[value="full-visual"])');
     await page.click(RUN);
-    await page.waitForSelector('.conversion-success-card', { timeout: 30_000 });
+    await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
     const { name, file } = await saveResult(page, '.success-action-buttons .btn-primary');
     expect(name).toBe('rotated-90-flattened.pdf');
     run('qpdf', ['--check', file]);
@@ -94,7 +94,7 @@ describe('OCR screen', () => {
   it('keeps the text layer, reads the picture page, copies and downloads the text', async () => {
     const page = await openTool('pdf-ocr', 'ocr-text-then-picture.pdf');
     await page.click(RUN);
-    await page.waitForSelector('.ocr-results-container', { timeout: 60_000 });
+    await page.waitForSelector('.ocr-results-container', { timeout: 120_000 });
     const pills = await page.$$eval('.ocr-source-pill', (nodes) => nodes.map((n) => n.className));
     expect(pills).toEqual(['ocr-source-pill is-native', 'ocr-source-pill is-ocr']);
     await page.click('.ocr-page-card >> nth=1 >> .ocr-copy-btn');
@@ -112,7 +112,7 @@ describe('OCR screen', () => {
     await page.click('.radio-pill:has(input[value="force-ocr"])');
     await page.click(RUN);
     await page.waitForFunction(() => /Recognizing text|Loading the OCR model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
-      timeout: 60_000,
+      timeout: 120_000,
     });
     await page.click('.cancel-processing-btn');
     await expect.poll(() => page.textContent(STATUS)).toBe('Cancelled.');

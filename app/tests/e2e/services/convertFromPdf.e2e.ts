@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { epubcheck, readDocx, renderWithLibreOffice, scratchFile, xmllintParts, zipEntries } from '../../officeChecks';
+import { OFFICE_GUARD_MS, epubcheck, readDocx, renderWithLibreOffice, scratchFile, xmllintParts, zipEntries } from '../../officeChecks';
 import { GENERATED_DIR, openServicesPage, type ServicesPage } from './servicesPage';
 
 let sp: ServicesPage;
@@ -179,7 +179,7 @@ describe('written files read back', () => {
     );
     expect(xmllintParts(epub)).toHaveLength(4);
     epubcheck(scratchFile(epub, '.epub'));
-   }, 180_000);
+   }, OFFICE_GUARD_MS + 300_000);
 
   it('writes RTF that LibreOffice reads with the Vietnamese letters and the escaped characters', async () => {
     const rtf = bytes(await convert(THREE, 'rtf'));
@@ -188,7 +188,7 @@ describe('written files read back', () => {
     expect(text).toContain('\\{x\\} \\\\ y');
     const rendered = renderWithLibreOffice(scratchFile(rtf, '.rtf'));
     expect(rendered.text).toMatch(/Xin chào thế giới[\s\S]*a < b & "c" 'd' \{x\} \\ y[\s\S]*Trang cuối cùng/);
-   }, 180_000);
+   }, OFFICE_GUARD_MS + 300_000);
 
   it('writes the picture DOCX with a picture per page that LibreOffice lays out page by page', async () => {
     const r = await convert(THREE, 'word');
@@ -200,7 +200,7 @@ describe('written files read back', () => {
     expect(read.pictures).toBe(3);
     expect([read.pageWidth, read.pageHeight]).toEqual([11906 * 635, 16838 * 635]);
     expect(renderWithLibreOffice(file).pages).toBe(3);
-   }, 180_000);
+   }, OFFICE_GUARD_MS + 300_000);
 });
 
 describe('office, TIFF and PDF/A files read back', () => {
@@ -227,7 +227,7 @@ describe('office, TIFF and PDF/A files read back', () => {
 
   it('writes a presentation that LibreOffice shows with a slide per page', async () => {
     expect(renderWithLibreOffice(scratchFile(bytes(await convert(THREE, 'pptx')), '.pptx')).pages).toBe(3);
-   }, 180_000);
+   }, OFFICE_GUARD_MS + 300_000);
 
   it('marks an owner-password-only source as PDF/A after decrypting it', async () => {
     const r = await convert('owner-password-only.pdf', 'pdf-a', 'b');

@@ -20,7 +20,7 @@ describe.skipIf(!webKitAvailable)('conversions from PDF in WebKitGTK', () => {
       headers: { 'Content-Security-Policy': CSP },
       include: ['pdfjs-dist', 'pdf-lib', '@pdf-lib/fontkit', '@neslinesli93/qpdf-wasm', 'fflate', 'pptxgenjs', '@e965/xlsx'],
     });
-    webkit = await openWebKitPage(server.blankPage, { scriptTimeout: 120_000 });
+    webkit = await openWebKitPage(server.blankPage);
     // The program fills the engine's missing stream iteration at start, before
     // any text is read; this bare page does the same.
     await run(`localStorage.setItem('zarvo-lang', 'en');

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { WordBlock, WordLayout } from '../../../src/services/wordLayout';
-import { readDocx, renderWithLibreOffice, scratchFile, xmllintParts } from '../../officeChecks';
+import { OFFICE_GUARD_MS, readDocx, renderWithLibreOffice, scratchFile, xmllintParts } from '../../officeChecks';
 import { openServicesPage, type ServicesPage } from './servicesPage';
 
 const LAYOUT_DIR = path.resolve(import.meta.dirname, '../../fixtures/layout');
@@ -176,5 +176,5 @@ describe('round trip through LibreOffice', () => {
       ],
     ]);
     expect(reading.paragraphs.filter((p) => p.startsWith('\u2022\t'))).toEqual(['\u2022\tMục thứ nhất', '\u2022\tMục thứ hai', '\u2022\tThird item']);
-  });
+  }, OFFICE_GUARD_MS + 300_000);
 });

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startDevServer, type DevServer } from '../devServer';
 import { launchBrowser, type BrowserSession } from '../harness';
+import { OFFICE_GUARD_MS } from '../../officeChecks';
 import { CSP } from './servicesPage';
 import type { Page } from 'playwright-core';
 
@@ -261,7 +262,7 @@ describe('convertPdfToPptx', () => {
     const outDir = mkdtempSync(path.join(scratch, 'soffice-'));
     execFileSync('soffice', [`-env:UserInstallation=file://${outDir}/profile`, '--headless', '--convert-to', 'pdf', '--outdir', outDir, pptx], {
       stdio: 'ignore',
-      timeout: 120_000,
+      timeout: OFFICE_GUARD_MS,
     });
     const pdf = path.join(outDir, readdirSync(outDir).find((n) => n.endsWith('.pdf'))!);
     const info = inspect(pdf);
@@ -269,5 +270,5 @@ describe('convertPdfToPptx', () => {
     // An A4 portrait first page gives slides about 7.07 by 10 inches.
     const size = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(run('pdfinfo', [pdf]))!;
     expect([Math.round(Number(size[1]) / 72 * 100) / 100, Math.round(Number(size[2]) / 72)]).toEqual([7.07, 10]);
-  }, 180_000);
+  }, OFFICE_GUARD_MS + 300_000);
 });

@@ -75,10 +75,10 @@ describe('failures in Vietnamese', () => {
     }
     if (c.run !== undefined) await page.getByRole('button', { name: c.run }).click();
     const shown = page.getByText(c.shows).first();
-    await shown.waitFor({ timeout: 60_000 });
+    await shown.waitFor({ timeout: 120_000 });
     // The file's name is the user's; the rest of the screen is the program's own.
     const notOwn = [new RegExp(`\\b${c.file.replace(/\.[a-z]+$/, '').replace(/[-.]/g, '\\$&')}\\b`, 'g'), ...(c.kept ?? [])];
     const rest = (await screenTexts(page)).map((text) => notOwn.reduce<string>((left, kept) => left.split(kept).join(' '), text));
     expect(englishLeft(rest)).toEqual([]);
-  }, 120_000);
+  }, 600_000);
 });

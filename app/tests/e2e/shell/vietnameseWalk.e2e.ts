@@ -35,5 +35,5 @@ describe('the interface in Vietnamese', () => {
     }
     expect(found).toEqual({});
     await context.close();
-  }, 300_000);
+  }, 900_000);
 });

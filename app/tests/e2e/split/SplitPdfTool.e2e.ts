@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -36,13 +36,13 @@ async function openTool(tool: 'split' | 'extract-pages'): Promise<Page> {
 
 async function load(page: Page, files: string[], cards: number) {
   await page.setInputFiles(DROPZONE_INPUT, files);
-  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [CARD, cards] as const, { timeout: 30_000 });
+  await page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [CARD, cards] as const, { timeout: 120_000 });
 }
 
 /** Completes, downloads, and answers the saved file's name and its path on disk. */
 async function completeAndSave(page: Page): Promise<{ name: string; file: string }> {
   await page.click('.doc-toolbar-complete-btn');
-  await page.waitForSelector('.conversion-success-card', { timeout: 60_000 });
+  await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
   await page.click('.success-action-buttons .btn-primary');
   return suite.savedFile();
 }
@@ -207,7 +207,7 @@ describe('sources', () => {
   ])('%s shows the load failure and keeps the drop zone', async (name, text) => {
     const page = await openTool('split');
     await page.setInputFiles(DROPZONE_INPUT, [fixture(name)]);
-    await page.waitForSelector('.status-alert.error', { timeout: 30_000 });
+    await page.waitForSelector('.status-alert.error', { timeout: 120_000 });
     expect(await page.textContent('.status-alert.error')).toBe(text);
     expect(await page.locator('.dropzone-container').count()).toBe(1);
   });
@@ -242,10 +242,10 @@ describe('sources', () => {
   it('one PNG on split opens the tile grid and cuts it into four tiles', async () => {
     const page = await openTool('split');
     await page.setInputFiles(DROPZONE_INPUT, [fixture('diagram.png')]);
-    await page.waitForSelector('.split-image-info >> text=200×100 px', { timeout: 30_000 });
+    await page.waitForSelector('.split-image-info >> text=200×100 px', { timeout: 120_000 });
     expect(await page.locator('.split-image-line').count()).toBe(2);
     await page.click('.split-image-controls .btn-primary');
-    await page.waitForSelector('.image-result-meta', { timeout: 30_000 });
+    await page.waitForSelector('.image-result-meta', { timeout: 120_000 });
     expect(await page.locator('.image-result-meta').count()).toBe(4);
     await page.click('.tool-bottom-actions .btn-primary');
     await expect.poll(() => suite.shell.saved.map((s) => s.name)).toEqual(['diagram_manh.zip']);
@@ -263,7 +263,7 @@ describe('sources', () => {
 // The real program, when a test build of it and the WebKit driver are at hand.
 describe.skipIf(!programReady)('the program', () => {
   it('reaches split from All tools, splits a real PDF with a Vietnamese name and saves the ZIP of its parts', () => {
-    const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', path.join(suite.scratch, 'báo cáo.pdf')], timeout: 150_000 });
+    const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', path.join(suite.scratch, 'báo cáo.pdf')] });
     expect(out).not.toContain('FAIL');
-  }, 180_000);
+  }, PROGRAM_TEST_GUARD_MS);
 });

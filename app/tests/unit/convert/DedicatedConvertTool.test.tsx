@@ -57,13 +57,13 @@ describe('the opened PDF of the conversion screen', () => {
   it('is released when another file replaces it, on reset and when the screen goes', async () => {
     const view = screen();
     choose(dropzone(view.container), [pdf('a.pdf')]);
-    await waitFor(() => expect(view.container.querySelector('.pill-count')?.textContent).toBe('2 pages'));
+    await waitFor(() => expect(view.container.querySelector('.pill-count')?.textContent).toBe('2 pages'), { timeout: 60_000 });
     fireEvent.click(view.getByText('Choose another file'));
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1']));
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1']), { timeout: 60_000 });
     choose(dropzone(view.container), [pdf('b.pdf')]);
-    await waitFor(() => expect(view.container.querySelector('.file-name-txt')?.textContent).toBe('b.pdf'));
+    await waitFor(() => expect(view.container.querySelector('.file-name-txt')?.textContent).toBe('b.pdf'), { timeout: 60_000 });
     view.unmount();
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2']));
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2']), { timeout: 60_000 });
   });
 
   it('is released when the open is cancelled after the file was read', async () => {
@@ -71,11 +71,11 @@ describe('the opened PDF of the conversion screen', () => {
     services.openGate = new Promise((resolve) => (open = resolve));
     const view = screen();
     choose(dropzone(view.container), [pdf('a.pdf')]);
-    await waitFor(() => expect(view.container.querySelector('.processing-hero-card')).not.toBeNull());
+    await waitFor(() => expect(view.container.querySelector('.processing-hero-card')).not.toBeNull(), { timeout: 60_000 });
     fireEvent.click(view.container.querySelector('.cancel-processing-btn')!);
     await act(async () => open());
-    await waitFor(() => expect(view.container.querySelector('.status-alert')?.textContent).toContain('Opening the PDF was cancelled.'));
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1']));
+    await waitFor(() => expect(view.container.querySelector('.status-alert')?.textContent).toContain('Opening the PDF was cancelled.'), { timeout: 60_000 });
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1']), { timeout: 60_000 });
     expect(view.container.querySelector('.file-name-txt')).toBeNull();
   });
 });
@@ -92,7 +92,7 @@ describe('a file handed to Text to PDF', () => {
     Object.defineProperty(file, 'text', { value: async () => 'Xin chào thế giới.\nSecond line.' });
     handOff([file], 'text-to-pdf');
     const view = textScreen();
-    await waitFor(() => expect(content(view).value).toBe('Xin chào thế giới.\nSecond line.'));
+    await waitFor(() => expect(content(view).value).toBe('Xin chào thế giới.\nSecond line.'), { timeout: 60_000 });
     expect(title(view).value).toBe('Converted document');
     expect(status(view)).toBeNull();
     expect(view.container.querySelector('.file-name-txt')).toBeNull();

@@ -20,19 +20,57 @@ const choices: FromPdfChoices = { wordFormat: 'doc', wordMode: 'structured', uni
 
 const fromPdfTools = ToolCatalog.filter((record) => record.category === 'convert-from' && record.id !== 'pdf-ocr').map((r) => r.id);
 
+// The format key each button hands to the service: the tool's own run where it
+// has one, the screen's choice where it offers one, else the key of its
+// generic run (DOCX for a tool the generic table does not name).
+const FORMATS: [tool: string, choices: Partial<FromPdfChoices>, format: string][] = [
+  ['pdf-to-word', { wordFormat: 'doc' }, 'doc'],
+  ['pdf-to-word', { wordFormat: 'docx' }, 'docx'],
+  ['pdf-to-powerpoint', {}, 'pptx'],
+  ['pdf-to-excel', {}, 'xlsx'],
+  ['pdf-to-excel', { button: 'csv' }, 'csv'],
+  ['pdf-to-image', {}, 'png'],
+  ['pdf-a', {}, 'pdf-a'],
+  ['pdf-to-any', { universalFormat: 'epub' }, 'epub'],
+  ['pdf-to-any', { universalFormat: 'jpg' }, 'jpg'],
+  ['pdf-to-any', { universalFormat: 'csv' }, 'csv'],
+  ['pdf-to-png', {}, 'png'],
+  ['pdf-to-svg', {}, 'svg'],
+  ['pdf-to-tiff', {}, 'tiff'],
+  ['pdf-to-docx', {}, 'docx'],
+  ['pdf-to-pptx', {}, 'pptx'],
+  ['pdf-to-xlsx', {}, 'xlsx'],
+  ['pdf-to-text', {}, 'txt'],
+  ['pdf-to-rtf', {}, 'rtf'],
+  ['pdf-to-epub', {}, 'epub'],
+  ['pdf-to-html', {}, 'html'],
+  ['pdf-to-markdown', {}, 'md'],
+  ['pdf-to-odt', {}, 'docx'],
+  ['pdf-to-ods', {}, 'docx'],
+  ['pdf-to-odp', {}, 'docx'],
+];
+
 describe('a from-PDF run', () => {
-  it.each(fromPdfTools)('%s calls the conversion service once, with its tool and the screen choices', async (tool) => {
+  it('has a format row for every from-PDF tool', () => {
+    expect([...new Set(FORMATS.map(([tool]) => tool))].sort()).toEqual([...fromPdfTools].sort());
+  });
+
+  it.each(FORMATS)('%s %j asks the conversion service once for %s, with its tool and the screen choices', async (tool, picked, format) => {
     const made = { blob: new Blob(['x']), filename: 'made.bin' };
     convertFromPdf.mockResolvedValue(made);
     const signal = new AbortController().signal;
     const report = () => {};
-    const job = fromPdfJob(tool, document, file, { ...choices, text: 'page text' });
+    const job = fromPdfJob(tool, document, file, { ...choices, ...picked, text: 'page text' });
     expect(await job.work(signal, report)).toBe(made);
     expect(convertFromPdf).toHaveBeenCalledTimes(1);
-    const [doc, format, stem, passedSignal, passedReport, options] = convertFromPdf.mock.calls[0];
-    expect([doc, stem, passedSignal, passedReport]).toEqual([document, 'Report', signal, report]);
-    expect(format).toEqual(tool === 'pdf-to-word' ? 'doc' : tool === 'pdf-to-any' ? 'epub' : expect.any(String));
-    expect(options).toEqual({ screenTool: tool, wordMode: 'structured', text: 'page text', file });
+    expect(convertFromPdf.mock.calls[0]).toEqual([
+      document,
+      format,
+      'Report',
+      signal,
+      report,
+      { screenTool: tool, wordMode: 'structured', text: 'page text', file },
+    ]);
   });
 
   it.each([

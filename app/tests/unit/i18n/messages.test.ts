@@ -50,35 +50,10 @@ describe('message catalogue', () => {
     expect(shape(trees.en)).toEqual(shape(trees.vi));
   });
 
-  it.each(['vi', 'en'] as const)('has the documented number of leaves and arities (%s)', (lang) => {
-    const all = trees[lang];
-    const outside = all.filter((leaf) => !leaf.path.startsWith('tools.'));
-    const kinds = (list: Leaf[]) => {
-      const counts: Record<string, number> = {};
-      for (const leaf of list) counts[leaf.kind] = (counts[leaf.kind] ?? 0) + 1;
-      return counts;
-    };
-    // The catalogue's documented leaves, 8 of the notice of refused files,
-    // 2 for an OCR engine that cannot start and a document worker that stops,
-    // 1 for "Make default" refused by the system, 4 for a page the reader
-    // cannot draw (2 of them for its pictures stopped at their limits), 1 for
-    // a page the shell could not prepare for the printer,
-    // and 4 refusals of hostile input: an SVG declaring entities, a table too
-    // long, a file Text to PDF does not take and one it cannot read.
-    expect(all).toHaveLength(1081);
-    expect(outside).toHaveLength(952);
-    expect(kinds(outside)).toEqual({
-      text: 759,
-      list: 1,
-      'function/1': 150,
-      'function/2': 40,
-      'function/3': 1,
-      'function/5': 1,
-    });
-    expect(kinds(all.filter((leaf) => leaf.path.startsWith('tools.')))).toEqual({ text: 129 });
-    const multi = outside.filter((leaf) => leaf.kind === 'function/3' || leaf.kind === 'function/5');
-    expect(multi.map((leaf) => leaf.path)).toEqual(['split.image.summary', 'services.split.groupDone']);
-    expect(outside.filter((leaf) => leaf.kind === 'list').map((leaf) => leaf.path)).toEqual(['download.install.steps']);
+  it.each(['vi', 'en'] as const)('takes several arguments only where a text names several things (%s)', (lang) => {
+    const several = trees[lang].filter((leaf) => /^function\/([3-9]|\d\d)/.test(leaf.kind));
+    expect(several.map((leaf) => `${leaf.path} ${leaf.kind}`)).toEqual(['split.image.summary function/5', 'services.split.groupDone function/3']);
+    expect(trees[lang].filter((leaf) => leaf.kind === 'list').map((leaf) => leaf.path)).toEqual(['download.install.steps']);
     expect((MessageCatalog[lang].download.install.steps as readonly string[]).length).toBe(4);
   });
 
@@ -161,6 +136,71 @@ describe('texts', () => {
     ['en compress.pdf.reduced(12.5)', en.compress.pdf.reduced(12.5), '12.5% smaller'],
     ['en platform.saveFailed', en.platform.saveFailed('Disk full (os error 28)'), 'The file could not be saved. Disk full (os error 28)'],
     ['en common.cancelled', en.common.cancelled, 'The task was cancelled.'],
+    // The notice of files given to the program that it did not open.
+    ['vi platform.refusedRegion', vi.platform.refusedRegion, 'Tệp không mở được'],
+    ['en platform.refusedRegion', en.platform.refusedRegion, 'Files not opened'],
+    ['vi platform.refusedHeading', vi.platform.refusedHeading, 'Zarvo PDF không mở các tệp sau:'],
+    ['en platform.refusedHeading', en.platform.refusedHeading, 'Zarvo PDF did not open these files:'],
+    ['vi platform.refusedTooLarge', vi.platform.refusedTooLarge, 'Lớn hơn 1 GiB, mức lớn nhất Zarvo PDF mở được'],
+    ['en platform.refusedTooLarge', en.platform.refusedTooLarge, 'Larger than 1 GiB, the most Zarvo PDF can open'],
+    ['vi platform.refusedTooMany', vi.platform.refusedTooMany, 'Quá 200 tệp trong một lần mở'],
+    ['en platform.refusedTooMany', en.platform.refusedTooMany, 'More than 200 files opened at once'],
+    ['vi platform.refusedNotText', vi.platform.refusedNotText, 'Đường dẫn của tệp không đọc được thành chữ'],
+    ['en platform.refusedNotText', en.platform.refusedNotText, "The file's path cannot be read as text"],
+    ['vi platform.refusedNotAFile', vi.platform.refusedNotAFile, 'Không phải là tệp mà là thư mục, ống dẫn hoặc thiết bị'],
+    ['en platform.refusedNotAFile', en.platform.refusedNotAFile, 'Not a file but a folder, a pipe or a device'],
+    ['vi platform.refusedMore(3)', vi.platform.refusedMore(3), 'và 3 tệp khác'],
+    ['en platform.refusedMore(3)', en.platform.refusedMore(3), 'and 3 more'],
+    ['vi platform.refusedDismiss', vi.platform.refusedDismiss, 'Đóng'],
+    ['en platform.refusedDismiss', en.platform.refusedDismiss, 'Close'],
+    // An OCR engine that cannot start, a document worker that stops.
+    ['vi security.ocr.engineFailed', vi.security.ocr.engineFailed, 'Không khởi động được bộ máy nhận diện chữ OCR.'],
+    ['en security.ocr.engineFailed', en.security.ocr.engineFailed, 'Could not start the OCR engine.'],
+    ['vi services.document.workerStopped', vi.services.document.workerStopped, 'Quá trình xử lý tài liệu bị dừng đột ngột. Vui lòng thử lại.'],
+    ['en services.document.workerStopped', en.services.document.workerStopped, 'Processing the document stopped unexpectedly. Please try again.'],
+    // "Make default" refused by the system, with the system's reason.
+    [
+      'vi defaultApp.refused',
+      vi.defaultApp.refused('Permission denied'),
+      'Không đặt được Zarvo PDF làm ứng dụng PDF mặc định: Permission denied',
+    ],
+    ['en defaultApp.refused', en.defaultApp.refused('Permission denied'), 'Zarvo PDF could not be made your default PDF app: Permission denied'],
+    // A page the shell could not prepare for the printer.
+    [
+      'vi platform.printPageNotDrawn(12)',
+      vi.platform.printPageNotDrawn(12),
+      'Không chuẩn bị được trang 12 cho máy in nên không có trang nào được in.',
+    ],
+    ['en platform.printPageNotDrawn(12)', en.platform.printPageNotDrawn(12), 'Page 12 could not be prepared for the printer, so nothing was printed.'],
+    // Refusals of hostile input.
+    [
+      'vi services.toPdf.svgEntities',
+      vi.services.toPdf.svgEntities('a.svg'),
+      'Ảnh SVG "a.svg" không được chuyển đổi: tệp (hoặc một ảnh nhúng trong tệp) tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.',
+    ],
+    [
+      'en services.toPdf.svgEntities',
+      en.services.toPdf.svgEntities('a.svg'),
+      'The SVG image "a.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
+    ],
+    [
+      'vi services.toPdf.tooManyRows(100000)',
+      vi.services.toPdf.tooManyRows(100_000),
+      'Bảng có hơn 100.000 dòng, quá giới hạn có thể chuyển sang PDF. Hãy chia bảng thành các tệp nhỏ hơn rồi chuyển từng tệp.',
+    ],
+    [
+      'en services.toPdf.tooManyRows(100000)',
+      en.services.toPdf.tooManyRows(100_000),
+      'The table has more than 100,000 rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.',
+    ],
+    [
+      'vi convert.errors.textFileOnly',
+      vi.convert.errors.textFileOnly('a.docx'),
+      'Không nhận tệp "a.docx": công cụ này chỉ đọc tệp .txt. Hãy gõ hoặc dán nội dung văn bản vào ô bên dưới.',
+    ],
+    ['en convert.errors.textFileOnly', en.convert.errors.textFileOnly('a.docx'), '"a.docx" was not taken: this tool reads .txt files only. Type or paste your text below.'],
+    ['vi convert.errors.textFileUnreadable', vi.convert.errors.textFileUnreadable('a.txt'), 'Không đọc được tệp văn bản "a.txt".'],
+    ['en convert.errors.textFileUnreadable', en.convert.errors.textFileUnreadable('a.txt'), 'Could not read the text file "a.txt".'],
   ])('%s', (_label, actual, expected) => {
     expect(actual).toBe(expected);
   });

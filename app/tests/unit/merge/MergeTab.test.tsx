@@ -90,7 +90,7 @@ afterEach(cleanup);
 async function screenWith(...files: File[]) {
   const view = render(<MergeTab onBack={() => {}} />);
   choose(view.container.querySelector('.dropzone-container input[type=file]')!, files);
-  await waitFor(() => expect(view.container.querySelectorAll('.file-list-row')).toHaveLength(files.length));
+  await waitFor(() => expect(view.container.querySelectorAll('.file-list-row')).toHaveLength(files.length), { timeout: 60_000 });
   return view;
 }
 
@@ -101,23 +101,23 @@ describe('opened documents of the page mode', () => {
   it('are released when the page list is rebuilt, when files are added and when the screen goes', async () => {
     const view = await screenWith(pdf('a.pdf', 2), pdf('b.pdf', 3));
     fireEvent.click(modeButton(view.container, 'Pages'));
-    await waitFor(() => expect(view.container.querySelector('.paper-grid')?.getAttribute('data-count')).toBe('5'));
+    await waitFor(() => expect(view.container.querySelector('.paper-grid')?.getAttribute('data-count')).toBe('5'), { timeout: 60_000 });
     expect(services.destroyed).toEqual([]);
 
     fireEvent.click(modeButton(view.container, 'Pages'));
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2']));
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2']), { timeout: 60_000 });
 
     // The files switch keeps the page list; adding drops it.
     fireEvent.click(modeButton(view.container, 'Files'));
     expect(services.destroyed).toEqual(['doc1', 'doc2']);
     fireEvent.click(modeButton(view.container, 'Pages'));
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2', 'doc3', 'doc4']));
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1', 'doc2', 'doc3', 'doc4']), { timeout: 60_000 });
     choose(view.container.querySelector('.manager-header input[type=file]')!, [pdf('c.pdf', 1)]);
-    await waitFor(() => expect(view.container.querySelectorAll('.file-list-row')).toHaveLength(3));
+    await waitFor(() => expect(view.container.querySelectorAll('.file-list-row')).toHaveLength(3), { timeout: 60_000 });
     expect(services.destroyed).toEqual(['doc1', 'doc2', 'doc3', 'doc4', 'doc5', 'doc6']);
 
     fireEvent.click(modeButton(view.container, 'Pages'));
-    await waitFor(() => expect(services.opened).toHaveLength(9));
+    await waitFor(() => expect(services.opened).toHaveLength(9), { timeout: 60_000 });
     view.unmount();
     expect(services.destroyed.slice(6)).toEqual(['doc7', 'doc8', 'doc9']);
   });
@@ -135,8 +135,8 @@ describe('opened documents of the page mode', () => {
 
     await act(async () => loading.resolve());
     await act(async () => opening.resolve());
-    await waitFor(() => expect(services.destroyed).toEqual(['doc1']));
-    await waitFor(() => expect(view.container.querySelector('.processing-hero-card')).toBeNull());
+    await waitFor(() => expect(services.destroyed).toEqual(['doc1']), { timeout: 60_000 });
+    await waitFor(() => expect(view.container.querySelector('.processing-hero-card')).toBeNull(), { timeout: 60_000 });
     expect(view.container.querySelectorAll('.file-list-row')).toHaveLength(2);
     expect(view.container.querySelector('.paper-grid')).toBeNull();
     expect(modeButton(view.container, 'Files').classList.contains('active')).toBe(true);

@@ -203,7 +203,7 @@ describe('updates', () => {
     const progress = vi.fn();
     let settled = false;
     void found!.install(progress, () => true).finally(() => (settled = true));
-    await vi.waitFor(() => expect(bridge.callsOf('plugin:process|restart')).toHaveLength(1));
+    await vi.waitFor(() => expect(bridge.callsOf('plugin:process|restart')).toHaveLength(1), { timeout: 60_000 });
     expect(bridge.callsOf('plugin:updater|download')[0].args).toEqual({ onEvent: expect.any(Number), rid: 7 });
     expect(progress.mock.calls.map(([p]) => p)).toEqual([
       { downloaded: 0, total: 300 },

@@ -71,11 +71,11 @@ describe('saveFile failures', () => {
     });
     let outcome: string | undefined;
     void createSaveFile(bridge)(new Blob(['x']), 'a.pdf').then((o) => (outcome = o));
-    await vi.waitFor(() => expect(dialogOf(bridge)).toHaveLength(1));
+    await vi.waitFor(() => expect(dialogOf(bridge)).toHaveLength(1), { timeout: 60_000 });
     expect(dialogOf(bridge)).toEqual([{ message, title: 'Zarvo PDF', kind: 'error' }]);
     expect(outcome).toBeUndefined();
     closeBox('Ok');
-    await vi.waitFor(() => expect(outcome).toBe('failed'));
+    await vi.waitFor(() => expect(outcome).toBe('failed'), { timeout: 60_000 });
   });
 
   it('a name with an unpaired surrogate fails before the shell is asked to save', async () => {

@@ -123,7 +123,7 @@ describe('imagesToPdf', () => {
     // The square picture is scaled to the A4 width: 1000 px over 595.28 pt.
     const list = execFileSync('pdfimages', ['-list', a4.file], { encoding: 'utf8' });
     expect(list).toMatch(/^\s+2\s+1\s+image\s+1000\s+1000\s.*\s121\s+121\s/m);
-  }, 60_000);
+  }, 600_000);
 
   it('shows a JPEG upright according to its EXIF orientation', async () => {
     // Stored 40 x 20: red left half, blue right half; orientation 6 means

@@ -144,7 +144,7 @@ describe('document worker messages', () => {
     controller.abort(reason);
     await expect(call).rejects.toBe(reason);
     const inWorker = seen.signals.at(-1)!;
-    await vi.waitFor(() => expect(inWorker.aborted).toBe(true));
+    await vi.waitFor(() => expect(inWorker.aborted).toBe(true), { timeout: 60_000 });
     expect((inWorker.reason as Error).name).toBe('AbortError');
     // The stopped worker serves the next call.
     await wait(20);
@@ -161,7 +161,7 @@ describe('document worker messages', () => {
     controller.abort();
     const failure = (await call.catch((e: unknown) => e)) as Error;
     expect(failure.name).toBe('AbortError');
-    await vi.waitFor(() => expect(workers[0].terminated).toBe(true));
+    await vi.waitFor(() => expect(workers[0].terminated).toBe(true), { timeout: 60_000 });
     await client.run('bytes', { size: 8 });
     expect(workers.map((w) => w.terminated)).toEqual([true, false]);
   });
@@ -322,7 +322,7 @@ describe('documents kept in a worker', () => {
     expect(await client.run('has', { keys: ['b'] })).toEqual({ worker: 0, held: [] });
     client.forget(['a', 'b']);
     expect(client.keptKeys()).toEqual([[], []]);
-    await vi.waitFor(() => expect(forgotten).toEqual([[], [['b']]]));
+    await vi.waitFor(() => expect(forgotten).toEqual([[], [['b']]]), { timeout: 60_000 });
     expect(await client.run('has', { keys: ['b'] }, { uses: ['b'] })).toMatchObject({ held: [] });
   });
 });

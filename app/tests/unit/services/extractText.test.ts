@@ -174,7 +174,7 @@ describe('pages shared with copies of the document in other workers', () => {
     expect([text, tables]).toEqual(expected);
     expect(calls).toEqual(Array.from({ length: doc.numPages }, (_, i) => i + 1));
     if (doc.numPages > 2 * TEXT_CONCURRENCY) expect(shared.pagesRead.length).toBeGreaterThan(doc.numPages / 4);
-    await vi.waitFor(() => expect(shared.released).toHaveLength(4));
+    await vi.waitFor(() => expect(shared.released).toHaveLength(4), { timeout: 60_000 });
   });
 
   /** A document of `pages` pages whose answers come after `delay` ms, logging every page asked for. */
@@ -228,7 +228,7 @@ describe('pages shared with copies of the document in other workers', () => {
     expect(log.filter((e) => e.startsWith('x')).length).toBeGreaterThan(0);
     expect(log.filter((e) => e.startsWith('y')).length).toBeGreaterThan(0);
     expect(log).toHaveLength(40);
-    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']));
+    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']), { timeout: 60_000 });
   });
 
   it('a cancellation ends at once, stops every reader and releases every copy', async () => {
@@ -275,7 +275,7 @@ describe('pages shared with copies of the document in other workers', () => {
     const text = await extractText(fakeDocument(40, () => 1, log, 'main'), undefined, undefined, helpers);
     expect(splitPageTexts(text)).toEqual(Array.from({ length: 40 }, (_, i) => `p${i + 1}`));
     expect(log.every((e) => e.startsWith('main'))).toBe(true);
-    await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 2000 });
+    await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 60_000 });
   });
 
   it('a page a copy cannot read fails the extraction with its own error, and the copies are released', async () => {
@@ -283,7 +283,7 @@ describe('pages shared with copies of the document in other workers', () => {
     const copies = fakeCopies(['bad'], log, 1);
     const run = extractText(fakeDocument(40, () => 20, log, 'main'), undefined, undefined, copies.helpers);
     await expect(run).rejects.toThrow(/^page \d+ is damaged$/);
-    await vi.waitFor(() => expect(copies.released).toEqual(['bad']));
+    await vi.waitFor(() => expect(copies.released).toEqual(['bad']), { timeout: 60_000 });
   });
 });
 

@@ -47,7 +47,7 @@ describe('embedding', () => {
     second.addPage().drawText('Sửa chữa', { x: 20, y: 700, font: c, size: 20 });
     const { file } = checkPdf(await second.save());
     expect(pdfText(file).trim()).toBe('Sửa chữa');
-  }, 60_000);
+  }, 600_000);
 
   it('embeds Noto Sans as subsets that keep Vietnamese text exact', async () => {
     const doc = await PDFDocument.create();

@@ -105,7 +105,7 @@ describe('readXlsxCsv', () => {
     expect(readXlsxCsv(pack({ 'xl/workbook.xml': '<workbook/>' }))).toBe('Data,Value\nNo sheet found,0');
   });
 
-  it('refuses a sheet longer than a table PDF is made of, naming the limit; blank rows do not count', { timeout: 60_000 }, () => {
+  it('refuses a sheet longer than a table PDF is made of, naming the limit; blank rows do not count', { timeout: 600_000 }, () => {
     const rows = (count: number) => '<row><c><v>7</v></c><c/></row>'.repeat(count);
     expect(readXlsxCsv(sheet(`${rows(MAX_TABLE_ROWS)}${'<row><c/></row>'.repeat(10)}`)).split('\n')).toHaveLength(MAX_TABLE_ROWS);
     expect(() => readXlsxCsv(sheet(rows(MAX_TABLE_ROWS + 1)))).toThrow(

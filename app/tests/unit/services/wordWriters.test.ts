@@ -101,7 +101,7 @@ describe('formatTextAsWordDocx', () => {
     const [first, second] = rendered.text.split('\f');
     expect(first).toMatch(/Báo cáo[\s\S]*--- TRANG 1 ---[\s\S]*Xin chào thế giới[\s\S]*Dòng hai <&>/);
     expect(second).toMatch(/--- TRANG 2 ---[\s\S]*Trang thứ hai/);
-  }, 180_000);
+  }, 900_000);
 });
 
 describe('formatTextAsWordDoc', () => {

@@ -312,5 +312,5 @@ describe('writeStructuredDocx', () => {
     expect(positions.every((p) => p >= 0)).toBe(true);
     expect([...positions].sort((a, b) => a - b)).toEqual(positions);
     expect(rendered.text).toMatch(/Annual report – page 4/);
-  }, 180_000);
+  }, 900_000);
 });

@@ -37,8 +37,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_support"))
-from webdriver_session import PRELUDE, Session, alive, check, exit_code, one_page_pdf, private_env, stop  # noqa: E402
+from webdriver_session import PRELUDE, Session, alive, check, exit_code, one_page_pdf, private_env, stop, wait_until  # noqa: E402
 
+# A hang guard for each wait for a state (a hand-over, a tab, a restart): a
+# wait ends when its state holds, so only a hang pays for it.
+GUARD_S = 120
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "app", "tests", "fixtures",
                         "generated")
 
@@ -153,16 +156,11 @@ def handover_and_save(program, env, work):
         started = time.monotonic()
         second = subprocess.Popen([program, "b.pdf", "c|d.pdf"], cwd=other, env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        code = wait_exit(second, 10)
+        code = wait_exit(second, GUARD_S)
         elapsed = time.monotonic() - started
         # Its speed is measured by bench/desktop/second_launch.sh; here only that it ends by handing over.
         check(code == 0, f"a second launch hands over and exits 0 ({code}, {elapsed:.2f} s)")
-        taken = None
-        for _ in range(50):
-            taken = drv.run("done(window.__t.taken)")
-            if isinstance(taken, list):
-                break
-            time.sleep(0.1)
+        taken = wait_until(lambda: drv.answer("done(window.__t.taken)"), lambda v: isinstance(v, list), GUARD_S)
         expected = [os.path.join(other, "b.pdf"), os.path.join(other, "c|d.pdf")]
         check(taken == expected, f"the running instance's next take answers both paths intact ({taken})")
         handles = drv.call("GET", f"/session/{drv.session}/window/handles")
@@ -198,7 +196,7 @@ def handover_and_save(program, env, work):
         check(pid is not None, "the program's process is found")
         if pid:
             os.kill(pid, signal.SIGKILL)
-            time.sleep(0.3)
+            wait_until(lambda: alive(pid), False, GUARD_S)
             third = subprocess.Popen([program, "b.pdf"], cwd=other, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             code = wait_exit(third, 4)
@@ -206,7 +204,7 @@ def handover_and_save(program, env, work):
             if code is None:
                 fourth = subprocess.Popen([program, "c|d.pdf"], cwd=other, env=env,
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                check(wait_exit(fourth, 10) == 0, "and a launch after it hands over to it")
+                check(wait_exit(fourth, GUARD_S) == 0, "and a launch after it hands over to it")
                 third.terminate()
                 if wait_exit(third, 5) is None:
                     third.kill()
@@ -246,22 +244,22 @@ def same_file_twice(program, env, work):
 
         again = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_exit(again, 10) == 0, "opening it again hands over to the running instance")
+        check(wait_exit(again, GUARD_S) == 0, "opening it again hands over to the running instance")
         time.sleep(2.0)  # the page takes opened files 400 ms after the last one, then reads them
         tabs = drv.run(tab_names())
         check(tabs == ["twenty.pdf"], f"the same file opened twice is one tab ({tabs})")
 
         other = subprocess.Popen([program, "a.pdf"], cwd=folder, env=run_env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_exit(other, 10) == 0, "opening another PDF hands over too")
-        tabs = drv.wait_for(tab_names(2), 10)
+        check(wait_exit(other, GUARD_S) == 0, "opening another PDF hands over too")
+        tabs = drv.wait_for(tab_names(2))
         check(tabs == ["twenty.pdf", "a.pdf"], f"another PDF handed over opens as a second tab ({tabs})")
 
         os.utime(path, ns=(time.time_ns(), time.time_ns() + 5_000_000_000))
         changed = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_exit(changed, 10) == 0, "opening the changed file hands over too")
-        tabs = drv.wait_for(tab_names(3), 10)
+        check(wait_exit(changed, GUARD_S) == 0, "opening the changed file hands over too")
+        tabs = drv.wait_for(tab_names(3))
         check(tabs == ["twenty.pdf", "a.pdf", "twenty.pdf"], f"the file changed on disk opens as a new tab ({tabs})")
     finally:
         drv.close()
@@ -370,10 +368,7 @@ def updates(program, env, work):
                   f"download reports its progress ({events})")
             check(good["inst"] == {"status": 200, "value": None}, f"install answers ({good['inst']})")
             check(open(installed, "rb").read() == package, "the program file is the new build")
-            for _ in range(100):
-                if os.path.exists(marker):
-                    break
-                time.sleep(0.1)
+            wait_until(lambda: os.path.exists(marker), True, GUARD_S)
             check(os.path.exists(marker), "the restart runs the new build")
         finally:
             drv.close()

@@ -171,12 +171,12 @@ def refused_files(opts, work):
                                  cwd=docs, env=run.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            code = later.wait(15)
+            code = later.wait(120)
         except subprocess.TimeoutExpired:
             later.kill()
             code = None
         check(code == 0, f"the later launch hands over ({code})")
-        text = wait_until(lambda: run.driver.run(NOTICE), lambda t: t is not None and "caf\ufffd.pdf" in t, 20)
+        text = wait_until(lambda: run.driver.answer(NOTICE), lambda t: t is not None and "caf\ufffd.pdf" in t, 120)
         check(text is not None and "caf\ufffd.pdf" in text and "huge.pdf" in text
               and ("cannot be read as text" in text or "không đọc được thành chữ" in text),
               f"the later launch's file is added to the same notice with its reason ({text})")
