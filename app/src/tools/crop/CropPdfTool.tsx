@@ -35,8 +35,9 @@ import {
 import { cropReducer, cropRequest, initialCropState, remainingPages } from './cropState';
 import { errorText } from '../../utils/errorText';
 
-/** A strip card's height and the space between cards, in px, until a card is measured. */
-const STRIP_CARD_GUESS = { height: 160, gap: 10 };
+type StripAxis = 'y' | 'x';
+/** A strip card's length along the strip and the space between cards, in px, until a card is measured. */
+const STRIP_CARD_GUESS: { axis: StripAxis; length: number; gap: number } = { axis: 'y', length: 160, gap: 10 };
 /** Cards this far beyond the visible part of a long strip are in the page. */
 const STRIP_MARGIN_PX = 1200;
 
@@ -67,13 +68,14 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
   const { deleted } = state;
   const remaining = useMemo(() => remainingPages({ pageCount, deleted }), [pageCount, deleted]);
 
-  // A long strip holds only the cards near its visible part.
+  // A long strip holds only the cards near its visible part. It runs down
+  // beside the page, or across above it in a narrow window.
   const stripRef = useRef<HTMLDivElement>(null);
   const [stripCard, setStripCard] = useState(STRIP_CARD_GUESS);
   const stripLayout = useMemo(
     () =>
       document && remaining.length >= GRID_WINDOWED_FROM_ITEMS
-        ? columnLayout(remaining.length, () => ({ width: 0, height: stripCard.height }), stripCard.gap)
+        ? columnLayout(remaining.length, () => ({ width: 0, height: stripCard.length }), stripCard.gap)
         : null,
     [document, remaining.length, stripCard],
   );
@@ -85,16 +87,37 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     windowKey: document,
     startItem: 1,
     margin: STRIP_MARGIN_PX,
+    axis: stripCard.axis,
   });
   const stripWindowed = stripLayout !== null;
-  useLayoutEffect(() => {
-    if (!stripWindowed || !stripRef.current) return;
+  const measureStrip = useCallback(() => {
     const strip = stripRef.current;
-    const sample = strip.querySelector<HTMLElement>('.crop-thumb-item:not(.active)');
-    if (!sample) return;
-    const measured = { height: sample.offsetHeight, gap: parseFloat(getComputedStyle(strip).rowGap) || 0 };
-    if (measured.height > 0) setStripCard((known) => (known.height === measured.height && known.gap === measured.gap ? known : measured));
+    const sample = strip?.querySelector<HTMLElement>('.crop-thumb-item:not(.active)');
+    if (!strip || !sample) return;
+    const style = getComputedStyle(strip);
+    const axis: StripAxis = style.flexDirection.startsWith('row') ? 'x' : 'y';
+    const measured = {
+      axis,
+      length: axis === 'x' ? sample.offsetWidth : sample.offsetHeight,
+      gap: parseFloat(axis === 'x' ? style.columnGap : style.rowGap) || 0,
+    };
+    if (measured.length > 0) {
+      setStripCard((known) =>
+        known.axis === measured.axis && known.length === measured.length && known.gap === measured.gap ? known : measured,
+      );
+    }
+  }, []);
+  useLayoutEffect(() => {
+    if (stripWindowed) measureStrip();
   });
+  useEffect(() => {
+    const strip = stripRef.current;
+    if (!stripWindowed || !strip || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measureStrip);
+    observer.observe(strip);
+    return () => observer.disconnect();
+  }, [stripWindowed, measureStrip]);
+  const spacerStyle = (length: number) => (stripCard.axis === 'x' ? { width: `${length}px` } : { height: `${length}px` });
   const stripFirst = stripShown ? stripShown.first - 1 : 0;
   const stripPages = stripShown ? remaining.slice(stripFirst, stripShown.last) : remaining;
 
@@ -320,7 +343,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
           </div>
           <div className="crop-thumbnails-list" ref={stripRef}>
             {stripShown && stripShown.first > 1 && (
-              <div className="crop-thumbs-spacer" aria-hidden="true" style={{ height: `${stripShown.before}px` }} />
+              <div className="crop-thumbs-spacer" aria-hidden="true" style={spacerStyle(stripShown.before)} />
             )}
             {document &&
               stripPages.map((page) => (
@@ -356,7 +379,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
                 </div>
               ))}
             {stripShown && stripShown.last < remaining.length && (
-              <div className="crop-thumbs-spacer" aria-hidden="true" style={{ height: `${stripShown.after}px` }} />
+              <div className="crop-thumbs-spacer" aria-hidden="true" style={spacerStyle(stripShown.after)} />
             )}
           </div>
         </div>
