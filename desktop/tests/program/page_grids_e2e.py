@@ -172,8 +172,14 @@ class Grids:
         return self.js("done(window.__stall ? Math.round(Math.max(window.__stall.worst, performance.now() - window.__stall.last)) : null)")
 
     def open_tool(self):
-        self.js("history.pushState(null, '', '/' + args[0]); dispatchEvent(new PopStateEvent('popstate')); done(true)", self.tool)
-        return self.wait("done(!!document.querySelector('.dropzone-container input[type=file]'))", True, 60)
+        """Goes to the tool's address (again until the application, once started, shows the tool's drop zone)."""
+        go = """
+          if (!document.querySelector('.dropzone-container input[type=file]')) {
+            history.pushState(null, '', '/' + args[0]);
+            dispatchEvent(new PopStateEvent('popstate'));
+          }
+          setTimeout(() => done(!!document.querySelector('.dropzone-container input[type=file]')), 500);"""
+        return wait_until(lambda: self.js(go, self.tool), True, 120, 0.5)
 
     def hand_over(self, path, selector=".dropzone-container input[type=file]"):
         """Gives the file to the screen's picker as a person's choice would; the stall probe starts after the bytes are in the page."""
