@@ -60,7 +60,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
         if (side === 'after') classes.push('drop-after');
         const label = m.pages.page(position + 1);
         return (
-          <div key={item.id} className={classes.join(' ')} data-reorder-index={position} {...itemHandlers}>
+          <div key={item.id} className={classes.join(' ')} data-reorder-index={position} data-page-id={item.id} {...itemHandlers}>
             <div className="paper-sheet" title={m.pages.dragHint}>
               {source && (
                 <LazyPdfThumbnail

@@ -18,11 +18,13 @@ import argparse
 import base64
 import glob
 import os
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
@@ -110,11 +112,11 @@ GRIDS = {
                   delete=".split-page-hover-actions button.danger", scroller=".zarvo-main-area"),
     "extract-pages": dict(card=".split-cut-page", nth='[data-page-id="source-page-{n}"]',
                           delete=".split-page-hover-actions button.danger", scroller=".zarvo-main-area"),
-    "organize": dict(card=".paper-page-item", nth='.paper-page-item[data-reorder-index="{i}"]',
+    "organize": dict(card=".paper-page-item", nth='.paper-page-item[data-page-id^="page-{n}-"]',
                      delete=".sheet-action-btn.danger", scroller=".zarvo-main-area"),
     "delete-pages": dict(card=".delete-page-card", nth='.delete-page-card[data-page-id^="page-{n}-"]',
                          delete=".delete-page-trash", scroller=".zarvo-main-area"),
-    "merge": dict(card=".paper-page-item", nth='.paper-page-item[data-reorder-index="{i}"]',
+    "merge": dict(card=".paper-page-item", nth='.paper-page-item[data-page-id="p0-{i}"]',
                   delete=".sheet-action-btn.danger", scroller=".zarvo-main-area"),
     "crop-pdf": dict(card=".crop-thumb-item", nth='.crop-thumb-item[data-page="{n}"]',
                      delete=".crop-thumb-delete-btn", scroller=".crop-thumbnails-list"),
@@ -131,11 +133,11 @@ window.__stallTimer = setInterval(() => {
 done(true);"""
 
 HAND_OVER = """
-const [name, selector] = args;
+const [selector] = args;
 const input = document.querySelector(selector);
 if (!input) { done(null); } else {
   const list = new DataTransfer();
-  list.items.add(new File(window.__feed, name, { type: 'application/pdf' }));
+  for (const file of window.__feed) list.items.add(new File(file.parts, file.name, { type: file.type }));
   window.__feed = null;
   input.files = list.files;
   input.dispatchEvent(new Event('change', { bubbles: true }));
@@ -150,7 +152,7 @@ class Grids:
         self.run = run
         self.drv = drv
         self.tool = tool
-        self.grid = GRIDS[tool]
+        self.grid = GRIDS.get(tool)
         self.program = drv.program_pid()
 
     def js(self, script, *args, timeout=60):
@@ -181,17 +183,22 @@ class Grids:
           setTimeout(() => done(!!document.querySelector('.dropzone-container input[type=file]')), 500);"""
         return wait_until(lambda: self.js(go, self.tool), True, 120, 0.5)
 
-    def hand_over(self, path, selector=".dropzone-container input[type=file]"):
-        """Gives the file to the screen's picker as a person's choice would; the stall probe starts after the bytes are in the page."""
-        with open(path, "rb") as f:
-            data = f.read()
+    def hand_over(self, files, selector=".dropzone-container input[type=file]"):
+        """Gives the files (a path, or (name, bytes, type) triples) to the screen's picker as a person's
+        choice would; the stall probe starts once their bytes are in the page."""
+        if isinstance(files, str):
+            with open(files, "rb") as f:
+                files = [(os.path.basename(files), f.read(), "application/pdf")]
         self.js("window.__feed = []; done(true)")
         chunk = 3 * (1 << 19)
-        for start in range(0, len(data), chunk):
-            piece = base64.b64encode(data[start:start + chunk]).decode()
-            self.js("window.__feed.push(Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0))); done(true)", piece)
+        for name, data, kind in files:
+            self.js("window.__feed.push({ name: args[0], type: args[1], parts: [] }); done(true)", name, kind)
+            for start in range(0, len(data), chunk):
+                piece = base64.b64encode(data[start:start + chunk]).decode()
+                self.js("window.__feed[window.__feed.length - 1].parts.push(Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0))); done(true)",
+                        piece)
         self.js(STALL_PROBE)
-        return self.js(HAND_OVER, os.path.basename(path), selector)
+        return self.js(HAND_OVER, selector)
 
     def count(self):
         return self.js("done(document.querySelectorAll(args[0]).length)", self.grid["card"])
@@ -252,23 +259,47 @@ def load(g, path, pages):
 
 
 def walk(g, pages):
-    """The grid's cards at the top and at the end; the last card deleted."""
+    """The grid's cards at the top and at the end; the last card deleted by its button."""
     shown = g.count() or 0
     check(0 < shown < 400, f"{g.tool}: the grid holds the cards near the view only ({shown} of {pages})")
     check(g.reach(pages), f"{g.tool}: the end of the grid is reached and page {pages}'s card drawn")
     check(g.delete(pages), f"{g.tool}: page {pages}'s card has a delete button")
     gone = wait_until(lambda: g.has(g.card(pages)), False, STEP_SECONDS, 0.5)
-    if g.tool in ("organize", "merge"):
-        gone = not gone and g.has(g.card(pages - 1))
-    else:
-        gone = not gone
-    check(gone, f"{g.tool}: page {pages}'s card is gone")
+    check(gone is False and g.has(g.card(pages - 1)), f"{g.tool}: page {pages}'s card is gone, page {pages - 1}'s is there")
     check(g.reach(1), f"{g.tool}: back at the top, page 1's card is drawn")
 
 
-def make_output(g, pages):
-    """An edit of the grid's own beside the deletion, the output saved and judged."""
-    left = pages - 1
+def click_rightmost(g):
+    """The delete button of the last card of the grid's first row, pressed at its centre by a real
+    click with the card under the pointer; answers the page deleted (None when the row has fewer than four cards)."""
+    found = g.js("""
+      const cards = [...document.querySelectorAll(args[0])];
+      const top = cards.length ? cards[0].getBoundingClientRect().top : 0;
+      const row = cards.filter((c) => Math.abs(c.getBoundingClientRect().top - top) < 2);
+      const card = row[row.length - 1];
+      const button = card && card.querySelector(args[1]);
+      if (!button || row.length < 4) { done(null); return; }
+      const c = card.getBoundingClientRect(), b = button.getBoundingClientRect();
+      done({ index: row.length, card: [c.left + c.width / 2, c.top + c.height / 2], button: [b.left + b.width / 2, b.top + b.height / 2] });""",
+                 g.grid["card"], g.grid["delete"])
+    if not found:
+        return None
+    page = found["index"]
+    origin = window_origin()
+    xdo("mousemove", int(origin[0] + found["card"][0]), int(origin[1] + found["card"][1]))
+    time.sleep(0.5)  # the card's buttons show while the pointer is over it
+    xdo("mousemove", int(origin[0] + found["button"][0]), int(origin[1] + found["button"][1]))
+    time.sleep(0.5)
+    xdo("click", 1)
+    gone = wait_until(lambda: g.has(g.card(page)), False, 30, 0.5)
+    check(gone is False, f"{g.tool}: a real click at the centre of page {page}'s delete button, last of the first row, deletes it")
+    return page
+
+
+def make_output(g, pages, clicked):
+    """An edit of the grid's own beside the deletions (the last page, and `clicked` when not None), the output saved and judged."""
+    left = pages - 1 - (clicked is not None)
+    last = pages - 1
     tool = g.tool
     if tool == "split":
         g.js("""const box = document.querySelector('.split-checkbox-label input'); box.click();
@@ -282,7 +313,7 @@ def make_output(g, pages):
             z.extractall(folder)
         parts = sorted(glob.glob(os.path.join(folder, "*.pdf")))
         counts = [pdf_pages(p) for p in parts]
-        check(sorted(counts) == [999, 1000, 1000] and all(qpdf_ok(p) for p in parts),
+        check(sorted(counts) == sorted([1000, 1000, left - 2000]) and all(qpdf_ok(p) for p in parts),
               f"split: cut every 1000 pages, {left} pages make three good PDFs ({counts})")
         return
     if tool == "extract-pages":
@@ -303,8 +334,8 @@ def make_output(g, pages):
             g.click(".manager-footer .btn-primary")
         saved = g.download(f"{tool}.pdf")
         check(pdf_pages(saved) == left and qpdf_ok(saved), f"{tool}: a good PDF of {left} pages ({pdf_pages(saved)})")
-        check(rotation_of(saved, 1) == 90 and text_of(saved, left) == f"Manual page {left}",
-              f"{tool}: page 1 turned, the last page is page {left} ({rotation_of(saved, 1)}, {text_of(saved, left)!r})")
+        check(rotation_of(saved, 1) == 90 and text_of(saved, left) == f"Manual page {last}",
+              f"{tool}: page 1 turned, the last page is page {last} ({rotation_of(saved, 1)}, {text_of(saved, left)!r})")
         return
     if tool == "delete-pages":
         g.delete(2)
@@ -346,7 +377,7 @@ def grid_case(opts, tool, path, pages):
                 print(f"     {tool}, {pages} pages: first card after {time.monotonic() - started:.1f} s", flush=True)
                 walk(g, pages)
                 if pages <= MANUAL_PAGES:
-                    make_output(g, pages)
+                    make_output(g, pages, click_rightmost(g))
             stall = g.stall()
             peak = g.peak()
             print(f"     {tool}, {pages} pages: web process peak {peak:.0f} MiB, longest stall {stall} ms; "
@@ -358,33 +389,62 @@ def grid_case(opts, tool, path, pages):
             run.stop_program(g.program)
 
 
-# The strips whose cards have a delete button, and how many pages make them scroll.
-STRIPS = {"crop-pdf": 6}
+def png(width, height, rgb):
+    """A plain RGB PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+# The scrolling strips and lists whose cards have a delete or remove button:
+# the tool, its files, its cards, their button and the scrolling area.
+STRIPS = {
+    "crop-pdf": dict(card=".crop-thumb-item", button=".crop-thumb-delete-btn", scroller=".crop-thumbnails-list"),
+    "image-to-pdf": dict(card=".image-thumb-card", button=".thumb-remove-btn", scroller=".images-thumb-grid"),
+}
 
 
 def strip_clicks(opts, folder):
-    """Each delete button of a scrolling strip, pressed at its centre by a real click."""
+    """In each strip that scrolls, the button of the last card of its first row pressed at its centre by a real click, twice."""
     path = os.path.join(folder, "six.pdf")
     manual_pdf(path, 6)
-    for tool in STRIPS:
+    pictures = [(f"picture-{i:02}.png", png(120, 90, (40 + 7 * i, 90, 160)), "image/png") for i in range(30)]
+    for tool, strip in STRIPS.items():
         with ProgramRun(f"zarvo-strip-{tool}-") as run:
             drv = run.start(opts)
             drv.wait_loaded()
             g = Grids(run, drv, tool)
             try:
-                load(g, path, 6)
-                scrolls = g.js("const a = document.querySelector(args[0]); done(a.scrollHeight > a.clientHeight)", g.grid["scroller"])
-                check(scrolls, f"{tool}: six pages make the strip scroll")
-                origin = window_origin()
-                for n in (1, 2):
-                    rect = g.js("""const b = document.querySelector(args[0] + ' ' + args[1]); const r = b.getBoundingClientRect();
-                                   done([r.left + r.width / 2, r.top + r.height / 2])""", g.card(n), g.grid["delete"])
-                    x, y = int(origin[0] + rect[0]), int(origin[1] + rect[1])
-                    xdo("mousemove", x, y)
-                    time.sleep(0.5)  # the button shows while the pointer is over its card
+                check(g.open_tool(), f"{tool}: the screen opens")
+                if tool == "crop-pdf":
+                    g.hand_over([(os.path.basename(path), open(path, "rb").read(), "application/pdf")])
+                else:
+                    g.hand_over(pictures)
+                count = lambda: g.js("done(document.querySelectorAll(args[0]).length)", strip["card"])
+                total = wait_until(count, lambda n: (n or 0) > 0, LOAD_SECONDS, 0.5) or 0
+                scrolls = g.wait("const a = document.querySelector(args[0]); done(!!a && a.scrollHeight > a.clientHeight)", True, 60,
+                                 strip["scroller"])
+                check(scrolls, f"{tool}: {total} cards make the strip scroll")
+                for turn in range(2):
+                    found = g.js("""
+                      const cards = [...document.querySelectorAll(args[0])];
+                      const top = cards[0].getBoundingClientRect().top;
+                      const row = cards.filter((c) => Math.abs(c.getBoundingClientRect().top - top) < 2);
+                      const card = row[row.length - 1], b = card.querySelector(args[1]).getBoundingClientRect();
+                      const c = card.getBoundingClientRect();
+                      done({ card: [c.left + c.width / 2, c.top + c.height / 2], button: [b.left + b.width / 2, b.top + b.height / 2] });""",
+                                 strip["card"], strip["button"])
+                    origin = window_origin()
+                    xdo("mousemove", int(origin[0] + found["card"][0]), int(origin[1] + found["card"][1]))
+                    time.sleep(0.5)  # a card's button may show only while the pointer is over the card
+                    xdo("mousemove", int(origin[0] + found["button"][0]), int(origin[1] + found["button"][1]))
+                    time.sleep(0.5)
                     xdo("click", 1)
-                    gone = wait_until(lambda: g.has(g.card(n)), False, 30, 0.5)
-                    check(gone is False, f"{tool}: a real click at the centre of page {n}'s delete button deletes the page")
+                    after = wait_until(count, total - 1 - turn, 30, 0.5)
+                    check(after == total - 1 - turn,
+                          f"{tool}: a real click at the centre of the delete button of the first row's last card removes it ({after} of {total})")
             finally:
                 run.stop_program(g.program)
 
