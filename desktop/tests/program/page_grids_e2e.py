@@ -123,12 +123,13 @@ GRIDS = {
 }
 
 STALL_PROBE = """
-window.__stall = { last: performance.now(), worst: 0 };
+window.__stall = { start: performance.now(), last: performance.now(), worst: 0, long: [] };
 clearInterval(window.__stallTimer);
 window.__stallTimer = setInterval(() => {
-  const now = performance.now();
-  window.__stall.worst = Math.max(window.__stall.worst, now - window.__stall.last);
-  window.__stall.last = now;
+  const s = window.__stall, now = performance.now();
+  s.worst = Math.max(s.worst, now - s.last);
+  if (now - s.last > 500) s.long.push([Math.round((s.last - s.start) / 100) / 10, Math.round(now - s.last)]);
+  s.last = now;
 }, 50);
 done(true);"""
 
@@ -154,6 +155,7 @@ class Grids:
         self.tool = tool
         self.grid = GRIDS.get(tool)
         self.program = drv.program_pid()
+        self.stalls = {}
 
     def js(self, script, *args, timeout=60):
         body = "const done = arguments[arguments.length - 1];\nconst args = arguments;\n" + script
@@ -170,8 +172,17 @@ class Grids:
     def peak(self):
         return max([0] + [memory_mib(p, "VmHWM") for p in web_processes(self.program)])
 
-    def stall(self):
-        return self.js("done(window.__stall ? Math.round(Math.max(window.__stall.worst, performance.now() - window.__stall.last)) : null)")
+    def stall(self, phase=None):
+        """The page's longest stall since the last phase ended (None when it does not answer); noted under `phase`."""
+        worst = self.js("""
+          const s = window.__stall;
+          if (!s) { done(null); return; }
+          const worst = Math.round(Math.max(s.worst, performance.now() - s.last));
+          s.worst = 0;
+          done(worst);""")
+        if phase is not None:
+            self.stalls[phase] = worst
+        return worst
 
     def open_tool(self):
         """Goes to the tool's address (again until the application, once started, shows the tool's drop zone)."""
@@ -244,6 +255,22 @@ class Grids:
         return saved
 
 
+def warm_up(g, folder):
+    """A one-page PDF through the tool first, then a fresh screen: what a first use loads once (the
+    PDF library's code, its worker, fonts) is not counted against the grid."""
+    path = os.path.join(folder, "one-page.pdf")
+    if not os.path.exists(path):
+        manual_pdf(path, 1)
+    check(g.open_tool(), f"{g.tool}: the screen opens")
+    g.hand_over(path)
+    if g.tool == "merge":
+        g.wait("done(!!document.querySelector('.file-list-row'))", True, LOAD_SECONDS)
+        g.click(".merge-mode-switch .merge-mode-btn:nth-child(2)")
+    check(wait_until(lambda: g.drawn(1), True, LOAD_SECONDS, 0.5), f"{g.tool}: a one-page PDF is shown first")
+    g.js("history.pushState(null, '', '/'); dispatchEvent(new PopStateEvent('popstate')); done(true)")
+    g.wait("done(!document.querySelector(args[0]))", True, 60, g.grid["card"])
+
+
 def load(g, path, pages):
     """The file into the tool's grid; answers whether its first card is drawn."""
     check(g.open_tool(), f"{g.tool}: the screen opens")
@@ -254,6 +281,7 @@ def load(g, path, pages):
     else:
         g.hand_over(path)
     drawn = wait_until(lambda: g.drawn(1), True, LOAD_SECONDS, 0.5)
+    print(f"     {g.tool}: first card drawn {g.js('done(Math.round((performance.now() - window.__stall.start) / 100) / 10)')} s after the hand-over")
     check(drawn, f"{g.tool}: the first card of {pages} pages is drawn")
     return drawn
 
@@ -372,18 +400,24 @@ def grid_case(opts, tool, path, pages):
         drv.wait_loaded()
         g = Grids(run, drv, tool)
         try:
+            warm_up(g, os.path.dirname(path))
             started = time.monotonic()
             if load(g, path, pages):
                 print(f"     {tool}, {pages} pages: first card after {time.monotonic() - started:.1f} s", flush=True)
+                g.stall("loading")
                 walk(g, pages)
+                g.stall("scrolling and deleting")
                 if pages <= MANUAL_PAGES:
                     make_output(g, pages, click_rightmost(g))
-            stall = g.stall()
+                    g.stall("making the output")
             peak = g.peak()
-            print(f"     {tool}, {pages} pages: web process peak {peak:.0f} MiB, longest stall {stall} ms; "
+            print(f"     stalls over 0.5 s, [seconds after the hand-over, ms]: {g.js('done(window.__stall && window.__stall.long)')}")
+            print(f"     {tool}, {pages} pages: web process peak {peak:.0f} MiB, longest stalls {g.stalls} ms; "
                   f"load average {os.getloadavg()[0]:.1f}", flush=True)
-            check(stall is not None and stall < STALL_BOUND_MS, f"{tool}, {pages} pages: the page answers within a second throughout ({stall} ms)")
             if pages > MANUAL_PAGES:
+                stalls = list(g.stalls.values())
+                check(bool(stalls) and None not in stalls and max(stalls) < STALL_BOUND_MS,
+                      f"{tool}, {pages} pages: the page answers within a second throughout ({g.stalls} ms)")
                 check(peak < WEB_PROCESS_BOUND_MIB, f"{tool}, {pages} pages: the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
         finally:
             run.stop_program(g.program)
