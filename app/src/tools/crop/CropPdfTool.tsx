@@ -79,7 +79,8 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         : null,
     [document, remaining.length, stripCard],
   );
-  const stripColumn = useCallback((strip: HTMLElement) => strip, []);
+  // The strip scrolls its own cards: the column starts where its first child does.
+  const stripColumn = useCallback((strip: HTMLElement) => strip.firstElementChild, []);
   const { shown: stripShown } = useColumnWindow({
     scrollerRef: stripRef,
     columnOf: stripColumn,
