@@ -1,10 +1,11 @@
-import type { ReactNode } from 'react';
+import { useCallback, type ReactNode } from 'react';
 import { ArrowLeft, ArrowRight, Copy, RotateCcw, RotateCw, Trash } from 'lucide-react';
 import { useI18n } from '../i18n/useI18n';
 import type { OpenedPdfDocument } from '../services/pdfDocument';
 import { LazyPdfThumbnail } from './LazyPdfThumbnail';
 import type { MoveDirection, PageItem } from './pageItems';
 import { useReorder } from './useReorder';
+import { GridSpacer, useGridWindow } from './useGridWindow';
 
 export interface PageGridProps {
   pages: readonly PageItem[];
@@ -31,9 +32,26 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
     onReorder,
   });
 
+  // A long grid holds only the cards near its visible part (the one being dragged too).
+  const { bindGrid, slice } = useGridWindow({
+    count: pages.length,
+    windowKey: documents[0] ?? null,
+    cardSelector: '.paper-page-item',
+    pinned: draggingIndex,
+  });
+  const bind = useCallback(
+    (element: HTMLDivElement | null) => {
+      bindContainer(element);
+      bindGrid(element);
+    },
+    [bindContainer, bindGrid],
+  );
+
   return (
-    <div className="paper-grid" ref={bindContainer}>
-      {pages.map((item, position) => {
+    <div className="paper-grid" ref={bind}>
+      <GridSpacer height={slice.before} />
+      {pages.slice(slice.start, slice.end).map((item, offset) => {
+        const position = slice.start + offset;
         const source = documents[item.sourceIndex ?? 0];
         const side = dropSide(position);
         const classes = ['paper-page-item'];
@@ -42,7 +60,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
         if (side === 'after') classes.push('drop-after');
         const label = m.pages.page(position + 1);
         return (
-          <div key={item.id} className={classes.join(' ')} data-reorder-index={position} {...itemHandlers}>
+          <div key={item.id} className={classes.join(' ')} data-reorder-index={position} data-page-id={item.id} {...itemHandlers}>
             <div className="paper-sheet" title={m.pages.dragHint}>
               {source && (
                 <LazyPdfThumbnail
@@ -104,6 +122,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
           </div>
         );
       })}
+      <GridSpacer height={slice.after} />
     </div>
   );
 }

@@ -1,12 +1,15 @@
-import { useCallback, useEffect, useReducer, useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { ChevronLeft, ChevronRight, Crop, FileText, LoaderCircle, RotateCcw, Trash2, ZoomIn, ZoomOut } from 'lucide-react';
 import { acceptFor } from '../../catalog/fileTypes';
 import type { ToolId } from '../../catalog/toolCatalog';
+import { columnLayout } from '../../frame/columnWindow';
 import { FileDropzone } from '../../frame/FileDropzone';
+import { GRID_WINDOWED_FROM_ITEMS } from '../../frame/gridWindow';
 import { IconButton } from '../../frame/IconButton';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { ToolResult } from '../../frame/ToolResult';
+import { useColumnWindow } from '../../frame/useColumnWindow';
 import { useHandoff } from '../../frame/useHandoff';
 import { useTask } from '../../frame/useTask';
 import { currentMessages } from '../../i18n/language';
@@ -32,6 +35,12 @@ import {
 import { cropReducer, cropRequest, initialCropState, remainingPages } from './cropState';
 import { errorText } from '../../utils/errorText';
 
+type StripAxis = 'y' | 'x';
+/** A strip card's length along the strip and the space between cards, in px, until a card is measured. */
+const STRIP_CARD_GUESS: { axis: StripAxis; length: number; gap: number } = { axis: 'y', length: 160, gap: 10 };
+/** Cards this far beyond the visible part of a long strip are in the page. */
+const STRIP_MARGIN_PX = 1200;
+
 interface Drag {
   mode: DragMode;
   /** Canvas pixels for `create`, window pixels otherwise. */
@@ -56,7 +65,62 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
     };
   }, [document]);
 
-  const remaining = remainingPages(state);
+  const { deleted } = state;
+  const remaining = useMemo(() => remainingPages({ pageCount, deleted }), [pageCount, deleted]);
+
+  // A long strip holds only the cards near its visible part. It runs down
+  // beside the page, or across above it in a narrow window.
+  const stripRef = useRef<HTMLDivElement>(null);
+  const [stripCard, setStripCard] = useState(STRIP_CARD_GUESS);
+  const stripLayout = useMemo(
+    () =>
+      document && remaining.length >= GRID_WINDOWED_FROM_ITEMS
+        ? columnLayout(remaining.length, () => ({ width: 0, height: stripCard.length }), stripCard.gap)
+        : null,
+    [document, remaining.length, stripCard],
+  );
+  // The strip scrolls its own cards: the column starts where its first child does.
+  const stripColumn = useCallback((strip: HTMLElement) => strip.firstElementChild, []);
+  const { shown: stripShown } = useColumnWindow({
+    scrollerRef: stripRef,
+    columnOf: stripColumn,
+    layout: stripLayout,
+    windowKey: document,
+    startItem: 1,
+    margin: STRIP_MARGIN_PX,
+    axis: stripCard.axis,
+  });
+  const stripWindowed = stripLayout !== null;
+  const measureStrip = useCallback(() => {
+    const strip = stripRef.current;
+    const sample = strip?.querySelector<HTMLElement>('.crop-thumb-item:not(.active)');
+    if (!strip || !sample) return;
+    const style = getComputedStyle(strip);
+    const axis: StripAxis = style.flexDirection.startsWith('row') ? 'x' : 'y';
+    const measured = {
+      axis,
+      length: axis === 'x' ? sample.offsetWidth : sample.offsetHeight,
+      gap: parseFloat(axis === 'x' ? style.columnGap : style.rowGap) || 0,
+    };
+    if (measured.length > 0) {
+      setStripCard((known) =>
+        known.axis === measured.axis && known.length === measured.length && known.gap === measured.gap ? known : measured,
+      );
+    }
+  }, []);
+  useLayoutEffect(() => {
+    if (stripWindowed) measureStrip();
+  });
+  useEffect(() => {
+    const strip = stripRef.current;
+    if (!stripWindowed || !strip || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measureStrip);
+    observer.observe(strip);
+    return () => observer.disconnect();
+  }, [stripWindowed, measureStrip]);
+  const spacerStyle = (length: number) => (stripCard.axis === 'x' ? { width: `${length}px` } : { height: `${length}px` });
+  const stripFirst = stripShown ? stripShown.first - 1 : 0;
+  const stripPages = stripShown ? remaining.slice(stripFirst, stripShown.last) : remaining;
 
   const load = useCallback(
     async (files: File[]) => {
@@ -278,9 +342,12 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
             <span>{m.crop.thumbnails.heading}</span>
             <span className="crop-thumbnails-count">{remaining.length}</span>
           </div>
-          <div className="crop-thumbnails-list">
+          <div className="crop-thumbnails-list" ref={stripRef}>
+            {stripShown && stripShown.first > 1 && (
+              <div className="crop-thumbs-spacer" aria-hidden="true" style={spacerStyle(stripShown.before)} />
+            )}
             {document &&
-              remaining.map((page) => (
+              stripPages.map((page) => (
                 <div
                   key={page}
                   className={page === current ? 'crop-thumb-item active' : 'crop-thumb-item'}
@@ -312,6 +379,9 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
                   <span className="crop-thumb-label">{m.crop.thumbnails.pageBadge(page)}</span>
                 </div>
               ))}
+            {stripShown && stripShown.last < remaining.length && (
+              <div className="crop-thumbs-spacer" aria-hidden="true" style={spacerStyle(stripShown.after)} />
+            )}
           </div>
         </div>
         <div className="crop-stage-container" ref={stageRef}>

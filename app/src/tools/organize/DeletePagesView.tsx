@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type MouseEvent } from 'react';
 import { Redo2, RotateCcw, RotateCw, Trash, Trash2, Undo2 } from 'lucide-react';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { rotatePageItem, samePageItems, type PageItem } from '../../frame/pageItems';
+import { GridSpacer, useGridWindow } from '../../frame/useGridWindow';
 import { useI18n } from '../../i18n/useI18n';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import {
@@ -94,6 +95,9 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
     setStatus(t.deletedOne(position + 1));
   };
 
+  // A long grid holds only the cards near its visible part.
+  const { bindGrid, slice } = useGridWindow({ count: present.length, windowKey: pdf, cardSelector: '.delete-page-card' });
+
   const selectAllRef = useRef<HTMLInputElement>(null);
   useEffect(() => {
     if (selectAllRef.current) selectAllRef.current.indeterminate = state === 'some';
@@ -158,20 +162,22 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
           {status}
         </span>
       </div>
-      <div className="delete-page-grid">
-        {present.map((item, position) => (
+      <div className="delete-page-grid" ref={bindGrid}>
+        <GridSpacer height={slice.before} />
+        {present.slice(slice.start, slice.end).map((item, offset) => (
           <DeletePageCard
             key={item.id}
             item={item}
-            position={position}
+            position={slice.start + offset}
             document={pdf}
             selected={selected.has(item.id)}
             onlyOne={onlyOne}
             onToggle={toggle}
-            onRotate={(delta) => change(rotatePageItem(present, position, delta))}
-            onDelete={() => removeOne(position)}
+            onRotate={(delta) => change(rotatePageItem(present, slice.start + offset, delta))}
+            onDelete={() => removeOne(slice.start + offset)}
           />
         ))}
+        <GridSpacer height={slice.after} />
       </div>
     </>
   );

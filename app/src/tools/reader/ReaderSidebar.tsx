@@ -5,9 +5,9 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState, type KeyboardE
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { useI18n } from '../../i18n/useI18n';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
-import { columnLayout, WINDOWED_FROM_ITEMS } from './columnWindow';
+import { columnLayout, WINDOWED_FROM_ITEMS } from '../../frame/columnWindow';
 import type { ReaderBookmark } from './readerDocument';
-import { useColumnWindow } from './useColumnWindow';
+import { useColumnWindow } from '../../frame/useColumnWindow';
 
 export type SidebarView = 'thumbnails' | 'bookmarks';
 

@@ -7,12 +7,12 @@ import { fittingScale, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
-import { columnLayout, WINDOWED_FROM_ITEMS, type ShownWindow } from './columnWindow';
+import { columnLayout, WINDOWED_FROM_ITEMS, type ShownWindow } from '../../frame/columnWindow';
 import { canvasPixelRatio, pageSizeAt, sheetBox } from './pageGeometry';
 import { mostVisiblePage } from './pageTracking';
 import { loadedReaderPdf, loadReaderPdf } from './readerPdfLoader';
 import { fitWidthZoom } from './readerZoom';
-import { useColumnWindow } from './useColumnWindow';
+import { useColumnWindow } from '../../frame/useColumnWindow';
 import { unpackLimitOf, type UnpackLimit } from '../../services/inflateLimit';
 import { errorText } from '../../utils/errorText';
 

@@ -17,6 +17,7 @@ import {
 import { acceptFor } from '../../catalog/fileTypes';
 import { IconButton } from '../../frame/IconButton';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
+import { GridSpacer, useGridWindow } from '../../frame/useGridWindow';
 import { useI18n } from '../../i18n/useI18n';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { canToolbarDelete, type ExtractMode, type SplitGridAction, type SplitGridState, type SplitPage } from './splitState';
@@ -47,6 +48,9 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
   const extract = grid.tab === 'extract';
   const total = grid.pages.length;
   const selected = new Set(grid.selected);
+  const cuts = new Set(grid.cuts);
+  // A long grid holds only the cards near its visible part.
+  const { bindGrid, slice } = useGridWindow({ count: total, windowKey: document, cardSelector: '.split-cut-page' });
   const canComplete = total > 0 && (!extract || grid.selected.length > 0) && !processing;
   const preview = grid.previewId === null ? undefined : grid.pages.find((page) => page.id === grid.previewId);
 
@@ -198,21 +202,27 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
           </div>
           <input ref={picker} type="file" hidden accept={accept} multiple onChange={picked} />
 
-          <div className="split-cut-grid">
-            {grid.pages.map((page, index) => (
-              <SplitPageCard
-                key={page.id}
-                page={page}
-                position={index + 1}
-                last={index === total - 1}
-                onlyPage={total <= 1}
-                extract={extract}
-                selected={selected.has(page.id)}
-                cut={grid.cuts.includes(index + 1)}
-                document={document}
-                dispatch={dispatch}
-              />
-            ))}
+          <div className="split-cut-grid" ref={bindGrid}>
+            <GridSpacer height={slice.before} />
+            {grid.pages.slice(slice.start, slice.end).map((page, offset) => {
+              const index = slice.start + offset;
+              return (
+                <SplitPageCard
+                  key={page.id}
+                  page={page}
+                  position={index + 1}
+                  last={index === total - 1}
+                  onlyPage={total <= 1}
+                  extract={extract}
+                  selected={selected.has(page.id)}
+                  cut={cuts.has(index + 1)}
+                  document={document}
+                  dispatch={dispatch}
+                />
+              );
+            })}
+            <GridSpacer height={slice.after} />
+            {slice.end === total && (
             <button type="button" className="split-add-slot" title={m.split.toolbar.addFiles} onClick={() => picker.current?.click()}>
               <span className="add-slot-inner">
                 <span className="add-slot-icon">
@@ -222,6 +232,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
                 <span className="add-slot-subtext">PDF, DOCX, XLSX</span>
               </span>
             </button>
+            )}
           </div>
         </div>
       </div>

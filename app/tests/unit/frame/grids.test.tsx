@@ -51,6 +51,31 @@ describe('PageGrid', () => {
   });
 });
 
+describe('PageGrid on many pages', () => {
+  it.each([
+    ['a short grid shows every card', 30, 30],
+    ['a long grid shows only the cards near the view', 100_000, null],
+  ])('%s', (_, count, cards) => {
+    const handlers = { onReorder: vi.fn(), onMove: vi.fn(), onRotate: vi.fn(), onDelete: vi.fn() };
+    const { container } = render(<PageGrid pages={pageItemsFromCounts([count])} documents={[]} {...handlers} />);
+    const items = container.querySelectorAll<HTMLElement>('.paper-page-item');
+    const spacers = container.querySelectorAll<HTMLElement>('.page-grid-spacer');
+    if (cards !== null) {
+      expect(items).toHaveLength(cards);
+      expect(spacers).toHaveLength(0);
+      return;
+    }
+    expect(items.length).toBeGreaterThan(0);
+    expect(items.length).toBeLessThan(200);
+    expect(spacers).toHaveLength(1);
+    expect(parseFloat(spacers[0].style.height)).toBeGreaterThan(1_000_000);
+    // The cards shown keep their places in the whole list.
+    expect([...items].map((item) => item.dataset.reorderIndex).slice(0, 3)).toEqual(['0', '1', '2']);
+    fireEvent.click(within(items[2]).getByRole('button', { name: 'Delete this page' }));
+    expect(handlers.onDelete).toHaveBeenCalledWith(2);
+  });
+});
+
 describe('ImageGrid', () => {
   const files = [new File([new Uint8Array(2048)], 'one.png'), new File([new Uint8Array(10)], 'two.jpg')];
   const items = files.map((file, i) => ({ id: `i${i}`, file, rotation: i * 90 }));

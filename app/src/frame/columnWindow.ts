@@ -1,4 +1,4 @@
-// A long column (the pages of the stage, the thumbnails of the sidebar) shown
+// A long column (the reader's pages and thumbnails, the rows of a page grid) shown
 // through a window: only the items near the visible area are in the page,
 // two spacers stand for the rest. Positions are worked out from the items'
 // heights, so that nothing per item is made before it comes near.

@@ -8,7 +8,7 @@ import {
   MAX_LAYOUT_PX,
   shownWindow,
   type ColumnLayout,
-} from '../../../src/tools/reader/columnWindow';
+} from '../../../src/frame/columnWindow';
 
 const GAP = 24;
 const a4 = () => ({ width: 595, height: 842 });

@@ -17,6 +17,8 @@ export interface ColumnWindowOptions {
   startItem: number;
   /** Column px shown beyond each edge of the visible area, at the least. */
   margin: number;
+  /** The direction the column runs in: down (the default) or across (a strip that scrolls sideways). */
+  axis?: 'y' | 'x';
 }
 
 export interface ColumnWindow {
@@ -32,7 +34,24 @@ export interface ColumnWindow {
 /** A view's height before the scroller is measured. */
 const VIEW_GUESS_PX = 1500;
 
-export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem, margin }: ColumnWindowOptions): ColumnWindow {
+/** The scroller's position, visible length and an element's start along the axis. */
+function along(axis: 'y' | 'x') {
+  return axis === 'y'
+    ? {
+        position: (scroller: HTMLElement) => scroller.scrollTop,
+        setPosition: (scroller: HTMLElement, value: number) => (scroller.scrollTop = value),
+        visible: (scroller: HTMLElement) => scroller.clientHeight,
+        start: (element: Element) => element.getBoundingClientRect().top,
+      }
+    : {
+        position: (scroller: HTMLElement) => scroller.scrollLeft,
+        setPosition: (scroller: HTMLElement, value: number) => (scroller.scrollLeft = value),
+        visible: (scroller: HTMLElement) => scroller.clientWidth,
+        start: (element: Element) => element.getBoundingClientRect().left,
+      };
+}
+
+export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem, margin, axis = 'y' }: ColumnWindowOptions): ColumnWindow {
   const [state, setState] = useState<{ key: unknown; range: ItemRange } | null>(null);
   let range = state !== null && state.key === windowKey ? state.range : null;
   if (layout && layout.count > 0 && range === null) {
@@ -49,14 +68,15 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
 
   /** The item to put back at the top of the view, and how far into it the view starts, in px. */
   const anchor = useRef<{ item: number; offset: number } | null>(null);
-  const latest = useRef({ layout, shown, windowKey, margin, columnOf });
-  latest.current = { layout, shown, windowKey, margin, columnOf };
+  const latest = useRef({ layout, shown, windowKey, margin, columnOf, axis });
+  latest.current = { layout, shown, windowKey, margin, columnOf, axis };
 
   /** Where the column starts in the scroller's content. */
   const columnTop = useCallback((scroller: HTMLElement): number | null => {
     const column = latest.current.columnOf(scroller);
     if (!column) return null;
-    return column.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    const { start, position } = along(latest.current.axis);
+    return start(column) - start(scroller) + position(scroller);
   }, []);
 
   const showAround = useCallback((top: number, bottom: number, item: number, offset: number) => {
@@ -70,11 +90,12 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
     const scroller = scrollerRef.current;
     if (!scroller || !layout) return;
     const onScroll = () => {
-      const { shown: now, margin: m } = latest.current;
+      const { shown: now, margin: m, axis: direction } = latest.current;
       const origin = columnTop(scroller);
       if (!now || origin === null) return;
-      const top = columnY(layout, now, scroller.scrollTop - origin);
-      const bottom = top + scroller.clientHeight;
+      const { position, visible } = along(direction);
+      const top = columnY(layout, now, position(scroller) - origin);
+      const bottom = top + visible(scroller);
       const missingAbove = now.first > 1 && top - m < layout.tops[now.first - 1];
       const missingBelow = now.last < layout.count && bottom + m > layout.tops[now.last];
       if (!missingAbove && !missingBelow) return;
@@ -96,7 +117,8 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
     const target = origin + layoutTop(layout, shown, held.item) + held.offset;
     // Within a column that needs no squeezing the place is already right;
     // leaving it alone lets a smooth scroll go on.
-    if (Math.abs(scroller.scrollTop - target) >= 1) scroller.scrollTop = target;
+    const { position, setPosition } = along(latest.current.axis);
+    if (Math.abs(position(scroller) - target) >= 1) setPosition(scroller, target);
   }, [scrollerRef, shown, layout, columnTop]);
 
   const reveal = useCallback(
@@ -105,7 +127,8 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
       if (!current || !now) return false;
       if (item >= now.first && item <= now.last) return false;
       const top = current.tops[item - 1];
-      showAround(top, top + (scrollerRef.current?.clientHeight ?? VIEW_GUESS_PX), item, 0);
+      const scroller = scrollerRef.current;
+      showAround(top, top + (scroller ? along(latest.current.axis).visible(scroller) : VIEW_GUESS_PX), item, 0);
       return true;
     },
     [scrollerRef, showAround],
