@@ -97,17 +97,21 @@ class ElementTable {
     for (const match of attributes.matchAll(ATTRIBUTE)) {
       const key = match[1].toLowerCase();
       const value = match[2] ?? match[3] ?? '';
-      if (key === 'd' || key === 'points') points += numbersIn(value) / 2;
-      else if ((key === 'href' || key === 'xlink:href') && !value.startsWith('#')) {
-        // A picture embedded as a data address is drawn with the element.
-        const embedded = dataAddressSvg(attributeText(value));
-        if (embedded !== null) embeddedCost += svgDrawingCost(embedded, this.embedding + 1);
-      }
-      else if (key === 'id') {
+      if (key === 'd' || key === 'points') {
+        points += numbersIn(value) / 2;
+      } else if (key === 'id') {
         const list = this.byId.get(value);
         if (list) list.push(index);
         else this.byId.set(value, [index]);
-      } else if ((key === 'href' || key === 'xlink:href') && value.startsWith('#')) references.push({ id: value.slice(1), times: 1 });
+      } else if (key === 'href' || key === 'xlink:href') {
+        if (value.startsWith('#')) {
+          references.push({ id: value.slice(1), times: 1 });
+        } else {
+          // A picture embedded as a data address is drawn with the element.
+          const embedded = dataAddressSvg(attributeText(value));
+          if (embedded !== null) embeddedCost += svgDrawingCost(embedded, this.embedding + 1);
+        }
+      }
       if (!value.includes('url(')) continue;
       for (const url of value.matchAll(FRAGMENT_URL)) {
         if (key === 'style') {

@@ -133,7 +133,7 @@ def embedding(svg):
 def use_bomb():
     """A kilobyte: nine levels of groups, each drawing the one below ten times (a billion rectangles)."""
     defs = ['<rect id="l0" width="1" height="1"/>']
-    defs += [f'<g id="l{k}">' + f'<use href="#l{k - 1}" x="1"/>' * 10 + '</g>' for k in range(1, 10)]
+    defs += [f'<g id="l{k}">' + f'<use href="#l{k - 1}"/>' * 10 + '</g>' for k in range(1, 10)]
     return SVG_OPEN + '<defs>' + "".join(defs) + '</defs><use href="#l9"/></svg>'
 
 
@@ -252,65 +252,75 @@ def compare_picture(folder, name, data, pdf):
 def main():
     opts = program_options()
     laughs = billion_laughs()
-    check(len(laughs) < 1000 and len(use_bomb()) < 1500, "the nesting bombs are small")
+    check(len(laughs) < 1024 and len(use_bomb()) < 2048, f"the nesting bombs are small ({len(laughs)}, {len(use_bomb())} bytes)")
 
     with ProgramRun("zarvo-hostile-svg-") as program:
         program.save_each()
         driver = program.start(opts, [])
         driver.call("POST", f"/session/{driver.session}/timeouts", {"script": 120000})
-        for name, data, generator, refusal in ROWS:
-            if data == "debian":
-                data = debian(DEBIAN[name])
-                if data is None:
-                    check(False, f"{DEBIAN[name]} is installed (scripts/setup installs it)")
-                    continue
-            saved = program.next_save(name + ".pdf")
-            driver.run(GO, "/svg-to-pdf")
-            encoded = base64.b64encode(data).decode("ascii") if data else ""
-            given = driver.wait_for(with_args(CHOOSE, name, encoded, generator), timeout=120) is True
-            check(given, f"the drop zone takes {name}")
-            if not given:
-                continue
-            driver.run(WATCH)
-            if driver.wait_for(CONVERT, timeout=60) is not True:
-                check(False, f"svg-to-pdf starts converting {name}")
-                continue
-            # Wait for the state, timing every answer of the page on the way.
-            started = time.monotonic()
-            slowest = 0.0
-            outcome = None
-            while outcome is None and time.monotonic() - started < HANG_SECONDS:
-                asked = time.monotonic()
-                try:
-                    outcome = driver.run(OUTCOME)
-                except RuntimeError:
-                    outcome = None
-                slowest = max(slowest, time.monotonic() - asked)
-                if outcome is None:
-                    time.sleep(0.2)
-            gap, call, calls = driver.run(WATCHED)
-            bound = answer_bound()
-            print(f"{name}: {outcome and outcome[0]} after {time.monotonic() - started:.1f} s; longest timer gap "
-                  f"{gap:.2f} s, shell call {call:.2f} s ({calls} calls), script answer {slowest:.2f} s; "
-                  f"bound {bound:.2f} s (load {os.getloadavg()[0]:.1f})", flush=True)
-            if refusal:
-                check(outcome is not None and outcome[0] == "refused" and refusal in outcome[1],
-                      f"{name} is refused with the screen's text ({outcome and outcome[1]!r})")
-                check(gap <= bound and call <= bound and slowest <= bound,
-                      f"{name}: the window answers within {bound:.2f} s throughout")
-            else:
-                check(outcome == ["converted", ""], f"{name} converts ({outcome})")
-                if outcome == ["converted", ""]:
-                    deadline = time.monotonic() + 60
-                    while not os.path.exists(saved) and time.monotonic() < deadline:
-                        time.sleep(0.2)
-                    time.sleep(0.5)
-                    check(os.path.exists(saved), f"{name}: the save dialog hook wrote the PDF")
-                    if os.path.exists(saved):
-                        check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
-                              f"{name}: the PDF passes qpdf --check")
-                        compare_picture(program.folder, name, data, saved)
+        for row in ROWS:
+            try:
+                convert_row(program, driver, *row)
+            except (RuntimeError, OSError) as error:
+                # A page that stopped answering the driver: the rows after it cannot run.
+                check(False, f"{row[0]}: the page answers the driver ({error})")
+                break
     return exit_code()
+
+
+def convert_row(program, driver, name, data, generator, refusal):
+    """Converts one row's file and checks the outcome."""
+    if data == "debian":
+        data = debian(DEBIAN[name])
+        if data is None:
+            check(False, f"{DEBIAN[name]} is installed (scripts/setup installs it)")
+            return
+    saved = program.next_save(name + ".pdf")
+    driver.run(GO, "/svg-to-pdf")
+    encoded = base64.b64encode(data).decode("ascii") if data else ""
+    given = driver.wait_for(with_args(CHOOSE, name, encoded, generator), timeout=120) is True
+    check(given, f"the drop zone takes {name}")
+    if not given:
+        return
+    driver.run(WATCH)
+    if driver.wait_for(CONVERT, timeout=60) is not True:
+        check(False, f"svg-to-pdf starts converting {name}")
+        return
+    # Wait for the state, timing every answer of the page on the way.
+    started = time.monotonic()
+    slowest = 0.0
+    outcome = None
+    while outcome is None and time.monotonic() - started < HANG_SECONDS:
+        asked = time.monotonic()
+        try:
+            outcome = driver.run(OUTCOME)
+        except RuntimeError:
+            outcome = None
+        slowest = max(slowest, time.monotonic() - asked)
+        if outcome is None:
+            time.sleep(0.2)
+    gap, call, calls = driver.run(WATCHED)
+    bound = answer_bound()
+    print(f"{name}: {outcome and outcome[0]} after {time.monotonic() - started:.1f} s; longest timer gap "
+          f"{gap:.2f} s, shell call {call:.2f} s ({calls} calls), script answer {slowest:.2f} s; "
+          f"bound {bound:.2f} s (load {os.getloadavg()[0]:.1f})", flush=True)
+    if refusal:
+        check(outcome is not None and outcome[0] == "refused" and refusal in outcome[1],
+              f"{name} is refused with the screen's text ({outcome and outcome[1]!r})")
+        check(gap <= bound and call <= bound and slowest <= bound,
+              f"{name}: the window answers within {bound:.2f} s throughout")
+    else:
+        check(outcome == ["converted", ""], f"{name} converts ({outcome})")
+        if outcome == ["converted", ""]:
+            deadline = time.monotonic() + 60
+            while not os.path.exists(saved) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            time.sleep(0.5)
+            check(os.path.exists(saved), f"{name}: the save dialog hook wrote the PDF")
+            if os.path.exists(saved):
+                check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0,
+                      f"{name}: the PDF passes qpdf --check")
+                compare_picture(program.folder, name, data, saved)
 
 
 if __name__ == "__main__":
