@@ -84,6 +84,8 @@ class ElementTable {
   /** References from style sheets, which may apply to every element. */
   readonly sheetReferences: { id: string; marker: boolean }[] = [];
   tooDeep = false;
+  /** The elements' own weights added up: what drawing each once costs. */
+  ownTotal = 0;
 
   constructor(private readonly embedding: number) {}
 
@@ -94,7 +96,8 @@ class ElementTable {
     const references: Reference[] = [];
     const markers: string[] = [];
     let embeddedCost = 0;
-    for (const match of attributes.matchAll(ATTRIBUTE)) {
+    ATTRIBUTE.lastIndex = 0;
+    for (let match = ATTRIBUTE.exec(attributes); match; match = ATTRIBUTE.exec(attributes)) {
       const key = match[1].toLowerCase();
       const value = match[2] ?? match[3] ?? '';
       if (key === 'd' || key === 'points') {
@@ -109,7 +112,7 @@ class ElementTable {
         } else {
           // A picture embedded as a data address is drawn with the element.
           const embedded = dataAddressSvg(attributeText(value));
-          if (embedded !== null) embeddedCost += svgDrawingCost(embedded, this.embedding + 1);
+          if (embedded !== null) embeddedCost += svgDrawingCost(embedded, Infinity, this.embedding + 1);
         }
       }
       if (!value.includes('url(')) continue;
@@ -124,13 +127,17 @@ class ElementTable {
       }
     }
     for (const id of markers) references.push({ id, times: Math.max(1, points) });
-    this.weight.push(1 + points / POINTS_PER_UNIT + embeddedCost);
+    const weight = 1 + points / POINTS_PER_UNIT + embeddedCost;
+    this.weight.push(weight);
+    this.ownTotal += weight;
     this.references.push(references.length ? references : undefined);
     return index;
   }
 
   addText(element: number, characters: number): void {
-    if (element >= 0) this.weight[element] += characters / CHARACTERS_PER_UNIT;
+    if (element < 0) return;
+    this.weight[element] += characters / CHARACTERS_PER_UNIT;
+    this.ownTotal += characters / CHARACTERS_PER_UNIT;
   }
 
   addSheet(sheet: string): void {
@@ -142,7 +149,7 @@ class ElementTable {
 }
 
 /** The elements of an SVG text: tags read with their attributes, comments, character data and instructions skipped. */
-function readElements(text: string, embedding: number): ElementTable {
+function readElements(text: string, embedding: number, limit: number): ElementTable {
   const table = new ElementTable(embedding);
   const open: { index: number; name: string }[] = [];
   let at = 0;
@@ -197,6 +204,8 @@ function readElements(text: string, embedding: number): ElementTable {
     }
     const name = /^[^\s/>]*/.exec(tag)![0];
     const selfClosing = tag.endsWith('/');
+    // Every element is drawn at least once: past the limit, reading can stop.
+    if (table.ownTotal > limit) break;
     const index = table.add(current ? current.index : -1, tag.slice(name.length, selfClosing ? -1 : undefined));
     if (!selfClosing) {
       open.push({ index, name });
@@ -216,11 +225,14 @@ function readElements(text: string, embedding: number): ElementTable {
  * nothing. A picture embedded as a data address ("<image>", "<feImage>")
  * is counted with the element that draws it. Infinity when the elements
  * nest over a thousand deep or pictures are embedded over four deep.
+ * Counting stops once the elements drawn once each pass `limit`: the
+ * answer is then some figure above it.
  */
-export function svgDrawingCost(text: string, embedding = 0): number {
+export function svgDrawingCost(text: string, limit = Infinity, embedding = 0): number {
   if (embedding > MAX_EMBEDDING) return Infinity;
-  const table = readElements(text, embedding);
+  const table = readElements(text, embedding, limit);
   if (table.tooDeep) return Infinity;
+  if (table.ownTotal > limit) return table.ownTotal;
   const count = table.weight.length;
   const children: number[][] = Array.from({ length: count }, () => []);
   const roots: number[] = [];
@@ -231,7 +243,6 @@ export function svgDrawingCost(text: string, embedding = 0): number {
   // 0 not reached, 1 being counted (a reference to it closes a loop), 2 counted.
   const state = new Uint8Array(count);
   const total = new Float64Array(count);
-  const targets = (i: number): number[] => (table.references[i] ?? []).flatMap((ref) => table.byId.get(ref.id) ?? []);
   const totalOf = (start: number): number => {
     const stack = [start];
     while (stack.length) {
@@ -241,7 +252,7 @@ export function svgDrawingCost(text: string, embedding = 0): number {
       } else if (state[i] === 0) {
         state[i] = 1;
         for (const child of children[i]) if (state[child] === 0) stack.push(child);
-        for (const target of targets(i)) if (state[target] === 0) stack.push(target);
+        for (const ref of table.references[i] ?? []) for (const target of table.byId.get(ref.id) ?? []) if (state[target] === 0) stack.push(target);
       } else {
         let sum = table.weight[i];
         for (const child of children[i]) sum += state[child] === 2 ? total[child] : 0;

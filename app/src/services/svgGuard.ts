@@ -23,6 +23,25 @@ const MAX_SVG_LENGTH = MAX_SVG_MEGABYTES * 1024 * 1024;
  */
 export const MAX_SVG_DRAWING_COST = 250_000;
 
+// Namespaces the web view knows as extensions: a foreign object that requires
+// any other is never drawn.
+const KNOWN_EXTENSIONS = ['http://www.w3.org/1999/xhtml', 'http://www.w3.org/1998/Math/MathML'];
+const FOREIGN_OBJECT = /<foreignObject\b[^>]*?\brequiredExtensions\s*=\s*(["'])([^"']*)\1[^>]*?(?:\/>|>[\s\S]*?<\/foreignObject\s*>)/g;
+
+/**
+ * The text without the foreign objects the web view would never draw, those
+ * requiring an extension it does not have (a drawing program's export holds
+ * one for its own data). A picture holding a foreign object, drawn or not,
+ * keeps the web view from reading the canvas it is drawn on.
+ */
+export function withoutUndrawnForeignObjects(text: string): string {
+  if (!text.includes('requiredExtensions')) return text;
+  return text.replace(FOREIGN_OBJECT, (whole, _quote: string, extensions: string) => {
+    const required = extensions.trim().split(/\s+/).filter(Boolean);
+    return required.length > 0 && required.some((uri) => !KNOWN_EXTENSIONS.includes(uri)) ? '' : whole;
+  });
+}
+
 /** The picture's text ready for the web view, or an error with the catalogue's text. */
 export async function drawableSvg(file: Blob, name: string, signal?: AbortSignal): Promise<string> {
   const m = currentMessages().services.toPdf;
@@ -40,6 +59,6 @@ export async function drawableSvg(file: Blob, name: string, signal?: AbortSignal
   }
   if (declaresEntities(expanded.text)) throw new Error(m.svgEntities(name));
   throwIfAborted(signal);
-  if (svgDrawingCost(expanded.text) > MAX_SVG_DRAWING_COST) throw new Error(m.svgTooComplex(name, MAX_SVG_DRAWING_COST));
-  return expanded.text;
+  if (svgDrawingCost(expanded.text, MAX_SVG_DRAWING_COST) > MAX_SVG_DRAWING_COST) throw new Error(m.svgTooComplex(name, MAX_SVG_DRAWING_COST));
+  return withoutUndrawnForeignObjects(expanded.text);
 }

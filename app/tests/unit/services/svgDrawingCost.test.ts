@@ -62,6 +62,15 @@ describe('svgDrawingCost', () => {
     expect(svgDrawingCost(host.replace('</svg>', useBomb(5).replace(/^<svg[^>]*>/, '')))).toBeGreaterThan(1e5);
   });
 
+  it('stops counting past a limit, answering a figure above it', () => {
+    const text = svg('<rect/>'.repeat(1000));
+    expect(svgDrawingCost(text)).toBe(1001);
+    const cut = svgDrawingCost(text, 100);
+    expect(cut).toBeGreaterThan(100);
+    expect(cut).toBeLessThan(1001);
+    expect(svgDrawingCost(text, 1001)).toBe(1001);
+  });
+
   it.each([
     ['elements nested 1001 deep', svg('<g>'.repeat(1001) + '</g>'.repeat(1001))],
     ['pictures embedded five deep', [1, 2, 3, 4, 5].reduce((inner) => svg(`<image href="data:image/svg+xml;base64,${base64(inner)}"/>`), svg(''))],

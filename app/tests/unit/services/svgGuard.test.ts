@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { drawableSvg, MAX_SVG_DRAWING_COST, MAX_SVG_MEGABYTES } from '../../../src/services/svgGuard';
+import { drawableSvg, MAX_SVG_DRAWING_COST, MAX_SVG_MEGABYTES, withoutUndrawnForeignObjects } from '../../../src/services/svgGuard';
 import { drawingProgramSvg } from '../../drawingProgramSvg';
 import { billionLaughsSvg, useBombSvg } from '../../lyingPictures';
 
@@ -35,8 +35,23 @@ describe('drawableSvg', () => {
     ['a picture embedding a reference bomb', svg(`<image href="data:image/svg+xml;base64,${base64(useBomb())}"/>`), 'drawing it takes more than'],
     ['a declaration left open', '<!DOCTYPE svg [<!ENTITY a "x"]><svg/>', 'could not be read'],
   ])('refuses %s, saying why', async (_, text, reason) => {
-    await expect(drawableSvg(file(text), 'a.svg')).rejects.toThrow(reason);
-    await expect(drawableSvg(file(text), 'a.svg')).rejects.toThrow(/^The SVG image "a.svg"/);
+    const refusal = drawableSvg(file(text), 'a.svg');
+    await expect(refusal).rejects.toThrow(reason);
+    await expect(refusal).rejects.toThrow(/^The SVG image "a.svg" was not converted: /);
+  });
+
+  it('drops the foreign object a drawing program keeps its data in', async () => {
+    const drawable = await drawableSvg(file(drawingProgramSvg()), 'a.svg');
+    expect(drawable).not.toMatch(/foreignObject/);
+    expect(drawable).toMatch(/<switch>\s*<g i:extraneous="self">/);
+  });
+
+  it.each([
+    ['with the XHTML namespace as its extension', '<foreignObject requiredExtensions="http://www.w3.org/1999/xhtml" width="9" height="9"><p>x</p></foreignObject>'],
+    ['without a required extension', '<foreignObject width="9" height="9"><p>x</p></foreignObject>'],
+    ['with an empty list of extensions', '<foreignObject requiredExtensions=" " width="9" height="9"><p>x</p></foreignObject>'],
+  ])('keeps a foreign object %s', (_, object) => {
+    expect(withoutUndrawnForeignObjects(svg(object))).toBe(svg(object));
   });
 
   // Sheets of playing cards from Debian's kdegames-card-data-kf5 (scripts/setup
