@@ -20,6 +20,7 @@ import {
 } from './pageOperations';
 import { csvToPdf, imagesToPdf, textToPdf, type ImageLayout } from './documentBuilders';
 import type { PdfSource } from './pdfLoad';
+import { drawableSvg } from './svgGuard';
 import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as PageCountProgress } from './securityOperations';
 
 type NoProgress = () => void;
@@ -61,6 +62,8 @@ export const documentOperations = {
   textPdf: (args: { text: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => textToPdf(args.text, args.title, signal),
   /** A table of comma-separated values on A4 pages. */
   csvPdf: (args: { csv: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => csvToPdf(args.csv, args.title, signal),
+  /** An SVG's text ready for the web view to draw, its cost checked first. */
+  svgText: (args: { file: Blob; name: string }, _progress: NoProgress, signal: AbortSignal) => drawableSvg(args.file, args.name, signal),
   /** One page per PNG or JPEG picture (WebP needs the page's canvas: see `picturesToPdf`). */
   imagesPdf: (args: { files: readonly File[]; layout: ImageLayout }, _progress: NoProgress, signal: AbortSignal) =>
     imagesToPdf(args.files, args.layout, signal),

@@ -12,7 +12,6 @@ import { composedText, embedBaseFonts } from './fontRegistry';
 import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
-import { declaresEntities } from './svgEntities';
 
 /** (step text, whole percent 0-100) of a single conversion. */
 export type StatusProgress = (message: string, percent: number) => void;
@@ -122,13 +121,13 @@ function loadImage(url: string): Promise<HTMLImageElement | null> {
 /**
  * The SVG drawn stretched over a white 1200 × 1600 canvas, as a PNG file;
  * undefined when no canvas or no PNG can be made. The picture is loaded as
- * an image, so it can fetch nothing and run no script; one that declares
- * entities is refused before the web view parses it.
+ * an image, so it can fetch nothing and run no script; its text is read in
+ * the document worker first (`drawableSvg`), and one that would cost the
+ * web view more than its budget to draw is refused before the web view sees it.
  */
 async function svgToPng(file: File, signal?: AbortSignal): Promise<File | undefined> {
-  const text = await file.text();
+  const text = await runInDocumentWorker('svgText', { file, name: file.name }, { signal });
   throwIfAborted(signal);
-  if (declaresEntities(text)) throw new Error(currentMessages().services.toPdf.svgEntities(file.name));
   const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
   let image: HTMLImageElement | null;
   try {

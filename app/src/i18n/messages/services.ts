@@ -78,6 +78,10 @@ export interface ServicesMessages {
     archiveTooLarge: (name: string) => string;
     svgUnreadable: (name: string) => string;
     svgEntities: (name: string) => string;
+    svgExternalEntities: (name: string) => string;
+    svgEntityBudget: (name: string, megabytes: Num) => string;
+    svgTooLarge: (name: string, megabytes: Num) => string;
+    svgTooComplex: (name: string, limit: Num) => string;
     tooManyRows: (limit: Num) => string;
   };
   fromPdf: {
@@ -177,7 +181,15 @@ export const vi: ServicesMessages = {
     tooManyRows: (limit) =>
       `Bảng có hơn ${limit.toLocaleString('vi-VN')} dòng, quá giới hạn có thể chuyển sang PDF. Hãy chia bảng thành các tệp nhỏ hơn rồi chuyển từng tệp.`,
     svgEntities: (name) =>
-      `Ảnh SVG "${name}" không được chuyển đổi: tệp (hoặc một ảnh nhúng trong tệp) tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.`,
+      `Ảnh SVG "${name}" không được chuyển đổi: một ảnh nhúng trong tệp tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.`,
+    svgExternalEntities: (name) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: DOCTYPE của tệp khai báo thực thể lấy từ bên ngoài hoặc thực thể tham số (parameter entity); chúng không bao giờ được đọc.`,
+    svgEntityBudget: (name, megabytes) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: các thực thể (entity) khai báo trong DOCTYPE khi mở rộng vượt quá ${megabytes.toLocaleString('vi-VN')} MB văn bản hoặc lồng nhau quá 16 tầng.`,
+    svgTooLarge: (name, megabytes) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: văn bản của ảnh lớn hơn ${megabytes.toLocaleString('vi-VN')} MB, quá mức có thể vẽ mà cửa sổ vẫn phản hồi.`,
+    svgTooComplex: (name, limit) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: vẽ ảnh này cần hơn ${limit.toLocaleString('vi-VN')} phần tử (mỗi lần một tham chiếu use, mẫu tô hay điểm đánh dấu vẽ lại một phần tử đều được tính, 8 điểm của đường vẽ tính là một phần tử), quá mức có thể vẽ mà cửa sổ vẫn phản hồi.`,
   },
   fromPdf: {
     doc: 'Đang trích xuất văn bản sang Word .doc...',
@@ -276,7 +288,15 @@ export const en: ServicesMessages = {
     tooManyRows: (limit) =>
       `The table has more than ${limit.toLocaleString('en-US')} rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.`,
     svgEntities: (name) =>
-      `The SVG image "${name}" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.`,
+      `The SVG image "${name}" was not converted: a picture inside it declares its own entities in a DOCTYPE, which can grow without bound when read.`,
+    svgExternalEntities: (name) =>
+      `The SVG image "${name}" was not converted: its DOCTYPE declares entities read from outside or parameter entities, which are never read.`,
+    svgEntityBudget: (name, megabytes) =>
+      `The SVG image "${name}" was not converted: the entities its DOCTYPE declares expand to more than ${megabytes.toLocaleString('en-US')} MB of text or nest more than 16 levels deep.`,
+    svgTooLarge: (name, megabytes) =>
+      `The SVG image "${name}" was not converted: its text is larger than ${megabytes.toLocaleString('en-US')} MB, more than can be drawn with the window still answering.`,
+    svgTooComplex: (name, limit) =>
+      `The SVG image "${name}" was not converted: drawing it takes more than ${limit.toLocaleString('en-US')} elements (every time a use reference, pattern or marker draws an element again counts, and 8 points of a path count as one element), more than can be drawn with the window still answering.`,
   },
   fromPdf: {
     doc: 'Extracting the text into a Word .doc...',

@@ -24,7 +24,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { generatedPath } from '../harness';
 import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
-import { billionLaughsSvg, lyingJpeg, lyingPng } from '../../lyingPictures';
+import { billionLaughsSvg, lyingJpeg, lyingPng, useBombSvg } from '../../lyingPictures';
 
 useConvertSession();
 
@@ -91,7 +91,14 @@ describe('hostile input', () => {
       'laughs.svg',
       'image/svg+xml',
       () => new TextEncoder().encode(billionLaughsSvg()),
-      'Conversion to PDF failed: The SVG image "laughs.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
+      'Conversion to PDF failed: The SVG image "laughs.svg" was not converted: the entities its DOCTYPE declares expand to more than 16 MB of text or nest more than 16 levels deep.',
+    ],
+    [
+      'svg-to-pdf',
+      'uses.svg',
+      'image/svg+xml',
+      () => new TextEncoder().encode(useBombSvg()),
+      'Conversion to PDF failed: The SVG image "uses.svg" was not converted: drawing it takes more than 250,000 elements',
     ],
   ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
     const page = await openTool(tool);

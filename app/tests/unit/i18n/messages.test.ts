@@ -176,12 +176,22 @@ describe('texts', () => {
     [
       'vi services.toPdf.svgEntities',
       vi.services.toPdf.svgEntities('a.svg'),
-      'Ảnh SVG "a.svg" không được chuyển đổi: tệp (hoặc một ảnh nhúng trong tệp) tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.',
+      'Ảnh SVG "a.svg" không được chuyển đổi: một ảnh nhúng trong tệp tự khai báo thực thể (entity) trong DOCTYPE, thứ có thể phình ra vô hạn khi đọc.',
     ],
     [
       'en services.toPdf.svgEntities',
       en.services.toPdf.svgEntities('a.svg'),
-      'The SVG image "a.svg" was not converted: it, or a picture inside it, declares its own entities in a DOCTYPE, which can grow without bound when read.',
+      'The SVG image "a.svg" was not converted: a picture inside it declares its own entities in a DOCTYPE, which can grow without bound when read.',
+    ],
+    [
+      'en services.toPdf.svgEntityBudget(16)',
+      en.services.toPdf.svgEntityBudget('a.svg', 16),
+      'The SVG image "a.svg" was not converted: the entities its DOCTYPE declares expand to more than 16 MB of text or nest more than 16 levels deep.',
+    ],
+    [
+      'en services.toPdf.svgTooComplex(250000)',
+      en.services.toPdf.svgTooComplex('a.svg', 250_000),
+      'The SVG image "a.svg" was not converted: drawing it takes more than 250,000 elements (every time a use reference, pattern or marker draws an element again counts, and 8 points of a path count as one element), more than can be drawn with the window still answering.',
     ],
     [
       'vi services.toPdf.tooManyRows(100000)',
