@@ -96,8 +96,9 @@ class ElementTable {
     const references: Reference[] = [];
     const markers: string[] = [];
     let embeddedCost = 0;
-    ATTRIBUTE.lastIndex = 0;
-    for (let match = ATTRIBUTE.exec(attributes); match; match = ATTRIBUTE.exec(attributes)) {
+    // The attributes are read before any is counted: counting an embedded
+    // picture reads its own tags with the same pattern.
+    for (const match of [...attributes.matchAll(ATTRIBUTE)]) {
       const key = match[1].toLowerCase();
       const value = match[2] ?? match[3] ?? '';
       if (key === 'd' || key === 'points') {

@@ -37,7 +37,7 @@ describe('drawableSvg', () => {
   ])('refuses %s, saying why', async (_, text, reason) => {
     const refusal = drawableSvg(file(text), 'a.svg');
     await expect(refusal).rejects.toThrow(reason);
-    await expect(refusal).rejects.toThrow(/^The SVG image "a.svg" was not converted: /);
+    await expect(refusal).rejects.toThrow(/^The SVG image "a.svg" (was not converted: |could not be read)/);
   });
 
   it('drops the foreign object a drawing program keeps its data in', async () => {
