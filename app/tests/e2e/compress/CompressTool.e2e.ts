@@ -99,7 +99,7 @@ describe('one PDF', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('damaged.pdf')]);
     await page.waitForSelector('.status-alert.error', { timeout: 120_000 });
     expect(await page.textContent('.status-alert.error')).toMatch(/^Could not load the PDF: /);
-    expect(await page.textContent('.ready-file-badge')).toContain('0 pages');
+    expect(await page.textContent('.ready-file-badge')).not.toMatch(/\d+ pages?/);
     await page.click('.compress-start-btn');
     await page.waitForSelector('.status-alert.error >> text=/^Could not compress the PDF: /', { timeout: 120_000 });
   });

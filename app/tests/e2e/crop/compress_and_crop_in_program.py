@@ -168,7 +168,9 @@ def crop_carried_margins(d, opts, saved, drawn):
     shown_w, shown_h = [(612, 792), (792, 612), (595, 842)][drawn - 1]
     want = {"left": left * shown_w, "top": top * shown_h, "right": right * shown_w, "bottom": bottom * shown_h}
     cuts = shown_cuts(saved)
-    good = len(cuts) == 3 and all(abs(c[side] - want[side]) <= 2 for c in cuts for side in want)
+    # The box's edges lie on the shown page's pixels (about 1.5 pt each at
+    # this size) and the crop box is read in whole points.
+    good = len(cuts) == 3 and all(abs(c[side] - want[side]) <= 3 for c in cuts for side in want)
     check(good, f"every page lost the margins drawn on page {drawn} ({want}) and no more ({cuts})")
     words = kept_words(saved)
     check(words == ["Middle1", "Middle2", "Middle3"], f"each page keeps only its middle word ({words})")

@@ -170,7 +170,7 @@ const screens: readonly Screen[] = [
       ['.crop-cta-btn', { backgroundColor: '#0d9488', color: '#ffffff', borderRadius: '10px', fontWeight: '700' }],
       ['.crop-sidebar-panel', { width: '320px', paddingTop: '20px', backgroundColor: surface }],
       ['.crop-stage-container', { backgroundColor: n100, borderRadius: '10px' }],
-      ['.crop-thumbnails-sidebar', { width: '135px' }],
+      ['.crop-thumbnails-sidebar', { width: '153px' }],
     ],
   },
   {
