@@ -58,8 +58,3 @@ export function unpackLimitOf(error: unknown): UnpackLimit | null {
   }
   return null;
 }
-
-/** Whether `error` is the worker's stop at one of the limits. */
-export function isInflateLimitError(error: unknown): boolean {
-  return unpackLimitOf(error) !== null;
-}
