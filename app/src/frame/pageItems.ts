@@ -61,6 +61,7 @@ export function deletePageItem<T>(items: T[], position: number): T[] {
 }
 
 export function samePageItems(a: readonly PageItem[], b: readonly PageItem[]): boolean {
+  if (a === b) return true;
   if (a.length !== b.length) return false;
   return a.every((item, index) => {
     const other = b[index];

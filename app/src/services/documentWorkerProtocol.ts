@@ -242,7 +242,12 @@ export class DocumentWorkerClient {
       if (held.length === 0) continue;
       for (const key of held) slot.keys.delete(key);
       slot.endpoint.postMessage({ kind: 'forget', keys: held } satisfies ToWorker);
-      if (slot.current === null) this.idleTimer(slot);
+      if (slot.current !== null) continue;
+      // An idle worker's heap keeps what it let go of until its next run
+      // (a parse of a 100,000-page file is hundreds of MiB): one that keeps
+      // nothing more ends now instead of idling.
+      if (slot.keys.size === 0) this.end(slot);
+      else this.idleTimer(slot);
     }
   }
 

@@ -5,10 +5,11 @@
      the top and at the end, the last card is deleted through its own button,
      another edit is made, and the output is checked by qpdf --check, pdfinfo
      and pdftotext;
-  B. the same grids with 100,000 pages: the cards are shown at the top and at
-     the end, the last card is deleted, the web process stays below 1200 MiB
-     and the page never stalls for a second or more (measured inside the page,
-     after a one-page PDF went through the same tool);
+  B. the same grids with 100,000 pages (--sizes 3000,100000): the cards are
+     shown at the top and at the end, the last card is deleted, and the web
+     process stays below 1200 MiB (after a one-page PDF went through the same
+     tool). How long the page stalls and how soon the first card shows are
+     bench/grids/many_pages.py's figures, not this test's;
   C. the delete button of the last card of the first row, in each grid and in
      each scrolling strip (crop's page strip, Images to PDF's list), pressed at
      its centre with a real X click (xdotool): the card is gone.
@@ -36,10 +37,6 @@ from reader_huge_input_e2e import memory_mib, web_processes, write_pdf  # noqa: 
 
 # What the reader holds 100,000 pages within: the grids are held to the same.
 WEB_PROCESS_BOUND_MIB = 1200
-# The page answers within this: its longest stall, measured inside the page
-# (on a machine busier than the ordinary twin can answer within it, twice the
-# twin's longest stall).
-STALL_BOUND_MS = 1000
 # Hang guards, not speed targets: how long a busy machine may take.
 LOAD_SECONDS = 600
 STEP_SECONDS = 120
@@ -397,8 +394,8 @@ def make_output(g, pages, clicked):
               f"crop: the last page carries the drawn crop box ({crop})")
 
 
-def grid_case(opts, tool, path, pages, twin_stall=None):
-    """One grid on one file; answers the page's longest stall (ms) in it, or None."""
+def grid_case(opts, tool, path, pages):
+    """One grid on one file."""
     with ProgramRun(f"zarvo-grids-{tool}-") as run:
         run.save_each()
         drv = run.start(opts)
@@ -419,17 +416,9 @@ def grid_case(opts, tool, path, pages, twin_stall=None):
             print(f"     stalls over 0.5 s, [seconds after the hand-over, ms]: {g.js('done(window.__stall && window.__stall.long)')}")
             print(f"     {tool}, {pages} pages: web process peak {peak:.0f} MiB, longest stalls {g.stalls} ms; "
                   f"load average {os.getloadavg()[0]:.1f}", flush=True)
-            stalls = list(g.stalls.values())
-            worst = max(stalls) if stalls and None not in stalls else None
+            check(None not in g.stalls.values(), f"{tool}, {pages} pages: the page answers after each step")
             if pages > MANUAL_PAGES:
-                # Within a second; on a machine so busy that the ordinary twin
-                # itself stalls longer, within twice the twin's longest stall.
-                bound = max(STALL_BOUND_MS, 2 * (twin_stall or 0))
-                check(worst is not None and worst < bound,
-                      f"{tool}, {pages} pages: the page answers within {bound} ms throughout ({g.stalls} ms; the "
-                      f"{MANUAL_PAGES}-page twin's longest stall {twin_stall} ms)")
                 check(peak < WEB_PROCESS_BOUND_MIB, f"{tool}, {pages} pages: the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
-            return worst
         finally:
             run.stop_program(g.program)
 
@@ -516,11 +505,8 @@ def main():
     for tool in GRIDS:
         if opts.only not in (None, tool):
             continue
-        twin = None
         for pages, path in sorted(files.items()):
-            worst = grid_case(opts, tool, path, pages, twin)
-            if pages <= MANUAL_PAGES:
-                twin = worst
+            grid_case(opts, tool, path, pages)
     return exit_code()
 
 

@@ -144,6 +144,11 @@ export function MergeTab(_props: MergeProps) {
     dispatch({ type: 'task', step: texts.progress.openingPages, percent: 10 });
     const documents: OpenedPdfDocument[] = [];
     const sources: Uint8Array[] = [];
+    // The page mode merges from the sources it reads here: the parses kept
+    // for the file mode's merge are let go of before the pages open, so that
+    // the two are never held together (a file mode merge parses anew).
+    forgetKeptDocuments([...parseKeys.current.values()]);
+    parseKeys.current.clear();
     try {
       for (let k = 0; k < entries.length; k++) {
         throwIfAborted(signal);

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type MouseEvent } from 'react';
+import { useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { Redo2, RotateCcw, RotateCw, Trash, Trash2, Undo2 } from 'lucide-react';
 import { LazyPdfThumbnail } from '../../frame/LazyPdfThumbnail';
 import { rotatePageItem, samePageItems, type PageItem } from '../../frame/pageItems';
@@ -40,8 +40,11 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
   onPagesRef.current = onPages;
 
   const present = history.present;
-  const selected = liveSelection(selection, present);
-  const state = selectionState(selection, present);
+  // Worked out once per change of the pages or the choice, not at each
+  // render: the grid's window renders the view again as it scrolls.
+  const selected = useMemo(() => liveSelection(selection, present), [selection, present]);
+  const state = useMemo(() => selectionState(selected, present), [selected, present]);
+  const unchanged = useMemo(() => samePageItems(present, initialPages), [present, initialPages]);
   const onlyOne = present.length <= 1;
 
   const apply = (next: DeleteHistory) => {
@@ -141,7 +144,7 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
             type="button"
             className="btn-secondary btn-sm"
             title={t.resetTitle}
-            disabled={samePageItems(present, initialPages)}
+            disabled={unchanged}
             onClick={() => change(initialPages.slice())}
           >
             {m.organize.toolbar.reset}

@@ -261,6 +261,8 @@ export type SelectionState = 'none' | 'some' | 'all';
 
 /** The selected ids that are pages of the list. */
 export function liveSelection(selection: ReadonlySet<string>, pages: readonly PageItem[]): Set<string> {
+  // Nothing chosen needs no look through the pages (100,000 of them at each render).
+  if (selection.size === 0) return new Set();
   return new Set(pages.filter((page) => selection.has(page.id)).map((page) => page.id));
 }
 

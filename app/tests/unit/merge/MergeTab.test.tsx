@@ -56,6 +56,7 @@ vi.mock('../../../src/frame/PageGrid', () => ({
 }));
 
 const { MergeTab } = await import('../../../src/tools/merge/MergeTab');
+const { keptDocumentCount } = await import('../../../src/services/keptDocuments');
 
 /** A file of `pages` bytes: the fakes read one page per byte. */
 const pdf = (name: string, pages: number) => new File([new Uint8Array(pages)], name, { type: 'application/pdf' });
@@ -120,6 +121,23 @@ describe('opened documents of the page mode', () => {
     await waitFor(() => expect(services.opened).toHaveLength(9), { timeout: 60_000 });
     view.unmount();
     expect(services.destroyed.slice(6)).toEqual(['doc7', 'doc8', 'doc9']);
+  });
+
+  it('open only once the parses kept for the file mode are let go of: the two are never held together', async () => {
+    const before = keptDocumentCount();
+    const view = await screenWith(pdf('a.pdf', 2), pdf('b.pdf', 3));
+    expect(keptDocumentCount()).toBe(before + 2);
+    const opening = deferred<void>();
+    services.openGate = opening.promise;
+    fireEvent.click(modeButton(view.container, 'Pages'));
+    try {
+      expect(view.container.querySelector('.processing-hero-card')).not.toBeNull();
+      expect(keptDocumentCount()).toBe(before);
+      expect(services.opened).toHaveLength(0);
+    } finally {
+      await act(async () => opening.resolve());
+    }
+    await waitFor(() => expect(view.container.querySelector('.paper-grid')?.getAttribute('data-count')).toBe('5'), { timeout: 60_000 });
   });
 
   it('a page list whose files changed while it opened is released and not shown', async () => {

@@ -321,8 +321,20 @@ describe('documents kept in a worker', () => {
     expect(await client.run('has', { keys: ['b'] }, { uses: [undefined, 'b'] })).toEqual({ worker: 1, held: ['b'] });
     expect(await client.run('has', { keys: ['b'] })).toEqual({ worker: 0, held: [] });
     client.forget(['a', 'b']);
-    expect(client.keptKeys()).toEqual([[], []]);
-    await vi.waitFor(() => expect(forgotten).toEqual([[], [['b']]]), { timeout: 60_000 });
+    // The second worker keeps nothing more: it ends at once, its heap with it; the first idles on.
+    expect(client.keptKeys()).toEqual([[]]);
+    expect(client.workerCount).toBe(1);
     expect(await client.run('has', { keys: ['b'] }, { uses: ['b'] })).toMatchObject({ held: [] });
+  });
+
+  it('keeps an idle worker that still keeps a document, and tells it what to let go of', async () => {
+    const { client, forgotten } = keepingClient();
+    await client.run('keep', { key: 'a' }, { keeps: 'a' });
+    await client.run('keep', { key: 'b' }, { keeps: 'b', uses: ['a'] });
+    expect(client.keptKeys()).toEqual([['a', 'b']]);
+    client.forget(['a']);
+    expect(client.keptKeys()).toEqual([['b']]);
+    await vi.waitFor(() => expect(forgotten).toEqual([[['a']]]), { timeout: 60_000 });
+    expect(await client.run('has', { keys: ['a', 'b'] }, { uses: ['b'] })).toEqual({ worker: 0, held: ['b'] });
   });
 });
