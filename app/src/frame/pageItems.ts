@@ -12,11 +12,14 @@ export type MoveDirection = 'left' | 'right';
 export function pageItemsFromCounts(pageCounts: readonly number[]): PageItem[] {
   const items: PageItem[] = [];
   pageCounts.forEach((count, source) => {
-    for (let page = 0; page < count; page++) {
-      items.push({ id: `p${source}-${page}`, originalIndex: page, rotation: 0, sourceIndex: source });
-    }
+    for (let page = 0; page < count; page++) items.push(sourcePageItem(source, page));
   });
   return items;
+}
+
+/** Page `page` (0-based) of document `source` as the list starts with it. */
+export function sourcePageItem(source: number, page: number): PageItem {
+  return { id: `p${source}-${page}`, originalIndex: page, rotation: 0, sourceIndex: source };
 }
 
 function inside<T>(list: readonly T[], position: number): boolean {

@@ -3,9 +3,10 @@ import { FileText, Plus, RotateCcw } from 'lucide-react';
 import { acceptFor, formatBytes } from '../../catalog/fileTypes';
 import { isAbortError, throwIfAborted } from '../../utils/cancellation';
 import { errorText } from '../../utils/errorText';
+import { listInSlices } from '../../utils/listInSlices';
 import { FileDropzone } from '../../frame/FileDropzone';
 import { PageGrid } from '../../frame/PageGrid';
-import { deletePageItem, movePageItem, pageItemsFromCounts, reorderItems, rotatePageItem, type PageItem } from '../../frame/pageItems';
+import { deletePageItem, movePageItem, reorderItems, rotatePageItem, sourcePageItem, type PageItem } from '../../frame/pageItems';
 import { ProcessingCard } from '../../frame/ProcessingCard';
 import { StatusAlert } from '../../frame/StatusAlert';
 import { SuccessCard } from '../../frame/SuccessCard';
@@ -158,7 +159,10 @@ export function MergeTab(_props: MergeProps) {
         dispatch({ type: 'progress', step: texts.progress.openingFile(k + 1, entries.length), percent: bandPercent(k + 1, entries.length) });
       }
       throwIfAborted(signal);
-      const items = pageItemsFromCounts(documents.map((doc) => doc.numPages));
+      let items: PageItem[] = [];
+      for (let source = 0; source < documents.length; source++) {
+        items = items.concat(await listInSlices(documents[source].numPages, (page) => sourcePageItem(source, page), signal));
+      }
       dispatch({ type: 'pages-opened', view: { items, documents, sources }, entries });
     } catch (error) {
       releaseAll(documents);

@@ -22,7 +22,7 @@ import {
   duplicateId,
   editedFileName,
   initialOrganizeState,
-  initialPageItems,
+  initialPageItem,
   isLoadablePdfName,
   organizeReducer,
   turnedCount,
@@ -31,6 +31,7 @@ import {
 import { RotateImagesView } from './RotateImagesView';
 import { PageNumbersDrawer, WatermarkDrawer } from './SettingsDrawers';
 import { errorText } from '../../utils/errorText';
+import { listInSlices } from '../../utils/listInSlices';
 
 /** One screen for organize, rotate, delete pages, watermark and page numbers. */
 export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
@@ -87,10 +88,11 @@ export function OrganizeTab({ toolMode = 'organize' }: OrganizeProps) {
       throwIfAborted(signal);
       opened = await openDocument(copyBytes(data), signal);
       throwIfAborted(signal);
+      const pages = await listInSlices(opened.numPages, (index) => initialPageItem(index), signal);
       if (wanted.current !== signal) return;
       holdPdf(opened);
       kept = true;
-      dispatch({ type: 'loaded', bytes: data, pdf: opened, pages: initialPageItems(opened.numPages) });
+      dispatch({ type: 'loaded', bytes: data, pdf: opened, pages });
     } catch (error) {
       if (wanted.current !== signal) return;
       const errors = currentMessages().organize.errors;

@@ -48,11 +48,12 @@ export function randomBase36(length: number, random: () => number = Math.random)
 
 /** One item per page: "page-" + page number + "-" + 5 random base-36 characters. */
 export function initialPageItems(pageCount: number, random?: () => number): PageItem[] {
-  return Array.from({ length: pageCount }, (_, index) => ({
-    id: `page-${index + 1}-${randomBase36(5, random)}`,
-    originalIndex: index,
-    rotation: 0,
-  }));
+  return Array.from({ length: pageCount }, (_, index) => initialPageItem(index, random));
+}
+
+/** The item of page `index + 1` as loaded. */
+export function initialPageItem(index: number, random?: () => number): PageItem {
+  return { id: `page-${index + 1}-${randomBase36(5, random)}`, originalIndex: index, rotation: 0 };
 }
 
 /** A new id for a copied page: "dup-" + 5 random base-36 characters. */

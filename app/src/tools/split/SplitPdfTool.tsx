@@ -26,6 +26,7 @@ import {
   initialGridState,
   outputPages,
   selectedInOrder,
+  sourcePage,
   splitArchiveName,
   splitGridReducer,
   splitGroups,
@@ -33,6 +34,7 @@ import {
   type ExtractMode,
 } from './splitState';
 import { errorText } from '../../utils/errorText';
+import { listInSlices } from '../../utils/listInSlices';
 
 /** The catalogue colour of split. */
 export const SPLIT_ACCENT = '#2563eb';
@@ -103,10 +105,11 @@ export function SplitPdfTool({ toolMode }: SplitProps) {
         setProgress((previous) => ({ ...previous, percent: 80 }));
         opened = await openDocument(file, signal);
         throwIfAborted(signal);
+        const pages = await listInSlices(opened.numPages, sourcePage, signal);
         const document = opened;
         opened = null;
         setSource({ file, document });
-        dispatch({ type: 'load', pageCount: document.numPages });
+        dispatch({ type: 'load', pageCount: document.numPages, pages });
         setProgress({ percent: 100, text: '' });
       } catch (error) {
         if (opened) void destroyDocument(opened).catch(() => undefined);

@@ -50,11 +50,17 @@ export function tabOf(toolMode: string): SplitTab {
 }
 
 export function pagesOf(pageCount: number): SplitPage[] {
-  return Array.from({ length: pageCount }, (_, i) => ({ id: `source-page-${i + 1}`, pageNumber: i + 1, rotation: 0 }));
+  return Array.from({ length: pageCount }, (_, i) => sourcePage(i));
+}
+
+/** Page `index + 1` of the loaded PDF as the grid starts with it. */
+export function sourcePage(index: number): SplitPage {
+  return { id: `source-page-${index + 1}`, pageNumber: index + 1, rotation: 0 };
 }
 
 export type SplitGridAction =
-  | { type: 'load'; pageCount: number }
+  /** `pages`: the loaded PDF's pages when made beforehand (`pagesOf` of the count otherwise). */
+  | { type: 'load'; pageCount: number; pages?: SplitPage[] }
   | { type: 'reset' }
   | { type: 'toggle-cut'; position: number }
   | { type: 'interval'; value: number }
@@ -124,7 +130,7 @@ function toggled(list: readonly string[], id: string): string[] {
 export function splitGridReducer(state: SplitGridState, action: SplitGridAction): SplitGridState {
   switch (action.type) {
     case 'load':
-      return { ...initialGridState(state.tab), pages: pagesOf(action.pageCount) };
+      return { ...initialGridState(state.tab), pages: action.pages ?? pagesOf(action.pageCount) };
     case 'reset':
       return initialGridState(state.tab);
     case 'toggle-cut': {
