@@ -11,6 +11,7 @@ export default defineConfig({
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     environment: 'node',
     globalSetup: ['tests/scratchRoot.ts'],
+    setupFiles: ['tests/unit/asyncWaits.ts'],
     restoreMocks: true,
     passWithNoTests: true,
     // Hang guards, not speeds: a machine loaded to four times its cores makes

@@ -397,6 +397,20 @@ const PICTURES: WorkerPatch[] = [
   },
 ];
 
+/** The change that keeps one of the library's `ignoreErrors` branches from
+ *  passing over a stop at a limit: the branch on `${owner}.options`, indented
+ *  by `indent`, whose warning reads `warning` up to the reason (exactly as
+ *  the library's template writes it). */
+function notSkippedAtLimit(warning: string, owner: 'self' | 'this', indent: number, why: string): WorkerPatch {
+  const pad = ' '.repeat(indent);
+  const warns = `\n${pad}  warn(\`${warning}: "\${reason}".\`);`;
+  return {
+    why,
+    find: `${pad}if (${owner}.options.ignoreErrors) {${warns}`,
+    replace: `${pad}if (${owner}.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {${warns}`,
+  };
+}
+
 // Where a part of a page stops at a limit (a form, a picture, a font, a
 // pattern, a graphics state), the library would leave the part out and draw
 // or read the rest as if nothing had happened. The page fails instead, with
@@ -462,48 +476,12 @@ const PARTS_AT_THE_LIMIT: WorkerPatch[] = [
         }
         if (!ignoreErrors) {`,
   },
-  {
-    why: 'a form or picture stopped at a limit is not skipped',
-    find: `              if (self.options.ignoreErrors) {
-                warn(\`getOperatorList - ignoring XObject: "\${reason}".\`);`,
-    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-                warn(\`getOperatorList - ignoring XObject: "\${reason}".\`);`,
-  },
-  {
-    why: 'a graphics state stopped at a limit is not skipped',
-    find: `              if (self.options.ignoreErrors) {
-                warn(\`getOperatorList - ignoring ExtGState: "\${reason}".\`);`,
-    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-                warn(\`getOperatorList - ignoring ExtGState: "\${reason}".\`);`,
-  },
-  {
-    why: 'a pattern stopped at a limit is not skipped',
-    find: `      if (this.options.ignoreErrors) {
-        warn(\`handleTilingType - ignoring pattern: "\${reason}".\`);`,
-    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-        warn(\`handleTilingType - ignoring pattern: "\${reason}".\`);`,
-  },
-  {
-    why: 'a form stopped at a limit is not skipped when the text is read',
-    find: `              if (self.options.ignoreErrors) {
-                warn(\`getTextContent - ignoring XObject: "\${reason}".\`);`,
-    replace: `              if (self.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-                warn(\`getTextContent - ignoring XObject: "\${reason}".\`);`,
-  },
-  {
-    why: 'the text of a page with a part stopped at a limit fails',
-    find: `      if (this.options.ignoreErrors) {
-        warn(\`getTextContent - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-        warn(\`getTextContent - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-  },
-  {
-    why: 'a page whose stream stopped at the limit fails instead of being drawn without it',
-    find: `      if (this.options.ignoreErrors) {
-        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-    replace: `      if (this.options.ignoreErrors && !(reason instanceof StreamTooLargeError)) {
-        warn(\`getOperatorList - ignoring errors during "\${task.name}" \` + \`task: "\${reason}".\`);`,
-  },
+  notSkippedAtLimit('getOperatorList - ignoring XObject', 'self', 14, 'a form or picture stopped at a limit is not skipped'),
+  notSkippedAtLimit('getOperatorList - ignoring ExtGState', 'self', 14, 'a graphics state stopped at a limit is not skipped'),
+  notSkippedAtLimit('handleTilingType - ignoring pattern', 'this', 6, 'a pattern stopped at a limit is not skipped'),
+  notSkippedAtLimit('getTextContent - ignoring XObject', 'self', 14, 'a form stopped at a limit is not skipped when the text is read'),
+  notSkippedAtLimit('getTextContent - ignoring errors during "${task.name}" ` + `task', 'this', 6, 'the text of a page with a part stopped at a limit fails'),
+  notSkippedAtLimit('getOperatorList - ignoring errors during "${task.name}" ` + `task', 'this', 6, 'a page whose stream stopped at the limit fails instead of being drawn without it'),
   {
     why: "a part of a page's content that stopped at the limit is not skipped",
     find: `  #onSubStreamError(reason, objId) {

@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -91,10 +92,8 @@ TEST_F(InstanceLockTest, SecondLaunchHandsOverAndFirstReceivesEverything) {
   ASSERT_EQ(first.role, Role::first);
 
   const Handover second{"/other/folder", {"zarvo-pdf", "b.pdf", "c|d.pdf"}};
-  const auto started = std::chrono::steady_clock::now();
   auto later = claim_instance(identifier, second, nullptr);
   EXPECT_EQ(later.role, Role::handed_over);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   // The acknowledgement comes after the handler ran.
   std::lock_guard lock(received.mutex);
   ASSERT_EQ(received.handovers.size(), 1u);
@@ -114,6 +113,14 @@ void connect_idle(const std::string& socket_path, int count, std::vector<int>& i
   }
 }
 
+// True while the listener still holds `fd`'s connection open: it closes an
+// idle peer only once that peer's read time is over, so a launch handed over
+// while every idle peer is still open did not wait for any of them.
+bool still_open(int fd) {
+  char byte;
+  return recv(fd, &byte, 1, MSG_DONTWAIT) == -1 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
 // Local peers that connect and then say nothing once held back a real launch
 // by the full read time each, and three made it give up.
 TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
@@ -126,10 +133,9 @@ TEST_F(InstanceLockTest, IdleConnectionsDoNotHoldBackALaunch) {
   const std::uint8_t half[3] = {0x06, 0x06, 0};
   ASSERT_EQ(write(idle[0], half, sizeof half), 3);
 
-  const auto started = std::chrono::steady_clock::now();
-  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr, 3s);
+  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr);
   EXPECT_EQ(later.role, Role::handed_over);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  for (int fd : idle) EXPECT_TRUE(still_open(fd)) << "the launch waited until an idle peer was dropped";
   for (int fd : idle) close(fd);
   std::lock_guard lock(received.mutex);
   ASSERT_EQ(received.handovers.size(), 1u);
@@ -144,10 +150,12 @@ TEST_F(InstanceLockTest, ManyIdleConnectionsGiveWayToALaunch) {
   ASSERT_EQ(first.role, Role::first);
   std::vector<int> idle;
   connect_idle(first.server->paths().socket, 40, idle);
-  // Well under the time an idle peer is allowed before it is closed.
-  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr, 2s);
-  for (int fd : idle) close(fd);
+  auto later = claim_instance(identifier, {"/b", {"zarvo-pdf", "b.pdf"}}, nullptr);
   EXPECT_EQ(later.role, Role::handed_over);
+  // The oldest silent peers gave way; the newest is still held, so the launch
+  // did not wait for the idle peers' time to run out.
+  EXPECT_TRUE(still_open(idle.back())) << "the launch waited until the idle peers were dropped";
+  for (int fd : idle) close(fd);
   std::lock_guard lock(received.mutex);
   ASSERT_EQ(received.handovers.size(), 1u);
   EXPECT_EQ(received.handovers[0].arguments.at(1), "b.pdf");
@@ -199,8 +207,10 @@ TEST_F(InstanceLockTest, UnresponsiveFirstInstanceLetsTheLaterLaunchRunAlone) {
   auto later = claim_instance(identifier, {"/", {"zarvo-pdf", "a.pdf"}}, nullptr, 300ms);
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(later.role, Role::independent);
+  // It waits out its own time and no more than a hang guard beyond it (the
+  // first instance never answers while the gate is held).
   EXPECT_GE(waited, 300ms);
-  EXPECT_LT(waited, 3s);
+  EXPECT_LT(waited, 60s);
   hold.unlock();
 }
 

@@ -109,10 +109,12 @@ describe('page view', () => {
     expect(await page.locator('.editor-page').count()).toBe(60);
     const stage = page.locator('.editor-canvas-stage');
     let most = 0;
+    const canvases = page.locator('canvas.pdf-background-canvas');
     for (let step = 0; step < 12; step++) {
       await stage.evaluate((el) => el.scrollBy(0, 2500));
-      await page.waitForTimeout(50);
-      most = Math.max(most, await page.locator('canvas.pdf-background-canvas').count());
+      // Each stop draws the pages in view before the next scroll.
+      await expect.poll(() => canvases.count()).toBeGreaterThan(0);
+      most = Math.max(most, await canvases.count());
     }
     expect(most).toBeGreaterThan(0);
     expect(most).toBeLessThanOrEqual(5);

@@ -82,7 +82,7 @@ describe('result screen', () => {
 
   it('has no continue list without onSelectTool, and a placeholder for a damaged PDF', async () => {
     await page.evaluate(() => result.mountResult('damaged.pdf', 'broken.pdf', false));
-    await page.waitForTimeout(500);
+    await page.locator('.result-preview-placeholder').waitFor();
     expect(await page.locator('.result-continue-section').count()).toBe(0);
     expect(await page.locator('.result-preview-placeholder').count()).toBe(1);
     expect(await page.locator('.result-preview-image').count()).toBe(0);

@@ -330,11 +330,18 @@ describe('snapshot', () => {
     expect(straight.types).toContain('image/png');
     expect([straight.width, straight.height]).toEqual([200, 100]);
     // The same picture went to the shell, which puts it on the system clipboard.
-    await vi.waitFor(() => expect(suite.shell.clipboardImage?.subarray(1, 4).toString('latin1')).toBe('PNG'));
+    await vi.waitFor(() => expect(suite.shell.clipboardImage?.subarray(1, 4).toString('latin1')).toBe('PNG'), { timeout: 120_000 });
 
     // A quarter turn: the box drawn is what is copied, as it is seen.
     await page.keyboard.press('Control+r');
-    await page.waitForTimeout(400);
+    await page.waitForFunction(
+      () => {
+        const sheet = document.querySelector('#quillo-page-1')!.getBoundingClientRect();
+        return sheet.width > sheet.height;
+      },
+      null,
+      { timeout: 120_000 },
+    );
     // The turned sheet is wider than the stage: draw near its middle, in view.
     const middle = await page.$eval('#quillo-page-1', (el) => el.getBoundingClientRect().width / 2);
     await dragOnSheet(page, 1, [middle - 50, 40], [middle + 50, 240]);

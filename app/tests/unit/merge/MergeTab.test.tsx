@@ -2,7 +2,7 @@
 // The merge screen's hold on opened documents: released when replaced, when
 // the list changes and on unmount; a page list whose files changed while it
 // opened is never shown.
-import { act, cleanup, configure, fireEvent, render, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 
@@ -68,9 +68,6 @@ function choose(input: Element, files: File[]) {
 
 beforeAll(() => {
   setLanguage('en');
-  // The first screen loads the merge screen's code: with the other test files
-  // running beside it, that alone has taken past the default second.
-  configure({ asyncUtilTimeout: 5000 });
   // The DOM stand-in's blobs cannot give their bytes as a promise.
   Blob.prototype.arrayBuffer ??= function (this: Blob) {
     return new Promise<ArrayBuffer>((resolve) => {

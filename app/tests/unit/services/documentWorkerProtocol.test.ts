@@ -21,7 +21,25 @@ const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 interface Worker {
   endpoint: WorkerEndpoint;
   terminated: boolean;
+  /** Runs the worker has answered (done or failed): the page has freed it for each. */
+  answered: number;
 }
+
+/** Counts the answers the page gets on `port`. Added before the client's own
+ *  listener, it sees each answer in the same dispatch, so once the count
+ *  shows it the client has taken the answer and freed the worker. */
+function countAnswers(port: MessagePort, count: () => void): void {
+  port.addEventListener('message', (event) => {
+    const kind = (event as MessageEvent).data?.kind;
+    if (kind === 'done' || kind === 'failed') count();
+  });
+}
+
+/** How long a cancelled run may take to stop by itself in these tests: a
+ *  busy machine delays the worker's answer, and a run that stops by itself
+ *  keeps its worker however long that takes (the test that ends a worker
+ *  sets its own short grace). */
+const stopsByItselfMs = 60_000;
 
 /** A client whose workers are message channels served with `table` in this thread. */
 function clientOver(table: OperationTable, options: { maxWorkers?: number; cancelGraceMs?: number; language?: Language } = {}) {
@@ -32,6 +50,7 @@ function clientOver(table: OperationTable, options: { maxWorkers?: number; cance
       serveOperations(port2 as unknown as Endpoint, table);
       const worker: Worker = {
         terminated: false,
+        answered: 0,
         endpoint: Object.assign(port1 as unknown as Endpoint, {
           terminate: () => {
             worker.terminated = true;
@@ -40,10 +59,11 @@ function clientOver(table: OperationTable, options: { maxWorkers?: number; cance
           },
         }),
       };
+      countAnswers(port1 as unknown as MessagePort, () => worker.answered++);
       workers.push(worker);
       return worker.endpoint;
     },
-    { language: () => options.language ?? 'en', maxWorkers: options.maxWorkers, cancelGraceMs: options.cancelGraceMs ?? 100, idleMs: 60_000 },
+    { language: () => options.language ?? 'en', maxWorkers: options.maxWorkers, cancelGraceMs: options.cancelGraceMs ?? stopsByItselfMs, idleMs: 60_000 },
   );
   clients.push(client);
   return { client, workers };
@@ -147,7 +167,7 @@ describe('document worker messages', () => {
     await vi.waitFor(() => expect(inWorker.aborted).toBe(true), { timeout: 60_000 });
     expect((inWorker.reason as Error).name).toBe('AbortError');
     // The stopped worker serves the next call.
-    await wait(20);
+    await vi.waitFor(() => expect(workers[0].answered).toBe(1), { timeout: 60_000 });
     await client.run('bytes', { size: 8 });
     expect(workers.map((w) => w.terminated)).toEqual([false]);
   });
@@ -209,10 +229,11 @@ describe('document worker messages', () => {
 
 describe('a worker that stops during a run', () => {
   it('fails the run with the catalogue text in the page language, and the next call gets a new worker', async () => {
-    const { client, workers } = clientOver({ ...table, hang: () => new Promise(() => undefined) });
+    const { client, workers } = clientOver(table);
     await client.run('bytes', { size: 1 });
-    const running = client.run('hang', {}).catch((e: unknown) => e);
-    await wait(20);
+    const { promise, onProgress } = started();
+    const running = client.run('hangs', {}, { onProgress }).catch((e: unknown) => e);
+    await promise;
     setLanguage('vi', { persist: false });
     try {
       (workers[0].endpoint as unknown as EventTarget).dispatchEvent(new Event('error'));
@@ -272,18 +293,21 @@ describe('documents kept in a worker', () => {
    *  `has` tells which worker ran it and which of the keys it holds. */
   function keepingClient() {
     const forgotten: string[][][] = [];
+    const answered: number[] = [];
     let spawned = 0;
     const client = new DocumentWorkerClient(
       () => {
         const index = spawned++;
         const store = new Set<string>();
         forgotten.push([]);
+        answered.push(0);
         const perWorker: OperationTable = {
           keep: async (args: { key: string }) => void store.add(args.key),
           has: async (args: { keys: string[] }) => ({ worker: index, held: args.keys.filter((k) => store.has(k)) }),
           stops: table.stops,
         };
         const { port1, port2 } = new MessageChannel();
+        countAnswers(port1 as unknown as MessagePort, () => answered[index]++);
         serveOperations(port2 as unknown as Endpoint, perWorker, {
           forget: (keys) => {
             forgotten[index].push([...keys]);
@@ -297,14 +321,14 @@ describe('documents kept in a worker', () => {
           },
         });
       },
-      { language: () => 'en', maxWorkers: 2, cancelGraceMs: 100, idleMs: 60_000 },
+      { language: () => 'en', maxWorkers: 2, cancelGraceMs: stopsByItselfMs, idleMs: 60_000 },
     );
     clients.push(client);
-    return { client, forgotten };
+    return { client, forgotten, answered };
   }
 
   it('sends a run to the free worker that keeps its documents, and forgets them only there', async () => {
-    const { client, forgotten } = keepingClient();
+    const { client, forgotten, answered } = keepingClient();
     const busy = new AbortController();
     const first = started();
     const held = client.run('stops', {}, { signal: busy.signal, onProgress: first.onProgress });
@@ -314,7 +338,8 @@ describe('documents kept in a worker', () => {
     await client.run('keep', { key: 'b' }, { keeps: 'b' });
     busy.abort(abortError());
     await expect(held).rejects.toThrow();
-    await wait(60); // the first worker stops its run and is free again
+    // The first worker stops its run and is free again once the page has its answer.
+    await vi.waitFor(() => expect(answered[0]).toBe(1), { timeout: 60_000 });
     expect(client.keptKeys()).toEqual([[], ['b']]);
     // Both are free; the runs using "b" still go to the second, the first free one otherwise.
     expect(await client.run('has', { keys: ['b'] }, { uses: ['b'] })).toEqual({ worker: 1, held: ['b'] });

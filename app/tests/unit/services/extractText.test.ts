@@ -260,12 +260,14 @@ describe('pages shared with copies of the document in other workers', () => {
     const log: string[] = [];
     const released: string[] = [];
     let opening = 0;
+    let pagesRead!: () => void;
+    const afterTheEnd = new Promise<void>((resolve) => (pagesRead = resolve));
     const helpers: TextHelpers = {
       count: () => 2,
-      // The first cannot start; the second opens long after the pages are read.
+      // The first cannot start; the second opens once the pages are read.
       open: async () => {
         if (opening++ === 0) throw new Error('no worker');
-        await new Promise((r) => setTimeout(r, 300));
+        await afterTheEnd;
         return Object.assign(fakeDocument(40, () => 1, log, 'late'), { name: 'late' });
       },
       release: async (copy) => {
@@ -273,6 +275,7 @@ describe('pages shared with copies of the document in other workers', () => {
       },
     };
     const text = await extractText(fakeDocument(40, () => 1, log, 'main'), undefined, undefined, helpers);
+    pagesRead();
     expect(splitPageTexts(text)).toEqual(Array.from({ length: 40 }, (_, i) => `p${i + 1}`));
     expect(log.every((e) => e.startsWith('main'))).toBe(true);
     await vi.waitFor(() => expect(released).toEqual(['late']), { timeout: 60_000 });

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { RenderTask } from 'pdfjs-dist';
 import { drawWithoutFramePacing } from '../../../src/services/renderPacing';
 
@@ -25,7 +25,7 @@ describe('drawing without frame pacing', () => {
     // Not within the current task: the page's other work gets its turn first.
     await Promise.resolve();
     expect(order).toEqual([]);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await vi.waitFor(() => expect(order).toHaveLength(2), { timeout: 60_000 });
     expect(order).toEqual(['first', 'second']);
   });
 
