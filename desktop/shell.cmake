@@ -162,7 +162,8 @@ endif()
 
 # Background removal with the real model (built by `make model`), downloaded
 # from a download host on loopback over HTTPS, then used again from the cache
-# after a restart with the host gone.
+# after a restart with the host gone. The model runs at 1024 x 1024 inside on
+# one CPU thread: the whole set took about 20 minutes at a load of 50-60.
 set(ZARVO_SEGMENTATION_MODEL "${CMAKE_CURRENT_SOURCE_DIR}/../build/model/segmentation.onnx"
     CACHE FILEPATH "the background-removal model file that make model builds")
 if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
@@ -170,5 +171,5 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
             --model ${ZARVO_SEGMENTATION_MODEL})
-  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
+  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 3600 LABELS e2e)
 endif()

@@ -2,7 +2,7 @@
 """Measures which size the segmentation model should work at inside (run by
 hand, after a change to the model or its wrapping).
 
-For each candidate size (multiples of 128 up to the 1024 the model was
+For each candidate size (multiples of 64 up to the 1024 the model was
 exported for) the model file is built with scripts/segmentation-model.py
 --inner and run in the native runtime (ort_native.mjs, one thread per run)
 on two sets of photo composites, squeezed to 512 x 512 as the program
@@ -20,7 +20,7 @@ run; then the choice: the smallest size whose mean on the choosing set is at
 least the mean at 1024 and with no more of its pictures below 0.9 than 1024.
 
     (cd bench/remove-background/node && npm ci --ignore-scripts)
-    python3 bench/remove-background/inner_size.py [--sizes 512,640,768,896,1024] [--jobs 2]
+    python3 bench/remove-background/inner_size.py [--sizes 512,640,768,896,960,1024] [--jobs 2]
 """
 import argparse
 import json
@@ -108,7 +108,7 @@ def print_table(title, names, sizes, rows):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--sizes", default="512,640,768,896,1024")
+    ap.add_argument("--sizes", default="512,640,768,896,960,1024")
     ap.add_argument("--folder", default=os.path.join(ROOT, "build", "bench", "inner-size"))
     ap.add_argument("--jobs", type=int, default=2, help="runs at a time, each on one thread")
     args = ap.parse_args()

@@ -46,8 +46,8 @@ export function modelTag(model: SegmentationModel): string {
  * host. That script refuses to build a file with another digest, so the two
  * cannot drift apart.
  */
-const MODEL_SHA256 = '23f53ee032f1b7641bf9d1060d0c8773afeca2fd604c04e528b450d36bc034b6';
-const MODEL_BYTES = 88_114_179;
+const MODEL_SHA256 = 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4';
+const MODEL_BYTES = 88_114_149;
 
 export function modelRecord(origin: string, sha256: string, bytes: number): SegmentationModel {
   const tag = sha256.slice(0, 8).toLowerCase();

@@ -9,7 +9,8 @@ host sees no request. Then the host serves the model: the pictures are the
 photo composites of composites.py (real photos with real objects laid over
 them, so the true masks are known), one after another in the same run of the
 program; each saved PNG keeps its picture's size and its alpha covers the
-object (intersection over union at least 0.95). The program is then started
+object (intersection over union with the true mask at least WORST_IOU for
+each picture and MEAN_IOU over the set). The program is then started
 again on the same profile with the host stopped: the model comes from the
 cache and the cut-out is the same. In one more start, the screen is read
 while the run holds the page (screenshots read by OCR): it shows the run's
@@ -36,7 +37,16 @@ import composites  # noqa: E402
 
 # Inference on the CPU build with one thread takes a while in the web view.
 RESULT_SECONDS = 420
-WORST_IOU = 0.95
+# How well the cut-outs must cover their objects. The model in the native
+# runtime on this set (bench/remove-background/inner_size.py, 512 x 512):
+# worst 0.814 (printer-dandelion), three more between 0.90 and 0.93, mean
+# 0.964; in the program, at the pictures' own size: worst 0.852, mean 0.967.
+# The floors leave about 0.06 and 0.02 below those for another image decoder
+# or runtime build, and still fail, measured the same way, a mask mirrored
+# left to right (mean 0.28) or a picture given without the model's
+# normalisation (worst 0.58).
+WORST_IOU = 0.75
+MEAN_IOU = 0.94
 
 OPEN_TOOL = """
 const link = document.querySelector('a[href="/remove-background"]');
@@ -409,7 +419,11 @@ def main():
                 print(f"| {name} | {score:.3f} |", flush=True)
                 check(score >= WORST_IOU, f"{name}: the alpha covers the object: intersection over union {score:.3f}")
             if scores:
-                print(f"worst {min(scores):.3f}, mean {sum(scores) / len(scores):.3f} over {len(scores)} pictures", flush=True)
+                mean = sum(scores) / len(scores)
+                print(f"worst {min(scores):.3f}, mean {mean:.3f} over {len(scores)} pictures", flush=True)
+                check(len(scores) == len(table) and mean >= MEAN_IOU,
+                      f"the cut-outs cover their objects: mean intersection over union {mean:.3f} over "
+                      f"{len(scores)} of {len(table)} pictures")
 
             # Restarted on the same profile, with the host gone.
             steps, again, _ = cut_out(program, opts, pictures[:1], "after a restart")

@@ -75,9 +75,9 @@ describe('the model record and the backend', () => {
 
   it('is the release host, with the digest and size of the published file', () => {
     expect(SEGMENTATION_MODEL).toEqual({
-      url: `${RELEASE_DOWNLOAD_ORIGIN}/models/birefnet-lite-512-fp16-23f53ee0.onnx`,
-      sha256: '23f53ee032f1b7641bf9d1060d0c8773afeca2fd604c04e528b450d36bc034b6',
-      bytes: 88_114_179,
+      url: `${RELEASE_DOWNLOAD_ORIGIN}/models/birefnet-lite-512-fp16-cf19594a.onnx`,
+      sha256: 'cf19594a4402b480c3f175c28e2895dfeb067c792f715c4e8cbe95bf54cfe0d4',
+      bytes: 88_114_149,
     });
   });
 
