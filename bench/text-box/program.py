@@ -7,8 +7,9 @@ A test build of the program runs under WebKitWebDriver on a private Xvfb. The
 text (numbered lines of prose, about MEGABYTES MB) is made in the page and put
 in the box as typing would; then a timer inside the page notes the longest
 gap between its 50 ms ticks, first for IDLE_S seconds with the page idle (the
-reference: what the machine's load alone costs), then from the press of
-"Create PDF" to the result. Printed: the load, the write's time, the number of
+reference: what the machine's load alone costs), then while the text is put
+in the box (printed on its own line), then from the press of "Create PDF" to
+the result. Printed: the load, the write's time, the number of
 different progress texts shown, both longest gaps and their ratio (1 means
 the write never held the page longer than the idle page was held anyway).
 
@@ -81,13 +82,16 @@ def main():
                   setTimeout(() => done(!!document.querySelector('#convert-text-content') || null), 500);"""
                 if not wait_until(lambda: js(go), True, 120, 0.5):
                     sys.exit("Text to PDF did not open")
+                js(PROBE)
+                time.sleep(IDLE_S)
+                idle = js(READ)
+                js(PROBE)
                 lines = js(FILL, opts.megabytes)
                 ready = "const b = document.querySelector('.convert-primary-btn'); done(b && !b.disabled ? true : null)"
                 if not wait_until(lambda: js(ready), True, 600, 0.5):
                     sys.exit("the box did not take the text")
-                js(PROBE)
-                time.sleep(IDLE_S)
-                idle = js(READ)
+                time.sleep(2)
+                fill = js(READ)
                 js(PROBE + "\n;document.querySelector('.convert-primary-btn').click();")
                 result = ".result-primary-actions .btn-primary"
                 if not wait_until(lambda: js("done(document.querySelector(args[0]) ? true : null)", result), True, WRITE_GUARD_S, 0.5):
@@ -95,6 +99,7 @@ def main():
                 write = js(READ)
                 load = os.getloadavg()
                 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; {lines} lines, {opts.megabytes} MB")
+                print(f"filling the box: longest stall {fill['worst']} ms")
                 print("case                      write s   progress texts   longest stall ms   idle longest ms   ratio")
                 print(f"Text to PDF {opts.megabytes:g} MB".ljust(25) + f"{write['ms'] / 1000:8.1f}   {write['steps']:14d}   "
                       f"{write['worst']:16d}   {idle['worst']:15d}   {write['worst'] / max(1, idle['worst']):5.1f}")
