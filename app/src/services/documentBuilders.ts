@@ -259,9 +259,14 @@ function breakWideWord(word: string, widthOf: (text: string) => number, fits: (t
   return pieces;
 }
 
-/** Output lines of a text: source lines (LF, CRLF or a lone CR) filled
- *  greedily word by word within the line width. */
-export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth = TEXT_LINE_WIDTH): string[] {
+/** Words filled between the pauses of a line's filling. */
+const WORDS_PER_PAUSE = 256;
+
+/** Fills one source line greedily word by word within the line width,
+ *  adding its output lines to `lines`; the words' widths are kept between
+ *  calls. The filling pauses (yields) every WORDS_PER_PAUSE words, so that a
+ *  caller can take turns within one long line. */
+function lineWrapper(font: PDFFont, size: number, maxWidth: number): (rawLine: string, lines: string[]) => Generator<void, void, void> {
   const fits = (t: string) => font.widthOfTextAtSize(t, size) <= maxWidth;
   // Laying out text is slow; a line's width is close to the sum of its words'
   // widths and its spaces', so each word is measured once and only a line
@@ -273,12 +278,11 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
     return width;
   };
   const space = widthOf(' ');
-  const lines: string[] = [];
-  for (const rawLine of text.split(/\r\n|\r|\n/)) {
+  return function* (rawLine: string, lines: string[]) {
     const line = expandTabs(rawLine);
     if (line.trim() === '') {
       lines.push('');
-      continue;
+      return;
     }
     // Indentation stays with the first word of the line.
     const indent = /^ */.exec(line)![0];
@@ -290,7 +294,9 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
       current = piece;
       currentWidth = widthOf(piece);
     };
-    for (const word of words) {
+    for (let w = 0; w < words.length; w++) {
+      if (w > 0 && w % WORDS_PER_PAUSE === 0) yield;
+      const word = words[w];
       const pieces =
         word.length <= MAX_PIECE_UNITS && widthOf(word) <= maxWidth ? [word] : breakWideWord(word, widthOf, fits, maxWidth);
       for (let p = 0; p < pieces.length; p++) {
@@ -315,17 +321,73 @@ export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth
       }
     }
     if (current !== '') lines.push(current);
+  };
+}
+
+/** The source lines of a text (split at LF, CRLF or a lone CR). */
+const sourceLines = (text: string) => text.split(/\r\n|\r|\n/);
+
+/** Output lines of a text: source lines (LF, CRLF or a lone CR) filled
+ *  greedily word by word within the line width. */
+export function wrapText(text: string, font: PDFFont, size = TEXT_SIZE, maxWidth = TEXT_LINE_WIDTH): string[] {
+  const wrap = lineWrapper(font, size, maxWidth);
+  const lines: string[] = [];
+  for (const rawLine of sourceLines(text)) {
+    // Nothing to do at the pauses: the lines are filled straight through.
+    for (const _pause of wrap(rawLine, lines));
   }
   return lines;
 }
 
-/** A4 pages of plain text under a bold title, both composed (NFC) first. */
-export async function textToPdf(text: string, title?: string, signal?: AbortSignal): Promise<Uint8Array> {
+/** Where the writing of a text PDF is: laying its lines out (source lines
+ *  done of all), drawing its pages (pages done of all), or saving the file. */
+export type TextPdfProgress = (step: 'lines' | 'pages' | 'saving', done: number, total: number) => void;
+
+/** How long the writing of a text PDF works before it gives others a turn: in
+ *  the page it answers input and paints, in the document worker it hears a
+ *  cancel, and either way it reports where it is. */
+const TEXT_SLICE_MS = 50;
+
+const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/** A4 pages of plain text under a bold title, both composed (NFC) first.
+ *  The work is done in slices of about TEXT_SLICE_MS, each ended by a turn
+ *  for others and a progress report. */
+export async function textToPdf(text: string, title?: string, signal?: AbortSignal, onProgress?: TextPdfProgress): Promise<Uint8Array> {
   throwIfAborted(signal);
   const doc = await PDFDocument.create();
   const { regular, bold } = await embedBaseFonts(doc);
   throwIfAborted(signal);
-  const lines = wrapText(composedText(text), regular);
+  let sliceStart = performance.now();
+  /** True once the current slice has run its time: the caller reports and takes a turn. */
+  const sliceOver = () => performance.now() - sliceStart >= TEXT_SLICE_MS;
+  const turn = async () => {
+    await nextTurn();
+    throwIfAborted(signal);
+    sliceStart = performance.now();
+  };
+
+  const source = sourceLines(composedText(text));
+  const wrap = lineWrapper(regular, TEXT_SIZE, TEXT_LINE_WIDTH);
+  const lines: string[] = [];
+  for (let i = 0; i < source.length; i++) {
+    if (sliceOver()) {
+      onProgress?.('lines', i, source.length);
+      await turn();
+    }
+    for (const _pause of wrap(source[i], lines)) {
+      if (sliceOver()) {
+        onProgress?.('lines', i, source.length);
+        await turn();
+      }
+    }
+  }
+  onProgress?.('lines', source.length, source.length);
+
+  // The title's line, then 16 points a line down to 70 from the bottom; later pages start higher.
+  const firstPageLines = Math.floor((A4_HEIGHT - 95 - 70) / 16) + 1;
+  const laterPageLines = Math.floor((A4_HEIGHT - 50 - 70) / 16) + 1;
+  const pageCount = 1 + Math.max(0, Math.ceil((lines.length - firstPageLines) / laterPageLines));
   let page = doc.addPage([A4_WIDTH, A4_HEIGHT]);
   page.drawText(composedText(title ?? currentMessages().services.document.textTitle), {
     x: TEXT_LEFT,
@@ -336,15 +398,20 @@ export async function textToPdf(text: string, title?: string, signal?: AbortSign
   });
   let y = A4_HEIGHT - 95;
   for (const line of lines) {
-    throwIfAborted(signal);
     if (y < 70) {
+      if (sliceOver()) {
+        onProgress?.('pages', doc.getPageCount(), pageCount);
+        await turn();
+      }
       page = doc.addPage([A4_WIDTH, A4_HEIGHT]);
       y = A4_HEIGHT - 50;
     }
     if (line !== '') page.drawText(line, { x: TEXT_LEFT, y, size: TEXT_SIZE, font: regular, color: rgb(0.15, 0.15, 0.15) });
     y -= 16;
   }
-  throwIfAborted(signal);
+  onProgress?.('pages', doc.getPageCount(), pageCount);
+  await turn();
+  onProgress?.('saving', 0, 1);
   const out = await savePdf(doc);
   throwIfAborted(signal);
   return out;

@@ -18,7 +18,7 @@ import {
   type SplitGroup,
   type WatermarkSettings,
 } from './pageOperations';
-import { csvToPdf, imagesToPdf, textToPdf, type ImageLayout } from './documentBuilders';
+import { csvToPdf, imagesToPdf, textToPdf, type ImageLayout, type TextPdfProgress } from './documentBuilders';
 import type { PdfSource } from './pdfLoad';
 import { drawableSvg } from './svgGuard';
 import { convertToPdfA, flattenPdf, protectPdf, unlockPdf, type CountProgress as PageCountProgress } from './securityOperations';
@@ -59,7 +59,8 @@ export const documentOperations = {
   /** The file marked as PDF/A-1b. */
   pdfA: (args: { file: Blob }, _progress: NoProgress, signal: AbortSignal) => convertToPdfA(args.file, signal),
   /** Typed text on A4 pages. */
-  textPdf: (args: { text: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => textToPdf(args.text, args.title, signal),
+  textPdf: (args: { text: string; title?: string }, progress: TextPdfProgress, signal: AbortSignal) =>
+    textToPdf(args.text, args.title, signal, progress),
   /** A table of comma-separated values on A4 pages. */
   csvPdf: (args: { csv: string; title?: string }, _progress: NoProgress, signal: AbortSignal) => csvToPdf(args.csv, args.title, signal),
   /** An SVG's text ready for the web view to draw, its cost checked first. */

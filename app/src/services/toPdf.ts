@@ -12,6 +12,7 @@ import { composedText, embedBaseFonts } from './fontRegistry';
 import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
+import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB } from './textLimit';
 
 /** (step text, whole percent 0-100) of a single conversion. */
 export type StatusProgress = (message: string, percent: number) => void;
@@ -31,6 +32,29 @@ function endsWithAny(name: string, endings: readonly string[]): string | undefin
 export function picturesToPdf(files: readonly File[], layout: ImageLayout, signal?: AbortSignal): Promise<Uint8Array> {
   if (files.some(needsCanvas)) return imagesToPdf(files, layout, signal);
   return runInDocumentWorker('imagesPdf', { files, layout }, { signal });
+}
+
+/**
+ * An RTF file's size is mostly markup (control words, font tables, pictures
+ * written out in hexadecimal), so it may be this many times the text limit;
+ * what is left once the markup is taken out must still be within the limit.
+ */
+const RTF_MARKUP_FACTOR = 8;
+
+/** The text of `file`, read only when the file is within `maxBytes`: a larger
+ *  one is refused by its size, before any of it is read. */
+async function boundedFileText(file: File, maxBytes = MAX_TEXT_BYTES, signal?: AbortSignal): Promise<string> {
+  if (file.size > maxBytes) throw new Error(currentMessages().services.toPdf.textFileTooLarge(file.name, maxBytes / (1024 * 1024)));
+  const text = await file.text();
+  throwIfAborted(signal);
+  return text;
+}
+
+/** The text laid out on pages, refused when it is past the limit (what a
+ *  document, a book or a workbook held may be far more than its file's size). */
+function boundedText(text: string, file: File): string {
+  if (exceedsTextLimit(text)) throw new Error(currentMessages().services.toPdf.textTooLong(file.name, MAX_TEXT_MB));
+  return text;
 }
 
 const textToPdf = (text: string, title: string, signal?: AbortSignal) => runInDocumentWorker('textPdf', { text, title }, { signal });
@@ -189,7 +213,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
     onStatus?.(m.wordReading, 40);
     const zip = await openPackage(file, signal);
     const { readDocxText } = await import('./packageReaders');
-    const text = readDocxText(zip);
+    const text = boundedText(readDocxText(zip), file);
     onStatus?.(m.wordLayout, 75);
     return pdfBlob(await textToPdf(text || document().emptyWord, withoutEnding(file.name, '.docx'), signal));
   } else if (name.endsWith('.pptx')) {
@@ -204,41 +228,41 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
     onStatus?.(m.xlsxReading, 40);
     const zip = await openPackage(file, signal);
     const { readXlsxCsv } = await import('./packageReaders');
-    const csv = readXlsxCsv(zip);
+    const csv = boundedText(readXlsxCsv(zip), file);
     onStatus?.(m.xlsxGrid, 75);
     return pdfBlob(await csvToPdf(csv, withoutEnding(file.name, '.xlsx'), signal));
   } else if (name.endsWith('.xls')) {
     onStatus?.(m.xls, 40);
     const { firstSheetCsv } = await import('./spreadsheetAdapters');
-    const csv = await firstSheetCsv(await fileBytes(file), file.name);
+    const csv = boundedText(await firstSheetCsv(await fileBytes(file), file.name), file);
     throwIfAborted(signal);
     onStatus?.(m.xlsxGrid, 75);
     return pdfBlob(await csvToPdf(csv, withoutEnding(file.name, '.xls'), signal));
   } else if (name.endsWith('.csv')) {
     onStatus?.(m.csv, 50);
-    const text = await file.text();
+    const text = await boundedFileText(file, MAX_TEXT_BYTES, signal);
     return pdfBlob(await csvToPdf(text, withoutEnding(file.name, '.csv'), signal));
   } else if (endsWithAny(name, ['.odt', '.ods', '.odp', '.odg'])) {
     onStatus?.(m.odfReading, 40);
     const zip = await openPackage(file, signal);
     const { readOdfText } = await import('./packageReaders');
-    const text = readOdfText(zip);
+    const text = boundedText(readOdfText(zip), file);
     onStatus?.(m.odfRender, 75);
     return pdfBlob(await textToPdf(text || document().openDocument, file.name, signal));
   } else if (name.endsWith('.rtf')) {
     onStatus?.(m.rtf, 40);
-    const [{ readRtfText }, source] = await Promise.all([import('./rtfText'), file.text()]);
+    const [{ readRtfText }, source] = await Promise.all([import('./rtfText'), boundedFileText(file, RTF_MARKUP_FACTOR * MAX_TEXT_BYTES)]);
     throwIfAborted(signal);
-    return pdfBlob(await textToPdf(readRtfText(source), withoutEnding(file.name, '.rtf'), signal));
+    return pdfBlob(await textToPdf(boundedText(readRtfText(source), file), withoutEnding(file.name, '.rtf'), signal));
   } else if (name.endsWith('.epub')) {
     onStatus?.(m.epub, 40);
     const zip = await openPackage(file, signal);
     const { readEpubText } = await import('./packageReaders');
-    return pdfBlob(await textToPdf(readEpubText(zip), withoutEnding(file.name, '.epub'), signal));
+    return pdfBlob(await textToPdf(boundedText(readEpubText(zip), file), withoutEnding(file.name, '.epub'), signal));
   }
   if (endsWithAny(name, ['.md', '.markdown', '.txt']) || file.type.toLowerCase().startsWith('text/')) {
     onStatus?.(m.text, 50);
-    const text = await file.text();
+    const text = await boundedFileText(file, MAX_TEXT_BYTES, signal);
     return pdfBlob(await textToPdf(text || file.name, file.name, signal));
   }
   throw new Error(m.unsupported(file.name));

@@ -64,6 +64,9 @@ export interface ConvertMessages {
     imagesStart: string;
     imagesDone: string;
     textRender: string;
+    textLines: (done: Num, total: Num) => string;
+    textPages: (done: Num, total: Num) => string;
+    textSaving: string;
     textDone: string;
   };
   processing: {
@@ -185,6 +188,9 @@ export const vi: ConvertMessages = {
     imagesStart: 'Đang khởi tạo tài liệu PDF...',
     imagesDone: 'Đã ghép toàn bộ ảnh vào file PDF!',
     textRender: 'Đang kết xuất văn bản sang khổ giấy A4...',
+    textLines: (done, total) => `Đang dàn dòng văn bản: ${done.toLocaleString('vi-VN')}/${total.toLocaleString('vi-VN')} dòng...`,
+    textPages: (done, total) => `Đang ghi trang ${done.toLocaleString('vi-VN')}/${total.toLocaleString('vi-VN')}...`,
+    textSaving: 'Đang lưu tệp PDF...',
     textDone: 'Đã tạo tài liệu PDF thành công!',
   },
   processing: {
@@ -309,6 +315,9 @@ export const en: ConvertMessages = {
     imagesStart: 'Creating the PDF document...',
     imagesDone: 'All images combined into the PDF!',
     textRender: 'Rendering the text onto A4 pages...',
+    textLines: (done, total) => `Laying out the text: line ${done.toLocaleString('en-US')} of ${total.toLocaleString('en-US')}...`,
+    textPages: (done, total) => `Writing page ${done.toLocaleString('en-US')} of ${total.toLocaleString('en-US')}...`,
+    textSaving: 'Saving the PDF file...',
     textDone: 'PDF document created!',
   },
   processing: {

@@ -83,6 +83,8 @@ export interface ServicesMessages {
     svgTooLarge: (name: string, megabytes: Num) => string;
     svgTooComplex: (name: string, limit: Num) => string;
     tooManyRows: (limit: Num) => string;
+    textFileTooLarge: (name: string, megabytes: Num) => string;
+    textTooLong: (name: string, megabytes: Num) => string;
   };
   fromPdf: {
     doc: string;
@@ -178,6 +180,10 @@ export const vi: ServicesMessages = {
     archiveDamaged: (name) => `Tệp "${name}" bị hỏng hoặc không phải gói tài liệu hợp lệ.`,
     archiveTooLarge: (name) => `Tệp "${name}" giải nén ra quá lớn (hơn 256 MB hoặc hơn 10.000 mục) nên không được mở.`,
     svgUnreadable: (name) => `Không đọc được ảnh SVG "${name}".`,
+    textFileTooLarge: (name, megabytes) =>
+      `Tệp "${name}" lớn hơn ${megabytes} MB, mức văn bản tối đa có thể dàn thành trang PDF, nên không được chuyển đổi.`,
+    textTooLong: (name, megabytes) =>
+      `Văn bản trong tệp "${name}" dài hơn ${megabytes} MB, mức tối đa có thể dàn thành trang PDF, nên không được chuyển đổi.`,
     tooManyRows: (limit) =>
       `Bảng có hơn ${limit.toLocaleString('vi-VN')} dòng, quá giới hạn có thể chuyển sang PDF. Hãy chia bảng thành các tệp nhỏ hơn rồi chuyển từng tệp.`,
     svgEntities: (name) =>
@@ -285,6 +291,10 @@ export const en: ServicesMessages = {
     archiveDamaged: (name) => `"${name}" is damaged or is not a valid document package.`,
     archiveTooLarge: (name) => `"${name}" unpacks to too much data (over 256 MB or 10,000 entries) and was not opened.`,
     svgUnreadable: (name) => `The SVG image "${name}" could not be read.`,
+    textFileTooLarge: (name, megabytes) =>
+      `"${name}" is larger than ${megabytes} MB, the most text that is laid out on PDF pages, and was not converted.`,
+    textTooLong: (name, megabytes) =>
+      `The text of "${name}" is longer than ${megabytes} MB, the most that is laid out on PDF pages, and was not converted.`,
     tooManyRows: (limit) =>
       `The table has more than ${limit.toLocaleString('en-US')} rows, more than can be turned into a PDF. Split it into smaller files and convert them one by one.`,
     svgEntities: (name) =>

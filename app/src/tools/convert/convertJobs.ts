@@ -1,10 +1,10 @@
 // The runs of the conversion screen, without the screen: each gives the texts
 // it reports when it is cancelled, fails and ends, and the work that makes its
 // file from the signal and a progress report.
-import { fromPdfRunOf, type FromPdfRun, type WordMode } from '../../catalog/fromPdfKeys';
+import { fromPdfRunOf, stepPercent, type FromPdfRun, type WordMode } from '../../catalog/fromPdfKeys';
 import type { ConvertMessages } from '../../i18n/messages/convert';
 import { currentMessages } from '../../i18n/language';
-import type { ImageLayout } from '../../services/documentBuilders';
+import type { ImageLayout, TextPdfProgress } from '../../services/documentBuilders';
 import { runInDocumentWorker } from '../../services/documentWorker';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { convertToPdf, picturesToPdf } from '../../services/toPdf';
@@ -91,7 +91,13 @@ export function typedTextJob(text: string, title: string): ConvertJob {
     texts: { cancelled: (c) => c.errors.textToPdfCancelled, failed: (c, e) => c.errors.textToPdfFailed(e), done: (c) => c.progress.textDone },
     work: async (signal, report) => {
       report(progress().textRender, 40);
-      const bytes = await runInDocumentWorker('textPdf', { text, title }, { signal });
+      // Where the writing is, as it goes: lines laid out (40-55 %), pages drawn (55-90 %), saving.
+      const onProgress: TextPdfProgress = (step, done, total) => {
+        if (step === 'lines') report(progress().textLines(done, total), stepPercent(40, 15, done, total));
+        else if (step === 'pages') report(progress().textPages(done, total), stepPercent(55, 35, done, total));
+        else report(progress().textSaving, 90);
+      };
+      const bytes = await runInDocumentWorker('textPdf', { text, title }, { signal, onProgress });
       return { blob: new Blob([bytes as Uint8Array<ArrayBuffer>], { type: PDF_TYPE }), filename: textResultName(title) };
     },
   };

@@ -2,6 +2,7 @@
 // tool's button asks for, the names of results and the texts of failures.
 import { ownRunKeysOf, screenFormatOfTool, type FromPdfKey } from '../../catalog/fromPdfKeys';
 import { isPdfName, pdfStem } from '../../catalog/pdfNames';
+import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB } from '../../services/textLimit';
 
 /** The tools that combine a list of pictures into one PDF. */
 const IMAGE_TO_PDF_TOOLS: ReadonlySet<string> = new Set(['image-to-pdf', 'jpg-to-pdf', 'png-to-pdf', 'webp-to-pdf']);
@@ -61,28 +62,10 @@ export function toPdfResultName(name: string): string {
 }
 
 /**
- * The most text the typed-text box takes, in megabytes of UTF-8 (a text
- * file's size): the web view lays the whole box out at once, and both that
- * and the PDF's pages grow with the text, so a larger text is refused with
- * this figure rather than freezing the page.
+ * The most text the typed-text box takes: the limit every text laid out on
+ * pages has, since the web view also lays the whole box out at once.
  */
-export const MAX_TYPED_TEXT_MB = 4;
-export const MAX_TYPED_TEXT_BYTES = MAX_TYPED_TEXT_MB * 1024 * 1024;
-
-/** True when the text, written as UTF-8, is longer than the box takes. */
-export function exceedsTypedTextLimit(text: string): boolean {
-  // Each UTF-16 unit is one to three bytes of UTF-8: count only when it matters.
-  if (text.length > MAX_TYPED_TEXT_BYTES) return true;
-  if (text.length * 3 <= MAX_TYPED_TEXT_BYTES) return false;
-  let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
-    const unit = text.charCodeAt(i);
-    // A surrogate pair is four bytes, two for each of its halves.
-    bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
-    if (bytes > MAX_TYPED_TEXT_BYTES) return true;
-  }
-  return false;
-}
+export { MAX_TEXT_MB as MAX_TYPED_TEXT_MB, MAX_TEXT_BYTES as MAX_TYPED_TEXT_BYTES, exceedsTextLimit as exceedsTypedTextLimit };
 
 /** The typed-text result's name: the title's words joined by "_", or "tai_lieu". */
 export function textResultName(title: string): string {

@@ -1,6 +1,7 @@
 // Text to PDF with large text files in the built page: an ordinary 2 MB text
 // file fills the box and converts (its text read back by pdftotext, the PDF
-// checked by qpdf), while files past the box's limit, a 20 MB one-line file
+// checked by qpdf), the page showing the pages written as it goes and its
+// Cancel stopping the write, while files past the box's limit, a 20 MB one-line file
 // and a 200 MB file, are refused by their size with the limit named, the box
 // left empty and the page answering.
 import { execFileSync } from 'node:child_process';
@@ -9,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it } from 'vitest';
-import { convertAndSave, flat, openHome, run, useConvertSession } from './convertSession';
+import { convertAndSave, DOWNLOAD, flat, openHome, PRIMARY, run, useConvertSession } from './convertSession';
 
 const LINE = 'Dòng văn bản thường ngày: the quick brown fox jumps over the lazy dog.';
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'zarvo-big-text-'));
@@ -45,6 +46,24 @@ describe('large text files in Text to PDF', () => {
     await page.waitForFunction(() => (document.querySelector<HTMLTextAreaElement>('#convert-text-content')?.value.length ?? 0) > 1_000_000, null, {
       timeout: 120_000,
     });
+    // While the PDF is written the page shows where the writing is, page by
+    // page, and answers: its Cancel ends the write, and the next run starts afresh.
+    await page.click(PRIMARY);
+    // The page number shown, once a "Writing page n of m" step shows one other than `before`.
+    const pageShownOtherThan = (before: string | null) =>
+      page.waitForFunction(
+        (shown) => {
+          const now = /^Writing page (\d+) of \d+/.exec(document.querySelector('.processing-hero-card .processing-step-desc')?.textContent ?? '');
+          return now !== null && now[1] !== shown ? now[1] : null;
+        },
+        before,
+        { timeout: 600_000, polling: 200 },
+      );
+    const first = await (await pageShownOtherThan(null)).jsonValue();
+    await pageShownOtherThan(first);
+    await page.click('.processing-hero-card .cancel-processing-btn');
+    await page.waitForSelector('.status-alert:has-text("Creating a PDF from text was cancelled.")', { timeout: 120_000 });
+    expect(await page.locator(DOWNLOAD).count()).toBe(0);
     // Writing about 600 pages takes several seconds on a quiet machine: the guard is generous.
     const saved = await convertAndSave(page, 'Converted_document.pdf', 600_000);
     run('qpdf', ['--check', saved]);
@@ -52,7 +71,7 @@ describe('large text files in Text to PDF', () => {
     expect(text).toContain(`1. ${LINE}`);
     const lines = Math.ceil((2 * 1024 * 1024) / Buffer.byteLength(`${LINE}\n`));
     expect(text).toContain(`${lines}. ${LINE}`);
-  }, 900_000);
+  }, 1_800_000);
 
   it.each([
     ['zarvo-one-line-20mb.txt', 20, true],

@@ -1,0 +1,26 @@
+// The most text a PDF is laid out from. Laying text out on pages costs time
+// and memory in proportion to its length (a 2 MB text makes about 600
+// pages), so every road that turns a person's text into pages (the typed
+// text box, text, CSV and RTF files, the text read out of documents and
+// books) refuses a longer one with this figure instead of running for
+// minutes and gigabytes. Kept apart from the builders so the page can check
+// a text without loading a writing library.
+
+/** In megabytes of UTF-8 (a text file's size). */
+export const MAX_TEXT_MB = 4;
+export const MAX_TEXT_BYTES = MAX_TEXT_MB * 1024 * 1024;
+
+/** True when the text, written as UTF-8, is longer than MAX_TEXT_BYTES. */
+export function exceedsTextLimit(text: string): boolean {
+  // Each UTF-16 unit is one to three bytes of UTF-8: count only when it matters.
+  if (text.length > MAX_TEXT_BYTES) return true;
+  if (text.length * 3 <= MAX_TEXT_BYTES) return false;
+  let bytes = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    // A surrogate pair is four bytes, two for each of its halves.
+    bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
+    if (bytes > MAX_TEXT_BYTES) return true;
+  }
+  return false;
+}

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Benchmark (run by hand): how long the real program's page stops answering
+while Text to PDF writes a 2 MB text, beside the page's own longest pause
+while it waits idle, measured in the same run.
+
+A test build of the program runs under WebKitWebDriver on a private Xvfb. The
+text (numbered lines of prose, about MEGABYTES MB) is made in the page and put
+in the box as typing would; then a timer inside the page notes the longest
+gap between its 50 ms ticks, first for IDLE_S seconds with the page idle (the
+reference: what the machine's load alone costs), then while the text is put
+in the box (printed on its own line), then from the press of "Create PDF" to
+the result. Printed: the load, the write's time, the number of
+different progress texts shown, both longest gaps and their ratio (1 means
+the write never held the page longer than the idle page was held anyway).
+
+    make build-test-desktop
+    python3 bench/text-box/program.py --program build/desktop/zarvo-pdf --driver WebKitWebDriver [--megabytes 2]
+"""
+import argparse
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_support"))
+from webdriver_session import ProgramRun, start_display, stop, wait_until  # noqa: E402
+
+IDLE_S = 10
+# Hang guard for the write, not a speed target.
+WRITE_GUARD_S = 1800
+
+PROBE = """
+window.__stall = { start: performance.now(), last: performance.now(), worst: 0, steps: [] };
+clearInterval(window.__stallTimer);
+window.__stallTimer = setInterval(() => {
+  const s = window.__stall, now = performance.now();
+  s.worst = Math.max(s.worst, now - s.last);
+  s.last = now;
+  const step = document.querySelector('.processing-card, [class*=processing]');
+  const text = step ? step.textContent : '';
+  if (text && s.steps[s.steps.length - 1] !== text) s.steps.push(text);
+}, 50);
+done(true);"""
+
+READ = """
+const s = window.__stall;
+done({ worst: Math.round(Math.max(s.worst, performance.now() - s.last)), steps: s.steps.length,
+       ms: Math.round(performance.now() - s.start) });"""
+
+FILL = """
+const [megabytes] = args;
+const box = document.querySelector('#convert-text-content');
+if (!box) { done(null); } else {
+  const line = 'Dòng văn bản thường ngày: the quick brown fox jumps over the lazy dog.';
+  const count = Math.ceil(megabytes * 1024 * 1024 / (new TextEncoder().encode(line).length + 8));
+  const text = Array.from({ length: count }, (_, i) => `${i + 1}. ${line}`).join('\\n');
+  Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(box, text);
+  box.dispatchEvent(new Event('input', { bubbles: true }));
+  done(count);
+}"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--driver", required=True)
+    ap.add_argument("--megabytes", type=float, default=2)
+    opts = ap.parse_args()
+    xvfb = start_display() if "DISPLAY" not in os.environ else None
+    try:
+        with ProgramRun("zarvo-bench-textbox-") as run:
+            run.save_to("out.pdf")
+            drv = run.start(opts)
+            drv.wait_loaded()
+            program = drv.program_pid()
+            try:
+                js = lambda script, *args: drv.answer("const args = arguments;\n" + script, *args)  # noqa: E731
+                go = """
+                  if (!document.querySelector('#convert-text-content')) {
+                    history.pushState(null, '', '/text-to-pdf'); dispatchEvent(new PopStateEvent('popstate'));
+                  }
+                  setTimeout(() => done(!!document.querySelector('#convert-text-content') || null), 500);"""
+                if not wait_until(lambda: js(go), True, 120, 0.5):
+                    sys.exit("Text to PDF did not open")
+                js(PROBE)
+                time.sleep(IDLE_S)
+                idle = js(READ)
+                js(PROBE)
+                lines = js(FILL, opts.megabytes)
+                ready = "const b = document.querySelector('.convert-primary-btn'); done(b && !b.disabled ? true : null)"
+                if not wait_until(lambda: js(ready), True, 600, 0.5):
+                    sys.exit("the box did not take the text")
+                time.sleep(2)
+                fill = js(READ)
+                js(PROBE + "\n;document.querySelector('.convert-primary-btn').click();")
+                result = ".result-primary-actions .btn-primary"
+                if not wait_until(lambda: js("done(document.querySelector(args[0]) ? true : null)", result), True, WRITE_GUARD_S, 0.5):
+                    sys.exit("no result")
+                write = js(READ)
+                load = os.getloadavg()
+                print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; {lines} lines, {opts.megabytes} MB")
+                print(f"filling the box: longest stall {fill['worst']} ms")
+                print("case                      write s   progress texts   longest stall ms   idle longest ms   ratio")
+                print(f"Text to PDF {opts.megabytes:g} MB".ljust(25) + f"{write['ms'] / 1000:8.1f}   {write['steps']:14d}   "
+                      f"{write['worst']:16d}   {idle['worst']:15d}   {write['worst'] / max(1, idle['worst']):5.1f}")
+            finally:
+                run.stop_program(program)
+    finally:
+        if xvfb:
+            stop(xvfb)
+
+
+if __name__ == "__main__":
+    main()
