@@ -197,10 +197,27 @@ describe('page mode', () => {
     await waitForRows(page, 1);
     const long = path.join(suite.scratch, 'long.pdf');
     // Reading two long files takes a while; meanwhile the pages of a.pdf open.
+    // Which ends first depends on how busy the machine is: either a.pdf's
+    // two pages show and the files' arrival takes the screen back, or the
+    // files arrive while the pages open and that page list is let go. Both
+    // end on the file list with every file, and no page list ever holds
+    // anything but a.pdf's two pages.
+    await page.evaluate(() => {
+      const w = window as unknown as { mostPageItems: number };
+      w.mostPageItems = 0;
+      new MutationObserver(() => {
+        w.mostPageItems = Math.max(w.mostPageItems, document.querySelectorAll('.paper-page-item').length);
+      }).observe(document.body, { childList: true, subtree: true });
+    });
     await page.setInputFiles(HEADER_INPUT, [long, long]);
     await page.click('.merge-mode-btn >> text=Pages');
-    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 120_000 });
     await waitForRows(page, 3);
+    await page.waitForFunction(
+      () => document.querySelectorAll('.paper-page-item').length === 0 && document.querySelector('.merge-mode-btn.active')?.textContent === 'Files',
+      null,
+      { timeout: 120_000 },
+    );
+    expect([0, 2]).toContain(await page.evaluate(() => (window as unknown as { mostPageItems: number }).mostPageItems));
     expect(await page.locator('.paper-page-item').count()).toBe(0);
     expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');
     expect(await page.textContent('.header-summary')).toContain('Total: 6002 pages');
