@@ -10,7 +10,9 @@ screen for another one. The resident memory of the web process is read
 after each use, and 30 s after leaving the screen; the figure is how much
 more the web process holds after the last use, and after leaving, than it
 held after the first use (the first use also makes the model's session,
-which the page keeps).
+which the page keeps). Then the harness makes short-lived garbage until the
+page's engine collects: what is left then is memory kept alive, the rest
+was garbage not yet collected.
 
     make build-test-desktop model
     python3 bench/remove-background/memory.py --program build/desktop/zarvo-pdf \\
@@ -36,6 +38,16 @@ WIDTH, HEIGHT = 1600, 1000
 PICTURE = ("gamepad-dune", "Dune", "input-gaming", 0.55, (0.45, 0.6))
 USES = 25
 SETTLE_SECONDS = 30
+
+# Short-lived array buffers made by the harness, so that the page's engine
+# collects its garbage: what the web process then holds tells memory kept
+# alive from memory only not yet collected.
+PROVOKE = """
+let made = 0;
+for (let i = 0; i < 64; i++) made += new ArrayBuffer(4 << 20).byteLength;
+await new Promise((resolve) => setTimeout(resolve, 500));
+done(made);
+"""
 
 # The overview, reached from the sidebar as a person does.
 LEAVE = """
@@ -98,19 +110,26 @@ def measure(opts, uses=USES, log=print):
                 time.sleep(SETTLE_SECONDS)
                 left = mib(web)
                 log(f"  {SETTLE_SECONDS} s after leaving the screen: {left:.0f} MiB")
+                collected = left
+                for _ in range(6):
+                    driver.run(PROVOKE)
+                    time.sleep(3)
+                    collected = min(collected, mib(web))
+                log(f"  once the engine has collected: {collected:.0f} MiB")
             finally:
                 host.close()
                 program.stop_program(pid)
     finally:
         stop(display)
-    return {"after": after, "left": left}
+    return {"after": after, "left": left, "collected": collected}
 
 
 def summary(m):
     first = m["after"][0]
     return (f"web process after use 1 {first:.0f} MiB, after use {len(m['after'])} {m['after'][-1]:.0f} MiB "
             f"(+{m['after'][-1] - first:.0f}), {SETTLE_SECONDS} s after leaving the screen {m['left']:.0f} MiB "
-            f"(+{m['left'] - first:.0f})")
+            f"(+{m['left'] - first:.0f}); once the engine has collected {m['collected']:.0f} MiB "
+            f"(+{m['collected'] - first:.0f})")
 
 
 def main():
