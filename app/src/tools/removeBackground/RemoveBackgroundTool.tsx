@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Download, RotateCcw } from 'lucide-react';
 import { acceptFor, imageMimeOf } from '../../catalog/fileTypes';
 import { FileDropzone } from '../../frame/FileDropzone';
@@ -71,10 +71,18 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
     };
   }, []);
 
-  // The preview's address lives as long as its result.
+  // The preview's address lives as long as its result. The preview lets go
+  // of its picture first: an image element taken off the page keeps its
+  // decoded picture until the engine collects the element, which may be
+  // many uses later.
+  const preview = useRef<HTMLImageElement>(null);
   useEffect(() => {
     if (!result) return;
-    return () => URL.revokeObjectURL(result.url);
+    const image = preview.current;
+    return () => {
+      if (image?.getAttribute('src') === result.url) image.removeAttribute('src');
+      URL.revokeObjectURL(result.url);
+    };
   }, [result]);
 
   const take = async (files: File[]) => {
@@ -142,7 +150,7 @@ export function RemoveBackgroundTool(_props: RemoveBackgroundProps) {
       <div className="single-tool-card cutout-result">
         <h2 className="cutout-title">{m.removeBackground.resultTitle}</h2>
         <div className="cutout-preview">
-          <img src={result.url} alt={name.downloadName} />
+          <img ref={preview} src={result.url} alt={name.downloadName} />
         </div>
         <div className="cutout-name">
           <ResultNameField stem={name.stem} extension={name.extension} onStemChange={name.onStemChange} />

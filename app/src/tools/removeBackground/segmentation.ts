@@ -86,10 +86,8 @@ async function decode(file: File): Promise<ImageBitmap> {
 
 /** The paint of what was set is waited for this many frames... */
 const PAINT_FRAMES = 3;
-/** ...and at least this long, as the web view paints and shows a frame after the page's part of it... */
+/** ...and at least this long, as the web view paints and shows a frame after the page's part of it. */
 const PAINT_MS = 250;
-/** ...but no longer than this (a page not drawn at all goes on). */
-const PAINT_GUARD_MS = 2_000;
 
 function nextFrame(): Promise<void> {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
@@ -97,22 +95,30 @@ function nextFrame(): Promise<void> {
 
 /**
  * Resolves once the page has painted what was set before the call and the
- * web view has had time to show it: the following long step holds the UI
- * thread and nothing new reaches the screen while it runs. The page's part
- * of a frame ends with the frame's callbacks; the web view paints and shows
- * it after that, with turns of the UI thread in between, so several frames
- * and a moment are waited for.
+ * web view has shown it: the following long step holds the UI thread and
+ * nothing new reaches the screen while it runs. The web view gives the page
+ * its next frame only once it has shown the one before, so the frames come
+ * as slowly as the machine shows them; they are waited for however long that
+ * takes (a clock would let the step start before its text is on screen on a
+ * busy machine), unless the page is hidden, when no frame comes at all.
  */
 async function afterPaint(): Promise<void> {
   if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState !== 'visible') {
     return new Promise((resolve) => setTimeout(resolve, 0));
   }
+  const watching = new AbortController();
+  const hidden = new Promise<void>((resolve) =>
+    document.addEventListener('visibilitychange', () => document.visibilityState !== 'visible' && resolve(), { signal: watching.signal }),
+  );
   const started = performance.now();
-  const guard = new Promise<void>((resolve) => setTimeout(resolve, PAINT_GUARD_MS));
   const painted = (async () => {
     for (let frames = 0; frames < PAINT_FRAMES || performance.now() - started < PAINT_MS; frames++) await nextFrame();
   })();
-  await Promise.race([painted, guard]);
+  try {
+    await Promise.race([painted, hidden]);
+  } finally {
+    watching.abort();
+  }
 }
 
 /** Input is waited for until none has come for this long after a block... */

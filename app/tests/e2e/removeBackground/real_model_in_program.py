@@ -14,16 +14,20 @@ each picture and MEAN_IOU over the set). The program is then started
 again on the same profile with the host stopped: the model comes from the
 cache and the cut-out is the same. In one more start, the screen is read
 while the run holds the page (screenshots read by OCR): it shows the run's
-step, and a real click (xdotool) on Cancel during the run ends the use with
-"Cancelled." and no result.
+step, also when the program's UI process was held (stopped) for seconds as
+the pictures was handed over, as a busy machine holds it, and in
+Vietnamese; and a real click (xdotool) on Cancel during the run ends the
+use with "Cancelled." and no result.
 
 Run: python3 real_model_in_program.py --program zarvo-pdf --driver WebKitWebDriver \
        --app app --model build/model/segmentation.onnx
 """
 import base64
+import difflib
 import http.server
 import os
 import re
+import signal
 import ssl
 import subprocess
 import sys
@@ -214,12 +218,15 @@ def cut_out(program, opts, pictures, label):
     return steps, saved, state
 
 
-# Where the processing card's step, percent and Cancel button are (page
-# pixels); null until the card shows.
+# Where the processing card's step line, percent and Cancel button are
+# (page pixels); null until the card shows.
 CARD = """
 const rect = (s) => { const b = document.querySelector(s)?.getBoundingClientRect(); return b && [b.left, b.top, b.width, b.height]; };
 const step = rect('.processing-step-desc'), percent = rect('.processing-percent-label'), cancel = rect('.cancel-processing-btn');
-done(step && percent && cancel ? { step, percent, cancel } : document.querySelector('.cutout-result, .status-alert') ? {} : null);
+const card = rect('.processing-hero-card');
+// The step's line across the whole card: another step's text is wider or narrower.
+const line = step && card && [card[0], step[1], card[2], step[3]];
+done(line && percent && cancel ? { step: line, percent, cancel } : document.querySelector('.cutout-result, .status-alert') ? {} : null);
 """
 
 # When the last run began and ended, in milliseconds of the system clock.
@@ -241,21 +248,34 @@ def window_origin():
     return int(values["X"]), int(values["Y"])
 
 
-def screen_text(path, origin, rects):
+def screen_text(path, origin, rects, language="eng"):
     """What the screen shows in the page's rectangles (the latest screenshot
-    of the whole screen at `path`), read by OCR, joined by spaces."""
+    of the whole screen at `path`), read by OCR in `language`, joined by spaces."""
     texts = []
     for x, y, w, h in rects:
         crop = f"{path}-crop.png"
         subprocess.run(["convert", path, "-crop", f"{int(w) + 16}x{int(h) + 8}+{int(origin[0] + x) - 8}+{int(origin[1] + y) - 4}",
                         "+repage", "-resize", "300%", "-colorspace", "gray", crop], check=True)
-        texts.append(subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True).stdout.strip())
+        texts.append(subprocess.run(["tesseract", crop, "-", "-l", language, "--psm", "7"], capture_output=True, text=True).stdout.strip())
     return " ".join(texts)
 
 
 def screenshot(path):
+    """Takes a screenshot; answers when it began and ended (system clock, ms)."""
+    began = time.time() * 1000
     subprocess.run(["import", "-window", "root", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.time() * 1000
+    return began, time.time() * 1000
+
+
+def reads_as(text, step, percent):
+    """Whether an OCR read shows `step` (its words, allowing a misread letter
+    or two) and `percent` followed by "%"."""
+    read = re.sub(r"\s+", " ", text).strip().lower()
+    words = step.rstrip("…").lower()
+    size = len(words)
+    best = max((difflib.SequenceMatcher(None, words, read[i:i + size]).ratio()
+                for i in range(max(1, len(read) - size + 1))), default=0)
+    return best >= 0.8 and f"{percent}%" in read.replace(" ", "")
 
 
 def wait_held(driver, seconds, held=3.0):
@@ -281,28 +301,41 @@ def wait_held(driver, seconds, held=3.0):
     return None
 
 
-def during_the_run(program, opts, pictures):
-    """The model cached: while the run holds the page, the screen shows the
-    run's step ("Removing the background…" at 95%), not the step before it;
-    a real click on Cancel during the run ends the use with "Cancelled." and
-    no result."""
-    driver = program.start(opts, [], program.folder)
-    pid = driver.program_pid()
-    driver.wait_loaded()
-    check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "during the run: the screen opens from the sidebar")
-    origin = window_origin()
-    shots = os.path.join(program.folder, "screen.png")
+# The steps of the run as the screen shows them, per language: the OCR
+# language, the step text and its percent.
+RUN_STEP = {"en": ("eng", "Removing the background…", 95), "vi": ("vie", "Đang tách nền…", 95)}
+# The UI process is held this long right after a picture is handed over, as
+# a machine too busy to show the page's frames holds it: longer than the
+# page could wait on a clock before the run (a run that began while the
+# frames were not shown would show the step before it the whole time).
+HELD_UI_SECONDS = 8
 
-    # The step on screen during the run: screenshots are taken from the
-    # hand-over to the result; the one nearest the middle of the run is read.
-    give(driver, pictures[0])
-    card = wait_result(driver, RESULT_SECONDS, CARD)
+CHOOSE_VIETNAMESE = """
+document.querySelector('.sidebar-segment-option[lang=vi]')?.click();
+done(document.documentElement.lang === 'vi' ? true : null);
+"""
+
+
+def step_during_run(driver, program, pid, origin, card, picture, label, language="en", held=0):
+    """Hands `picture` over (the UI process held for `held` seconds right
+    after), takes screenshots until the result, and checks that the first
+    one taken wholly while the run held the page shows the run's step in
+    `language`: once the run has begun nothing new reaches the screen, so
+    that shot shows what the page painted before it."""
+    ocr, step, percent = RUN_STEP[language]
+    give(driver, picture)
+    if held:
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            time.sleep(held)
+        finally:
+            os.kill(pid, signal.SIGCONT)
     taken, shooting = [], [True]
 
     def shoot():
         while shooting[0]:
-            path = os.path.join(program.folder, f"during-{len(taken)}.png")
-            taken.append((screenshot(path), path))
+            path = os.path.join(program.folder, f"during-{label.replace(' ', '-')}-{len(taken)}.png")
+            taken.append((*screenshot(path), path))
             time.sleep(0.2)
 
     shooter = threading.Thread(target=shoot)
@@ -312,26 +345,46 @@ def during_the_run(program, opts, pictures):
     finally:
         shooting[0] = False
         shooter.join()
-    check(result is not None and "error" not in result, f"during the run: the first picture is cut out ({result})")
+    check(result is not None and "error" not in result, f"{label}: the picture is cut out ({result})")
     span = wait_result(driver, 60, RUN_SPAN)
+    inside = [shot for shot in taken if span and span[0] < shot[0] and shot[1] < span[1]]
+    check(bool(inside), f"{label}: a screenshot was taken while the run held the page ({span})")
+    if inside:
+        began, _, path = inside[0]
+        text = screen_text(path, origin, [card["step"], card["percent"]], ocr)
+        check(reads_as(text, step, percent),
+              f"{label}: {began - span[0]:.0f} ms into the run the screen shows {step} {percent}% ({text!r})")
+    check(wait_result(driver, 60, ANOTHER) is True, f"{label}: back to the choice")
+
+
+def during_the_run(program, opts, pictures):
+    """While the run holds the page, the screen shows the run's step
+    ("Removing the background…" at 95%), not the step before it: as the
+    session is made, with the session at hand while the UI process is held
+    as on a busy machine, and in Vietnamese; a real click on Cancel during
+    the run ends the use with "Cancelled." and no result."""
+    driver = program.start(opts, [], program.folder)
+    pid = driver.program_pid()
+    driver.wait_loaded()
+    check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "during the run: the screen opens from the sidebar")
+    origin = window_origin()
+
+    # Where the card's step, percent and Cancel are: read as the first
+    # picture's session is made (before its run holds the page).
+    give(driver, pictures[0])
+    card = wait_result(driver, RESULT_SECONDS, CARD)
     check(bool(card and card.get("step")), f"during the run: the processing card was seen ({card})")
-    if span and card and card.get("step"):
-        middle = (span[0] + span[1]) / 2
-        inside = [shot for shot in taken if span[0] < shot[0] < span[1]]
-        check(bool(inside), f"during the run: a screenshot was taken while it ran ({span[1] - span[0]:.0f} ms)")
-        if inside:
-            at, path = min(inside, key=lambda shot: abs(shot[0] - middle))
-            text = screen_text(path, origin, [card["step"], card["percent"]])
-            # Reported, not held: on a busy machine the web view shows a
-            # frame the page painted before the run seconds later, after the
-            # run has begun (seen at load 60-80).
-            print(f"during the run: {at - span[0]:.0f} ms into it the screen shows {text!r}", flush=True)
+    check(wait_result(driver, RESULT_SECONDS) is not None, "during the run: the first picture is done")
+    check(wait_result(driver, 60, ANOTHER) is True, "during the run: back to the choice")
+    if card and card.get("step"):
+        step_during_run(driver, program, pid, origin, card, pictures[1], "step with the session at hand")
+        step_during_run(driver, program, pid, origin, card, pictures[2], "step with the UI held",
+                        held=HELD_UI_SECONDS)
 
     # A real click on Cancel during the run: the pointer rests on the
     # button; once the page is held (the session is made, so the run holds
     # it), the click is made.
-    check(wait_result(driver, 60, ANOTHER) is True, "during the run: back to the choice")
-    give(driver, pictures[1])
+    give(driver, pictures[3])
     x, y, w, h = card["cancel"] if card and card.get("cancel") else (0, 0, 0, 0)
     xdo("mousemove", int(origin[0] + x + w / 2), int(origin[1] + y + h / 2))
     held = wait_held(driver, RESULT_SECONDS)
@@ -346,6 +399,11 @@ def during_the_run(program, opts, pictures):
     check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
     check(bool(span) and clicked is not None and span[0] < clicked < span[1],
           f"during the run: the click was made while the run held the page (click {clicked}, run {span})")
+
+    check(wait_result(driver, 60, CHOOSE_VIETNAMESE) is True, "during the run: the interface speaks Vietnamese")
+    if card and card.get("step"):
+        step_during_run(driver, program, pid, origin, card, pictures[4], "step in Vietnamese with the UI held", "vi",
+                        held=HELD_UI_SECONDS)
     program.stop_program(pid)
 
 
