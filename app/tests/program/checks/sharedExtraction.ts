@@ -18,15 +18,23 @@ const INPUTS = [
   '../layout/round-trip.pdf',
 ];
 
-/** The document, its page answers held back so that a copy gets pages too;
- *  every page asked for is logged. */
-function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: number): OpenedPdfDocument {
+/** Waits until `ready` holds, asking again every 10 ms; gives up after two
+ *  minutes so that a fault shows as a failed check, not a hang. */
+async function until(ready: () => boolean): Promise<void> {
+  const end = performance.now() + 120_000;
+  while (!ready() && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
+}
+
+/** The document, its page answers held back (by `delay` ms, or until `hold`
+ *  settles) so that a copy gets pages too; every page asked for is logged. */
+function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: number | (() => Promise<void>)): OpenedPdfDocument {
   return new Proxy(doc, {
     get(target, key, receiver) {
       if (key === 'getPage') {
         return async (k: number) => {
           log.push(`${name}${k}`);
-          if (delay > 0) await new Promise((r) => setTimeout(r, delay));
+          if (typeof delay === 'function') await delay();
+          else if (delay > 0) await new Promise((r) => setTimeout(r, delay));
           return target.getPage(k);
         };
       }
@@ -68,9 +76,14 @@ const check: ProgramCheck = {
         const log: string[] = [];
         const shared = copies(2, log);
         const progress: number[] = [];
-        // Held back so that the own worker alone would take some 1.5 s: a copy's
-        // worker has started and taken pages well before that.
-        const slow = watched(doc, log, 'own:', Math.max(25, Math.round((1500 * TEXT_CONCURRENCY) / doc.numPages)));
+        // Held back so that the own worker alone would take some 1.5 s; on a
+        // long document it also waits until a copy has asked for a page, as a
+        // copy's worker may take longer than that to start on a busy machine.
+        const pace = Math.max(25, Math.round((1500 * TEXT_CONCURRENCY) / doc.numPages));
+        const slow = watched(doc, log, 'own:', async () => {
+          if (doc.numPages >= 20) await until(() => log.some((e) => e.startsWith('copy')));
+          await new Promise((r) => setTimeout(r, pace));
+        });
         const sharedText = await extractText(slow, (k) => progress.push(k), undefined, shared.helpers);
         const sharedTables = await extractTablesCsv(slow, undefined, undefined, shared.helpers);
         ctx.expect(`${input}: the text read with copies is the text read alone`, sharedText === text, sharedText.slice(0, 200));
@@ -101,8 +114,13 @@ const check: ProgramCheck = {
       let abortedAt = 0;
       let askedAtAbort = -1;
       const run = extractText(
-        // A page every 6 ms or so from the own worker, however many it is asked at once.
-        watched(doc, log, 'own:', 6 * TEXT_CONCURRENCY),
+        // A page every 6 ms or so from the own worker, however many it is asked
+        // at once; a page still held when the cancellation comes takes 3 s
+        // more, so that an extraction waiting for it would show.
+        watched(doc, log, 'own:', async () => {
+          await new Promise((r) => setTimeout(r, 6 * TEXT_CONCURRENCY));
+          if (abortedAt !== 0) await new Promise((r) => setTimeout(r, 3000));
+        }),
         (k) => {
           // Once the copies read, or late in the document where they do not.
           if (abortedAt === 0 && (log.filter((e) => e.startsWith('copy')).length >= 5 || k === 90)) {
@@ -117,10 +135,10 @@ const check: ProgramCheck = {
       let error: unknown = null;
       await run.catch((e: unknown) => (error = e));
       const took = performance.now() - abortedAt;
-      await settle(500);
+      await settle(3500);
       ctx.expect(
         'a cancellation ends the shared extraction at once with the cancellation error',
-        error instanceof Error && error.name === 'AbortError' && took < 50,
+        error instanceof Error && error.name === 'AbortError' && took < 1500,
         { error: String(error), took },
       );
       ctx.expect('no worker is asked for a page after the cancellation', log.length === askedAtAbort, { askedAtAbort, after: log.length });
