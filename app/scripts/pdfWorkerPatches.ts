@@ -783,6 +783,24 @@ const PARTS_AT_THE_LIMIT: WorkerPatch[] = [
       warn(\`translateFont - fetching "\${fontName.name}" font file: "\${ex}".\`);`,
   },
   {
+    why: 'a font file read whole (not by the web view\'s inflater) and stopped at a limit is not replaced by a system font',
+    find: `    } catch (e) {
+      warn(e);
+      this.fallbackToSystemFont(properties);
+      return;
+    }
+    amendFallbackToUnicode(properties);`,
+    replace: `    } catch (e) {
+      if (e instanceof StreamTooLargeError) {
+        throw e;
+      }
+      warn(e);
+      this.fallbackToSystemFont(properties);
+      return;
+    }
+    amendFallbackToUnicode(properties);`,
+  },
+  {
     why: 'a font stopped at a limit remembers why',
     find: `      warn(\`loadFont - translateFont failed: "\${reason}".\`);
       resolve(new TranslatedFont({

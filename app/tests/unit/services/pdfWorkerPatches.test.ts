@@ -489,17 +489,24 @@ describe('the PDF worker as the page builds it', () => {
       onePage('<< /XObject << /Fm0 5 0 R >> >>', '/Fm0 Do', [
         streamOf(data(), ' /Type /XObject /Subtype /Form /BBox [0 0 200 300] /Filter /FlateDecode'),
       ]);
-    const font = (data: () => Uint8Array) =>
+    const font = (data: () => Uint8Array, filters = ' /Filter /FlateDecode') =>
       onePage('<< /Font << /F1 5 0 R >> >>', 'BT /F1 12 Tf 10 10 Td (Zarvo) Tj ET', [
         '<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FirstChar 32 /LastChar 126 /FontDescriptor 6 0 R >>',
         '<< /Type /FontDescriptor /FontName /Bomb /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>',
-        streamOf(data(), ' /Filter /FlateDecode'),
+        streamOf(data(), filters),
       ]);
     const ink = () => deflateSync(PAGE_INK);
+    const truetype = () => deflateSync(readFileSync(path.join(PDF_LIBRARY_DIR, 'standard_fonts/LiberationSans-Regular.ttf')));
+    // Read through a predictor, a font file is not handed to the web view's
+    // inflater but read whole where the font is built.
+    const predicted = ' /Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 65536 >>';
     it.each([
       ['a form', () => form(() => bomb), INFLATE_LIMIT_MESSAGE],
       ['a font', () => font(() => bomb), INFLATE_LIMIT_MESSAGE],
+      ['a font read through a predictor', () => font(() => bomb, predicted), INFLATE_LIMIT_MESSAGE],
       ['an ordinary form', () => form(ink), /^[1-9]\d* operations$/],
+      ['an ordinary embedded font', () => font(truetype), /^[1-9]\d* operations$/],
+      ['an ordinary embedded font read through a predictor', () => font(truetype, predicted), /^[1-9]\d* operations$/],
     ])('%s', async (_, make, expected) => {
       const [drawing] = await drawingsOf(make(), changed);
       if (typeof expected === 'string') expect(drawing).toBe(expected);
