@@ -1015,7 +1015,10 @@ function applyPatches(source: string, patches: WorkerPatch[]): string {
 // whose form, picture or font stopped at a limit after the drawing began was
 // shown without that part and without a word. A drawing whose list ends at a
 // limit fails with the limit's message instead, and so does a request for
-// the list itself (which would have answered the operations it had).
+// the list itself (which would have answered the operations it had). The
+// list that ended so is not kept for the page: a drawing of the page started
+// later (the first one having been cancelled as the view moved on) would
+// otherwise take it as the page's whole drawing and show the page blank.
 const LIBRARY_PATCHES: WorkerPatch[] = [
   {
     why: 'a drawing whose operations end at a limit fails with the limit',
@@ -1027,6 +1030,14 @@ const LIBRARY_PATCHES: WorkerPatch[] = [
           this.#tryCleanup();
         }`,
     replace: `        const atLimit = [${[INFLATE_LIMIT_MESSAGE, PICTURE_OVERFLOW_MESSAGE, PICTURE_LIMIT_MESSAGE].map((text) => JSON.stringify(text)).join(', ')}].some(text => String(reason?.message ?? reason).includes(text));
+        if (atLimit) {
+          for (const [key, state] of this._intentStates) {
+            if (state === intentState) {
+              this._intentStates.delete(key);
+              break;
+            }
+          }
+        }
         if (intentState.operatorList) {
           intentState.operatorList.lastChunk = true;
           for (const internalRenderTask of intentState.renderTasks) {

@@ -305,13 +305,17 @@ def bombs_pdf(path):
     write_pdf(path, objects)
 
 
-def bombs_in_reader(opts, folder, pdf, bombs):
-    drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "bombs")), timeout=120)
+def bombs_in_reader(opts, folder, pdf, bombs, via=None):
+    """Goes to each bomb's page in turn (after page `via`, when given) in one reader."""
+    drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, f"bombs-{bombs[0][0]}")), timeout=120)
     try:
         check(wait_page(drv, opts.seconds), "the program's page loads")
         web = lambda: web_processes(drv.program_pid())
         check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, opts.seconds), "page 1 is painted")
         peak = 0
+        if via:
+            drv.run(f"document.querySelector('#quillo-page-{via}')?.scrollIntoView(); done(true)")
+            check(wait_until(lambda: (drv.painted(via) or 0) > 0, True, opts.seconds), f"page {via} is painted")
         for page, what, message in bombs:
             drv.run(f"document.querySelector('#quillo-page-{page}')?.scrollIntoView(); done(true)")
             started = time.monotonic()
@@ -367,12 +371,16 @@ def main():
     if opts.only in (None, "bombs"):
         bombs = os.path.join(folder, "bombs.pdf")
         bombs_pdf(bombs)
-        bombs_in_reader(opts, folder, bombs, BOMBS)
+        # Each reader holds a gigabyte bomb or two: the bombs in a form and a
+        # picture in one, the bomb in a font (reached past page 5, from where
+        # it is drawn ahead) in another.
+        bombs_in_reader(opts, folder, bombs, BOMBS[:2])
+        bombs_in_reader(opts, folder, bombs, BOMBS[2:], via=5)
         bombs_to_text(opts, folder, bombs)
     if opts.only == "font":
         bombs = os.path.join(folder, "bombs.pdf")
         bombs_pdf(bombs)
-        bombs_in_reader(opts, folder, bombs, [BOMBS[2]])
+        bombs_in_reader(opts, folder, bombs, BOMBS[2:], via=5)
     return exit_code()
 
 
