@@ -4,14 +4,15 @@ the files made here:
   A. an A0 poster at 300 dpi: one 9933 x 14043 RGB Flate picture (399 MiB
      unpacked, small on disk) under a line of text. It draws in the reader and
      in PDF to PNG like pdftoppm draws it (mean difference small), with the
-     web process within the reader's bound (by hand: --only poster);
+     web process within the reader's bound and the page answering;
   B. page trees whose counts lie (a branch claiming a billion pages, a
      branch holding itself) open as the pages they hold, painted and
      answering, beside an honest tree in branches;
-  C. Flate bombs in a form and a picture (and by hand, --only font, in a
-     font), each on a page between ordinary pages: each bomb's page shows its message, the ordinary pages
-     are drawn, and the web process stays within the reader's bound; PDF to
-     text of the form bomb names the page and the limit.
+  C. Flate bombs in a form, a picture and a font, each on a page between
+     ordinary pages (the last one's text in an ordinary embedded font): each
+     bomb's page shows its message, the ordinary pages are drawn, and the web
+     process stays within the reader's bound; PDF to text of the form bomb
+     names the page and the limit.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 reader_pdf_streams_e2e.py --program zarvo-pdf \
        --driver WebKitWebDriver
@@ -22,6 +23,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -152,10 +154,6 @@ def give_file(driver, route, path):
     return driver.wait_for(with_args(OPEN_FILE, os.path.basename(path), data), timeout=60) is True
 
 
-# The poster is run by hand (--only poster): its full size draws as pdftoppm
-# does, but the picture is unpacked whole before it is scaled down, and the
-# web process went past the reader's bound with it (1342 MiB); a picture of
-# 5000 x 5000 draws within it.
 def poster_in_reader(opts, folder, pdf):
     drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "poster-reader")), timeout=120)
     try:
@@ -263,17 +261,28 @@ BOMBS = [
                    "Không thể hiển thị trang 2: nội dung của trang khi giải nén vượt quá 256 MiB.")),
     (4, "a picture", ("Page 4 could not be shown: one of its pictures unpacks to more than its own size declares.",
                       "Không thể hiển thị trang 4: một hình ảnh trên trang khi giải nén vượt quá kích thước mà chính nó khai báo.")),
+    (6, "a font", ("Page 6 could not be shown: its content unpacks to more than 256 MiB.",
+                   "Không thể hiển thị trang 6: nội dung của trang khi giải nén vượt quá 256 MiB.")),
 ]
-# The bomb in a font: told in the library's own reading (the unit tests), not
-# yet on the reader's page in the real program; run by hand with --only font.
-FONT_BOMB = (6, "a font", ("Page 6 could not be shown: its content unpacks to more than 256 MiB.",
-                           "Không thể hiển thị trang 6: nội dung của trang khi giải nén vượt quá 256 MiB."))
+# The ordinary twin of the bomb in a font: page 7 draws its only ink, a word,
+# in a TrueType font embedded (packed) in the file.
+EMBEDDED_FONT = "/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf"
+
+
+def truetype(name, descriptor, file):
+    return (b"<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126"
+            b" /Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>" % (name, descriptor),
+            b"<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0"
+            b" /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 %d 0 R >>" % (name, file))
 
 
 def bombs_pdf(path):
-    """Seven pages: 1, 3, 5, 7 ordinary; 2 draws a form, 4 a 100 x 100 picture and 6
-    text in a font, each of whose streams inflates to a gigabyte of zeros."""
+    """Seven pages: 1, 3, 5 ordinary; 2 draws a form, 4 a 100 x 100 picture and 6
+    text in a font, each of whose streams inflates to a gigabyte of zeros; 7 text
+    in an ordinary embedded font."""
     bomb = packed_zeros(1024)
+    with open(EMBEDDED_FONT, "rb") as f:
+        font_file = f.read()
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
                b"<< /Type /Pages /Count 7 /Kids [%s] >>" % b" ".join(b"%d 0 R" % (10 + k) for k in range(7)),
                stream(PAGE_TEXT), HELVETICA,
@@ -282,32 +291,42 @@ def bombs_pdf(path):
                stream(bomb, b" /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Filter /FlateDecode"),
                stream(bomb, b" /Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceRGB"
                             b" /BitsPerComponent 8 /Filter /FlateDecode")]
-    resources = b"/Font << /F1 4 0 R /F2 18 0 R >> /XObject << /Fm0 8 0 R /Im0 9 0 R >>"
-    contents = [3, 5, 3, 6, 3, 7, 3]
+    resources = b"/Font << /F1 4 0 R /F2 17 0 R /F3 21 0 R >> /XObject << /Fm0 8 0 R /Im0 9 0 R >>"
+    contents = [3, 5, 3, 6, 3, 7, 20]
     for k in range(7):
         objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R /Resources << %s >> >>"
                        % (contents[k], resources))
-    objects.append(b"<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FirstChar 32 /LastChar 126 /FontDescriptor 19 0 R >>")
-    objects.append(b"<< /Type /FontDescriptor /FontName /Bomb /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0"
-                   b" /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 20 0 R >>")
+    objects += truetype(b"Bomb", 18, 19)
     objects.append(stream(bomb, b" /Filter /FlateDecode"))
+    objects.append(stream(b"BT /F3 48 Tf 90 480 Td (Zarvo) Tj ET"))
+    objects += truetype(b"Arimo", 22, 23)
+    objects.append(stream(zlib.compress(font_file), b" /Length1 %d /Filter /FlateDecode" % len(font_file)))
+    assert len(objects) == 23
     write_pdf(path, objects)
 
 
-def bombs_in_reader(opts, folder, pdf, bombs):
-    drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, "bombs")), timeout=120)
+def bombs_in_reader(opts, folder, pdf, bombs, via=None):
+    """Goes to each bomb's page in turn (after page `via`, when given) in one reader."""
+    drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, f"bombs-{bombs[0][0]}")), timeout=120)
     try:
         check(wait_page(drv, opts.seconds), "the program's page loads")
         web = lambda: web_processes(drv.program_pid())
         check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, opts.seconds), "page 1 is painted")
         peak = 0
+        if via:
+            drv.run(f"document.querySelector('#quillo-page-{via}')?.scrollIntoView(); done(true)")
+            check(wait_until(lambda: (drv.painted(via) or 0) > 0, True, opts.seconds), f"page {via} is painted")
         for page, what, message in bombs:
             drv.run(f"document.querySelector('#quillo-page-{page}')?.scrollIntoView(); done(true)")
+            started = time.monotonic()
             told, seen = peak_while(web, opts.seconds, lambda: drv.page_error(page) is not None)
             peak = max(peak, seen)
+            print(f"     bomb in {what}: told after {time.monotonic() - started:.0f} s, web process peak {seen:.0f} MiB"
+                  f" (painted {drv.painted(page)})", flush=True)
             check(drv.page_error(page) in message, f"the page with a bomb in {what} says so ({drv.page_error(page)})")
             check(wait_until(lambda: (drv.painted(page + 1) or 0) > 0, True, opts.seconds),
                   f"page {page + 1}, after the bomb in {what}, is painted")
+            check(drv.page_error(page + 1) is None, f"page {page + 1} draws without a message ({drv.page_error(page + 1)})")
             check(drv.answers(), f"the page answers after the bomb in {what}")
         peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
         print(f"     bombs in the reader: web process peak {peak:.0f} MiB; load {os.getloadavg()[0]:.1f}", flush=True)
@@ -337,12 +356,11 @@ def main():
     ap.add_argument("--driver", required=True)
     # A bound for a hang, not a speed target: how long a busy machine may take.
     ap.add_argument("--seconds", type=float, default=240, help="how long a page (or its message) may take")
-    # The poster and the bomb in a font are run by hand (see the notes above them).
     ap.add_argument("--only", choices=["poster", "trees", "bombs", "font"])
     opts = ap.parse_args()
     opts.program = os.path.abspath(opts.program)
     folder = tempfile.mkdtemp(prefix="zarvo-pdf-streams-")
-    if opts.only == "poster":
+    if opts.only in (None, "poster"):
         poster = os.path.join(folder, "poster.pdf")
         poster_pdf(poster)
         print(f"     poster: {os.path.getsize(poster) >> 10} KiB", flush=True)
@@ -353,12 +371,16 @@ def main():
     if opts.only in (None, "bombs"):
         bombs = os.path.join(folder, "bombs.pdf")
         bombs_pdf(bombs)
-        bombs_in_reader(opts, folder, bombs, BOMBS)
+        # Each reader holds a gigabyte bomb or two: the bombs in a form and a
+        # picture in one, the bomb in a font (reached past page 5, from where
+        # it is drawn ahead) in another.
+        bombs_in_reader(opts, folder, bombs, BOMBS[:2])
+        bombs_in_reader(opts, folder, bombs, BOMBS[2:], via=5)
         bombs_to_text(opts, folder, bombs)
     if opts.only == "font":
         bombs = os.path.join(folder, "bombs.pdf")
         bombs_pdf(bombs)
-        bombs_in_reader(opts, folder, bombs, [FONT_BOMB])
+        bombs_in_reader(opts, folder, bombs, BOMBS[2:], via=5)
     return exit_code()
 
 

@@ -343,9 +343,138 @@ describe('the PDF worker as the page builds it', () => {
     ['a picture unpacking to a little more than its rows', picturePdf(40, 30, 40 * 30 * 3 + 100), '40x30'],
     ['a picture of 300 MiB, beyond the limit of other streams', picturePdf(10_240, 10_240), '4096x4096'],
     ['a picture whose data unpacks far beyond its size', picturePdf(40, 30, 64 * 1048576), PICTURE_OVERFLOW_MESSAGE],
+    ['a picture larger than the canvas unpacking a little more than its rows', picturePdf(4200, 4100, 4200 * 4100 * 3 + 100), '4145x4046'],
+    ['a picture larger than the canvas whose data unpacks far beyond its size', picturePdf(4200, 4100, 4200 * 4100 * 6), PICTURE_OVERFLOW_MESSAGE],
     ['a picture declaring 1.1 GiB', picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
   ])('draws %s by what it declares', async (_, bytes, expected) => {
     expect(await picturesOf(bytes)).toEqual([expected]);
+  }, 300_000);
+
+  /**
+   * A picture of width x height larger than the largest canvas whose every
+   * sample tells its place, packed as given; `rows` lays out each row's
+   * packed bytes (for a predictor) from the row and the one above it.
+   */
+  const patterned = (width: number, height: number, comps: number, bpc: number, sample: (x: number, y: number, c: number) => number) => {
+    const rowBytes = (width * comps * bpc + 7) >> 3;
+    const data = new Uint8Array(rowBytes * height);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        for (let c = 0; c < comps; c++) {
+          const value = sample(x, y, c);
+          const bit = (x * comps + c) * bpc;
+          if (bpc === 8) data[y * rowBytes + x * comps + c] = value;
+          else data[y * rowBytes + (bit >> 3)] |= value << (8 - bpc - (bit & 7));
+        }
+      }
+    }
+    return { data, rowBytes };
+  };
+
+  /** The rows with a PNG predictor byte each: none, Sub and Up by turns. */
+  const pngPredicted = ({ data, rowBytes }: { data: Uint8Array; rowBytes: number }, pixelBytes: number) => {
+    const height = data.length / rowBytes;
+    const out = new Uint8Array((rowBytes + 1) * height);
+    for (let y = 0; y < height; y++) {
+      const kind = y % 3;
+      out[y * (rowBytes + 1)] = kind;
+      for (let i = 0; i < rowBytes; i++) {
+        const raw = data[y * rowBytes + i];
+        const left = i >= pixelBytes ? data[y * rowBytes + i - pixelBytes] : 0;
+        const up = y > 0 ? data[(y - 1) * rowBytes + i] : 0;
+        out[y * (rowBytes + 1) + 1 + i] = (raw - (kind === 1 ? left : kind === 2 ? up : 0)) & 255;
+      }
+    }
+    return out;
+  };
+
+  const WIDE = 4200;
+  const TALL = 4100;
+  const colour = (x: number, y: number, c: number) => ((x * (c + 1)) ^ (y * (3 - c))) & 255;
+  const bits = (x: number, y: number) => ((x >> 2) ^ y ^ (x * y)) & 1;
+  const grey = (x: number, y: number) => (x + 2 * y) & 255;
+  const picture = (entries: string, data: Uint8Array) =>
+    streamOf(deflateSync(data, { level: 1 }), ` /Type /XObject /Subtype /Image /Width ${WIDE} /Height ${TALL} /Filter /FlateDecode ${entries}`);
+
+  // A picture larger than the largest canvas is drawn with the pixels the
+  // library's own scaling picks (the nearest), read as it unpacks: packed
+  // plainly or through a predictor, one bit a pixel with an inverting decode
+  // array, and with a soft mask of its own size.
+  it.each([
+    ['RGB', () => [picture('/ColorSpace /DeviceRGB /BitsPerComponent 8', patterned(WIDE, TALL, 3, 8, colour).data)], (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c))],
+    [
+      'RGB through a PNG predictor',
+      () => [
+        picture(
+          `/ColorSpace /DeviceRGB /BitsPerComponent 8 /DecodeParms << /Predictor 15 /Colors 3 /Columns ${WIDE} >>`,
+          pngPredicted(patterned(WIDE, TALL, 3, 8, colour), 3),
+        ),
+      ],
+      (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c)),
+    ],
+    [
+      'one bit a pixel, inverted by its decode array',
+      () => [picture('/ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]', patterned(WIDE, TALL, 1, 1, bits).data)],
+      (x: number, y: number) => Array(3).fill(255 * (1 - bits(x, y))),
+    ],
+    [
+      'RGB with a soft mask',
+      () => [
+        picture('/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R', patterned(WIDE, TALL, 3, 8, colour).data),
+        picture('/ColorSpace /DeviceGray /BitsPerComponent 8', patterned(WIDE, TALL, 1, 8, grey).data),
+      ],
+      (x: number, y: number) => [...[0, 1, 2].map((c) => colour(x, y, c)), grey(x, y)],
+    ],
+  ])('draws a picture larger than the canvas as its nearest pixels: %s', async (_, objects, expected) => {
+    const bytes = onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', objects());
+    const [drawn] = await perPage(bytes, changed, async (page) => {
+      const proxy = await page();
+      const list = await proxy.getOperatorList({ intent: 'print' });
+      const at = list.fnArray.indexOf(85); // paintImageXObject
+      return proxy.objs.get(list.argsArray[at][0] as string) as unknown as string;
+    });
+    const { width, height, data } = drawn as unknown as { width: number; height: number; data: Uint8ClampedArray };
+    expect(width * height).toBeLessThanOrEqual(MAX_DRAWN_PICTURE_PIXELS);
+    expect(width * height).toBeGreaterThan(MAX_DRAWN_PICTURE_PIXELS * 0.99);
+    const channels = data.length / (width * height);
+    const xRatio = WIDE / width;
+    const yRatio = TALL / height;
+    let wrong = 0;
+    let first = '';
+    for (let i = 0; i < height; i++) {
+      const y = Math.floor(i * yRatio);
+      for (let j = 0; j < width; j++) {
+        const want = expected(Math.floor(j * xRatio), y);
+        for (let c = 0; c < want.length; c++) {
+          if (data[(i * width + j) * channels + c] !== want[c]) {
+            wrong++;
+            first ||= `pixel ${j},${i} channel ${c}: ${data[(i * width + j) * channels + c]}, not ${want[c]}`;
+          }
+        }
+      }
+    }
+    expect(channels).toBe(expected(0, 0).length);
+    expect(first).toBe('');
+    expect(wrong).toBe(0);
+  }, 300_000);
+
+  // The rows of a picture drawn smaller than it is are not held whole in the
+  // worker: what the process holds in array buffers while the page's drawing
+  // is built stays far below the picture's 300 MiB.
+  it('reads a picture larger than the canvas without holding its rows whole', async () => {
+    const bytes = picturePdf(10_240, 10_240);
+    const before = process.memoryUsage().arrayBuffers;
+    let peak = before;
+    const sampler = setInterval(() => {
+      peak = Math.max(peak, process.memoryUsage().arrayBuffers);
+    }, 2);
+    try {
+      expect(await picturesOf(bytes)).toEqual(['4096x4096']);
+    } finally {
+      clearInterval(sampler);
+    }
+    const held = (peak - before) / 1048576;
+    expect(held).toBeLessThan(150);
   }, 300_000);
 
   // A form, a picture in a form, or a font that unpacks beyond the limit
@@ -360,17 +489,24 @@ describe('the PDF worker as the page builds it', () => {
       onePage('<< /XObject << /Fm0 5 0 R >> >>', '/Fm0 Do', [
         streamOf(data(), ' /Type /XObject /Subtype /Form /BBox [0 0 200 300] /Filter /FlateDecode'),
       ]);
-    const font = (data: () => Uint8Array) =>
+    const font = (data: () => Uint8Array, filters = ' /Filter /FlateDecode') =>
       onePage('<< /Font << /F1 5 0 R >> >>', 'BT /F1 12 Tf 10 10 Td (Zarvo) Tj ET', [
         '<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FirstChar 32 /LastChar 126 /FontDescriptor 6 0 R >>',
         '<< /Type /FontDescriptor /FontName /Bomb /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>',
-        streamOf(data(), ' /Filter /FlateDecode'),
+        streamOf(data(), filters),
       ]);
     const ink = () => deflateSync(PAGE_INK);
+    const truetype = () => deflateSync(readFileSync(path.join(PDF_LIBRARY_DIR, 'standard_fonts/LiberationSans-Regular.ttf')));
+    // Read through a predictor, a font file is not handed to the web view's
+    // inflater but read whole where the font is built.
+    const predicted = ' /Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 65536 >>';
     it.each([
       ['a form', () => form(() => bomb), INFLATE_LIMIT_MESSAGE],
       ['a font', () => font(() => bomb), INFLATE_LIMIT_MESSAGE],
+      ['a font read through a predictor', () => font(() => bomb, predicted), INFLATE_LIMIT_MESSAGE],
       ['an ordinary form', () => form(ink), /^[1-9]\d* operations$/],
+      ['an ordinary embedded font', () => font(truetype), /^[1-9]\d* operations$/],
+      ['an ordinary embedded font read through a predictor', () => font(truetype, predicted), /^[1-9]\d* operations$/],
     ])('%s', async (_, make, expected) => {
       const [drawing] = await drawingsOf(make(), changed);
       if (typeof expected === 'string') expect(drawing).toBe(expected);
