@@ -26,6 +26,18 @@ def tree(pid):
     return pids
 
 
+def web_process(program_pid):
+    """The program's web process (the page's), or None while it has none."""
+    for pid in tree(program_pid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" in f.read():
+                    return pid
+        except OSError:
+            pass
+    return None
+
+
 def rss_kib(pid):
     """Resident memory of one process in KiB; 0 once it has gone."""
     try:

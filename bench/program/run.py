@@ -32,18 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "desktop", "tests", "e2e_suppo
 from webdriver_session import Session, private_env, start_display  # noqa: E402
 
 sys.path.insert(0, os.path.join(HERE, "..", "lib"))
-from processes import report_pdf, rss_kib, tree  # noqa: E402
-
-
-def web_process(program_pid):
-    for pid in tree(program_pid):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"WebKitWebProcess" in f.read():
-                    return pid
-        except OSError:
-            pass
-    return None
+from processes import report_pdf, rss_kib, tree, web_process  # noqa: E402
 
 
 SCROLL_PASS = """

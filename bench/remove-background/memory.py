@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "removeBackground"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import ProgramRun, start_display, stop  # noqa: E402
-from processes import rss_kib, tree  # noqa: E402
+from processes import rss_kib, web_process  # noqa: E402
 import composites  # noqa: E402
 import real_model_in_program as real  # noqa: E402
 
@@ -55,17 +55,6 @@ const link = document.querySelector('a[href="/"]');
 if (link && location.pathname !== '/') link.click();
 done(location.pathname === '/' ? true : null);
 """
-
-
-def web_process(program_pid):
-    for pid in tree(program_pid):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"WebKitWebProcess" in f.read():
-                    return pid
-        except OSError:
-            pass
-    return None
 
 
 def mib(pid):
