@@ -4,7 +4,7 @@
 import { refuseOversizedImage } from '../../services/imageHeader';
 import { currentMessages } from '../../i18n/language';
 import { throwIfAborted } from '../../utils/cancellation';
-import { getSegmentationSession, prepareSegmentationRuntime, type ProgressCallback } from './segmentationModel';
+import { getSegmentationSession, prepareSegmentationRuntime, type ProgressCallback, type SessionRecord } from './segmentationModel';
 import { timedPhase } from './phaseTiming';
 import { errorText } from '../../utils/errorText';
 
@@ -13,9 +13,12 @@ const MEAN = [0.485, 0.456, 0.406] as const;
 const STD = [0.229, 0.224, 0.225] as const;
 
 /** Planar, normalised float32 values of an RGBA picture of side x side pixels. */
-export function toInputTensor(rgba: Uint8ClampedArray | Uint8Array, side: number = MODEL_SIDE): Float32Array {
+export function toInputTensor(
+  rgba: Uint8ClampedArray | Uint8Array,
+  side: number = MODEL_SIDE,
+  out: Float32Array = new Float32Array(3 * side * side),
+): Float32Array {
   const plane = side * side;
-  const out = new Float32Array(3 * plane);
   for (let p = 0; p < plane; p++) {
     const o = p * 4;
     out[p] = (rgba[o] / 255 - MEAN[0]) / STD[0];
@@ -26,8 +29,10 @@ export function toInputTensor(rgba: Uint8ClampedArray | Uint8Array, side: number
 }
 
 /** RGBA mask bytes: black, with the logistic of each score scaled to 0-255 as alpha. */
-export function maskFromLogits(scores: ArrayLike<number>): Uint8ClampedArray {
-  const mask = new Uint8ClampedArray(scores.length * 4);
+export function maskFromLogits(
+  scores: ArrayLike<number>,
+  mask: Uint8ClampedArray = new Uint8ClampedArray(scores.length * 4),
+): Uint8ClampedArray {
   for (let p = 0; p < scores.length; p++) {
     mask[p * 4 + 3] = Math.floor(255 / (1 + Math.exp(-scores[p])) + 0.5);
   }
@@ -156,14 +161,74 @@ async function letInputIn(): Promise<void> {
   }
 }
 
+/**
+ * What a use needs at the model's side, made once and kept with the session:
+ * the page's engine collects its garbage only now and then, so buffers made
+ * afresh for every use pile up in the web process use after use.
+ */
+interface Workspace {
+  input: Float32Array;
+  tensor: OrtTensor;
+  small: { canvas: Surface; context: Context2D };
+  maskBytes: Uint8ClampedArray<ArrayBuffer>;
+  maskImage: ImageData;
+  mask: { canvas: Surface; context: Context2D };
+}
+type OrtTensor = InstanceType<SessionRecord['ort']['Tensor']>;
+
+/** The idle workspace of each session; gone with the session. */
+const workspaces = new WeakMap<object, Workspace>();
+
+function makeWorkspace({ ort }: SessionRecord): Workspace {
+  const input = new Float32Array(3 * MODEL_SIDE * MODEL_SIDE);
+  const maskBytes = new Uint8ClampedArray(MODEL_SIDE * MODEL_SIDE * 4);
+  const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+  let mask;
+  try {
+    mask = makeCanvas(MODEL_SIDE, MODEL_SIDE);
+  } catch (error) {
+    release(small.canvas);
+    throw error;
+  }
+  return {
+    input,
+    tensor: new ort.Tensor('float32', input, [1, 3, MODEL_SIDE, MODEL_SIDE]),
+    small,
+    maskBytes,
+    maskImage: new ImageData(maskBytes, MODEL_SIDE, MODEL_SIDE),
+    mask,
+  };
+}
+
+/** The session's workspace, taken for one use (a use running beside it gets its own). */
+function takeWorkspace(record: SessionRecord): Workspace {
+  const idle = workspaces.get(record.session);
+  if (idle) {
+    workspaces.delete(record.session);
+    return idle;
+  }
+  return makeWorkspace(record);
+}
+
+function returnWorkspace(record: SessionRecord, workspace: Workspace): void {
+  if (workspaces.has(record.session)) {
+    release(workspace.small.canvas);
+    release(workspace.mask.canvas);
+  } else {
+    workspaces.set(record.session, workspace);
+  }
+}
+
 /** A PNG of the image's size whose background is transparent. */
 export async function removeImageBackground(file: File, onProgress: ProgressCallback, signal?: AbortSignal): Promise<Blob> {
   throwIfAborted(signal);
   prepareSegmentationRuntime();
   const bitmap = await timedPhase('decode', () => decode(file));
   const surfaces: Surface[] = [];
+  let held: { record: SessionRecord; workspace: Workspace } | null = null;
   try {
-    const { ort, session } = await getSegmentationSession(onProgress, signal);
+    const record = await getSegmentationSession(onProgress, signal);
+    const { session } = record;
     // Making the session may have held the UI thread for seconds: a Cancel
     // pressed meanwhile is taken before the run starts.
     await letInputIn();
@@ -173,12 +238,14 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
     await afterPaint();
     throwIfAborted(signal);
 
+    const workspace = takeWorkspace(record);
+    held = { record, workspace };
     const input = await timedPhase('input', () => {
-      const small = makeCanvas(MODEL_SIDE, MODEL_SIDE);
-      surfaces.push(small.canvas);
-      small.context.drawImage(bitmap, 0, 0, MODEL_SIDE, MODEL_SIDE);
-      const pixels = small.context.getImageData(0, 0, MODEL_SIDE, MODEL_SIDE).data;
-      return new ort.Tensor('float32', toInputTensor(pixels), [1, 3, MODEL_SIDE, MODEL_SIDE]);
+      const { context } = workspace.small;
+      context.clearRect(0, 0, MODEL_SIDE, MODEL_SIDE);
+      context.drawImage(bitmap, 0, 0, MODEL_SIDE, MODEL_SIDE);
+      toInputTensor(context.getImageData(0, 0, MODEL_SIDE, MODEL_SIDE).data, MODEL_SIDE, workspace.input);
+      return workspace.tensor;
     });
 
     const scores = await timedPhase('run', async () => {
@@ -197,9 +264,9 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
     throwIfAborted(signal);
 
     const full = await timedPhase('mask', () => {
-      const maskSurface = makeCanvas(MODEL_SIDE, MODEL_SIDE);
-      surfaces.push(maskSurface.canvas);
-      maskSurface.context.putImageData(new ImageData(maskFromLogits(scores) as Uint8ClampedArray<ArrayBuffer>, MODEL_SIDE, MODEL_SIDE), 0, 0);
+      const maskSurface = workspace.mask;
+      maskFromLogits(scores, workspace.maskBytes);
+      maskSurface.context.putImageData(workspace.maskImage, 0, 0);
       const composed = makeCanvas(bitmap.width, bitmap.height);
       surfaces.push(composed.canvas);
       composed.context.imageSmoothingQuality = 'high';
@@ -212,5 +279,6 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
   } finally {
     bitmap.close();
     for (const surface of surfaces) release(surface);
+    if (held) returnWorkspace(held.record, held.workspace);
   }
 }

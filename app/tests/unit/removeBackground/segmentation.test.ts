@@ -27,6 +27,12 @@ describe('mask from scores', () => {
   ])('score %f gives alpha %i on black', (score, alpha) => {
     expect(Array.from(maskFromLogits([score]))).toEqual([0, 0, 0, alpha]);
   });
+
+  it('is written over the mask it is given, every alpha replaced', () => {
+    const kept = new Uint8ClampedArray([0, 0, 0, 77, 0, 0, 0, 200]);
+    expect(maskFromLogits([6.24, -6.24], kept)).toBe(kept);
+    expect(Array.from(kept)).toEqual([0, 0, 0, 255, 0, 0, 0, 0]);
+  });
 });
 
 describe('input tensor', () => {
@@ -42,6 +48,13 @@ describe('input tensor', () => {
     expect(plane.map((v, k) => Math.round((v * [0.229, 0.224, 0.225][k >> 2] + [0.485, 0.456, 0.406][k >> 2]) * 255))).toEqual([
       10, 40, 70, 1, 20, 50, 80, 2, 30, 60, 90, 3,
     ]);
+  });
+
+  it('is written over the buffer it is given, every value replaced', () => {
+    const rgba = new Uint8Array([10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0]);
+    const kept = new Float32Array(12).fill(Number.NaN);
+    expect(toInputTensor(rgba, 2, kept)).toBe(kept);
+    expect(Array.from(kept)).toEqual(Array.from(toInputTensor(rgba, 2)));
   });
 });
 
