@@ -13,6 +13,8 @@ to the screen's picker, and:
            the page: the longest gap of a 50 ms timer)
   first    seconds from the hand-over to the first card (page 1) drawn
   scroll   the page's longest stall while the view goes to the end and back
+  idle     the same timer's longest gap over 10 s on the open screen before
+           the hand-over: what the machine's load alone costs the page
 
 Each figure is printed with its ratio to the reader's (ours / reader's),
 with the load average of the run. The test (desktop/tests/program/
@@ -69,7 +71,7 @@ def measure(grids, opts, tool, path, folder):
         g = grids.Grids(run, drv, tool)
         if is_reader:
             g.grid = dict(card="#quillo-page-1", nth="#quillo-page-{n}", scroller=READER["scroller"], delete="")
-        figures = dict(peak=None, stall=None, first=None, scroll=None)
+        figures = dict(peak=None, stall=None, first=None, scroll=None, idle=None)
         try:
             one = os.path.join(folder, "one-page.pdf")
             if not os.path.exists(one):
@@ -80,6 +82,9 @@ def measure(grids, opts, tool, path, folder):
             else:
                 grids.warm_up(g, folder)
             g.open_tool()
+            g.js(grids.STALL_PROBE)
+            time.sleep(10)
+            figures["idle"] = g.stall()
             if tool == "merge":
                 g.hand_over(path)
                 g.wait("done(!!document.querySelector('.file-list-row'))", True, grids.LOAD_SECONDS)
@@ -136,12 +141,12 @@ def main():
         rows.append((tool, figures))
         print(f"  {tool}: {figures}", flush=True)
     reference = rows[0][1]
-    print(f"\n{'screen':<14} {'peak MiB':>9} {'x':>5} {'load stall ms':>14} {'x':>5} {'first s':>8} {'x':>5} {'scroll stall ms':>16} {'x':>5} {'load':>5}")
+    print(f"\n{'screen':<14} {'peak MiB':>9} {'x':>5} {'load stall ms':>14} {'x':>5} {'first s':>8} {'x':>5} {'scroll stall ms':>16} {'x':>5} {'idle ms':>8} {'load':>5}")
     for tool, f in rows:
         first = f"{f['first']:.1f}" if f["first"] else "-"
         print(f"{tool:<14} {f['peak'] or '-':>9} {ratio(f['peak'], reference['peak']):>5} {f['stall'] or '-':>14} "
               f"{ratio(f['stall'], reference['stall']):>5} {first:>8} {ratio(f['first'], reference['first']):>5} "
-              f"{f['scroll'] or '-':>16} {ratio(f['scroll'], reference['scroll']):>5} {f['load']:>5.1f}")
+              f"{f['scroll'] or '-':>16} {ratio(f['scroll'], reference['scroll']):>5} {f['idle'] or '-':>8} {f['load']:>5.1f}")
     print("x: ours / the reader's, same file, same run. Load: the 1-minute load average after each screen.")
     return grids.exit_code()
 

@@ -24,6 +24,8 @@ export interface ColumnWindowOptions {
 export interface ColumnWindow {
   /** The shown items and the spacers around them; null when every item is shown. */
   shown: ShownWindow | null;
+  /** The item the window was made around: the one at the top of the view then (`startItem` at first). */
+  focus: number;
   /**
    * Brings `item` to the top of the view at once when it is not shown, and
    * answers true; answers false when it is shown (the caller scrolls to it).
@@ -52,10 +54,12 @@ function along(axis: 'y' | 'x') {
 }
 
 export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem, margin, axis = 'y' }: ColumnWindowOptions): ColumnWindow {
-  const [state, setState] = useState<{ key: unknown; range: ItemRange } | null>(null);
+  const [state, setState] = useState<{ key: unknown; range: ItemRange; focus: number } | null>(null);
   let range = state !== null && state.key === windowKey ? state.range : null;
+  let focus = state !== null && state.key === windowKey ? state.focus : startItem;
   if (layout && layout.count > 0 && range === null) {
-    const top = layout.tops[Math.min(Math.max(1, startItem), layout.count) - 1];
+    focus = Math.min(Math.max(1, startItem), layout.count);
+    const top = layout.tops[focus - 1];
     range = itemsWithin(layout, top - 2 * margin, top + VIEW_GUESS_PX + 2 * margin);
   }
   const shown = layout && layout.count > 0 && range ? shownWindow(layout, range) : null;
@@ -63,7 +67,7 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
   // The first window is kept as it is until the view moves it.
   const unkept = layout !== null && range !== null && (state === null || state.key !== windowKey);
   useLayoutEffect(() => {
-    if (unkept && range) setState({ key: windowKey, range });
+    if (unkept && range) setState({ key: windowKey, range, focus });
   });
 
   /** The item to put back at the top of the view, and how far into it the view starts, in px. */
@@ -83,7 +87,7 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
     const { layout: current, windowKey: key, margin: m } = latest.current;
     if (!current) return;
     anchor.current = { item, offset };
-    setState({ key, range: itemsWithin(current, top - 2 * m, bottom + 2 * m) });
+    setState({ key, range: itemsWithin(current, top - 2 * m, bottom + 2 * m), focus: item });
   }, []);
 
   useEffect(() => {
@@ -134,5 +138,5 @@ export function useColumnWindow({ scrollerRef, columnOf, layout, windowKey, star
     [scrollerRef, showAround],
   );
 
-  return { shown, reveal };
+  return { shown, focus, reveal };
 }

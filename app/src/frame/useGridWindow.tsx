@@ -4,7 +4,19 @@
 // cards in the page, and measured again when the grid changes its width.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { scrollParentOf } from './scrollParent';
-import { GRID_WINDOWED_FROM_ITEMS, gridLayout, gridSlice, trackCount, type GridShape, type GridSlice } from './gridWindow';
+import {
+  GRID_WINDOWED_FROM_ITEMS,
+  grownRows,
+  gridLayout,
+  gridSlice,
+  mountedRows,
+  rowsPerTurn,
+  targetRows,
+  trackCount,
+  type GridShape,
+  type GridSlice,
+} from './gridWindow';
+import type { ItemRange } from './columnWindow';
 import { useColumnWindow } from './useColumnWindow';
 
 /** The grid's shape until its cards are measured. */
@@ -62,7 +74,40 @@ export function useGridWindow({ count, windowKey, cardSelector, pinned = null }:
 
   const layout = useMemo(() => (windowed ? gridLayout(count, shape) : null), [windowed, count, shape]);
   const columnOf = useCallback(() => grid, [grid]);
-  const { shown } = useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem: 1, margin: ROW_MARGIN_PX });
+  const { shown, focus } = useColumnWindow({ scrollerRef, columnOf, layout, windowKey, startItem: 1, margin: ROW_MARGIN_PX });
+
+  // The window's rows come into the page a turn's worth at a time, from the
+  // row at the top of the view down, then up: making every card of a new
+  // window at once would hold the page for as long.
+  const [mounted, setMounted] = useState<{ key: unknown; rows: ItemRange } | null>(null);
+  const perTurn = rowsPerTurn(shape.columns);
+  const target = layout && shown ? targetRows(shown, shape, count, pinned, layout) : null;
+  let rows: ItemRange | null = null;
+  if (target) {
+    rows = mountedRows(target, mounted !== null && mounted.key === windowKey ? mounted.rows : null, focus, perTurn);
+    if (pinned !== null && pinned >= 0 && pinned < count) {
+      // The card being dragged stays in the page, and the rows between it and the view with it.
+      const row = Math.floor(pinned / Math.max(1, Math.floor(shape.columns))) + 1;
+      rows = { first: Math.min(rows.first, row), last: Math.max(rows.last, row) };
+    }
+  }
+  const rowsFirst = rows?.first ?? 0;
+  const rowsLast = rows?.last ?? 0;
+  const targetFirst = target?.first ?? 0;
+  const targetLast = target?.last ?? 0;
+  useEffect(() => {
+    if (!target || !rows) return;
+    const now = { first: rowsFirst, last: rowsLast };
+    const next = grownRows({ first: targetFirst, last: targetLast }, now, perTurn);
+    const known = mounted !== null && mounted.key === windowKey ? mounted.rows : null;
+    if (next.first === now.first && next.last === now.last) {
+      // Every row is in: noted, so that the next window keeps them.
+      if (!known || known.first !== now.first || known.last !== now.last) setMounted({ key: windowKey, rows: now });
+      return;
+    }
+    const timer = setTimeout(() => setMounted({ key: windowKey, rows: next }), 0);
+    return () => clearTimeout(timer);
+  });
 
   // Measured after each change of the cards shown; a new shape lays the
   // rows out again, and the view is checked against it at once.
@@ -87,8 +132,8 @@ export function useGridWindow({ count, windowKey, cardSelector, pinned = null }:
 
   const slice = useMemo<GridSlice>(() => {
     if (!layout || !shown) return { start: 0, end: count, before: 0, after: 0 };
-    return gridSlice(layout, shown, shape, count, pinned);
-  }, [layout, shown, shape, count, pinned]);
+    return gridSlice(layout, shown, shape, count, pinned, rowsFirst > 0 ? { first: rowsFirst, last: rowsLast } : null);
+  }, [layout, shown, shape, count, pinned, rowsFirst, rowsLast]);
 
   return { bindGrid, windowed: windowed && layout !== null && shown !== null, slice };
 }

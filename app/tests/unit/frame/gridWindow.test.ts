@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { shownWindow } from '../../../src/frame/columnWindow';
-import { gridLayout, gridRows, gridSlice, trackCount, type GridShape } from '../../../src/frame/gridWindow';
+import { grownRows, gridLayout, gridRows, gridSlice, mountedRows, rowsPerTurn, trackCount, type GridShape } from '../../../src/frame/gridWindow';
 
 const SHAPE: GridShape = { columns: 5, rowHeight: 300, rowGap: 28 };
 
@@ -53,6 +53,57 @@ describe('a page grid shown through a window of rows', () => {
     const slice = gridSlice(layout, shownWindow(layout, { first: 50_000, last: 50_003 }), tall, count);
     expect(slice.before + slice.after).toBeLessThanOrEqual(8_000_000);
     expect([slice.start, slice.end]).toEqual([49_999, 50_003]);
+  });
+
+  it.each([
+    ['the first rows, the window at the top', { first: 1, last: 12 }, { first: 1, last: 2 }],
+    ['rows in the middle', { first: 101, last: 112 }, { first: 104, last: 106 }],
+    ['the last rows, the last one short', { first: 589, last: 600 }, { first: 589, last: 600 }],
+  ])('%s: a window partly in the page lays out as tall as every row would', (_, window, mounted) => {
+    const count = 2998;
+    const layout = gridLayout(count, SHAPE);
+    const slice = gridSlice(layout, shownWindow(layout, window), SHAPE, count, null, mounted);
+    expect([slice.start, slice.end]).toEqual([(mounted.first - 1) * 5, Math.min(count, mounted.last * 5)]);
+    const shownRows = mounted.last - mounted.first + 1;
+    const height =
+      (slice.before > 0 ? slice.before + SHAPE.rowGap : 0) +
+      shownRows * (SHAPE.rowHeight + SHAPE.rowGap) -
+      SHAPE.rowGap +
+      (slice.after > 0 ? SHAPE.rowGap + slice.after : 0);
+    expect(height).toBeCloseTo(600 * 328 - 28, 6);
+    // Each card stands where it stands with the whole window in the page.
+    const whole = gridSlice(layout, shownWindow(layout, window), SHAPE, count);
+    const topOf = (s: typeof slice) => (s.before > 0 ? s.before + SHAPE.rowGap : 0);
+    expect(topOf(slice)).toBeCloseTo(topOf(whole) + (mounted.first - window.first) * 328, 6);
+  });
+
+  it('puts a new window in the page a few rows a turn, the view first, then below, then above', () => {
+    const perTurn = rowsPerTurn(4);
+    expect(perTurn).toBe(3);
+    expect(rowsPerTurn(20)).toBe(1);
+    const window = { first: 93, last: 110 };
+    // A jump: nothing of the window is in the page; the rows from the view's top come first.
+    let rows = mountedRows(window, { first: 1, last: 12 }, 100, perTurn);
+    expect(rows).toEqual({ first: 100, last: 102 });
+    const turns = [rows];
+    while (rows.first > window.first || rows.last < window.last) {
+      rows = grownRows(window, rows, perTurn);
+      turns.push(rows);
+    }
+    expect(turns).toEqual([
+      { first: 100, last: 102 },
+      { first: 100, last: 105 },
+      { first: 100, last: 108 },
+      { first: 100, last: 110 },
+      { first: 97, last: 110 },
+      { first: 94, last: 110 },
+      { first: 93, last: 110 },
+    ]);
+    expect(grownRows(window, window, perTurn)).toEqual(window);
+    // A window moved by a little keeps the rows it shares with the page.
+    expect(mountedRows({ first: 96, last: 113 }, window, 103, perTurn)).toEqual({ first: 96, last: 110 });
+    // The view's row is kept within the window.
+    expect(mountedRows({ first: 589, last: 600 }, null, 640, perTurn)).toEqual({ first: 600, last: 600 });
   });
 
   it.each([

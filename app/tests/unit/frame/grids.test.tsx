@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { ImageGrid } from '../../../src/frame/ImageGrid';
@@ -73,6 +73,29 @@ describe('PageGrid on many pages', () => {
     expect([...items].map((item) => item.dataset.reorderIndex).slice(0, 3)).toEqual(['0', '1', '2']);
     fireEvent.click(within(items[2]).getByRole('button', { name: 'Delete this page' }));
     expect(handlers.onDelete).toHaveBeenCalledWith(2);
+  });
+});
+
+describe('PageGrid on many pages, as it comes into the page', () => {
+  it('makes the first cards at once and the rest of its window in later turns, each card once and in order', async () => {
+    const handlers = { onReorder: vi.fn(), onMove: vi.fn(), onRotate: vi.fn(), onDelete: vi.fn() };
+    const { container } = render(<PageGrid pages={pageItemsFromCounts([100_000])} documents={[]} {...handlers} />);
+    const positions = () => [...container.querySelectorAll<HTMLElement>('.paper-page-item')].map((item) => Number(item.dataset.reorderIndex));
+    const first = positions();
+    expect(first).toEqual(Array.from({ length: first.length }, (_, i) => i));
+    expect(first.length).toBeGreaterThan(0);
+    expect(first.length).toBeLessThanOrEqual(12);
+    // The rows that stand for the cards not yet made keep the grid's height.
+    const height = () =>
+      [...container.querySelectorAll<HTMLElement>('.page-grid-spacer')].reduce((sum, spacer) => sum + parseFloat(spacer.style.height), 0);
+    const before = height();
+    await waitFor(() => expect(positions().length).toBeGreaterThanOrEqual(4 * first.length));
+    const all = positions();
+    expect(all).toEqual(Array.from({ length: all.length }, (_, i) => i));
+    expect(all.length).toBeLessThan(200);
+    expect(height()).toBeLessThan(before);
+    fireEvent.click(within(container.querySelectorAll<HTMLElement>('.paper-page-item')[all.length - 1]).getByRole('button', { name: 'Delete this page' }));
+    expect(handlers.onDelete).toHaveBeenCalledWith(all.length - 1);
   });
 });
 
