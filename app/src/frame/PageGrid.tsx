@@ -33,7 +33,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
   });
 
   // A long grid holds only the cards near its visible part (the one being dragged too).
-  const { bindGrid, slice } = useGridWindow({
+  const { bindGrid, slice, filling } = useGridWindow({
     count: pages.length,
     windowKey: documents[0] ?? null,
     cardSelector: '.paper-page-item',
@@ -48,7 +48,7 @@ export function PageGrid({ pages, documents, onReorder, onMove, onRotate, onDele
   );
 
   return (
-    <div className="paper-grid" ref={bind}>
+    <div className="paper-grid" ref={bind} aria-busy={filling || undefined}>
       <GridSpacer height={slice.before} />
       {pages.slice(slice.start, slice.end).map((item, offset) => {
         const position = slice.start + offset;

@@ -42,6 +42,8 @@ export interface GridWindow {
   windowed: boolean;
   /** The cards in the page and the spacers' heights. */
   slice: GridSlice;
+  /** Whether cards of the window are still to come into the page (a turn's worth at a time). */
+  filling: boolean;
 }
 
 function sameShape(a: GridShape, b: GridShape): boolean {
@@ -135,7 +137,8 @@ export function useGridWindow({ count, windowKey, cardSelector, pinned = null }:
     return gridSlice(layout, shown, shape, count, pinned, rowsFirst > 0 ? { first: rowsFirst, last: rowsLast } : null);
   }, [layout, shown, shape, count, pinned, rowsFirst, rowsLast]);
 
-  return { bindGrid, windowed: windowed && layout !== null && shown !== null, slice };
+  const filling = target !== null && (rowsFirst !== target.first || rowsLast !== target.last);
+  return { bindGrid, windowed: windowed && layout !== null && shown !== null, slice, filling };
 }
 
 /** A spacer across every column of a grid, standing for rows not in the page. */

@@ -99,7 +99,7 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
   };
 
   // A long grid holds only the cards near its visible part.
-  const { bindGrid, slice } = useGridWindow({ count: present.length, windowKey: pdf, cardSelector: '.delete-page-card' });
+  const { bindGrid, slice, filling } = useGridWindow({ count: present.length, windowKey: pdf, cardSelector: '.delete-page-card' });
 
   const selectAllRef = useRef<HTMLInputElement>(null);
   useEffect(() => {
@@ -165,7 +165,7 @@ export function DeletePagesView({ fileName, document: pdf, pages, initialPages, 
           {status}
         </span>
       </div>
-      <div className="delete-page-grid" ref={bindGrid}>
+      <div className="delete-page-grid" ref={bindGrid} aria-busy={filling || undefined}>
         <GridSpacer height={slice.before} />
         {present.slice(slice.start, slice.end).map((item, offset) => (
           <DeletePageCard

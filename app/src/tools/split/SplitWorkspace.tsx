@@ -50,7 +50,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
   const selected = new Set(grid.selected);
   const cuts = new Set(grid.cuts);
   // A long grid holds only the cards near its visible part.
-  const { bindGrid, slice } = useGridWindow({ count: total, windowKey: document, cardSelector: '.split-cut-page' });
+  const { bindGrid, slice, filling } = useGridWindow({ count: total, windowKey: document, cardSelector: '.split-cut-page' });
   const canComplete = total > 0 && (!extract || grid.selected.length > 0) && !processing;
   const preview = grid.previewId === null ? undefined : grid.pages.find((page) => page.id === grid.previewId);
 
@@ -202,7 +202,7 @@ export function SplitWorkspace({ grid, dispatch, document, extractMode, onExtrac
           </div>
           <input ref={picker} type="file" hidden accept={accept} multiple onChange={picked} />
 
-          <div className="split-cut-grid" ref={bindGrid}>
+          <div className="split-cut-grid" ref={bindGrid} aria-busy={filling || undefined}>
             <GridSpacer height={slice.before} />
             {grid.pages.slice(slice.start, slice.end).map((page, offset) => {
               const index = slice.start + offset;

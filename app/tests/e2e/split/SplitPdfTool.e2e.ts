@@ -148,6 +148,8 @@ describe('split', () => {
   it('cancelling the split leaves the grid as it was and says so', async () => {
     const page = await openTool('split');
     await load(page, [path.join(suite.scratch, 'long.pdf')], 300);
+    // The window's cards come into the page a few rows at a time.
+    await page.waitForSelector('.split-cut-grid:not([aria-busy])');
     const shown = await page.locator(CARD).count();
     // The cancel button is pressed the moment it appears, long before the
     // 300 parts are written.
@@ -162,6 +164,7 @@ describe('split', () => {
     await page.click('.doc-toolbar-complete-btn');
     await page.waitForSelector('.status-alert.error');
     expect(await page.textContent('.status-alert.error')).toBe('PDF split cancelled.');
+    await page.waitForSelector('.split-cut-grid:not([aria-busy])');
     expect(await page.locator(CARD).count()).toBe(shown);
     expect(suite.shell.saved).toEqual([]);
   });

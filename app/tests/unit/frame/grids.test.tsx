@@ -89,7 +89,9 @@ describe('PageGrid on many pages, as it comes into the page', () => {
     const height = () =>
       [...container.querySelectorAll<HTMLElement>('.page-grid-spacer')].reduce((sum, spacer) => sum + parseFloat(spacer.style.height), 0);
     const before = height();
-    await waitFor(() => expect(positions().length).toBeGreaterThanOrEqual(4 * first.length));
+    expect(container.querySelector('.paper-grid')?.getAttribute('aria-busy')).toBe('true');
+    await waitFor(() => expect(container.querySelector('.paper-grid')?.hasAttribute('aria-busy')).toBe(false));
+    expect(positions().length).toBeGreaterThanOrEqual(4 * first.length);
     const all = positions();
     expect(all).toEqual(Array.from({ length: all.length }, (_, i) => i));
     expect(all.length).toBeLessThan(200);
