@@ -24,3 +24,49 @@ export function exceedsTextLimit(text: string): boolean {
   }
   return false;
 }
+
+/** Bytes of `text` written as UTF-8. */
+export function utf8Length(text: string): number {
+  let bytes = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
+  }
+  return bytes;
+}
+
+/** Thrown by a reader whose gathered text went past the limit it was given. */
+export class TextPastLimit extends Error {
+  constructor() {
+    super('text past the limit');
+    this.name = 'TextPastLimit';
+  }
+}
+
+/**
+ * Pieces of a text joined by `separator` as they are read, counted as they
+ * come: the piece that takes the text past `maxBytes` throws TextPastLimit,
+ * so a document holding far more text than is laid out is not read to its end.
+ */
+export class GatheredText {
+  private readonly pieces: string[] = [];
+  private bytes = 0;
+  private readonly separatorBytes: number;
+
+  constructor(
+    private readonly separator: string,
+    private readonly maxBytes = MAX_TEXT_BYTES,
+  ) {
+    this.separatorBytes = utf8Length(separator);
+  }
+
+  add(piece: string): void {
+    this.bytes += (this.pieces.length > 0 ? this.separatorBytes : 0) + utf8Length(piece);
+    if (this.bytes > this.maxBytes) throw new TextPastLimit();
+    this.pieces.push(piece);
+  }
+
+  text(): string {
+    return this.pieces.join(this.separator);
+  }
+}
