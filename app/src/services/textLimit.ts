@@ -15,21 +15,15 @@ export function exceedsTextLimit(text: string): boolean {
   // Each UTF-16 unit is one to three bytes of UTF-8: count only when it matters.
   if (text.length > MAX_TEXT_BYTES) return true;
   if (text.length * 3 <= MAX_TEXT_BYTES) return false;
-  let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
-    const unit = text.charCodeAt(i);
-    // A surrogate pair is four bytes, two for each of its halves.
-    bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
-    if (bytes > MAX_TEXT_BYTES) return true;
-  }
-  return false;
+  return utf8Length(text, MAX_TEXT_BYTES) > MAX_TEXT_BYTES;
 }
 
-/** Bytes of `text` written as UTF-8. */
-export function utf8Length(text: string): number {
+/** Bytes of `text` written as UTF-8, counted only until they pass `stopAbove`. */
+export function utf8Length(text: string, stopAbove = Infinity): number {
   let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
+  for (let i = 0; i < text.length && bytes <= stopAbove; i++) {
     const unit = text.charCodeAt(i);
+    // A surrogate pair is four bytes, two for each of its halves.
     bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
   }
   return bytes;
