@@ -4,6 +4,7 @@
 // nothing outside the package is ever loaded.
 import { currentMessages } from '../i18n/language';
 import { MAX_TABLE_ROWS } from './documentBuilders';
+import { GatheredText, MAX_TEXT_BYTES } from './textLimit';
 import type { ZipPackage } from './zipPackage';
 
 const NAMED_REFERENCES: Readonly<Record<string, string>> = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
@@ -30,25 +31,28 @@ export function stripMarkup(markup: string): string {
   return decodeReferences(markup.replace(/<[^>]+>/g, ' ').replace(/\s+/gu, ' ').trim());
 }
 
-/** The contents of every element `tag` ("<tag" then white space or ">", up to the next "</tag>"). */
-function elementContents(xml: string, tag: string): string[] {
-  const out: string[] = [];
+/** The contents of every element `tag` ("<tag" then white space or ">", up to the next "</tag>"), one at a time. */
+function* eachElementContent(xml: string, tag: string): Generator<string> {
   const re = new RegExp(`<${tag}(?:\\s[^>]*)?>`, 'g');
   const close = `</${tag}>`;
   let match: RegExpExecArray | null;
   while ((match = re.exec(xml))) {
     // An empty-element tag holds nothing.
     if (match[0].endsWith('/>')) {
-      out.push('');
+      yield '';
       continue;
     }
     const start = match.index + match[0].length;
     const end = xml.indexOf(close, start);
     if (end < 0) break;
-    out.push(xml.slice(start, end));
     re.lastIndex = end + close.length;
+    yield xml.slice(start, end);
   }
-  return out;
+}
+
+/** The contents of every element `tag`, as a list. */
+function elementContents(xml: string, tag: string): string[] {
+  return Array.from(eachElementContent(xml, tag));
 }
 
 // ---------------------------------------------------------------------------
@@ -76,14 +80,17 @@ function docxParagraphText(paragraph: string): string {
   return text;
 }
 
-/** The paragraphs of "word/document.xml" with text, joined by blank lines. */
-export function readDocxText(zip: ZipPackage): string {
+/** The paragraphs of "word/document.xml" with text, joined by blank lines;
+ *  TextPastLimit once they pass `maxBytes`. */
+export function readDocxText(zip: ZipPackage, maxBytes = MAX_TEXT_BYTES): string {
   const xml = zip.readText('word/document.xml');
   if (xml === undefined) return '';
-  return elementContents(xml, 'w:p')
-    .map(docxParagraphText)
-    .filter((text) => text.trim() !== '')
-    .join('\n\n');
+  const out = new GatheredText('\n\n', maxBytes);
+  for (const paragraph of eachElementContent(xml, 'w:p')) {
+    const text = docxParagraphText(paragraph);
+    if (text.trim() !== '') out.add(text);
+  }
+  return out.text();
 }
 
 // ---------------------------------------------------------------------------
@@ -182,11 +189,12 @@ export function readXlsxCsv(zip: ZipPackage): string {
 // ---------------------------------------------------------------------------
 // OpenDocument
 
-/** Headings and paragraphs of "content.xml" in document order, joined by blank lines. */
-export function readOdfText(zip: ZipPackage): string {
+/** Headings and paragraphs of "content.xml" in document order, joined by blank
+ *  lines; TextPastLimit once they pass `maxBytes`. */
+export function readOdfText(zip: ZipPackage, maxBytes = MAX_TEXT_BYTES): string {
   const xml = zip.readText('content.xml');
   if (xml === undefined) return '';
-  const out: string[] = [];
+  const out = new GatheredText('\n\n', maxBytes);
   const re = /<text:(p|h)(?:\s[^>]*)?>/g;
   let match: RegExpExecArray | null;
   while ((match = re.exec(xml))) {
@@ -196,20 +204,26 @@ export function readOdfText(zip: ZipPackage): string {
     const end = xml.indexOf(close, start);
     if (end < 0) break;
     const text = stripMarkup(xml.slice(start, end));
-    if (text !== '') out.push(text);
+    if (text !== '') out.add(text);
     re.lastIndex = end + close.length;
   }
-  return out.join('\n\n');
+  return out.text();
 }
 
 // ---------------------------------------------------------------------------
 // EPUB
 
-/** Every HTML entry of the book, in path order, reduced to text and separated by the chapter line. */
-export function readEpubText(zip: ZipPackage): string {
+/** Every HTML entry of the book, in path order, reduced to text and separated
+ *  by the chapter line; TextPastLimit once they pass `maxBytes`, the chapters
+ *  after it left unread. */
+export function readEpubText(zip: ZipPackage, maxBytes = MAX_TEXT_BYTES): string {
   const chapters = zip.paths
     .filter((path) => path.endsWith('.xhtml') || path.endsWith('.html') || path.endsWith('.htm'))
     .sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
-  const texts = chapters.map((path) => stripMarkup(zip.readText(path) ?? '')).filter((text) => text !== '');
-  return texts.join(`\n\n${currentMessages().services.document.epubChapterBreak}\n\n`);
+  const out = new GatheredText(`\n\n${currentMessages().services.document.epubChapterBreak}\n\n`, maxBytes);
+  for (const path of chapters) {
+    const text = stripMarkup(zip.readText(path) ?? '');
+    if (text !== '') out.add(text);
+  }
+  return out.text();
 }

@@ -15,12 +15,52 @@ export function exceedsTextLimit(text: string): boolean {
   // Each UTF-16 unit is one to three bytes of UTF-8: count only when it matters.
   if (text.length > MAX_TEXT_BYTES) return true;
   if (text.length * 3 <= MAX_TEXT_BYTES) return false;
+  return utf8Length(text, MAX_TEXT_BYTES) > MAX_TEXT_BYTES;
+}
+
+/** Bytes of `text` written as UTF-8, counted only until they pass `stopAbove`. */
+export function utf8Length(text: string, stopAbove = Infinity): number {
   let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
+  for (let i = 0; i < text.length && bytes <= stopAbove; i++) {
     const unit = text.charCodeAt(i);
     // A surrogate pair is four bytes, two for each of its halves.
     bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 2 : 3;
-    if (bytes > MAX_TEXT_BYTES) return true;
   }
-  return false;
+  return bytes;
+}
+
+/** Thrown by a reader whose gathered text went past the limit it was given. */
+export class TextPastLimit extends Error {
+  constructor() {
+    super('text past the limit');
+    this.name = 'TextPastLimit';
+  }
+}
+
+/**
+ * Pieces of a text joined by `separator` as they are read, counted as they
+ * come: the piece that takes the text past `maxBytes` throws TextPastLimit,
+ * so a document holding far more text than is laid out is not read to its end.
+ */
+export class GatheredText {
+  private readonly pieces: string[] = [];
+  private bytes = 0;
+  private readonly separatorBytes: number;
+
+  constructor(
+    private readonly separator: string,
+    private readonly maxBytes = MAX_TEXT_BYTES,
+  ) {
+    this.separatorBytes = utf8Length(separator);
+  }
+
+  add(piece: string): void {
+    this.bytes += (this.pieces.length > 0 ? this.separatorBytes : 0) + utf8Length(piece);
+    if (this.bytes > this.maxBytes) throw new TextPastLimit();
+    this.pieces.push(piece);
+  }
+
+  text(): string {
+    return this.pieces.join(this.separator);
+  }
 }

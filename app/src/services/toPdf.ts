@@ -12,7 +12,7 @@ import { composedText, embedBaseFonts } from './fontRegistry';
 import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
-import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB } from './textLimit';
+import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB, TextPastLimit } from './textLimit';
 
 /** (step text, whole percent 0-100) of a single conversion. */
 export type StatusProgress = (message: string, percent: number) => void;
@@ -55,6 +55,16 @@ async function boundedFileText(file: File, maxBytes = MAX_TEXT_BYTES, signal?: A
 function boundedText(text: string, file: File): string {
   if (exceedsTextLimit(text)) throw new Error(currentMessages().services.toPdf.textTooLong(file.name, MAX_TEXT_MB));
   return text;
+}
+
+/** The text a reader gathers from the file, refused as soon as the reader finds it past the limit. */
+function gatheredText(read: () => string, file: File): string {
+  try {
+    return boundedText(read(), file);
+  } catch (error) {
+    if (error instanceof TextPastLimit) throw new Error(currentMessages().services.toPdf.textTooLong(file.name, MAX_TEXT_MB));
+    throw error;
+  }
 }
 
 const textToPdf = (text: string, title: string, signal?: AbortSignal) => runInDocumentWorker('textPdf', { text, title }, { signal });
@@ -213,7 +223,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
     onStatus?.(m.wordReading, 40);
     const zip = await openPackage(file, signal);
     const { readDocxText } = await import('./packageReaders');
-    const text = boundedText(readDocxText(zip), file);
+    const text = gatheredText(() => readDocxText(zip, MAX_TEXT_BYTES), file);
     onStatus?.(m.wordLayout, 75);
     return pdfBlob(await textToPdf(text || document().emptyWord, withoutEnding(file.name, '.docx'), signal));
   } else if (name.endsWith('.pptx')) {
@@ -246,7 +256,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
     onStatus?.(m.odfReading, 40);
     const zip = await openPackage(file, signal);
     const { readOdfText } = await import('./packageReaders');
-    const text = boundedText(readOdfText(zip), file);
+    const text = gatheredText(() => readOdfText(zip, MAX_TEXT_BYTES), file);
     onStatus?.(m.odfRender, 75);
     return pdfBlob(await textToPdf(text || document().openDocument, file.name, signal));
   } else if (name.endsWith('.rtf')) {
@@ -258,7 +268,7 @@ export async function convertToPdf(file: File, signal?: AbortSignal, onStatus?: 
     onStatus?.(m.epub, 40);
     const zip = await openPackage(file, signal);
     const { readEpubText } = await import('./packageReaders');
-    return pdfBlob(await textToPdf(boundedText(readEpubText(zip), file), withoutEnding(file.name, '.epub'), signal));
+    return pdfBlob(await textToPdf(gatheredText(() => readEpubText(zip, MAX_TEXT_BYTES), file), withoutEnding(file.name, '.epub'), signal));
   }
   if (endsWithAny(name, ['.md', '.markdown', '.txt']) || file.type.toLowerCase().startsWith('text/')) {
     onStatus?.(m.text, 50);

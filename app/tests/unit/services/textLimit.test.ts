@@ -2,13 +2,14 @@
 // person's text: the box's count of UTF-8 bytes at its edge, and each kind of
 // file refused with the limit's text, a text file by its size before any of
 // it is read, a document, book or workbook by the text it holds, beside the
-// twin at the limit that goes on to be read.
+// twin at the limit that goes on to be read. A document or book past the
+// limit is read no further than the paragraph that passes it.
 import { zipSync, strToU8 } from 'fflate';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { exceedsTextLimit, MAX_TEXT_BYTES } from '../../../src/services/textLimit';
 import { convertToPdf } from '../../../src/services/toPdf';
-import { serveAppAssets } from './writtenPdf';
+import { checkPdf, pdfText, serveAppAssets } from './writtenPdf';
 
 beforeAll(async () => {
   await serveAppAssets();
@@ -99,5 +100,38 @@ describe('documents, books and workbooks whose text is past the limit are refuse
       setLanguage(language, { persist: false });
       await expect(convertToPdf(file)).rejects.toThrow(text);
     }
+  });
+});
+
+/** The same document, book or text told in `count` paragraphs (chapters of a book) of about `bytes` each, numbered. */
+const told: Record<string, (paragraphs: string[]) => Uint8Array> = {
+  'report.docx': (ps) =>
+    zip({ 'word/document.xml': `<w:document><w:body>${ps.map((p) => `<w:p><w:r><w:t>${p}</w:t></w:r></w:p>`).join('')}</w:body></w:document>` }),
+  'notes.odt': (ps) => zip({ 'content.xml': `<office:text>${ps.map((p) => `<text:p>${p}</text:p>`).join('')}</office:text>` }),
+  'book.epub': (ps) =>
+    zip(Object.fromEntries(ps.map((p, i) => [`OEBPS/ch${String(i).padStart(5, '0')}.xhtml`, `<html><body><p>${p}</p></body></html>`]))),
+};
+const paragraphs = (count: number, bytes: number) => Array.from({ length: count }, (_, i) => `Paragraph ${i + 1}: ${words(bytes).slice(0, bytes)}`);
+
+describe('documents and books are read only as far as the limit', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each(Object.keys(told))('%s: past the limit, refused before its later paragraphs are made text; its ordinary twin converts', async (name) => {
+    setLanguage('en', { persist: false });
+    // 8 MB of text in 4,000 paragraphs: the limit is passed at about the 2,050th.
+    const over = new File([told[name](paragraphs(4000, 2048)) as BlobPart], name);
+    // Every paragraph (chapter) is trimmed once when it is made text: the count tells how far the reading went.
+    const trim = vi.spyOn(String.prototype, 'trim');
+    await expect(convertToPdf(over)).rejects.toThrow(`The text of "${name}" is longer than 4 MB, the most that is laid out on PDF pages, and was not converted.`);
+    expect(trim.mock.calls.length).toBeGreaterThan(2000);
+    expect(trim.mock.calls.length).toBeLessThan(2500);
+    trim.mockRestore();
+
+    // About 200 kB of text in 100 paragraphs: converted, its first and last paragraphs in the PDF.
+    const twin = new File([told[name](paragraphs(100, 2048)) as BlobPart], name);
+    const { file } = checkPdf(new Uint8Array(await (await convertToPdf(twin)).arrayBuffer()));
+    const text = pdfText(file).replace(/\s+/g, ' ');
+    expect(text).toContain('Paragraph 1: ordinary words');
+    expect(text).toContain('Paragraph 100: ordinary words');
   });
 });
