@@ -14,9 +14,8 @@ import { APP_DIR, closeWithin, makeFixtures, type FakeShell } from './harness';
 const PDF_WORKER_MODULE = 'pdfjs-dist/build/pdf.worker.mjs';
 
 export interface DevServerOptions {
-  /** Every library the page's modules import, bundled once at start: a
-   *  library found only on first use makes the server bundle anew and
-   *  answer modules already asked for with 504 (or reload the page). */
+  /** Every library the page's modules import that is not published as
+   *  browser modules, bundled once at start (the server discovers none). */
   include: string[];
   /** Headers of every answer, e.g. the page's content security policy. */
   headers?: Record<string, string>;
@@ -57,7 +56,12 @@ export async function startDevServer(options: DevServerOptions): Promise<DevServ
     // The PDF library's worker is imported by our worker entry, which pages
     // start on their own; bundled up front, its late discovery cannot make
     // the server re-bundle (and answer 504) while a test's page is loading.
-    optimizeDeps: { entries: [], include: [...options.include, PDF_WORKER_MODULE] },
+    // Nothing else is discovered either: a library found on first use would
+    // be bundled anew while the page goes on loading, and whether the page
+    // then sees old or new modules depends on how fast the machine is. One
+    // missing from `include` is served as published instead, the same on
+    // every run.
+    optimizeDeps: { entries: [], noDiscovery: true, include: [...options.include, PDF_WORKER_MODULE] },
     plugins: options.shell ? [fakeShellPlugin(options.shell)] : [],
   });
   await server.listen();

@@ -228,7 +228,7 @@ TEST_P(WriteFileReplacingSpecial, IsRefusedAndLeftAsItIs) {
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), kNotARegularFileText);
   EXPECT_EQ(kind_of(node), kind);
-  if (param.through_link) EXPECT_EQ(kind_of(target), static_cast<mode_t>(S_IFLNK));
+  if (param.through_link) { EXPECT_EQ(kind_of(target), static_cast<mode_t>(S_IFLNK)); }
   EXPECT_EQ(entries_in(dir.path()), param.through_link ? 2u : 1u);
 }
 
@@ -324,10 +324,10 @@ TEST_P(SaveRace, TheChosenPlaceIsTheOnlyOneWritten) {
   stop = true;
   swapper.join();
 
-  if (c.swapped[0] != '\0') EXPECT_GE(swaps.load(), 1000);
+  if (c.swapped[0] != '\0') { EXPECT_GE(swaps.load(), 1000); }
   // The other tree is as it was.
   EXPECT_EQ(kind_of(other), other_kind);
-  if (!other_device) EXPECT_EQ(read_text(other), "not to be touched");
+  if (!other_device) { EXPECT_EQ(read_text(other), "not to be touched"); }
   EXPECT_EQ(names_in(dir / "elsewhere/mid"), std::vector<std::string>{"out.pdf"});
   // The chosen folder: wherever the directory is now.
   const std::string top = kind_of(dir / "top") == S_IFDIR ? dir / "top" : dir / "top-link";

@@ -32,7 +32,7 @@ TEST(TestDownloadOrigin, OnlyHttpsOnLoopback) {
     setenv("ZARVO_TEST_DOWNLOAD_ORIGIN", c.value, 1);
     const auto origin = download_origin();
     EXPECT_EQ(origin.has_value(), c.taken && enabled()) << c.value;
-    if (origin) EXPECT_EQ(*origin, c.value);
+    if (origin) { EXPECT_EQ(*origin, c.value); }
   }
   unsetenv("ZARVO_TEST_DOWNLOAD_ORIGIN");
   EXPECT_FALSE(download_origin().has_value());

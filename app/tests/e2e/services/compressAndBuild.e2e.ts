@@ -25,14 +25,6 @@ const SETUP = `(async () => {
 
 beforeAll(async () => {
   sp = await openServicesPage();
-  // The development server finds the libraries that are loaded on first use
-  // only when they are first asked for, and then bundles its dependencies
-  // anew: ask once, then start from a fresh page.
-  await sp.page.evaluate(SETUP);
-  await sp.page.evaluate(`Promise.allSettled([import('/src/services/qpdf.ts').then((q) => q.decryptPdf(new Uint8Array(0))),
-    import('/src/services/fontRegistry.ts').then((f) => f.textMeasurer())])`);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  await sp.page.reload();
   await sp.page.evaluate(SETUP);
 });
 

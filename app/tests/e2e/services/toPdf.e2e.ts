@@ -54,31 +54,7 @@ beforeAll(async () => {
     return route.abort();
   });
   await page.goto(server.blankPage);
-  // The development server finds the libraries that are loaded on first use
-  // only when they are first asked for, and then bundles its dependencies
-  // anew: use each once, then start from a fresh page (again, while a loaded
-  // machine is still bundling).
-  await page.evaluate(`(async () => {
-    const get = async (name, dir = 'conversion') => new File([await (await fetch('/tests/fixtures/' + dir + '/' + name)).arrayBuffer()], name);
-    const s = (n) => import('/src/services/' + n + '.ts');
-    await Promise.allSettled([
-      s('toPdf').then(async (m) => m.convertToPdf(await get('sample.txt'))),
-      s('heicImport').then(async (m) => m.decodeHeic(new Uint8Array(await (await get('sample.heic')).arrayBuffer()))),
-      s('tiffImport').then(async (m) => m.decodeTiffPages(new Uint8Array(await (await get('sample.tiff')).arrayBuffer()))),
-      s('spreadsheetAdapters').then((m) => m.csvToXlsxBlob('a')),
-      Promise.all([s('pdfDocument'), s('pptxExport')]).then(async ([d, p]) => p.convertPdfToPptx(await d.openDocument(await get('a.pdf', 'generated')))),
-    ]);
-  })()`).catch(() => undefined);
-  for (let attempt = 1; ; attempt++) {
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    await page.reload();
-    try {
-      await page.evaluate(SETUP);
-      break;
-    } catch (error) {
-      if (attempt === 5) throw error;
-    }
-  }
+  await page.evaluate(SETUP);
 });
 
 afterAll(async () => {
