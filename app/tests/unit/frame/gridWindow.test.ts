@@ -1,8 +1,18 @@
 import { describe, expect, it } from 'vitest';
 import { shownWindow } from '../../../src/frame/columnWindow';
-import { grownRows, gridLayout, gridRows, gridSlice, mountedRows, rowsPerTurn, trackCount, type GridShape } from '../../../src/frame/gridWindow';
+import { grownRows, gridLayout, gridRows, gridSlice, mountedRows, rowsPerTurn, trackCount, type GridShape, type GridSlice } from '../../../src/frame/gridWindow';
 
 const SHAPE: GridShape = { columns: 5, rowHeight: 300, rowGap: 28 };
+
+/** How tall the spacers and `rows` rows of cards lay out. */
+function laidOutHeight(slice: GridSlice, rows: number): number {
+  return (
+    (slice.before > 0 ? slice.before + SHAPE.rowGap : 0) +
+    rows * (SHAPE.rowHeight + SHAPE.rowGap) -
+    SHAPE.rowGap +
+    (slice.after > 0 ? SHAPE.rowGap + slice.after : 0)
+  );
+}
 
 describe('a page grid shown through a window of rows', () => {
   it.each([
@@ -27,13 +37,7 @@ describe('a page grid shown through a window of rows', () => {
     const slice = gridSlice(layout, shownWindow(layout, rows), SHAPE, count);
     expect(slice).toMatchObject(want);
     // Spacer, rows shown and spacer lay out as tall as every row would.
-    const shownRows = Math.ceil((slice.end - slice.start) / SHAPE.columns);
-    const height =
-      (slice.before > 0 ? slice.before + SHAPE.rowGap : 0) +
-      shownRows * (SHAPE.rowHeight + SHAPE.rowGap) -
-      SHAPE.rowGap +
-      (slice.after > 0 ? SHAPE.rowGap + slice.after : 0);
-    expect(height).toBeCloseTo(600 * 328 - 28, 6);
+    expect(laidOutHeight(slice, Math.ceil((slice.end - slice.start) / SHAPE.columns))).toBeCloseTo(600 * 328 - 28, 6);
   });
 
   it('keeps the card being dragged in the page when the view has left its row', () => {
@@ -64,13 +68,7 @@ describe('a page grid shown through a window of rows', () => {
     const layout = gridLayout(count, SHAPE);
     const slice = gridSlice(layout, shownWindow(layout, window), SHAPE, count, null, mounted);
     expect([slice.start, slice.end]).toEqual([(mounted.first - 1) * 5, Math.min(count, mounted.last * 5)]);
-    const shownRows = mounted.last - mounted.first + 1;
-    const height =
-      (slice.before > 0 ? slice.before + SHAPE.rowGap : 0) +
-      shownRows * (SHAPE.rowHeight + SHAPE.rowGap) -
-      SHAPE.rowGap +
-      (slice.after > 0 ? SHAPE.rowGap + slice.after : 0);
-    expect(height).toBeCloseTo(600 * 328 - 28, 6);
+    expect(laidOutHeight(slice, mounted.last - mounted.first + 1)).toBeCloseTo(600 * 328 - 28, 6);
     // Each card stands where it stands with the whole window in the page.
     const whole = gridSlice(layout, shownWindow(layout, window), SHAPE, count);
     const topOf = (s: typeof slice) => (s.before > 0 ? s.before + SHAPE.rowGap : 0);
