@@ -18,11 +18,12 @@ const INPUTS = [
   '../layout/round-trip.pdf',
 ];
 
-/** Waits until `ready` holds, asking again every 10 ms; gives up after two
- *  minutes so that a fault shows as a failed check, not a hang. */
-async function until(ready: () => boolean): Promise<void> {
+/** Settles once a copy has asked for a page (asking the log every 10 ms), or
+ *  after two minutes, so that copies that never start show as a failed check,
+ *  not a hang. One wait for a whole reading, however many pages await it. */
+async function copyAsked(log: string[]): Promise<void> {
   const end = performance.now() + 120_000;
-  while (!ready() && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
+  while (!log.some((e) => e.startsWith('copy')) && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
 }
 
 /** The document, its page answers held back (by `delay` ms, or until `hold`
@@ -80,8 +81,9 @@ const check: ProgramCheck = {
         // long document it also waits until a copy has asked for a page, as a
         // copy's worker may take longer than that to start on a busy machine.
         const pace = Math.max(25, Math.round((1500 * TEXT_CONCURRENCY) / doc.numPages));
+        const copyStarted = doc.numPages >= 20 ? copyAsked(log) : Promise.resolve();
         const slow = watched(doc, log, 'own:', async () => {
-          if (doc.numPages >= 20) await until(() => log.some((e) => e.startsWith('copy')));
+          await copyStarted;
           await new Promise((r) => setTimeout(r, pace));
         });
         const sharedText = await extractText(slow, (k) => progress.push(k), undefined, shared.helpers);
@@ -113,11 +115,16 @@ const check: ProgramCheck = {
       const controller = new AbortController();
       let abortedAt = 0;
       let askedAtAbort = -1;
+      // The own worker answers once a copy has asked for a page: a copy's
+      // worker may take longer to start on a busy machine than the own worker
+      // takes to read the whole document.
+      const copyStarted = copyAsked(log);
       const run = extractText(
         // A page every 6 ms or so from the own worker, however many it is asked
         // at once; a page still held when the cancellation comes takes 3 s
         // more, so that an extraction waiting for it would show.
         watched(doc, log, 'own:', async () => {
+          await copyStarted;
           await new Promise((r) => setTimeout(r, 6 * TEXT_CONCURRENCY));
           if (abortedAt !== 0) await new Promise((r) => setTimeout(r, 3000));
         }),
