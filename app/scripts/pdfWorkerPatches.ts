@@ -188,6 +188,16 @@ class StreamTooLargeError extends Error {
 function streamLimitError(stream) {
   return new StreamTooLargeError(stream.unpackLimitMessage);
 }
+function writeInSlices(writer, bytes) {
+  (async () => {
+    for (let at = 0; at < bytes.length; at += 16384) {
+      await writer.ready;
+      await writer.write(bytes.subarray(at, at + 16384));
+    }
+    await writer.ready;
+    await writer.close();
+  })().catch(() => {});
+}
 class DecodeStream extends BaseStream {`,
   },
   {
@@ -287,14 +297,7 @@ class DecodeStream extends BaseStream {`,
     replace: `      } = new DecompressionStream(name);
       const writer = writable.getWriter();
       await writer.ready;
-      (async () => {
-        for (let at = 0; at < bytes.length; at += 16384) {
-          await writer.ready;
-          await writer.write(bytes.subarray(at, at + 16384));
-        }
-        await writer.ready;
-        await writer.close();
-      })().catch(() => {});`,
+      writeInSlices(writer, bytes);`,
   },
   {
     why: "a stop at the limit is not left to the worker's own slower inflater",
@@ -432,15 +435,7 @@ const PICTURES_AS_READ: WorkerPatch[] = [
     readable,
     writable
   } = new DecompressionStream("deflate");
-  const writer = writable.getWriter();
-  (async () => {
-    for (let at = 0; at < bytes.length; at += 16384) {
-      await writer.ready;
-      await writer.write(bytes.subarray(at, at + 16384));
-    }
-    await writer.ready;
-    await writer.close();
-  })().catch(() => {});
+  writeInSlices(writable.getWriter(), bytes);
   let total = 0;
   for await (const slice of readable) {
     total += slice.byteLength;
