@@ -57,10 +57,12 @@ function boundedText(text: string, file: File): string {
   return text;
 }
 
-/** The text a reader gathers from the file, refused as soon as the reader finds it past the limit. */
+/** The text a reader gathers from the file, refused as soon as the reader
+ *  finds it past the limit (it counts every piece as it adds it, so the whole
+ *  text is not counted again). */
 function gatheredText(read: () => string, file: File): string {
   try {
-    return boundedText(read(), file);
+    return read();
   } catch (error) {
     if (error instanceof TextPastLimit) throw new Error(currentMessages().services.toPdf.textTooLong(file.name, MAX_TEXT_MB));
     throw error;
