@@ -67,16 +67,16 @@ export function gridSlice(
   };
 }
 
+/** `rows` widened to hold the row of position `pinned` (0-based), when it is one of the `count` cards. */
+export function withPinnedRow(rows: ItemRange, shape: GridShape, count: number, pinned: number | null): ItemRange {
+  if (pinned === null || pinned < 0 || pinned >= count) return rows;
+  const row = Math.floor(pinned / Math.max(1, Math.floor(shape.columns))) + 1;
+  return { first: Math.min(rows.first, row), last: Math.max(rows.last, row) };
+}
+
 /** The rows of the window, widened to hold the row of position `pinned`. */
 export function targetRows(shown: ShownWindow, shape: GridShape, count: number, pinned: number | null, layout: ColumnLayout): ShownWindow {
-  const columns = Math.max(1, Math.floor(shape.columns));
-  let first = shown.first;
-  let last = shown.last;
-  if (pinned !== null && pinned >= 0 && pinned < count) {
-    const row = Math.floor(pinned / columns) + 1;
-    first = Math.min(first, row);
-    last = Math.max(last, row);
-  }
+  const { first, last } = withPinnedRow(shown, shape, count, pinned);
   return first === shown.first && last === shown.last ? shown : shownWindow(layout, { first, last });
 }
 

@@ -13,6 +13,7 @@ import {
   rowsPerTurn,
   targetRows,
   trackCount,
+  withPinnedRow,
   type GridShape,
   type GridSlice,
 } from './gridWindow';
@@ -86,12 +87,8 @@ export function useGridWindow({ count, windowKey, cardSelector, pinned = null }:
   const target = layout && shown ? targetRows(shown, shape, count, pinned, layout) : null;
   let rows: ItemRange | null = null;
   if (target) {
-    rows = mountedRows(target, mounted !== null && mounted.key === windowKey ? mounted.rows : null, focus, perTurn);
-    if (pinned !== null && pinned >= 0 && pinned < count) {
-      // The card being dragged stays in the page, and the rows between it and the view with it.
-      const row = Math.floor(pinned / Math.max(1, Math.floor(shape.columns))) + 1;
-      rows = { first: Math.min(rows.first, row), last: Math.max(rows.last, row) };
-    }
+    // The card being dragged stays in the page, and the rows between it and the view with it.
+    rows = withPinnedRow(mountedRows(target, mounted !== null && mounted.key === windowKey ? mounted.rows : null, focus, perTurn), shape, count, pinned);
   }
   const rowsFirst = rows?.first ?? 0;
   const rowsLast = rows?.last ?? 0;
