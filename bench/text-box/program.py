@@ -4,8 +4,8 @@ while Text to PDF writes a 2 MB text, beside the page's own longest pause
 while it waits idle, measured in the same run.
 
 A test build of the program runs under WebKitWebDriver on a private Xvfb. The
-text (numbered lines of prose, about MEGABYTES MB) is made in the page and put
-in the box as typing would; then a timer inside the page notes the longest
+text (numbered lines of prose, about MEGABYTES MB) is made in the page and
+pasted into the box; then a timer inside the page notes the longest
 gap between its 50 ms ticks, first for IDLE_S seconds with the page idle (the
 reference: what the machine's load alone costs), then while the text is put
 in the box (printed on its own line), then from the press of "Create PDF" to
@@ -107,8 +107,10 @@ if (!box) { done(null); } else {
   const line = 'Dòng văn bản thường ngày: the quick brown fox jumps over the lazy dog.';
   const count = Math.ceil(megabytes * 1024 * 1024 / (new TextEncoder().encode(line).length + 8));
   const text = Array.from({ length: count }, (_, i) => `${i + 1}. ${line}`).join('\\n');
-  Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(box, text);
-  box.dispatchEvent(new Event('input', { bubbles: true }));
+  // Pasted, as a person does: the screen decides where the text goes.
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  box.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   done(count);
 }"""
 

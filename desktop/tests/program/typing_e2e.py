@@ -84,6 +84,22 @@ done(e ? { value: e.value, focused: document.activeElement === e } : null);
 
 
 
+# An ordinary 2 MB text: numbered lines of prose.
+LONG_PASTE = "".join(f"\n{i}. Dòng văn bản thường ngày: the quick brown fox jumps over the lazy dog." for i in range(1, 28_000))
+
+LONG_TEXT = """
+const note = document.querySelector('.long-text-note');
+done(note && document.querySelector('.long-text-row') ? { note: note.textContent, boxes: document.querySelectorAll('textarea').length,
+              rows: [...document.querySelectorAll('.long-text-row')].map((row) => row.textContent) } : null);
+"""
+
+
+def clipboard(env, text):
+    """Puts `text` on the display's clipboard (xclip stays to serve it)."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
+
+
 def xdo(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
 
@@ -242,6 +258,29 @@ def main():
             open_screen(driver, "/text-to-pdf")
             field_check("text to PDF, title", typist.type_into("#convert-text-title", "Notes of the day"), "Notes of the day")
             field_check("text to PDF, text", typist.type_into("#convert-text-content", SENTENCE), SENTENCE)
+
+            # Pasted with Ctrl+V from the X clipboard: a few words go into the
+            # box; a 2 MB text, too long to edit there, is shown read-only
+            # whole with what was typed before it, and Clear gives the box back.
+            xdo("key", "ctrl+End")
+            for words, long_text in ((" and more", False), (LONG_PASTE, True)):
+                clipboard(program.env, words)
+                typist.click("#convert-text-content", fx=0.9)
+                xdo("key", "ctrl+End", "ctrl+v")
+                if long_text:
+                    note = driver.wait_for(LONG_TEXT, timeout=GUARD_S)
+                    check(bool(note) and note["rows"][0].startswith(SENTENCE + " and more"),
+                          f"a 2 MB paste is shown whole, read-only, after the typed words ({note and note['rows'][:2]!r})")
+                    check(bool(note) and f"({len(SENTENCE + ' and more' + LONG_PASTE):,} characters)" in note["note"],
+                          f"the long text's note counts every character ({note and note['note']!r})")
+                    check(bool(note) and note["boxes"] == 0 and 0 < len(note["rows"]) < 40,
+                          "only the rows in view are in the page, no text box holds the text")
+                else:
+                    seen = wait_until(lambda: driver.answer(with_args(VALUE, "#convert-text-content")),
+                                      lambda v: bool(v) and v.get("value") == SENTENCE + words, GUARD_S, 0.2)
+                    check(bool(seen) and seen["value"] == SENTENCE + words, f"a short paste goes into the box ({seen!r})")
+            check(typist.click(".long-text-footer button"), "the long text's Clear is shown")
+            field_check("text to PDF, text after Clear", typist.type_into("#convert-text-content", "Again"), "Again")
         finally:
             stop(wm)
     return exit_code()

@@ -126,6 +126,9 @@ export interface ConvertMessages {
     titlePlaceholder: string;
     contentLabel: string;
     contentPlaceholder: string;
+    /** Under a text too long to edit in the box: its length and the box's, formatted. */
+    longTextNote: (chars: string, editable: string) => string;
+    clearText: string;
   };
 }
 
@@ -252,6 +255,9 @@ export const vi: ConvertMessages = {
     titlePlaceholder: 'Nhập tiêu đề tài liệu...',
     contentLabel: 'Nội dung văn bản (hỗ trợ tiếng Việt Unicode):',
     contentPlaceholder: 'Dán hoặc gõ nội dung văn bản của bạn vào đây...',
+    longTextNote: (chars, editable) =>
+      `Văn bản dài (${chars} ký tự) chỉ hiển thị để đọc và sẽ được chuyển đổi toàn bộ. Ô văn bản chỉ cho sửa văn bản tối đa ${editable} ký tự.`,
+    clearText: 'Xóa văn bản',
   },
 };
 
@@ -379,5 +385,8 @@ export const en: ConvertMessages = {
     titlePlaceholder: 'Enter a document title...',
     contentLabel: 'Text content (full Unicode, including Vietnamese):',
     contentPlaceholder: 'Paste or type your text here...',
+    longTextNote: (chars, editable) =>
+      `A long text (${chars} characters) is shown here for reading only and is converted whole. The box edits texts of up to ${editable} characters.`,
+    clearText: 'Clear the text',
   },
 };

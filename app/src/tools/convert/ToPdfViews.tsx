@@ -9,6 +9,8 @@ import { useI18n } from '../../i18n/useI18n';
 import type { ImageLayout } from '../../services/documentBuilders';
 import { refuseOversizedImage } from '../../services/imageHeader';
 import { exceedsTypedTextLimit } from './convertRuns';
+import { LongTextBox } from './LongTextBox';
+import { isLongText } from './longText';
 
 /** A picture's preview, whose address lives as long as the card. A picture
  *  too large for a drawing surface keeps the empty frame: the run refuses it
@@ -147,6 +149,19 @@ function textAfterInsert(box: HTMLTextAreaElement, inserted: string): string {
 export function TypedTextView(props: TypedTextViewProps) {
   const { m } = useI18n();
   const c = m.convert.text;
+  // A text past the limit is kept out; one too long to edit in the box goes
+  // to the long-text view before the web view ever lays it out in the box.
+  const take = (text: string) => {
+    if (exceedsTypedTextLimit(text)) props.onTextRefused();
+    else props.onText(text);
+  };
+  /** Takes over an insertion that makes the text too long for the box; any other the box makes itself. */
+  const insertsLongText = (box: HTMLTextAreaElement, inserted: string): boolean => {
+    const text = textAfterInsert(box, inserted);
+    if (!exceedsTypedTextLimit(text) && !isLongText(text)) return false;
+    take(text);
+    return true;
+  };
   return (
     <div className="tool-ready-box">
       <div className="text-editor-box">
@@ -161,31 +176,24 @@ export function TypedTextView(props: TypedTextViewProps) {
           />
         </FieldGroup>
         <FieldGroup htmlFor="convert-text-content" label={c.contentLabel}>
-          <textarea
-            id="convert-text-content"
-            className="text-area-field"
-            rows={10}
-            value={props.text}
-            placeholder={c.contentPlaceholder}
-            onPaste={(event) => {
-              // Refused before the web view lays a huge text out in the box.
-              if (exceedsTypedTextLimit(textAfterInsert(event.currentTarget, event.clipboardData.getData('text/plain')))) {
-                event.preventDefault();
-                props.onTextRefused();
-              }
-            }}
-            onDrop={(event) => {
-              const dropped = event.dataTransfer.getData('text/plain');
-              if (exceedsTypedTextLimit(textAfterInsert(event.currentTarget, dropped))) {
-                event.preventDefault();
-                props.onTextRefused();
-              }
-            }}
-            onChange={(event) => {
-              if (exceedsTypedTextLimit(event.target.value)) props.onTextRefused();
-              else props.onText(event.target.value);
-            }}
-          />
+          {isLongText(props.text) ? (
+            <LongTextBox id="convert-text-content" label={c.contentLabel} text={props.text} onClear={() => props.onText('')} />
+          ) : (
+            <textarea
+              id="convert-text-content"
+              className="text-area-field"
+              rows={10}
+              value={props.text}
+              placeholder={c.contentPlaceholder}
+              onPaste={(event) => {
+                if (insertsLongText(event.currentTarget, event.clipboardData.getData('text/plain'))) event.preventDefault();
+              }}
+              onDrop={(event) => {
+                if (insertsLongText(event.currentTarget, event.dataTransfer.getData('text/plain'))) event.preventDefault();
+              }}
+              onChange={(event) => take(event.target.value)}
+            />
+          )}
         </FieldGroup>
       </div>
       <div className="tool-bottom-actions">

@@ -1,11 +1,11 @@
 // Text to PDF with large text files in the built page: an ordinary 2 MB text
-// file fills the box and converts (its text read back by pdftotext, the PDF
-// checked by qpdf), the page showing the pages written as it goes and its
+// file, too long to edit in the box, is shown whole a screenful at a time and
+// converts (its text read back by pdftotext, the PDF checked by qpdf), the page showing the pages written as it goes and its
 // Cancel stopping the write, while files past the box's limit, a 20 MB one-line file
 // and a 200 MB file, are refused by their size with the limit named, the box
 // left empty and the page answering.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -40,12 +40,22 @@ function textFile(name: string, megabytes: number, oneLine: boolean): string {
 }
 
 describe('large text files in Text to PDF', () => {
-  it('a 2 MB text file fills the box and converts, every line in the PDF', async () => {
+  it('a 2 MB text file is shown whole, read-only, scrolls to its end, and converts, every line in the PDF', async () => {
     const file = textFile('zarvo-notes-2mb.txt', 2, false);
+    const lines = Math.ceil((2 * 1024 * 1024) / Buffer.byteLength(`${LINE}\n`));
     const page = await giveToTextToPdf(file);
-    await page.waitForFunction(() => (document.querySelector<HTMLTextAreaElement>('#convert-text-content')?.value.length ?? 0) > 1_000_000, null, {
-      timeout: 120_000,
-    });
+    // Too long to edit in the box: only the rows in view are in the page.
+    const characters = readFileSync(file, 'utf8').length.toLocaleString('en-US');
+    await page.waitForSelector(`.long-text-note:has-text("A long text (${characters} characters)")`, { timeout: 120_000 });
+    expect(await page.locator('textarea').count()).toBe(0);
+    expect(await page.locator('.long-text-row').first().textContent()).toMatch(/^1\. Dòng/);
+    expect(await page.locator('.long-text-row').count()).toBeLessThan(40);
+    await page.$eval('#convert-text-content', (view) => (view.scrollTop = view.scrollHeight));
+    await page.waitForFunction(
+      (last) => [...document.querySelectorAll('.long-text-row')].some((row) => row.textContent?.startsWith(last)),
+      `${lines}. `,
+      { timeout: 120_000 },
+    );
     // While the PDF is written the page shows where the writing is, page by
     // page, and answers: its Cancel ends the write, and the next run starts afresh.
     await page.click(PRIMARY);
@@ -63,13 +73,13 @@ describe('large text files in Text to PDF', () => {
     await pageShownOtherThan(first);
     await page.click('.processing-hero-card .cancel-processing-btn');
     await page.waitForSelector('.status-alert:has-text("Creating a PDF from text was cancelled.")', { timeout: 120_000 });
+    await page.waitForSelector(`.long-text-note:has-text("A long text (${characters} characters)")`, { timeout: 120_000 });
     expect(await page.locator(DOWNLOAD).count()).toBe(0);
     // Writing about 600 pages takes several seconds on a quiet machine: the guard is generous.
     const saved = await convertAndSave(page, 'Converted_document.pdf', 600_000);
     run('qpdf', ['--check', saved]);
     const text = flat(execFileSync('pdftotext', [saved, '-'], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }));
     expect(text).toContain(`1. ${LINE}`);
-    const lines = Math.ceil((2 * 1024 * 1024) / Buffer.byteLength(`${LINE}\n`));
     expect(text).toContain(`${lines}. ${LINE}`);
   }, 1_800_000);
 

@@ -85,6 +85,56 @@ describe('a file handed to Text to PDF', () => {
   const content = (view: ReturnType<typeof render>) => view.container.querySelector<HTMLTextAreaElement>('#convert-text-content')!;
   const title = (view: ReturnType<typeof render>) => view.container.querySelector<HTMLInputElement>('#convert-text-title')!;
   const status = (view: ReturnType<typeof render>) => view.container.querySelector('.status-alert')?.textContent ?? null;
+  const longNote = (view: ReturnType<typeof render>) => view.container.querySelector('.long-text-note')?.textContent ?? null;
+
+  // [characters in the file; kept in the box for editing]
+  it.each([
+    [100_000, true],
+    [100_001, false],
+  ] as const)('a text file of %i characters is edited in the box: %s, else shown read-only whole', async (length, inBox) => {
+    const text = 'Dòng văn bản.\n'.repeat(Math.ceil(length / 14)).slice(0, length);
+    const file = new File([text], 'notes.txt', { type: 'text/plain' });
+    Object.defineProperty(file, 'text', { value: async () => text });
+    handOff([file], 'text-to-pdf');
+    const view = textScreen();
+    if (inBox) {
+      await waitFor(() => expect(content(view).value).toBe(text));
+      expect(longNote(view)).toBeNull();
+    } else {
+      await waitFor(() => expect(longNote(view)).toBe(
+        'A long text (100,001 characters) is shown here for reading only and is converted whole. The box edits texts of up to 100,000 characters.',
+      ));
+      expect(view.container.querySelector('textarea')).toBeNull();
+      // Only rows in view are in the page, from the text's start.
+      await waitFor(() => expect(view.container.querySelector('.long-text-row')).not.toBeNull());
+      const rows = [...view.container.querySelectorAll('.long-text-row')].map((row) => row.textContent);
+      expect(text.replaceAll('\n', '').startsWith(rows.join(''))).toBe(true);
+      expect(rows.length).toBeGreaterThan(1);
+      expect(rows.length).toBeLessThan(40);
+    }
+  });
+
+  it.each([
+    ['pasted', (box: HTMLTextAreaElement, text: string) => fireEvent.paste(box, { clipboardData: { getData: () => text } })],
+    ['dropped', (box: HTMLTextAreaElement, text: string) => fireEvent.drop(box, { dataTransfer: { getData: () => text } })],
+    ['typed', (box: HTMLTextAreaElement, text: string) => fireEvent.change(box, { target: { value: box.value + text } })],
+  ] as const)('text %s past what the box edits is shown read-only with what was there; Clear gives the empty box back', async (_how, add) => {
+    setLanguage('vi');
+    const view = textScreen();
+    fireEvent.change(content(view), { target: { value: 'Đầu. ' } });
+    const blocked = add(content(view), 'x'.repeat(100_000));
+    expect(blocked === false || view.container.querySelector('textarea') === null).toBe(true);
+    await waitFor(() => expect(longNote(view)).toBe(
+      'Văn bản dài (100.005 ký tự) chỉ hiển thị để đọc và sẽ được chuyển đổi toàn bộ. Ô văn bản chỉ cho sửa văn bản tối đa 100.000 ký tự.',
+    ));
+    const rows = [...view.container.querySelectorAll('.long-text-row')].map((row) => row.textContent).join('');
+    expect(rows.startsWith('Đầu. xxx')).toBe(true);
+    fireEvent.click(view.getByText('Xóa văn bản'));
+    await waitFor(() => expect(content(view).value).toBe(''));
+    expect(longNote(view)).toBeNull();
+    expect(view.container.querySelector<HTMLButtonElement>('.convert-primary-btn')!.disabled).toBe(true);
+    setLanguage('en');
+  });
 
   it('fills the text box with the text of a .txt file and leaves the title as it was', async () => {
     const file = new File(['Xin chào thế giới.\nSecond line.'], 'Notes.TXT', { type: 'text/plain' });
@@ -110,7 +160,10 @@ describe('a file handed to Text to PDF', () => {
     handOff([file], 'text-to-pdf');
     const view = textScreen();
     if (taken) {
-      await waitFor(() => expect(content(view).value.length).toBe(file.size));
+      // Too long to edit in the box: shown whole, read-only, and converted whole.
+      await waitFor(() => expect(longNote(view)).toContain(`(${file.size.toLocaleString('en-US')} characters)`));
+      expect(view.container.querySelector('textarea')).toBeNull();
+      expect(view.container.querySelector<HTMLButtonElement>('.convert-primary-btn')!.disabled).toBe(false);
       expect(status(view)).toBeNull();
     } else {
       await waitFor(() => expect(status(view)).toBe(`"${name}" was not taken: the text box holds at most 4 MB of text.`));
