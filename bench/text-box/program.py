@@ -8,8 +8,9 @@ text (numbered lines of prose, about MEGABYTES MB) is made in the page and
 pasted into the box; then a timer inside the page notes the longest
 gap between its 50 ms ticks, first for IDLE_S seconds with the page idle (the
 reference: what the machine's load alone costs), then while the text is put
-in the box (printed on its own line), then from the press of "Create PDF" to
-the result. Printed: the load, the write's time, the number of
+in the box, then through a write cancelled once under way until the text is
+shown again (each printed on its own line), then from the press of "Create
+PDF" to the result. Printed: the load, the write's time, the number of
 different progress texts shown, both longest gaps and their ratio (1 means
 the write never held the page longer than the idle page was held anyway),
 and for each longest gap the processor time the page's main thread had in
@@ -149,6 +150,17 @@ def main():
                     sys.exit("the box did not take the text")
                 time.sleep(2)
                 fill, fill_at = read_at(js)
+                # A write cancelled once it is under way, until the text is shown again.
+                js(PROBE + "\n;document.querySelector('.convert-primary-btn').click();")
+                writing = "done(/Writing page/.test(document.querySelector('.processing-step-desc')?.textContent ?? '') || null)"
+                if not wait_until(lambda: js(writing), True, WRITE_GUARD_S, 0.2):
+                    sys.exit("the write did not start")
+                js("document.querySelector('.cancel-processing-btn').click(); done(true)")
+                back = "done(document.querySelector('#convert-text-content') && document.querySelector('.convert-primary-btn') ? true : null)"
+                if not wait_until(lambda: js(back), True, 600, 0.5):
+                    sys.exit("the text did not come back after Cancel")
+                time.sleep(2)
+                cancel, cancel_at = read_at(js)
                 js(PROBE + "\n;document.querySelector('.convert-primary-btn').click();")
                 result = ".result-primary-actions .btn-primary"
                 if not wait_until(lambda: js("done(document.querySelector(args[0]) ? true : null)", result), True, WRITE_GUARD_S, 0.5):
@@ -156,12 +168,15 @@ def main():
                 write, write_at = read_at(js)
                 time.sleep(0.1)
                 busy = {name: gap_busy(clock, r, at) for name, r, at in
-                        (("idle", idle, idle_at), ("fill", fill, fill_at), ("write", write, write_at))}
+                        (("idle", idle, idle_at), ("fill", fill, fill_at), ("cancel", cancel, cancel_at),
+                         ("write", write, write_at))}
                 load = os.getloadavg()
                 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; {lines} lines, {opts.megabytes} MB")
-                print(f"filling the box: longest stall {fill['worst']} ms")
+                print(f"filling the box: longest stall {fill['worst']} ms ({fill['worst'] / max(1, idle['worst']):.1f} x idle)")
+                print(f"a write cancelled, until the text is back: longest stall {cancel['worst']} ms "
+                      f"({cancel['worst'] / max(1, idle['worst']):.1f} x idle)")
                 print(f"main thread's processor time within each longest gap: idle {busy['idle']} ms, "
-                      f"filling {busy['fill']} ms, write {busy['write']} ms")
+                      f"filling {busy['fill']} ms, cancel {busy['cancel']} ms, write {busy['write']} ms")
                 print("case                      write s   progress texts   longest stall ms   idle longest ms   ratio")
                 print(f"Text to PDF {opts.megabytes:g} MB".ljust(25) + f"{write['ms'] / 1000:8.1f}   {write['steps']:14d}   "
                       f"{write['worst']:16d}   {idle['worst']:15d}   {write['worst'] / max(1, idle['worst']):5.1f}")

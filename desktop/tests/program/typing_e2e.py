@@ -90,6 +90,7 @@ LONG_PASTE = "".join(f"\n{i}. Dòng văn bản thường ngày: the quick brown 
 LONG_TEXT = """
 const note = document.querySelector('.long-text-note');
 done(note && document.querySelector('.long-text-row') ? { note: note.textContent, boxes: document.querySelectorAll('textarea').length,
+              focused: document.activeElement === document.querySelector('.long-text-view'),
               rows: [...document.querySelectorAll('.long-text-row')].map((row) => row.textContent) } : null);
 """
 
@@ -275,6 +276,7 @@ def main():
                           f"the long text's note counts every character ({note and note['note']!r})")
                     check(bool(note) and note["boxes"] == 0 and 0 < len(note["rows"]) < 40,
                           "only the rows in view are in the page, no text box holds the text")
+                    check(bool(note) and note["focused"], "the long text's view keeps the focus the box had")
                 else:
                     seen = wait_until(lambda: driver.answer(with_args(VALUE, "#convert-text-content")),
                                       lambda v: bool(v) and v.get("value") == SENTENCE + words, GUARD_S, 0.2)

@@ -49,12 +49,19 @@ export interface LongTextBoxProps {
   id: string;
   label: string;
   text: string;
+  /** Takes the focus when shown: the text came in through the focused box. */
+  focused: boolean;
   onClear: () => void;
 }
 
-export function LongTextBox({ id, label, text, onClear }: LongTextBoxProps) {
+export function LongTextBox({ id, label, text, focused, onClear }: LongTextBoxProps) {
   const { m, lang } = useI18n();
   const viewRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (focused) viewRef.current?.focus({ preventScroll: true });
+    // Only when it is first shown.
+  }, []);
   const [size, setSize] = useState<Measure | null>(null);
   const [scrollTop, setScrollTop] = useState(0);
 

@@ -151,9 +151,13 @@ export function TypedTextView(props: TypedTextViewProps) {
   const c = m.convert.text;
   // A text past the limit is kept out; one too long to edit in the box goes
   // to the long-text view before the web view ever lays it out in the box.
+  const boxFocused = useRef(false);
+  // Clearing a long text gives the focus back to the empty box.
+  const cleared = useRef(false);
   const take = (text: string) => {
     if (exceedsTypedTextLimit(text)) props.onTextRefused();
     else props.onText(text);
+    boxFocused.current = document.activeElement?.id === 'convert-text-content';
   };
   /** Takes over an insertion that makes the text too long for the box; any other the box makes itself. */
   const insertsLongText = (box: HTMLTextAreaElement, inserted: string): boolean => {
@@ -177,12 +181,22 @@ export function TypedTextView(props: TypedTextViewProps) {
         </FieldGroup>
         <FieldGroup htmlFor="convert-text-content" label={c.contentLabel}>
           {isLongText(props.text) ? (
-            <LongTextBox id="convert-text-content" label={c.contentLabel} text={props.text} onClear={() => props.onText('')} />
+            <LongTextBox
+              id="convert-text-content"
+              label={c.contentLabel}
+              text={props.text}
+              focused={boxFocused.current}
+              onClear={() => {
+                cleared.current = true;
+                props.onText('');
+              }}
+            />
           ) : (
             <textarea
               id="convert-text-content"
               className="text-area-field"
               rows={10}
+              autoFocus={cleared.current}
               value={props.text}
               placeholder={c.contentPlaceholder}
               onPaste={(event) => {

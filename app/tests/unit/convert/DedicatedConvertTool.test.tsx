@@ -131,6 +131,7 @@ describe('a file handed to Text to PDF', () => {
     expect(rows.startsWith('Đầu. xxx')).toBe(true);
     fireEvent.click(view.getByText('Xóa văn bản'));
     await waitFor(() => expect(content(view).value).toBe(''));
+    expect(document.activeElement).toBe(content(view));
     expect(longNote(view)).toBeNull();
     expect(view.container.querySelector<HTMLButtonElement>('.convert-primary-btn')!.disabled).toBe(true);
     setLanguage('en');
