@@ -20,6 +20,10 @@ function ignoreFailure(call: () => Promise<unknown>): void {
   }
 }
 
+/** How far the held button goes before the window moves: the distance within
+ *  which two presses still make a double press. */
+const DRAG_DISTANCE_PX = 5;
+
 export function TitleBar() {
   const controls = (platform() as Partial<Platform>).window;
   return controls ? <WindowTitleBar controls={controls} /> : null;
@@ -65,23 +69,31 @@ function WindowTitleBar({ controls }: { controls: WindowControls }) {
   }, [controls, documentName]);
 
   // A press on the brand or the empty area moves the window; a double press
-  // maximises or restores it. The move starts at the first movement of the
-  // held button, not at the press: once the window manager has taken the
-  // pointer for a move, the second press of a double click never reaches the page.
+  // maximises or restores it. The move starts once the held button has gone
+  // a few pixels from the press, not at the press: once the window manager
+  // has taken the pointer for a move, the second press of a double click never
+  // reaches the page, so a hand's slight shake, or the move event the web view
+  // sends when the page is laid out anew under a still pointer, must not start it.
   const onPressDown = (event: MouseEvent<HTMLElement>) => {
     if (event.button !== 0) return;
     if (event.detail === 2) {
       ignoreFailure(() => controls.toggleMaximize());
       return;
     }
+    const { screenX, screenY } = event;
     const stop = () => {
       window.removeEventListener('mousemove', onMove, true);
       window.removeEventListener('mouseup', stop, true);
       window.removeEventListener('blur', stop);
     };
     const onMove = (move: globalThis.MouseEvent) => {
+      if ((move.buttons & 1) === 0) {
+        stop();
+        return;
+      }
+      if (Math.hypot(move.screenX - screenX, move.screenY - screenY) < DRAG_DISTANCE_PX) return;
       stop();
-      if ((move.buttons & 1) !== 0) ignoreFailure(() => controls.startDragging());
+      ignoreFailure(() => controls.startDragging());
     };
     window.addEventListener('mousemove', onMove, true);
     window.addEventListener('mouseup', stop, true);

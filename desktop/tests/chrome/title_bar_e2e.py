@@ -4,7 +4,8 @@
 Run under a display (xvfb-run -a -s "-screen 0 1600x1000x24"); the script
 starts openbox on it. Checks, with real pointer input (xdotool): a press and
 move on the title bar's brand area or empty area moves the window; a double
-click there maximises and restores it; the maximise button does too; the
+click there maximises and restores it, also with the pointer shaking a pixel
+between its presses; the maximise button does too; the
 native window title follows the name of the document in the reader.
 
   title_bar_e2e.py --program build/x/zarvo-pdf --driver /usr/bin/WebKitWebDriver
@@ -41,6 +42,41 @@ def answer(drv, script):
         return drv.run(script)
     except (RuntimeError, OSError):
         return None
+
+
+# Notes the click count of each press the page gets on the title bar's empty area.
+PRESSES = """
+const area = document.querySelector('.titlebar-drag');
+if (!window.__presses) {
+  window.__presses = [];
+  document.addEventListener('mousedown', (e) => { if (e.target === area) window.__presses.push(e.detail); }, true);
+}
+window.__presses.length = 0;
+done(true);
+"""
+
+
+def double_click(drv, x, y, shake=False):
+    """Double clicks at (x, y), with `shake` the pointer going a pixel after
+    the first press. The page must get both presses (a window move started by
+    the first would take the second). Clicks again while the page takes them
+    as two single presses: on a busy machine the second can reach the display
+    later than a double click allows, and a person would then click twice again."""
+    xdo("mousemove", x, y)
+    time.sleep(0.2)
+    for _ in range(10):
+        drv.run(PRESSES)
+        if shake:
+            xdo("mousedown", 1, "mousemove_relative", "--sync", "1", "1", "mouseup", 1, "click", 1)
+        else:
+            xdo("click", "--repeat", 2, "--delay", 120, 1)
+        presses = wait_for(lambda: answer(drv, "done(window.__presses.length >= 2 ? window.__presses : null)"), bool, 20)
+        if not presses or 2 in presses:
+            check(bool(presses), "the page gets both presses of a double click")
+            return
+        print(f"note: the page took the clicks as presses {presses!r}; clicking twice again")
+        xdo("mousemove", x, y)
+        time.sleep(1.0)
 
 
 def window_manager_ready():
@@ -152,9 +188,7 @@ def main():
 
         # A double click on the empty area maximises, another restores.
         px, py = screen_point(rects["drag"], 0.5)
-        xdo("mousemove", px, py)
-        time.sleep(0.2)
-        xdo("click", "--repeat", 2, "--delay", 250, 1)
+        double_click(drv, px, py)
         check(wait_for(lambda: is_maximized(wid), True, 20), "a double click on the title bar maximises the window")
         label = wait_for(lambda: drv.run("done(document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').title)"),
                          "Restore down", 20)
@@ -163,9 +197,7 @@ def main():
           const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
           done({ drag: [b.left, b.top, b.width, b.height] });""")
         px, py = screen_point(rects["drag"], 0.5)
-        xdo("mousemove", px, py)
-        time.sleep(0.2)
-        xdo("click", "--repeat", 2, "--delay", 250, 1)
+        double_click(drv, px, py)
         check(wait_for(lambda: is_maximized(wid), False, 20) is False, "a second double click restores it")
 
         # The maximise button.
@@ -173,6 +205,18 @@ def main():
         check(wait_for(lambda: is_maximized(wid), True, 20), "the maximise button maximises the window")
         drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
         check(wait_for(lambda: is_maximized(wid), False, 20) is False, "pressed again it restores the window")
+
+        # A hand shakes: the pointer goes a pixel between the two presses of a
+        # double click. The window does not start a move, and maximises.
+        wait_for(lambda: answer(drv, "done(innerWidth)"), 1000)
+        rects = drv.run("""
+          const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
+          done({ drag: [b.left, b.top, b.width, b.height] });""")
+        px, py = screen_point(rects["drag"], 0.5)
+        double_click(drv, px, py, shake=True)
+        check(wait_for(lambda: is_maximized(wid), True, 20), "a double click with a shake between its presses maximises")
+        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        check(wait_for(lambda: is_maximized(wid), False, 20) is False, "the maximise button restores it again")
     finally:
         if drv:
             drv.close()
