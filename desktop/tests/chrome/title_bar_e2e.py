@@ -79,6 +79,18 @@ def double_click(drv, x, y, shake=False):
         time.sleep(1.0)
 
 
+def press_maximise(drv):
+    """Presses the title bar's maximise / restore button."""
+    drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+
+
+def drag_rect(drv):
+    """The title bar's empty area in the page: [left, top, width, height]."""
+    return drv.run("""
+      const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
+      done([b.left, b.top, b.width, b.height]);""")
+
+
 def window_manager_ready():
     """Whether a window manager has announced itself on the root window."""
     out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
@@ -130,7 +142,7 @@ def main():
 
         # Place the window where it can move, and locate the title bar's parts on the screen.
         if is_maximized(wid):
-            drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+            press_maximise(drv)
             wait_for(lambda: is_maximized(wid), False, 20)
         xdo("windowsize", wid, 1000, 700)
         xdo("windowmove", wid, 100, 80)
@@ -181,8 +193,9 @@ def main():
                     break
                 after = now
             moved = (after[0] - before[0], after[1] - before[1])
-            # The move starts with the first movement of the held button, so
-            # the window follows all but the first steps of the 120 x 80 px drag.
+            # The move starts once the held button has gone a few pixels, at
+            # the first 12 x 8 px step, so the window follows all but the first
+            # steps of the 120 x 80 px drag.
             check(72 <= moved[0] <= 132 and 48 <= moved[1] <= 92,
                   f"a press and move on the {part} moves the window ({before[:2]} -> {after[:2]})")
 
@@ -193,29 +206,23 @@ def main():
         label = wait_for(lambda: drv.run("done(document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').title)"),
                          "Restore down", 20)
         check(label == "Restore down", f"the maximise button turns into restore ({label!r})")
-        rects = drv.run("""
-          const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
-          done({ drag: [b.left, b.top, b.width, b.height] });""")
-        px, py = screen_point(rects["drag"], 0.5)
+        px, py = screen_point(drag_rect(drv), 0.5)
         double_click(drv, px, py)
         check(wait_for(lambda: is_maximized(wid), False, 20) is False, "a second double click restores it")
 
         # The maximise button.
-        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        press_maximise(drv)
         check(wait_for(lambda: is_maximized(wid), True, 20), "the maximise button maximises the window")
-        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        press_maximise(drv)
         check(wait_for(lambda: is_maximized(wid), False, 20) is False, "pressed again it restores the window")
 
         # A hand shakes: the pointer goes a pixel between the two presses of a
         # double click. The window does not start a move, and maximises.
         wait_for(lambda: answer(drv, "done(innerWidth)"), 1000)
-        rects = drv.run("""
-          const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
-          done({ drag: [b.left, b.top, b.width, b.height] });""")
-        px, py = screen_point(rects["drag"], 0.5)
+        px, py = screen_point(drag_rect(drv), 0.5)
         double_click(drv, px, py, shake=True)
         check(wait_for(lambda: is_maximized(wid), True, 20), "a double click with a shake between its presses maximises")
-        drv.run("document.querySelector('.titlebar-controls .titlebar-button:nth-child(2)').click(); done(true)")
+        press_maximise(drv)
         check(wait_for(lambda: is_maximized(wid), False, 20) is False, "the maximise button restores it again")
     finally:
         if drv:

@@ -263,24 +263,25 @@ def main():
             # Pasted with Ctrl+V from the X clipboard: a few words go into the
             # box; a 2 MB text, too long to edit there, is shown read-only
             # whole with what was typed before it, and Clear gives the box back.
-            xdo("key", "ctrl+End")
-            for words, long_text in ((" and more", False), (LONG_PASTE, True)):
-                clipboard(program.env, words)
+            def paste(text):
+                clipboard(program.env, text)
                 typist.click("#convert-text-content", fx=0.9)
                 xdo("key", "ctrl+End", "ctrl+v")
-                if long_text:
-                    note = driver.wait_for(LONG_TEXT, timeout=GUARD_S)
-                    check(bool(note) and note["rows"][0].startswith(SENTENCE + " and more"),
-                          f"a 2 MB paste is shown whole, read-only, after the typed words ({note and note['rows'][:2]!r})")
-                    check(bool(note) and f"({len(SENTENCE + ' and more' + LONG_PASTE):,} characters)" in note["note"],
-                          f"the long text's note counts every character ({note and note['note']!r})")
-                    check(bool(note) and note["boxes"] == 0 and 0 < len(note["rows"]) < 40,
-                          "only the rows in view are in the page, no text box holds the text")
-                    check(bool(note) and note["focused"], "the long text's view keeps the focus the box had")
-                else:
-                    seen = wait_until(lambda: driver.answer(with_args(VALUE, "#convert-text-content")),
-                                      lambda v: bool(v) and v.get("value") == SENTENCE + words, GUARD_S, 0.2)
-                    check(bool(seen) and seen["value"] == SENTENCE + words, f"a short paste goes into the box ({seen!r})")
+
+            typed = SENTENCE + " and more"
+            paste(" and more")
+            seen = wait_until(lambda: driver.answer(with_args(VALUE, "#convert-text-content")),
+                              lambda v: bool(v) and v.get("value") == typed, GUARD_S, 0.2)
+            check(bool(seen) and seen["value"] == typed, f"a short paste goes into the box ({seen!r})")
+            paste(LONG_PASTE)
+            note = driver.wait_for(LONG_TEXT, timeout=GUARD_S)
+            check(bool(note) and note["rows"][0].startswith(typed),
+                  f"a 2 MB paste is shown whole, read-only, after the typed words ({note and note['rows'][:2]!r})")
+            check(bool(note) and f"({len(typed + LONG_PASTE):,} characters)" in note["note"],
+                  f"the long text's note counts every character ({note and note['note']!r})")
+            check(bool(note) and note["boxes"] == 0 and 0 < len(note["rows"]) < 40,
+                  "only the rows in view are in the page, no text box holds the text")
+            check(bool(note) and note["focused"], "the long text's view keeps the focus the box had")
             check(typist.click(".long-text-footer button"), "the long text's Clear is shown")
             field_check("text to PDF, text after Clear", typist.type_into("#convert-text-content", "Again"), "Again")
         finally:

@@ -57,13 +57,13 @@ export interface LongTextBoxProps {
 export function LongTextBox({ id, label, text, focused, onClear }: LongTextBoxProps) {
   const { m, lang } = useI18n();
   const viewRef = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState<Measure | null>(null);
+  const [scrollTop, setScrollTop] = useState(0);
 
   useEffect(() => {
     if (focused) viewRef.current?.focus({ preventScroll: true });
     // Only when it is first shown.
   }, []);
-  const [size, setSize] = useState<Measure | null>(null);
-  const [scrollTop, setScrollTop] = useState(0);
 
   useEffect(() => {
     const view = viewRef.current;

@@ -28,12 +28,8 @@ export function textRows(text: string, perRow: number): TextRows {
   let count = 0;
   const push = (start: number, end: number) => {
     if (count === starts.length) {
-      const grownStarts = new Int32Array(count * 2);
-      grownStarts.set(starts);
-      starts = grownStarts;
-      const grownEnds = new Int32Array(count * 2);
-      grownEnds.set(ends);
-      ends = grownEnds;
+      starts = doubled(starts);
+      ends = doubled(ends);
     }
     starts[count] = start;
     ends[count] = end;
@@ -60,6 +56,12 @@ export function textRows(text: string, perRow: number): TextRows {
     lineStart = newline + 1;
   }
   return { count, starts, ends };
+}
+
+function doubled(array: Int32Array<ArrayBuffer>): Int32Array<ArrayBuffer> {
+  const grown = new Int32Array(array.length * 2);
+  grown.set(array);
+  return grown;
 }
 
 function isHighSurrogate(code: number): boolean {
