@@ -1,7 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { versionDefine } from './scripts/appVersion';
-import { pdfLibraryPatches, pdfWorkerPatches } from './scripts/pdfWorkerPatches';
+import { pdfLibraryPatches, pdfWorkerPatches } from './scripts/pdfPatches';
 
 // The page is served from the shell's own scheme at the root, so every
 // asset address is absolute ("/assets/...").

@@ -4,8 +4,8 @@
 // exhausts the machine. A picture says how much it holds (width × height ×
 // components × bits): it may unpack to that, up to a limit of its own, and a
 // picture that unpacks beyond what it declares is stopped there. The worker
-// (scripts/pdfWorkerPatches.ts) stops such a stream with one of these
-// messages, and the page that needed it fails with it.
+// (scripts/pdfPatches/streamLimit.ts, pictures.ts) stops such a stream with
+// one of these messages, and the page that needed it fails with it.
 
 /** The most bytes one stream other than a picture may unpack to. */
 export const MAX_INFLATED_BYTES = 256 * 1024 * 1024;

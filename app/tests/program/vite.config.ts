@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 import { RUNTIME_FILES } from './runtimeFiles';
 import { versionDefine } from '../../scripts/appVersion';
-import { pdfLibraryPatches, pdfWorkerPatches } from '../../scripts/pdfWorkerPatches';
+import { pdfLibraryPatches, pdfWorkerPatches } from '../../scripts/pdfPatches';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const appDir = path.resolve(here, '../..');

@@ -5,7 +5,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PDFWorker } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { patchPdfLibrary, patchPdfWorker } from '../../../scripts/pdfWorkerPatches';
+import { patchPdfLibrary, patchPdfWorker } from '../../../scripts/pdfPatches';
 import {
   INFLATE_LIMIT_MESSAGE,
   MAX_DRAWN_PICTURE_PIXELS,

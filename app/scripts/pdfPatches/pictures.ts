@@ -1,0 +1,318 @@
+// Pictures held to the size they declare, and drawn with no more pixels than
+// the largest page canvas: a picture's data may not unpack much beyond its
+// declared rows, and a picture drawn smaller than it is is read row by row
+// as it unpacks instead of whole. Builds on the stream limit's error and
+// slices (streamLimit.ts), which the worker holds before these changes.
+import {
+  MAX_DRAWN_PICTURE_PIXELS,
+  MAX_PICTURE_BYTES,
+  PICTURE_LIMIT_MESSAGE,
+  PICTURE_OVERFLOW_MESSAGE,
+} from '../../src/services/inflateLimit';
+import type { LibraryPatch } from './patch';
+
+// A picture declares its size, so what its data may unpack to is known: its
+// rows (width × components × bits, to whole bytes) times its height. It may
+// unpack to that and a little more (a predictor adds a byte a row; some
+// writers leave a few bytes after the last row), and is stopped with a
+// message of its own when it unpacks further: that is a bomb dressed as a
+// picture. A picture that declares more than a picture may hold is refused
+// before anything is unpacked. A picture of more pixels than the largest page
+// canvas is drawn with that many pixels (its data is scaled down as it is
+// decoded), since no page can show more of it; pictures keyed by a colour
+// range (a /Mask array) keep their pixels, as the library's masking reads
+// them pixel by pixel.
+const PICTURES: LibraryPatch[] = [
+  {
+    why: 'a picture larger than the largest page canvas is drawn at that size',
+    find: `  get drawWidth() {
+    return Math.max(this.width, this.smask?.width || 0, this.mask?.width || 0);
+  }
+  get drawHeight() {
+    return Math.max(this.height, this.smask?.height || 0, this.mask?.height || 0);
+  }`,
+    replace: `  get drawWidth() {
+    return this.#drawnSize()[0];
+  }
+  get drawHeight() {
+    return this.#drawnSize()[1];
+  }
+  #drawnSize() {
+    const width = Math.max(this.width, this.smask?.width || 0, this.mask?.width || 0);
+    const height = Math.max(this.height, this.smask?.height || 0, this.mask?.height || 0);
+    if (width * height <= ${MAX_DRAWN_PICTURE_PIXELS} || Array.isArray(this.mask)) {
+      return [width, height];
+    }
+    const factor = Math.sqrt(${MAX_DRAWN_PICTURE_PIXELS} / (width * height));
+    return [Math.max(1, Math.floor(width * factor)), Math.max(1, Math.floor(height * factor))];
+  }`,
+  },
+  {
+    why: "a picture's data unpacks to what the picture declares, and no further",
+    find: `    this.image.reset();
+    this.image.drawWidth = drawWidth || this.width;`,
+    replace: `    const declared = this.height * (this.width * this.numComps * this.bpc + 7 >> 3);
+    if (!(declared <= ${MAX_PICTURE_BYTES})) {
+      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
+    }
+    for (let stream = this.image, outer = true; stream instanceof BaseStream; stream = stream.stream, outer = false) {
+      stream.unpackLimit = declared + (declared >> 3) + this.height + 65536;
+      stream.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
+      stream.expectedLength = outer ? declared : declared + this.height;
+    }
+    this.image.reset();
+    this.image.drawWidth = drawWidth || this.width;`,
+  },
+];
+
+// A picture drawn with fewer pixels than it has was unpacked whole and then
+// scaled down: an A0 poster at 300 dpi held its 399 MiB of rows in the web
+// process besides the page's own pictures. A picture packed with Flate (with
+// or without a predictor) is now read as it unpacks, and only the rows and
+// columns the drawing takes are kept: the same pixels the library's scaling
+// picks (the nearest one), at the size drawn, so what the page shows is the
+// same. The whole picture is still unpacked, so that data beyond what it
+// declares stops it at the same limit as before. A picture the web view's
+// inflater cannot read, or packed otherwise, is read whole as before.
+const PICTURES_AS_READ: LibraryPatch[] = [
+  {
+    why: 'a picture packed with Flate is read row by row and scaled as it unpacks',
+    find: `class PDFImage {
+  constructor({`,
+    replace: `async function* inflatedSlices(flate, limit) {
+  flate.stream.reset();
+  const bytes = flate.stream.isAsync ? await flate.stream.asyncGetBytes() : flate.stream.getBytes();
+  const {
+    readable,
+    writable
+  } = new DecompressionStream("deflate");
+  writeInSlices(writable.getWriter(), bytes);
+  let total = 0;
+  for await (const slice of readable) {
+    total += slice.byteLength;
+    if (total > limit) {
+      throw streamLimitError(flate);
+    }
+    yield slice;
+  }
+}
+function rowsThroughPredictor(predictor, take) {
+  const input = {
+    data: new Uint8Array(0),
+    at: 0,
+    getByte() {
+      return this.at < this.data.length ? this.data[this.at++] : -1;
+    },
+    getBytes(length) {
+      const bytes = this.data.subarray(this.at, this.at + length);
+      this.at += bytes.length;
+      return bytes;
+    }
+  };
+  const rows = Object.assign(Object.create(Object.getPrototypeOf(predictor)), predictor, {
+    stream: input,
+    buffer: new Uint8Array(0),
+    bufferLength: 0,
+    pos: 0,
+    eof: false
+  });
+  const rowBytes = rows.rowBytes;
+  const needed = rows.predictor === 2 ? rowBytes : rowBytes + 1;
+  const pull = last => {
+    while (!rows.eof && (last || input.data.length - input.at >= needed)) {
+      const before = rows.bufferLength;
+      rows.readBlock();
+      take(rows.buffer.subarray(before, rows.bufferLength));
+      if (rows.bufferLength > 1048576 && rows.bufferLength >= rowBytes) {
+        rows.buffer.copyWithin(0, rows.bufferLength - rowBytes, rows.bufferLength);
+        rows.bufferLength = rowBytes;
+      }
+    }
+  };
+  return {
+    take(slice) {
+      const left = input.data.length - input.at;
+      if (left === 0) {
+        input.data = slice;
+      } else {
+        const joined = new Uint8Array(left + slice.length);
+        joined.set(input.data.subarray(input.at));
+        joined.set(slice, left);
+        input.data = joined;
+      }
+      input.at = 0;
+      pull(false);
+    },
+    end() {
+      pull(true);
+    }
+  };
+}
+class PDFImage {
+  async #scaledComponents(destWidth, destHeight) {
+    const top = this.image;
+    const predictor = top instanceof PredictorStream && top.stream instanceof FlateStream ? top : null;
+    const flate = predictor ? predictor.stream : top;
+    const {
+      width,
+      height,
+      numComps,
+      bpc
+    } = this;
+    if (!(flate instanceof FlateStream) || !flate.isAsync || typeof DecompressionStream === "undefined" || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
+      return null;
+    }
+    const rowBytes = width * numComps * bpc + 7 >> 3;
+    const declared = height * rowBytes;
+    if (!(declared <= ${MAX_PICTURE_BYTES})) {
+      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
+    }
+    flate.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
+    const limit = declared + (declared >> 3) + height + 65536;
+    const destRow = destWidth * numComps;
+    const comps = bpc <= 8 ? new Uint8Array(destRow * destHeight) : new Uint16Array(destRow * destHeight);
+    const xRatio = width / destWidth;
+    const yRatio = height / destHeight;
+    const columns = new Uint32Array(destWidth);
+    for (let i = 0; i < destWidth; i++) {
+      columns[i] = Math.floor(i * xRatio);
+    }
+    const max = (1 << bpc) - 1;
+    const row = new Uint8Array(rowBytes);
+    let filled = 0,
+      y = 0,
+      dest = 0,
+      received = 0;
+    const keep = () => {
+      for (; dest < destHeight && Math.floor(dest * yRatio) === y; dest++) {
+        let o = dest * destRow;
+        if (bpc === 8) {
+          for (let i = 0; i < destWidth; i++) {
+            for (let c = 0, s = columns[i] * numComps; c < numComps; c++) {
+              comps[o++] = row[s + c];
+            }
+          }
+        } else if (bpc === 16) {
+          for (let i = 0; i < destWidth; i++) {
+            for (let c = 0, s = columns[i] * numComps * 2; c < numComps; c++, s += 2) {
+              comps[o++] = row[s] << 8 | row[s + 1];
+            }
+          }
+        } else {
+          for (let i = 0; i < destWidth; i++) {
+            for (let c = 0, bit = columns[i] * numComps * bpc; c < numComps; c++, bit += bpc) {
+              comps[o++] = row[bit >> 3] >> 8 - bpc - (bit & 7) & max;
+            }
+          }
+        }
+      }
+    };
+    const take = bytes => {
+      received += bytes.length;
+      for (let at = 0; at < bytes.length && y < height;) {
+        const wanted = dest < destHeight && Math.floor(dest * yRatio) === y;
+        const length = Math.min(rowBytes - filled, bytes.length - at);
+        if (wanted) {
+          row.set(bytes.subarray(at, at + length), filled);
+        }
+        filled += length;
+        at += length;
+        if (filled === rowBytes) {
+          if (wanted) {
+            keep();
+          }
+          y++;
+          filled = 0;
+        }
+      }
+    };
+    const rows = predictor ? rowsThroughPredictor(predictor, take) : {
+      take,
+      end() {}
+    };
+    try {
+      for await (const slice of inflatedSlices(flate, limit)) {
+        rows.take(slice);
+      }
+      rows.end();
+    } catch (reason) {
+      if (reason instanceof StreamTooLargeError) {
+        throw reason;
+      }
+      return null;
+    }
+    if (filled > 0 && y < height && dest < destHeight && Math.floor(dest * yRatio) === y) {
+      row.fill(0, filled);
+      keep();
+    }
+    return {
+      comps,
+      actualHeight: 0 | Math.min(received, declared) / rowBytes * destHeight / height
+    };
+  }
+  constructor({`,
+  },
+  {
+    why: 'a picture drawn smaller than it is is read as it unpacks',
+    find: `    const imgArray = await this.getImageBytes(originalHeight * rowBytes, {
+      internal: true
+    });
+    const actualHeight = 0 | imgArray.length / rowBytes * drawHeight / originalHeight;
+    const comps = this.getComponents(imgArray);`,
+    replace: `    const scaled = Array.isArray(this.mask) ? null : await this.#scaledComponents(drawWidth, drawHeight);
+    let actualHeight, comps;
+    if (scaled) {
+      ({
+        comps,
+        actualHeight
+      } = scaled);
+    } else {
+      const imgArray = await this.getImageBytes(originalHeight * rowBytes, {
+        internal: true
+      });
+      actualHeight = 0 | imgArray.length / rowBytes * drawHeight / originalHeight;
+      comps = this.getComponents(imgArray);
+    }`,
+  },
+  {
+    why: 'a picture read at the size drawn is coloured at that size',
+    find: `    this.colorSpace.fillRgb(data, originalWidth, originalHeight, drawWidth, drawHeight, actualHeight, bpc, comps, alpha01);`,
+    replace: `    this.colorSpace.fillRgb(data, scaled ? drawWidth : originalWidth, scaled ? drawHeight : originalHeight, drawWidth, drawHeight, actualHeight, bpc, comps, alpha01);`,
+  },
+  {
+    why: 'a soft mask or stencil drawn smaller than it is is read as it unpacks',
+    find: `    const srcWidth = this.width;
+    const srcHeight = this.height;
+    const bpc = this.bpc;
+    const rowBytes = srcWidth * numComps * bpc + 7 >> 3;
+    const imgArray = await this.getImageBytes(srcHeight * rowBytes, {
+      internal: true
+    });
+    const comps = this.getComponents(imgArray);`,
+    replace: `    const scaled = destWidth !== undefined && destHeight !== undefined ? await this.#scaledComponents(destWidth, destHeight) : null;
+    const srcWidth = scaled ? destWidth : this.width;
+    const srcHeight = scaled ? destHeight : this.height;
+    const bpc = this.bpc;
+    let comps;
+    if (scaled) {
+      comps = scaled.comps;
+    } else {
+      const rowBytes = srcWidth * numComps * bpc + 7 >> 3;
+      const imgArray = await this.getImageBytes(srcHeight * rowBytes, {
+        internal: true
+      });
+      comps = this.getComponents(imgArray);
+    }`,
+  },
+  {
+    why: "a picture's decode array is applied to the pixels it was read with",
+    find: `    let index = 0;
+    for (i = 0, ii = this.width * this.height; i < ii; i++) {
+      for (let j = 0; j < numComps; j++) {`,
+    replace: `    let index = 0;
+    for (i = 0, ii = Math.min(this.width * this.height, buffer.length / numComps); i < ii; i++) {
+      for (let j = 0; j < numComps; j++) {`,
+  },
+];
+
+export const PICTURES_AT_THEIR_SIZE: LibraryPatch[] = [...PICTURES, ...PICTURES_AS_READ];
