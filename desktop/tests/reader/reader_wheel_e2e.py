@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
+from webdriver_session import (  # noqa: E402
+    Session, answer, check, exit_code, geometry, private_env, stop, wait_until, window_manager_ready, xdo)
 
 # A hang guard for each wait: a wait ends when its state holds, so only a
 # hang pays for it, and a machine loaded to four times its cores passes.
@@ -39,32 +40,9 @@ done({
 """
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
-
-
 def wait_for(read, want, seconds=GUARD_S):
     """Polls `read` until it answers `want` (or a predicate on it holds); answers the last value."""
     return wait_until(read, want, max(seconds, GUARD_S), 0.1)
-
-
-def answer(drv, script):
-    """The page's answer to a script, or None while it gives none."""
-    try:
-        return drv.run(script)
-    except (RuntimeError, OSError):
-        return None
-
-
-def window_manager_ready():
-    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    return "window id" in out
-
-
-def geometry(wid):
-    out = xdo("getwindowgeometry", "--shell", wid)
-    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
 def centre_on_screen(drv, wid, selector):
