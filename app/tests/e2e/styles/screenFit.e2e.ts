@@ -83,6 +83,8 @@ const READY: Record<string, string> = {
   'delete-pages': '.delete-page-card',
   compress: '.compress-option-card',
   'edit-pdf': '.editor-page-thumbnail.active',
+  // The photo goes straight to the model: its progress, its result or its failure.
+  'remove-background': ':is(.processing-hero-card, .cutout-result, .status-alert)',
 };
 const FILLS = new Set(['view-pdf', 'crop-pdf']);
 
