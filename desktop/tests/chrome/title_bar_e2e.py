@@ -19,11 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, one_page_pdf, private_env, stop, wait_until  # noqa: E402
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
+from webdriver_session import (  # noqa: E402
+    Session, answer, check, exit_code, geometry, one_page_pdf, private_env, stop, wait_until, window_manager_ready, xdo)
 
 
 # A hang guard for each wait: a wait ends when its state holds, so only a
@@ -34,14 +31,6 @@ GUARD_S = 120
 def wait_for(read, want, seconds=GUARD_S):
     """Polls `read` until it answers `want` (or a predicate on it holds); answers the last value."""
     return wait_until(read, want, max(seconds, GUARD_S), 0.1)
-
-
-def answer(drv, script):
-    """The page's answer to a script, or None while it gives none."""
-    try:
-        return drv.run(script)
-    except (RuntimeError, OSError):
-        return None
 
 
 # Notes the click count of each press the page gets on the title bar's empty area.
@@ -89,19 +78,6 @@ def drag_rect(drv):
     return drv.run("""
       const b = document.querySelector('.titlebar-drag').getBoundingClientRect();
       done([b.left, b.top, b.width, b.height]);""")
-
-
-def window_manager_ready():
-    """Whether a window manager has announced itself on the root window."""
-    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    return "window id" in out
-
-
-def geometry(wid):
-    """Position and size of the window on the screen: (x, y, width, height)."""
-    out = xdo("getwindowgeometry", "--shell", wid)
-    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
 def is_maximized(wid):

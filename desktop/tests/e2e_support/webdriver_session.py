@@ -394,6 +394,32 @@ if (!button) { done(null); } else { button.click(); done(true); }
 """
 
 
+def xdo(*args):
+    """Runs xdotool with `args` (real input and window queries on the display); answers what it printed."""
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
+
+
+def answer(drv, script):
+    """The page's answer to a script, or None while it gives none."""
+    try:
+        return drv.run(script)
+    except (RuntimeError, OSError):
+        return None
+
+
+def window_manager_ready():
+    """Whether a window manager has announced itself on the root window."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
+def geometry(wid):
+    """Position and size of the window on the screen: (x, y, width, height)."""
+    out = xdo("getwindowgeometry", "--shell", wid)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
 def with_args(script, *args):
     """The script with its arguments bound to `args`, for polling."""
     return f"const args = {json.dumps(list(args))};\n" + script

@@ -11,7 +11,8 @@
      tool). How long the page stalls and how soon the first card shows are
      bench/grids/many_pages.py's figures, not this test's;
   C. the delete button of the last card of the first row, in each grid and in
-     each scrolling strip (crop's page strip, Images to PDF's list), pressed at
+     each scrolling strip (crop's page strip, also across the page in the
+     smallest window, Images to PDF's list), pressed at
      its centre with a real X click (xdotool): the card is gone.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 page_grids_e2e.py --program zarvo-pdf \
@@ -433,43 +434,56 @@ def png(width, height, rgb):
 
 
 # The scrolling strips and lists whose cards have a delete or remove button:
-# the tool, its files, its cards, their button and the scrolling area.
-STRIPS = {
-    "crop-pdf": dict(card=".crop-thumb-item", button=".crop-thumb-delete-btn", scroller=".crop-thumbnails-list"),
-    "image-to-pdf": dict(card=".image-thumb-card", button=".thumb-remove-btn", scroller=".images-thumb-grid"),
-}
+# the tool, its cards, their button, the scrolling area, and the window's size
+# when not the one it opens at (crop's strip runs across the page in the
+# smallest window).
+CROP_STRIP = dict(tool="crop-pdf", card=".crop-thumb-item", button=".crop-thumb-delete-btn", scroller=".crop-thumbnails-list")
+STRIPS = [
+    dict(CROP_STRIP, pages=6),
+    dict(tool="image-to-pdf", card=".image-thumb-card", button=".thumb-remove-btn", scroller=".images-thumb-grid"),
+    dict(CROP_STRIP, pages=20, window=(900, 600)),
+]
 
 
 def strip_clicks(opts, folder):
-    """In each strip that scrolls, the button of the last card of its first row pressed at its centre by a real click, twice."""
-    path = os.path.join(folder, "six.pdf")
-    manual_pdf(path, 6)
+    """In each strip that scrolls, the button of the last card of its first row that is wholly in view pressed at
+    its centre by a real click, twice."""
     pictures = [(f"picture-{i:02}.png", png(120, 90, (40 + 7 * i, 90, 160)), "image/png") for i in range(30)]
-    for tool, strip in STRIPS.items():
+    for strip in STRIPS:
+        tool, window = strip["tool"], strip.get("window")
+        name = f"{tool} at {window[0]} x {window[1]}" if window else tool
         with ProgramRun(f"zarvo-strip-{tool}-") as run:
             drv = run.start(opts)
             drv.wait_loaded()
             g = Grids(run, drv, tool)
             try:
-                check(g.open_tool(), f"{tool}: the screen opens")
+                check(g.open_tool(), f"{name}: the screen opens")
+                if window:
+                    wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 60)
+                    xdo("windowsize", wid, *window)
+                    check(g.wait("done([innerWidth, innerHeight])", list(window), 60) == list(window), f"{name}: the window takes the size")
                 if tool == "crop-pdf":
+                    path = os.path.join(folder, f"pages-{strip['pages']}.pdf")
+                    manual_pdf(path, strip["pages"])
                     g.hand_over([(os.path.basename(path), open(path, "rb").read(), "application/pdf")])
                 else:
                     g.hand_over(pictures)
                 count = lambda: g.js("done(document.querySelectorAll(args[0]).length)", strip["card"])
                 total = wait_until(count, lambda n: (n or 0) > 0, LOAD_SECONDS, 0.5) or 0
-                scrolls = g.wait("const a = document.querySelector(args[0]); done(!!a && a.scrollHeight > a.clientHeight)", True, 60,
-                                 strip["scroller"])
-                check(scrolls, f"{tool}: {total} cards make the strip scroll")
+                scrolls = g.wait("""const a = document.querySelector(args[0]);
+                  done(!!a && (a.scrollHeight > a.clientHeight || a.scrollWidth > a.clientWidth))""", True, 60, strip["scroller"])
+                check(scrolls, f"{name}: {total} cards make the strip scroll")
                 for turn in range(2):
                     found = g.js("""
-                      const cards = [...document.querySelectorAll(args[0])];
+                      const view = document.querySelector(args[2]).getBoundingClientRect();
+                      const inView = (r) => r.left >= view.left && r.right <= view.right && r.top >= view.top && r.bottom <= view.bottom;
+                      const cards = [...document.querySelectorAll(args[0])].filter((c) => inView(c.getBoundingClientRect()));
                       const top = cards[0].getBoundingClientRect().top;
                       const row = cards.filter((c) => Math.abs(c.getBoundingClientRect().top - top) < 2);
                       const card = row[row.length - 1], b = card.querySelector(args[1]).getBoundingClientRect();
                       const c = card.getBoundingClientRect();
                       done({ card: [c.left + c.width / 2, c.top + c.height / 2], button: [b.left + b.width / 2, b.top + b.height / 2] });""",
-                                 strip["card"], strip["button"])
+                                 strip["card"], strip["button"], strip["scroller"])
                     origin = window_origin()
                     xdo("mousemove", int(origin[0] + found["card"][0]), int(origin[1] + found["card"][1]))
                     time.sleep(0.5)  # a card's button may show only while the pointer is over the card
@@ -478,7 +492,8 @@ def strip_clicks(opts, folder):
                     xdo("click", 1)
                     after = wait_until(count, total - 1 - turn, 30, 0.5)
                     check(after == total - 1 - turn,
-                          f"{tool}: a real click at the centre of the delete button of the first row's last card removes it ({after} of {total})")
+                          f"{name}: a real click at the centre of the delete button of the first row's last card in view removes it "
+                          f"({after} of {total})")
             finally:
                 run.stop_program(g.program)
 

@@ -136,7 +136,7 @@ export function CropPdfTool({ onSelectTool }: CropProps) {
         }
         dispatch({ type: 'loaded', document: opened });
       } catch (error) {
-        if (!isAbortError(error)) dispatch({ type: 'message', message: currentMessages().crop.errors.loadFailed + errorText(error) });
+        if (!isAbortError(error) && !signal.aborted) dispatch({ type: 'load-failed', message: currentMessages().crop.errors.loadFailed + errorText(error) });
       } finally {
         finishTask(signal);
         if (!signal.aborted) dispatch({ type: 'load-end' });

@@ -80,6 +80,7 @@ export function initialCropState(): CropState {
 export type CropAction =
   | { type: 'load-start'; file: File }
   | { type: 'loaded'; document: OpenedPdfDocument }
+  | { type: 'load-failed'; message: string }
   | { type: 'load-end' }
   | { type: 'drawing' }
   | { type: 'drawn'; view: DrawnView; canvasSize: CanvasSize }
@@ -128,6 +129,10 @@ export function cropReducer(state: CropState, action: CropAction): CropState {
       return { ...cleared(state), file: action.file, loading: true, cropping: state.cropping };
     case 'loaded':
       return { ...state, document: action.document, pageCount: action.document.numPages, current: 1 };
+    case 'load-failed':
+      // A file that cannot be read leaves no workspace behind: the drop zone
+      // comes back with the reason above it.
+      return { ...cleared(state), message: action.message };
     case 'load-end':
       return { ...state, loading: false };
     case 'drawing':

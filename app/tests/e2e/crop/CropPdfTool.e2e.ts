@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { MessageCatalog } from '../../../src/i18n/messages';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
 import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
@@ -13,7 +14,12 @@ import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../progra
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 
-const suite = usePageSuite({ scratch: 'zarvo-crop-' });
+const suite = usePageSuite({
+  scratch: 'zarvo-crop-',
+  // The five pages locked with a password to open them, beside the same file unlocked.
+  prepare: async (scratch) =>
+    void execFileSync('qpdf', ['--encrypt', 'user', 'owner', '256', '--', fixture('five-pages.pdf'), path.join(scratch, 'locked.pdf')]),
+});
 
 async function openCrop(file: string): Promise<{ page: Page; canvas: { width: number; height: number } }> {
   const opened = await suite.open({ path: '/crop-pdf', storage: { 'zarvo-lang': 'en' } });
@@ -147,6 +153,25 @@ describe('crop', () => {
     expect(text).toMatch(/Page 1 of five/);
     expect(text).not.toMatch(/Page 2 of five|Page 4 of five/);
     expect(cropBoxes(file)).toHaveLength(3);
+  });
+
+  it.each([
+    ['locked with a password', 'locked.pdf', 'vi'],
+    ['damaged', 'damaged.pdf', 'en'],
+  ] as const)('a PDF %s (%s) is told as unreadable, in %s, and leaves no workspace', async (_, name, lang) => {
+    const file = name === 'locked.pdf' ? path.join(suite.scratch, name) : fixture(name);
+    const { page } = await suite.open({ path: '/crop-pdf', storage: { 'zarvo-lang': lang } });
+    await page.setInputFiles(DROPZONE_INPUT, [file]);
+    const messages = MessageCatalog[lang];
+    const alert = page.locator('.single-tool-card .status-alert.error');
+    await alert.waitFor({ timeout: 120_000 });
+    expect(await alert.textContent()).toBe(messages.crop.errors.loadFailed + messages.convert.errors.openFailed);
+    // Nothing of a page is left to act on; the drop zone takes another file.
+    expect(await page.locator('.crop-workspace').count()).toBe(0);
+    await page.setInputFiles(DROPZONE_INPUT, [fixture('five-pages.pdf')]);
+    await page.waitForSelector('.crop-canvas-wrapper canvas', { timeout: 120_000 });
+    expect(await page.textContent('.crop-page-label')).toBe(messages.crop.toolbar.page(1, 5));
+    expect(await page.locator('.status-alert').count()).toBe(0);
   });
 
   it('a box too small is dropped on release and nothing can be cropped', async () => {

@@ -292,6 +292,37 @@ describe('page view', () => {
     expect(Number(zoomed.scale)).toBeGreaterThan(Number(before.scale));
   });
 
+  it('keeps the window in place when the wheel turns over its bars, with the text layer drawn', async () => {
+    const page = await openReader({ viewport: { width: 1280, height: 800 } });
+    await pick(page, fixture('twenty.pdf'));
+    // The text layer is what leaves the rendering library's measuring canvas in the body.
+    await page.waitForSelector('#quillo-page-1 .textLayer span:text("Alpha page 1")', { timeout: 120_000 });
+    const place = () =>
+      page.evaluate(() => ({
+        scrolled: (document.scrollingElement ?? document.documentElement).scrollTop,
+        bodyHeight: document.body.getBoundingClientRect().height,
+        menuRowTop: document.querySelector('.quillo-tab-strip')!.getBoundingClientRect().top,
+      }));
+    const after: Record<string, unknown> = { 'at the start': await place() };
+    for (const bar of ['.desktop-titlebar', '.quillo-tab-strip', '.quillo-ribbon-panel', '.quillo-doc-tabs-bar']) {
+      const box = (await page.locator(bar).boundingBox())!;
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      for (let turn = 0; turn < 3; turn++) await page.mouse.wheel(0, 120);
+      // Then a turn over the pages: once they have scrolled, the turns before it have been applied too.
+      const stage = page.locator('.quillo-reader-stage');
+      const stageTop = await stage.evaluate((el) => el.scrollTop);
+      const stageBox = (await stage.boundingBox())!;
+      await page.mouse.move(stageBox.x + stageBox.width / 2, stageBox.y + stageBox.height / 2);
+      await page.mouse.wheel(0, 120);
+      await page.waitForFunction((top) => document.querySelector('.quillo-reader-stage')!.scrollTop > top, stageTop);
+      after[bar] = await place();
+    }
+    // The body is the window's height and the menu row stays right under the title bar.
+    const titleBarBottom = await page.$eval('.desktop-titlebar', (el) => el.getBoundingClientRect().bottom);
+    const unmoved = { scrolled: 0, bodyHeight: 800, menuRowTop: titleBarBottom };
+    expect(after).toEqual(Object.fromEntries(Object.keys(after).map((bar) => [bar, unmoved])));
+  });
+
   it('turns every sheet with the view so that the last page can still be reached', async () => {
     const page = await openReader();
     await pick(page, fixture('twenty.pdf'));
