@@ -17,8 +17,10 @@ its peer in the same run, the two taken in turns:
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
           and `pdfinfo`.
-  refuse  a body of 1.5 GiB (past the 1 GiB limit) sent to save_file: its
+  refuse  a body of 1.5 GiB (past the 1 GiB limit) sent to save_file, with
+          its length declared as the bridge declares it and without: its
           answer, the time to it and the shell's peak over where it stood.
+          (The page's bridge itself refuses such a body before sending it.)
 
 The ratio is ours / peer of each pair (min / median).
 
@@ -145,19 +147,22 @@ done(body.length);
 """
 
 SAVE_CALL = """
-const started = performance.now();
-window.__t.call('save_file', null, { raw: window.__save, headers: { 'x-file-name': 'bench.pdf' } })
-  .then((answer) => done({ answer, ms: performance.now() - started }),
+const started = performance.now(), sent = Date.now();
+const headers = { 'x-file-name': 'bench.pdf', 'x-body-length': String(window.__save.length) };
+window.__t.call('save_file', null, { raw: window.__save, headers })
+  .then((answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() }),
         (error) => done({ answer: String(error), ms: performance.now() - started }));
 """
 
 BIG_CALL = """
-const [size] = arguments;
+const [size, declare] = arguments;
 let body;
 try { body = new Uint8Array(size); } catch (e) { done({ answer: 'no memory for the body: ' + e }); return; }
 body[0] = 37; body[size - 1] = 10;
 const started = performance.now();
-window.__t.call('save_file', null, { raw: body, headers: { 'x-file-name': 'too-big.pdf' } })
+const headers = { 'x-file-name': 'too-big.pdf' };
+if (declare) headers['x-body-length'] = String(size);
+window.__t.call('save_file', null, { raw: body, headers })
   .then((answer) => done({ answer, ms: performance.now() - started }),
         (error) => done({ answer: String(error), ms: performance.now() - started }));
 """
@@ -174,12 +179,32 @@ def tool_ok(path):
     """qpdf --check and pdfinfo both accept the file."""
     qpdf = subprocess.run(["qpdf", "--check", path], capture_output=True).returncode == 0
     info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    return qpdf and info.returncode == 0 and "Pages:          1" in info.stdout
+    pages = [line.split()[1] for line in info.stdout.splitlines() if line.startswith("Pages:")]
+    return qpdf and info.returncode == 0 and pages == ["1"]
+
+
+def save_steps(timeline, answer):
+    """Where one save's time went (ms), from the shell's timeline and the page's clock:
+    the body's way to the shell's handler (WebKit's), the shell's work, the answer's way back."""
+    asked = answered = None
+    with open(timeline) as f:
+        for line in f:
+            stamp, step = line.split(" ", 1)
+            if step.startswith("ipc asked POST ipc://localhost/save_file"):
+                asked = int(stamp) / 1000
+            elif step.startswith("ipc answered ipc://localhost/save_file"):
+                answered = int(stamp) / 1000
+    open(timeline, "w").close()
+    if asked is None or answered is None:
+        return None
+    return asked - answer["sent"], answered - asked, answer["back"] - answered
 
 
 def measure_save(opts, work, emit):
     rows = []
     with ProgramRun("zarvo-bench-save-") as run:
+        timeline = run.path("timeline")
+        run.env["ZARVO_TEST_TIMELINE"] = timeline
         saved = run.save_to("saved.pdf")
         driver = run.start(opts)
         driver.wait_loaded()
@@ -188,6 +213,7 @@ def measure_save(opts, work, emit):
         # One small save first: what stays for good is in the starting figure.
         driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
         driver.run(SAVE_CALL)
+        open(timeline, "w").close()
         for mib in opts.sizes:
             size = mib * MIB
             before, after = save_pdf_parts(size)
@@ -197,7 +223,7 @@ def measure_save(opts, work, emit):
             total = os.path.getsize(reference)
             made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
             assert made == total, (made, total)
-            ours, theirs, peaks, good = [], [], [], True
+            ours, theirs, peaks, steps, good = [], [], [], [], True
             for n in range(opts.runs):
                 if os.path.exists(saved):
                     os.unlink(saved)
@@ -210,6 +236,7 @@ def measure_save(opts, work, emit):
                     good = False
                     break
                 ours.append(answer["ms"])
+                steps.append(save_steps(timeline, answer))
                 same = subprocess.run(["cmp", "-s", saved, reference]).returncode == 0
                 good = good and same and (n > 0 or tool_ok(saved))
                 target = os.path.join(run.folder, "dd.pdf")
@@ -224,6 +251,8 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
+                   f"steps (body to the shell's handler / the shell's work: dialog, write, fsync, rename / answer "
+                   f"back) {'; '.join('/'.join(f'{x:.0f}' for x in s) for s in steps if s)} ms; "
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
             rows.append(row)
@@ -239,14 +268,16 @@ def measure_refuse(opts, work, emit):
         driver.wait_loaded()
         driver.run(PRELUDE + "done(true)")
         shell = driver.program_pid()
-        for size in (3 * (1 << 29),):
+        size = 3 * (1 << 29)
+        for declare in (True, False):
             resident = status_mib(shell, "VmRSS")
             reset_peak(shell)
-            answer = driver.run(BIG_CALL, size)
+            answer = driver.run(BIG_CALL, size, declare)
             peak = status_mib(shell, "VmHWM") - resident
             value = answer.get("answer", {})
             text = value.get("value") if isinstance(value, dict) else value
-            row = (f"a {size / (1 << 30):.1f} GiB body to save_file", f"{answer.get('ms', 0):.0f} ms",
+            row = (f"a {size / (1 << 30):.1f} GiB body to save_file, its length "
+                   f"{'declared (as the bridge sends it)' if declare else 'not declared'}", f"{answer.get('ms', 0):.0f} ms",
                    f"answer: {text}", "-",
                    f"shell peak over where it stood {peak:.0f} MiB ({resident:.0f} MiB before); "
                    f"nothing written: {not os.path.exists(run.path('refused.pdf'))}; load average {os.getloadavg()[0]:.1f}")

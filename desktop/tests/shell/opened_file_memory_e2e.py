@@ -5,10 +5,14 @@ manager does on a double click) reaches page 1 in the reader with the shell's
 memory bounded as on the Open button's road, where the shell never holds the
 file, and the page answers throughout.
 
-The shell once read the whole file into memory to answer read_opened_file,
-and kept it while WebKit took it from there: its resident memory grew by the
-file's size (and more). Now its peak over where it stood when the page had
-loaded must stay within a quarter of the file.
+The shell's peak over where it stood when the page had loaded must stay
+within a quarter of the file, and every script the page is asked to run
+meanwhile must run. The shell no longer reads the file into memory to answer
+read_opened_file (it answers from the open file), but the web view takes a
+scheme answer 8 KiB at a time and the bytes still pile up in the shell
+(+233 MiB) while the page stops answering for minutes on a busy machine:
+the test fails, and stays disabled in CTest, until a handed-over file takes
+the Open button's road.
 
 Run: python3 opened_file_memory_e2e.py --program zarvo-pdf --driver WebKitWebDriver
 """
