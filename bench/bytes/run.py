@@ -40,33 +40,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
-from webdriver_session import PRELUDE, ProgramRun, Session, private_env, start_display  # noqa: E402
+from webdriver_session import (PRELUDE, ProgramRun, Session, memory_mib, private_env, reset_peak,  # noqa: E402
+                               start_display)
 from processes import tree  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
 
 MIB = 1 << 20
-
-
-def status_mib(pid, field):
-    """A memory field of /proc/<pid>/status (VmRSS, VmHWM) in MiB; 0 once gone."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
-
-
-def reset_peak(pid):
-    """Starts the process's VmHWM again from its resident memory now."""
-    try:
-        with open(f"/proc/{pid}/clear_refs", "w") as f:
-            f.write("5")
-    except OSError:
-        pass
 
 
 def named(program, name):
@@ -227,10 +207,10 @@ def measure_save(opts, work, emit):
             for n in range(opts.runs):
                 if os.path.exists(saved):
                     os.unlink(saved)
-                resident = status_mib(shell, "VmRSS")
+                resident = memory_mib(shell, "VmRSS")
                 reset_peak(shell)
                 answer = driver.run(SAVE_CALL)
-                peaks.append(status_mib(shell, "VmHWM") - resident)
+                peaks.append(memory_mib(shell, "VmHWM") - resident)
                 if answer.get("answer", {}).get("value") != "saved":
                     emit(f"  save of {mib} MiB answered {answer}")
                     good = False
@@ -270,10 +250,10 @@ def measure_refuse(opts, work, emit):
         shell = driver.program_pid()
         size = 3 * (1 << 29)
         for declare in (True, False):
-            resident = status_mib(shell, "VmRSS")
+            resident = memory_mib(shell, "VmRSS")
             reset_peak(shell)
             answer = driver.run(BIG_CALL, size, declare)
-            peak = status_mib(shell, "VmHWM") - resident
+            peak = memory_mib(shell, "VmHWM") - resident
             value = answer.get("answer", {})
             text = value.get("value") if isinstance(value, dict) else value
             row = (f"a {size / (1 << 30):.1f} GiB body to save_file, its length "
@@ -330,9 +310,9 @@ def open_once(opts, work, pdf, handed, index):
         peaks = {"shell": 0, "web": 0, "net": 0}
 
         def sample():
-            peaks["shell"] = max(peaks["shell"], status_mib(program, "VmHWM"))
-            peaks["web"] = max([peaks["web"]] + [status_mib(p, "VmHWM") for p in named(program, "WebKitWebProces")])
-            peaks["net"] = max([peaks["net"]] + [status_mib(p, "VmHWM") for p in named(program, "WebKitNetworkPr")])
+            peaks["shell"] = max(peaks["shell"], memory_mib(program, "VmHWM"))
+            peaks["web"] = max([peaks["web"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitWebProces")])
+            peaks["net"] = max([peaks["net"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitNetworkPr")])
 
         deadline = time.monotonic() + 300
         while drv.poll("done(document.readyState)") != "complete":

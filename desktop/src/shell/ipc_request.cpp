@@ -110,15 +110,11 @@ IpcHttpAnswer ipc_http_answer(InvokeReply&& reply) {
       out.body = text(reply.value);
       break;
     case InvokeReply::Kind::Bytes:
-      out.status = 200;
-      out.content_type = "application/octet-stream";
-      out.headers = std::move(reply.headers);
-      out.body = std::move(reply.bytes);
-      break;
     case InvokeReply::Kind::File:
       out.status = 200;
       out.content_type = "application/octet-stream";
       out.headers = std::move(reply.headers);
+      out.body = std::move(reply.bytes);
       out.file = std::move(reply.file);
       break;
     case InvokeReply::Kind::Error:

@@ -24,7 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, program_options, start_display  # noqa: E402
+from webdriver_session import (Session, check, exit_code, memory_mib, private_env, program_options,  # noqa: E402
+                               reset_peak, start_display)
 
 MB = 1_000_000
 FILE_MB = 250
@@ -69,24 +70,6 @@ def poster_pdf(path, megabytes):
         b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB /BitsPerComponent 8"
         b" /Filter /FlateDecode /Length %d >>\nstream\n" % (side, side, len(picture)) + picture + b"\nendstream",
     ])
-
-
-def memory_mib(pid, field):
-    """A memory field of /proc/<pid>/status (VmRSS, VmHWM) in MiB; 0 once the process is gone."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
-
-
-def reset_peak(pid):
-    """Starts the process's peak (VmHWM) again from its resident memory now."""
-    with open(f"/proc/{pid}/clear_refs", "w") as f:
-        f.write("5")
 
 
 # Whether page 1's canvas holds a picture (the poster is noise: some pixel is dark).
