@@ -100,6 +100,14 @@ function isBytesAnswer(response: Response): boolean {
 /** The largest request body the shell takes (its own limit). */
 export const MAX_REQUEST_BODY = 2 ** 30;
 
+/**
+ * Request header declaring a raw body's length (a page may not set
+ * Content-Length, and the web view tells the shell none): the shell refuses
+ * a body declared over its limit before reading any of it, and one whose
+ * length differs from its declaration.
+ */
+export const BODY_LENGTH_HEADER = 'x-body-length';
+
 /** The shell's rejection of a body over its limit. */
 export const REQUEST_BODY_TOO_LARGE = `the request body is larger than the limit of ${MAX_REQUEST_BODY} bytes`;
 
@@ -116,6 +124,7 @@ async function send(command: string, args: CommandArgs | RawPayload | undefined,
     // before the web view copies it to send, with the shell's own text.
     if (args.byteLength > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
     headers['content-type'] = 'application/octet-stream';
+    headers[BODY_LENGTH_HEADER] = String(args.byteLength);
     body = args instanceof Uint8Array ? (args as Uint8Array<ArrayBuffer>) : args;
   } else {
     headers['content-type'] = 'application/json';

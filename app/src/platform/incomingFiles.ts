@@ -8,6 +8,7 @@ import { mediaTypeOfExtension } from '../catalog/fileTypes';
 import { isPdfName } from '../catalog/pdfNames';
 import type { Bridge } from './bridge';
 import { listen } from './events';
+import { holdFileBytes } from '../services/heldFileBytes';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
 
 /** Quiet time after the last `files-opened` before the queue is taken. */
@@ -182,12 +183,14 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       if (read.status !== 'fulfilled') return;
       const name = fileNameOfPath(paths[index]);
       const lastModified = modifiedTimeOf(read.value.headers.get(FILE_MODIFIED_HEADER));
-      files.push(
-        new File([read.value.bytes], name, {
-          type: mediaTypeOfName(name),
-          ...(lastModified === undefined ? {} : { lastModified }),
-        }),
-      );
+      const file = new File([read.value.bytes], name, {
+        type: mediaTypeOfName(name),
+        ...(lastModified === undefined ? {} : { lastModified }),
+      });
+      // A PDF goes to the reader, which opens it from these bytes rather than
+      // reading the file back.
+      if (isPdfName(name, 'ending')) holdFileBytes(file, read.value.bytes);
+      files.push(file);
     });
     return files;
   };

@@ -5,6 +5,7 @@ import { getDocument, GlobalWorkerOptions, PDFWorker, type PDFDocumentProxy } fr
 import { currentMessages } from '../i18n/language';
 import { raceAbort, throwIfAborted } from '../utils/cancellation';
 
+import { takeFileBytes } from './heldFileBytes';
 import { PDF_WORKER_URL, takePdfWorkerPort } from './pdfWorkerPort';
 
 // Served from the page's root (copied there at build time).
@@ -98,7 +99,7 @@ export function copyBytes(buffer: ArrayBuffer | ArrayBufferView): Uint8Array<Arr
 }
 
 async function readSource(source: PdfSource): Promise<ArrayBuffer | ArrayBufferView> {
-  if (source instanceof Blob) return source.arrayBuffer();
+  if (source instanceof Blob) return takeFileBytes(source) ?? source.arrayBuffer();
   return source;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/executable.hpp"
 #include "platform/installation.hpp"
 #include "platform/open_uri.hpp"
+#include "shell/ipc_request.hpp"
 
 namespace zarvo {
 namespace {
@@ -36,6 +37,33 @@ constexpr std::size_t kMaxClipboardImageBytes = std::size_t{128} << 20;
 void answer(const shell::Responder& responder, const Outcome<Done>& outcome) {
   if (outcome) responder.resolve(nullptr);
   else responder.reject(outcome.error());
+}
+
+// Writes a raw body left unread by the bridge to `fd` as it comes, a chunk
+// at a time: the shell never holds it whole. Counted as it goes: past the
+// bridge's limit, or past the length the page declared, the write fails.
+BodyWriter stream_writer(shell::BodyStream& stream, std::optional<std::uint64_t> declared) {
+  return [&stream, declared](int fd) -> Outcome<std::uint64_t> {
+    constexpr std::size_t kChunk = std::size_t{8} << 20;
+    std::vector<std::uint8_t> chunk(kChunk);
+    const std::uint64_t most = declared ? *declared : shell::kMaxRequestBody;
+    std::uint64_t total = 0;
+    for (;;) {
+      std::string error;
+      const auto n = stream.read(chunk.data(), chunk.size(), error);
+      if (n < 0) return fail(error);
+      if (n == 0) break;
+      total += static_cast<std::uint64_t>(n);
+      if (total > most)
+        return fail(declared ? shell::request_body_length_differs_text(*declared)
+                             : shell::request_body_too_large_text(shell::kMaxRequestBody));
+      if (auto done = write_all_bytes(fd, {reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(n)});
+          !done)
+        return fail(done.error());
+    }
+    if (declared && total != *declared) return fail(shell::request_body_length_differs_text(*declared));
+    return total;
+  };
 }
 
 void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& call) {
@@ -143,7 +171,9 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   if (!target) return call.responder.reject(target.error());
   const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
                                request.body.size());
-  const auto written = write_file_replacing(*target, bytes);
+  const auto written = request.body_stream
+                           ? write_file_replacing(*target, stream_writer(*request.body_stream, request.declared_length))
+                           : write_file_replacing(*target, bytes);
   if (!written) return call.responder.reject(written.error());
   call.responder.resolve("saved");
 }
@@ -158,12 +188,13 @@ void run_read_opened_file(shell::AppHandle& app, shell::Invoke call) {
     identity = state.files.identity_of(*path);
   }
   if (!identity) return call.responder.reject(kNotTheOpenedFileText);
-  std::int64_t modified_ms = 0;
-  auto bytes = read_regular_file(*path, &modified_ms, &*identity);
-  if (!bytes) return call.responder.reject(bytes.error());
+  auto opened = open_regular_file(*path, &*identity);
+  if (!opened) return call.responder.reject(opened.error());
+  // Answered from the file as the page reads it, never held by the shell.
   // The page gives the file this time, so that opening one file twice is
   // known as the same file.
-  call.responder.resolve_bytes(std::move(*bytes), {{"x-file-modified", std::to_string(modified_ms)}});
+  call.responder.resolve_file(std::make_shared<shell::FileBody>(opened->fd, opened->length),
+                              {{"x-file-modified", std::to_string(opened->modified_ms)}});
 }
 
 }  // namespace zarvo

@@ -110,11 +110,12 @@ Outcome<std::vector<unsigned char>> read_open_file(int fd, std::uint64_t max_byt
   return bytes;
 }
 
-// Writes `bytes` at the start of the open file and cuts it to their length.
-Outcome<Done> write_over(int fd, std::string_view bytes) {
+// Writes the body at the start of the open file and cuts the file to its length.
+Outcome<Done> write_over(int fd, const BodyWriter& body) {
   if (lseek(fd, 0, SEEK_SET) != 0) return fail(last_os_error_text());
-  if (auto done = write_all(fd, bytes); !done) return done;
-  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return fail(last_os_error_text());
+  auto written = body(fd);
+  if (!written) return fail(written.error());
+  if (ftruncate(fd, static_cast<off_t>(*written)) != 0) return fail(last_os_error_text());
   return Done{};
 }
 
@@ -123,7 +124,7 @@ Outcome<Done> write_over(int fd, std::string_view bytes) {
 // over them without truncating first, and on failure (a full disk, a file
 // size limit) the old bytes are put back, so a failed save leaves the file as
 // it was.
-Outcome<Done> write_in_place(int folder, const std::string& name, std::string_view bytes) {
+Outcome<Done> write_in_place(int folder, const std::string& name, const BodyWriter& body) {
   FileDescriptor fd(openat(folder, name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return fail(last_os_error_text());
   // Checked on what was opened: a node swapped in since is never written.
@@ -132,10 +133,10 @@ Outcome<Done> write_in_place(int folder, const std::string& name, std::string_vi
   if (!S_ISREG(info.st_mode)) return fail(not_replaceable_text(info.st_mode));
   auto old = read_open_file(fd.get(), std::numeric_limits<std::uint64_t>::max());
   if (!old) return fail(old.error());
-  auto done = write_over(fd.get(), bytes);
+  auto done = write_over(fd.get(), body);
   if (done && fsync(fd.get()) != 0) done = fail(last_os_error_text());
   if (!done) {
-    (void)write_over(fd.get(), {reinterpret_cast<const char*>(old->data()), old->size()});
+    (void)write_over(fd.get(), bytes_writer({reinterpret_cast<const char*>(old->data()), old->size()}));
     return done;
   }
   if (close(fd.release()) != 0) return fail(last_os_error_text());
@@ -225,10 +226,23 @@ Outcome<SaveTarget> open_save_target(const std::string& resolved) {
   return SaveTarget(folder.release(), std::move(name));
 }
 
+Outcome<Done> write_all_bytes(int fd, std::string_view bytes) { return write_all(fd, bytes); }
+
+BodyWriter bytes_writer(std::string_view bytes) {
+  return [bytes](int fd) -> Outcome<std::uint64_t> {
+    if (auto done = write_all(fd, bytes); !done) return fail(done.error());
+    return static_cast<std::uint64_t>(bytes.size());
+  };
+}
+
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes) {
   auto opened = open_save_target(resolve_chosen_path(target));
   if (!opened) return fail(opened.error());
   return write_file_replacing(*opened, bytes);
+}
+
+Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view bytes) {
+  return write_file_replacing(target, bytes_writer(bytes));
 }
 
 namespace {
@@ -274,7 +288,7 @@ Placed place_checked(int folder, const std::string& temporary, const std::string
 
 }  // namespace
 
-Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view bytes) {
+Outcome<Done> write_file_replacing(const SaveTarget& target, const BodyWriter& body) {
   const int folder = target.folder();
   const std::string& name = target.name();
 
@@ -293,7 +307,7 @@ Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view by
   FileDescriptor fd(create_temporary(folder, temporary));
   if (fd.get() < 0) {
     const int error = errno;
-    if ((error == EACCES || error == EPERM) && exists) return write_in_place(folder, name, bytes);
+    if ((error == EACCES || error == EPERM) && exists) return write_in_place(folder, name, body);
     return fail(os_error_text(error));
   }
 
@@ -309,7 +323,7 @@ Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view by
     }
     return fail(std::move(text));
   };
-  if (auto done = write_all(fd.get(), bytes); !done) return discard(done.error());
+  if (auto written = body(fd.get()); !written) return discard(written.error());
   if (fchmod(fd.get(), mode) != 0) return discard(last_os_error_text());
   if (fsync(fd.get()) != 0) return discard(last_os_error_text());
   if (close(fd.release()) != 0) return discard(last_os_error_text());
@@ -334,6 +348,26 @@ Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view by
     close(sync);
   }
   return Done{};
+}
+
+Outcome<OpenedRegularFile> open_regular_file(const std::string& path, const FileIdentity* expected,
+                                             std::uint64_t max_bytes) {
+  // Non-blocking open so that a FIFO put in the file's place cannot hang us.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fail(last_os_error_text());
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return fail(last_os_error_text());
+  if (expected && !(FileIdentity{info.st_dev, info.st_ino} == *expected)) return fail(kNotTheOpenedFileText);
+  if (S_ISDIR(info.st_mode)) return fail(os_error_text(EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail(os_error_text(EINVAL));
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return fail(kFileTooLargeText);
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  OpenedRegularFile opened;
+  opened.length = static_cast<std::uint64_t>(info.st_size);
+  opened.modified_ms = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+  opened.fd = fd.release();
+  return opened;
 }
 
 Outcome<std::vector<unsigned char>> read_regular_file(const std::string& path, std::int64_t* modified_ms,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,8 +68,37 @@ Outcome<SaveTarget> open_save_target(const std::string& resolved);
 // no byte.
 Outcome<Done> write_file_replacing(const SaveTarget& target, std::string_view bytes);
 
+// Writes a file's whole body to `fd` at its current offset, as it comes (a
+// body read from a stream is never held whole); answers how many bytes it
+// wrote, or the failure's text.
+using BodyWriter = std::function<Outcome<std::uint64_t>(int fd)>;
+
+// Writes every byte to `fd` (a write taking none fails with "failed to write
+// whole buffer"; os error texts otherwise).
+Outcome<Done> write_all_bytes(int fd, std::string_view bytes);
+
+// The writer of bytes held in memory; `bytes` must outlive it.
+BodyWriter bytes_writer(std::string_view bytes);
+
+// The same with the body given by its writer (in place, when the file is
+// written over, the writer is called again only to put the old bytes back).
+Outcome<Done> write_file_replacing(const SaveTarget& target, const BodyWriter& body);
+
 // The three steps at once, for a path chosen just now (resolved, opened, written).
 Outcome<Done> write_file_replacing(const std::string& target, std::string_view bytes);
+
+// A regular file opened for reading, with its length and modification time
+// (whole milliseconds since the Unix epoch) when it was opened.
+struct OpenedRegularFile {
+  int fd = -1;  // the caller's to close
+  std::uint64_t length = 0;
+  std::int64_t modified_ms = 0;
+};
+
+// Opens a regular file for reading, with the checks and errors of
+// read_regular_file, without reading it.
+Outcome<OpenedRegularFile> open_regular_file(const std::string& path, const FileIdentity* expected = nullptr,
+                                             std::uint64_t max_bytes = kMaxOpenedFileBytes);
 
 // Reads a whole regular file. A path that is not a regular file (checked on
 // the opened descriptor, so a swap after any earlier test is caught) fails

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,11 +20,24 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace zarvo::shell {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A raw request body left unread by the bridge: the command reads it as it
+// goes (a save writes it to its file), so the shell never holds a copy of its
+// own. Read from one thread at a time.
+class BodyStream {
+ public:
+  virtual ~BodyStream() = default;
+  // Fills at most `capacity` bytes of `into`; answers how many (0 at the
+  // end), or -1 with the failure's text in `error`.
+  virtual std::ptrdiff_t read(std::uint8_t* into, std::size_t capacity, std::string& error) = 0;
+};
 
 struct InvokeRequest {
   std::string command;        // percent-decoded, exactly as the page named it
@@ -39,6 +53,11 @@ struct InvokeRequest {
   // the JSON text).
   bool raw = false;
   Bytes body;
+  // Instead of `body`, for a command that takes its raw body as it comes
+  // (kStreamedBodyCommands): the unread body, and the length the page
+  // declared for it (at most the bridge's limit), when it declared one.
+  std::shared_ptr<BodyStream> body_stream;
+  std::optional<std::uint64_t> declared_length;
   nlohmann::json args = nlohmann::json::object();
 
   // The header's value, or nullptr; `lower_name` must be lower case.
@@ -48,15 +67,40 @@ struct InvokeRequest {
   }
 };
 
+// A file answered from its open descriptor, never held: the descriptor
+// (closed when the last holder lets go) and how many bytes from its start.
+class FileBody {
+ public:
+  FileBody(int fd, std::uint64_t length) : fd_(fd), length_(length) {}
+  ~FileBody() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+  std::uint64_t length() const { return length_; }
+  int descriptor() const { return fd_; }
+  // The descriptor, now the caller's to close.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t length_;
+};
+
 // Extra response headers of a byte answer: the bytes' metadata (name, value).
 using ReplyHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct InvokeReply {
-  enum class Kind { Json, Bytes, Error };
+  enum class Kind { Json, Bytes, File, Error };
   Kind kind = Kind::Json;
   nlohmann::json value;  // Kind::Json
   Bytes bytes;           // Kind::Bytes
-  ReplyHeaders headers;  // Kind::Bytes: sent with the bytes and readable by the page
+  std::shared_ptr<FileBody> file;  // Kind::File: answered as bytes, read from the file as they go
+  ReplyHeaders headers;  // Kind::Bytes, Kind::File: sent with the bytes and readable by the page
   std::string error;     // Kind::Error: the rejection text the page sees
 
   static InvokeReply json(nlohmann::json v) { InvokeReply r; r.kind = Kind::Json; r.value = std::move(v); return r; }
@@ -64,6 +108,13 @@ struct InvokeReply {
     InvokeReply r;
     r.kind = Kind::Bytes;
     r.bytes = std::move(b);
+    r.headers = std::move(h);
+    return r;
+  }
+  static InvokeReply file_bytes(std::shared_ptr<FileBody> f, ReplyHeaders h = {}) {
+    InvokeReply r;
+    r.kind = Kind::File;
+    r.file = std::move(f);
     r.headers = std::move(h);
     return r;
   }
@@ -84,6 +135,10 @@ class Responder {
   // `headers`: lower-case names, plain values (no line breaks).
   void resolve_bytes(Bytes bytes, ReplyHeaders headers = {}) const {
     respond(InvokeReply::raw(std::move(bytes), std::move(headers)));
+  }
+  // The bytes of an open file, answered from it as the page reads them.
+  void resolve_file(std::shared_ptr<FileBody> file, ReplyHeaders headers = {}) const {
+    respond(InvokeReply::file_bytes(std::move(file), std::move(headers)));
   }
   void reject(std::string text) const { respond(InvokeReply::reject(std::move(text))); }
   void respond(InvokeReply reply) const {

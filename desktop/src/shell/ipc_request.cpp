@@ -23,25 +23,57 @@ std::string trim(std::string s) {
 
 }  // namespace
 
-std::string request_body_too_large_text(std::size_t limit) {
-  return "the request body is larger than the limit of " + std::to_string(limit) + " bytes";
+namespace {
+
+std::string media_type(const std::string& content_type) {
+  return lower(trim(content_type.substr(0, content_type.find(';'))));
 }
 
-std::optional<std::string> append_request_body(Bytes& body, const std::uint8_t* data, std::size_t size,
-                                               std::size_t limit) {
-  if (size > limit || body.size() > limit - size) return request_body_too_large_text(limit);
-  body.insert(body.end(), data, data + size);
-  return std::nullopt;
+}  // namespace
+
+bool is_raw_body(const std::vector<std::pair<std::string, std::string>>& headers) {
+  for (const auto& [name, value] : headers)
+    if (lower(name) == "content-type") return media_type(value) == "application/octet-stream";
+  return false;
+}
+
+std::variant<std::monostate, std::uint64_t, std::string> declared_body_length(
+    const std::vector<std::pair<std::string, std::string>>& headers, std::size_t limit) {
+  const std::string* declared = nullptr;
+  for (const char* wanted : {"content-length", kBodyLengthHeader}) {
+    for (const auto& [name, value] : headers)
+      if (lower(name) == wanted) {
+        declared = &value;
+        break;
+      }
+    if (declared) break;
+  }
+  if (!declared) return std::monostate{};
+  const std::string text = trim(*declared);
+  const std::string bad = "the request declares a body length that is not a count of bytes: " + text;
+  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c >= '0' && c <= '9';
+      }))
+    return bad;
+  const std::uint64_t length = std::stoull(text);
+  if (length > limit) return request_body_too_large_text(limit);
+  return length;
+}
+
+bool takes_streamed_body(const std::string& command) { return command == "save_file"; }
+
+std::string command_of_uri(const std::string& uri) {
+  static const std::string kPrefix = "ipc://localhost/";
+  if (uri.rfind(kPrefix, 0) != 0) return {};
+  std::string path = uri.substr(kPrefix.size());
+  return assets::percent_decode_lossy(path.substr(0, path.find_first_of("?#")));
 }
 
 std::variant<InvokeRequest, std::string> make_invoke_request(IpcHttpRequest&& http) {
   static const std::string kPrefix = "ipc://localhost/";
-  std::string path;
-  if (http.uri.rfind(kPrefix, 0) == 0) path = http.uri.substr(kPrefix.size());
-  else return std::string("unexpected IPC address: ") + http.uri;
-  path = path.substr(0, path.find_first_of("?#"));
+  if (http.uri.rfind(kPrefix, 0) != 0) return std::string("unexpected IPC address: ") + http.uri;
   InvokeRequest req;
-  req.command = assets::percent_decode_lossy(path);
+  req.command = command_of_uri(http.uri);
   if (req.command.empty()) return std::string("the IPC call names no command");
   req.window_label = http.window_label;
   req.webview_label = http.window_label;
@@ -50,7 +82,7 @@ std::variant<InvokeRequest, std::string> make_invoke_request(IpcHttpRequest&& ht
     if (!req.headers.count(key)) req.headers.emplace(std::move(key), value);
   }
   if (auto* origin = req.header("origin")) req.origin = *origin;
-  if (auto* type = req.header("content-type")) req.content_type = lower(trim(type->substr(0, type->find(';'))));
+  if (auto* type = req.header("content-type")) req.content_type = media_type(*type);
   req.body = std::move(http.body);
   if (req.content_type == "application/octet-stream") {
     req.raw = true;
@@ -78,10 +110,12 @@ IpcHttpAnswer ipc_http_answer(InvokeReply&& reply) {
       out.body = text(reply.value);
       break;
     case InvokeReply::Kind::Bytes:
+    case InvokeReply::Kind::File:
       out.status = 200;
       out.content_type = "application/octet-stream";
       out.headers = std::move(reply.headers);
       out.body = std::move(reply.bytes);
+      out.file = std::move(reply.file);
       break;
     case InvokeReply::Kind::Error:
       out.status = 400;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 #include "fake_app.hpp"
 #include "temp_dir.hpp"
@@ -26,6 +31,12 @@ InvokeReply dispatch(FakeApp& app, shell::InvokeRequest request, bool* handled =
 std::string text_of(const InvokeReply& reply) {
   if (reply.kind == InvokeReply::Kind::Error) return "error: " + reply.error;
   if (reply.kind == InvokeReply::Kind::Bytes) return std::string(reply.bytes.begin(), reply.bytes.end());
+  if (reply.kind == InvokeReply::Kind::File) {
+    // What the page would read: the file's bytes from its start, as many as answered.
+    std::string bytes(reply.file->length(), '\0');
+    const auto n = pread(reply.file->descriptor(), bytes.data(), bytes.size(), 0);
+    return n == static_cast<ssize_t>(bytes.size()) ? bytes : "short read";
+  }
   return reply.value.dump();
 }
 
@@ -269,6 +280,55 @@ INSTANTIATE_TEST_SUITE_P(
         SaveRefusal{"dot_dot", true, {{"x-file-name", ".."}}, "not a bare file name: \"..\""},
         SaveRefusal{"bad_utf8", true, {{"x-file-name", "%FF.pdf"}}, "invalid utf-8 sequence of 1 bytes from index 0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A raw body left unread by the bridge, handed over in pieces of `piece` bytes.
+class PiecesStream : public shell::BodyStream {
+ public:
+  PiecesStream(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+  std::ptrdiff_t read(std::uint8_t* into, std::size_t capacity, std::string&) override {
+    const std::size_t n = std::min({capacity, piece_, bytes_.size() - at_});
+    std::memcpy(into, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+shell::InvokeRequest streamed_save(std::string body, std::optional<std::uint64_t> declared) {
+  auto request = raw_call("save_file", "", {{"x-file-name", "a.pdf"}});
+  request.body_stream = std::make_shared<PiecesStream>(std::move(body), 3);
+  request.declared_length = declared;
+  return request;
+}
+
+TEST_F(SaveFile, WritesAStreamedBodyAsItComes) {
+  app.dialog_answer = dir / "chosen.pdf";
+  const std::string body = "%PDF-1.7 written a few bytes at a time\0\xff";
+  EXPECT_EQ(dispatch(app, streamed_save(body, body.size())).value, "saved");
+  EXPECT_EQ(read_text(dir / "chosen.pdf"), body);
+  // Without a declared length the body is counted against the bridge's limit only.
+  EXPECT_EQ(dispatch(app, streamed_save("%PDF short", std::nullopt)).value, "saved");
+  EXPECT_EQ(read_text(dir / "chosen.pdf"), "%PDF short");
+}
+
+TEST_F(SaveFile, StreamedBodyOfAnotherLengthThanDeclaredKeepsTheOldFile) {
+  write_text(dir / "chosen.pdf", "old");
+  app.dialog_answer = dir / "chosen.pdf";
+  for (const std::uint64_t declared : {4u, 40u}) {
+    EXPECT_EQ(text_of(dispatch(app, streamed_save("twelve bytes", declared))),
+              "error: the request body's length differs from its declared length of " + std::to_string(declared) +
+                  " bytes");
+    EXPECT_EQ(read_text(dir / "chosen.pdf"), "old");
+  }
+  // No temporary file is left beside it.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += !entry.path().empty();
+  EXPECT_EQ(entries, 1u);
+}
 
 TEST_F(SaveFile, FailedWriteIsReportedAndKeepsTheOldFile) {
   mkdir((dir / "folder.pdf").c_str(), 0755);

@@ -257,6 +257,27 @@ def web_worker_threads(pid):
     return count
 
 
+def memory_mib(pid, field):
+    """A memory field of /proc/<pid>/status (VmRSS, VmHWM) in MiB; 0 once the process is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0
+
+
+def reset_peak(pid):
+    """Starts the process's peak (VmHWM) again from its resident memory now."""
+    try:
+        with open(f"/proc/{pid}/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
+
+
 def wait_until(read, want, seconds, interval=0.1):
     """Calls `read` until its value equals `want` (or `want`, a predicate, holds
     for it) or `seconds` pass; answers the last value."""

@@ -20,7 +20,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, wait_until  # noqa: E402
+from webdriver_session import Session, check, exit_code, memory_mib, private_env, wait_until  # noqa: E402
 
 # Resident memory of the web process the reader may reach with either file:
 # generous, far below what the unbounded reader took (gigabytes), and still
@@ -106,18 +106,6 @@ def web_processes(pid):
         except OSError:
             pass
     return found
-
-
-def memory_mib(pid, field):
-    """A memory field of /proc/<pid>/status (VmRSS, VmHWM) in MiB; 0 once the process is gone."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
 
 
 # Hang guards: far above what each step takes on a quiet machine (page 1 of

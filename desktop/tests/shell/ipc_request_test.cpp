@@ -130,22 +130,41 @@ TEST(IpcRequestTest, SplitsPluginCommands) {
   EXPECT_FALSE(split_plugin_command("save_file", plugin, name));
 }
 
-TEST(IpcRequestTest, BodyStopsAtTheLimit) {
-  const std::uint8_t chunk[4] = {1, 2, 3, 4};
-  Bytes body;
-  EXPECT_EQ(append_request_body(body, chunk, 4, 6), std::nullopt);
-  EXPECT_EQ(append_request_body(body, chunk, 2, 6), std::nullopt);  // exactly the limit is accepted
-  EXPECT_EQ(body, (Bytes{1, 2, 3, 4, 1, 2}));
-  EXPECT_EQ(append_request_body(body, chunk, 1, 6), "the request body is larger than the limit of 6 bytes");
-  EXPECT_EQ(body.size(), 6u);  // the refused chunk is not kept
-  Bytes empty;
-  EXPECT_EQ(append_request_body(empty, chunk, 4, 3), "the request body is larger than the limit of 3 bytes");
-  EXPECT_TRUE(empty.empty());
-  // The bridge's own limit, without allocating it: a chunk alone larger than
-  // the limit is refused before any byte is read.
-  EXPECT_EQ(append_request_body(empty, chunk, kMaxRequestBody + 1),
-            "the request body is larger than the limit of " + std::to_string(kMaxRequestBody) + " bytes");
-  EXPECT_TRUE(empty.empty());
+TEST(IpcRequestTest, DeclaredBodyLength) {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  const std::string too_large = "the request body is larger than the limit of 6 bytes";
+  const std::string not_a_count = "the request declares a body length that is not a count of bytes: ";
+  struct Case {
+    Headers headers;
+    std::variant<std::monostate, std::uint64_t, std::string> expected;
+  };
+  const Case cases[] = {
+      {{{"Content-Type", "application/octet-stream"}}, std::monostate{}},
+      {{{"X-Body-Length", "6"}}, std::uint64_t{6}},  // exactly the limit is accepted
+      {{{"x-body-length", " 0 "}}, std::uint64_t{0}},
+      {{{"x-body-length", "7"}}, too_large},
+      {{{"x-body-length", "99999999999999999999999"}}, not_a_count + "99999999999999999999999"},
+      {{{"x-body-length", "-1"}}, not_a_count + "-1"},
+      {{{"x-body-length", "6 bytes"}}, not_a_count + "6 bytes"},
+      {{{"x-body-length", ""}}, not_a_count},
+      // A length the web view itself declares comes first.
+      {{{"x-body-length", "2"}, {"Content-Length", "5"}}, std::uint64_t{5}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(declared_body_length(c.headers, 6), c.expected) << c.headers[0].second;
+  // The bridge's own limit.
+  EXPECT_EQ(declared_body_length({{"x-body-length", std::to_string(kMaxRequestBody + 1)}}),
+            (std::variant<std::monostate, std::uint64_t, std::string>(
+                "the request body is larger than the limit of " + std::to_string(kMaxRequestBody) + " bytes")));
+}
+
+TEST(IpcRequestTest, OnlyARawSaveBodyIsLeftUnread) {
+  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save_file")));
+  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save%5Ffile?x")));
+  EXPECT_FALSE(takes_streamed_body(command_of_uri("ipc://localhost/print_pdf")));
+  EXPECT_FALSE(takes_streamed_body(command_of_uri("zarvo://localhost/save_file")));
+  EXPECT_TRUE(is_raw_body({{"Content-Type", "Application/Octet-Stream; charset=x"}}));
+  EXPECT_FALSE(is_raw_body({{"content-type", "application/json"}}));
+  EXPECT_FALSE(is_raw_body({}));
 }
 
 }  // namespace

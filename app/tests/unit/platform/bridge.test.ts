@@ -48,7 +48,11 @@ describe('the wire', () => {
     const bytes = new Uint8Array([0, 255, 10]);
     const answer = await invoke<ArrayBuffer>('save_file', bytes, { headers: { 'x-file-name': 'a%20b.pdf' } });
     expect(new Uint8Array(answer)).toEqual(new Uint8Array([9, 8, 7]));
-    expect(sent[0].headers).toEqual({ 'x-file-name': 'a%20b.pdf', 'content-type': 'application/octet-stream' });
+    expect(sent[0].headers).toEqual({
+      'x-file-name': 'a%20b.pdf',
+      'content-type': 'application/octet-stream',
+      'x-body-length': '3',
+    });
     expect(sent[0].body).toBe(bytes);
   });
 

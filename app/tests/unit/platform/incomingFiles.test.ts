@@ -9,6 +9,7 @@ import {
   onStartFilesRead,
   refusedFilesOf,
 } from '../../../src/platform/incomingFiles';
+import { takeFileBytes } from '../../../src/services/heldFileBytes';
 import { RecordingBridge } from './recordingBridge';
 
 const bytesOf = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer;
@@ -229,6 +230,21 @@ describe('incoming files', () => {
     open('/d/1.pdf', '/d/2.pdf', '/d/3.pdf');
     await vi.advanceTimersByTimeAsync(400);
     expect((received.mock.calls[0][0] as File[]).map((f) => f.name)).toEqual(['1.pdf', '3.pdf']);
+  });
+
+  it('a PDF keeps the bytes it was read as for its first reader, once; other files keep none', async () => {
+    const { open, incoming } = shell({ '/d/a.pdf': '%PDF-a', '/d/b.png': 'png' });
+    const received = vi.fn();
+    incoming.onIncomingFiles(received);
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/a.pdf', '/d/b.png');
+    await vi.advanceTimersByTimeAsync(400);
+    const [pdf, png] = received.mock.calls[0][0] as File[];
+    const held = takeFileBytes(pdf);
+    expect(held && new TextDecoder().decode(held)).toBe('%PDF-a');
+    expect(takeFileBytes(pdf)).toBeUndefined();
+    expect(await pdf.text()).toBe('%PDF-a');
+    expect(takeFileBytes(png)).toBeUndefined();
   });
 
   it('a file keeps the modification time the shell tells; without a usable one it is still delivered', async () => {

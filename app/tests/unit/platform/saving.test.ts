@@ -50,7 +50,11 @@ describe('saveBlob and saveBytes', () => {
     }
     expect(posted).toHaveLength(1);
     expect(posted[0].body).toBe(data);
-    expect(posted[0].headers).toEqual({ 'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf', 'content-type': 'application/octet-stream' });
+    expect(posted[0].headers).toEqual({
+      'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf',
+      'content-type': 'application/octet-stream',
+      'x-body-length': String(data.byteLength),
+    });
   });
 });
 

@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""The bytes between the page and the shell, in the real program (a test
+build driven through WebKitWebDriver under a private Xvfb), each row beside
+its peer in the same run, the two taken in turns:
+
+  open    a PDF handed over on the command line (as a file manager does):
+          from the page loaded to page 1 painted, vs the same file chosen with
+          the reader's Open button (its file input, set through WebDriver as a
+          person's choice is); with the page's longest stall meanwhile (the
+          largest gap between the ticks of a 50 ms timer) and the peak
+          resident memory of the shell, the web process and the network
+          process. Files: one A0 page holding one Flate picture with texture,
+          of about 50 MB and 250 MB.
+  save    save_file of a PDF of 64 MiB and 512 MiB made in the page, from the
+          call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
+          the same folder; with the shell's peak over its resident memory
+          before the call (a save holding its bytes once adds one body). The
+          saved file is compared with `cmp` and checked with `qpdf --check`
+          and `pdfinfo`.
+  refuse  a body of 1.5 GiB (past the 1 GiB limit) sent to save_file, with
+          its length declared as the bridge declares it and without: its
+          answer, the time to it and the shell's peak over where it stood.
+          (The page's bridge itself refuses such a body before sending it.)
+
+The ratio is ours / peer of each pair (min / median).
+
+    make build-test-desktop && bench/bytes/run.py --program build/desktop/zarvo-pdf
+    bench/bytes/run.py --only save --runs 3 --sizes 64
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
+sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
+from webdriver_session import (PRELUDE, ProgramRun, Session, memory_mib, private_env, reset_peak,  # noqa: E402
+                               start_display)
+from processes import tree  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
+from opened_file_memory_e2e import poster_pdf  # noqa: E402
+
+MIB = 1 << 20
+
+
+def named(program, name):
+    """The processes below `program` whose command name starts with `name`."""
+    found = []
+    for pid in tree(program)[1:]:
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().startswith(name):
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+# The saved PDF, made the same way here and in the page: a one-page PDF
+# whose second stream (an attachment nothing draws) holds `size` bytes of a
+# 32-bit xorshift sequence, so every mebibyte differs.
+SAVE_HEAD = b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n"
+
+
+def save_pdf_parts(size):
+    """The PDF's pieces around the filler: (before, after)."""
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>",
+            b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"]
+    before = bytearray(SAVE_HEAD)
+    offsets = []
+    for number, body in enumerate(objs, 1):
+        offsets.append(len(before))
+        before += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    offsets.append(len(before))
+    before += b"4 0 obj\n<< /Type /EmbeddedFile /Length %d >>\nstream\n" % size
+    after = bytearray(b"\nendstream\nendobj\n")
+    xref = len(before) + size + len(after)
+    after += b"xref\n0 5\n0000000000 65535 f \n" + b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    after += b"trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
+    return bytes(before), bytes(after)
+
+
+def filler(size):
+    """The filler: a mebibyte of xorshift32 words from seed 2463534242
+    (little-endian), repeated, each copy's first four bytes holding its
+    number (little-endian)."""
+    import array
+    block = array.array("I", [0] * (MIB // 4))
+    x = 2463534242
+    for i in range(len(block)):
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        block[i] = x
+    block = block.tobytes()
+    rest = block[4:]
+    return b"".join(n.to_bytes(4, "little") + rest for n in range((size + MIB - 1) // MIB))[:size]
+
+
+MAKE_SAVE_PDF = """
+const [before, after, size] = arguments;
+const enc = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
+const head = enc(before), tail = enc(after);
+const body = new Uint8Array(head.length + size + tail.length);
+body.set(head, 0);
+const words = new Uint32Array(262144);
+let x = 2463534242 >>> 0;
+for (let i = 0; i < words.length; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; words[i] = x; }
+const block = new Uint8Array(words.buffer);
+const start = head.length;
+for (let n = 0; n * 1048576 < size; n++) {
+  const at = start + n * 1048576, count = Math.min(1048576, size - n * 1048576);
+  body.set(count === 1048576 ? block : block.subarray(0, count), at);
+  const tag = [n & 255, (n >>> 8) & 255, (n >>> 16) & 255, (n >>> 24) & 255];
+  for (let k = 0; k < Math.min(4, count); k++) body[at + k] = tag[k];
+}
+body.set(tail, start + size);
+window.__save = body;
+done(body.length);
+"""
+
+SAVE_CALL = """
+const started = performance.now(), sent = Date.now();
+const headers = { 'x-file-name': 'bench.pdf', 'x-body-length': String(window.__save.length) };
+window.__t.call('save_file', null, { raw: window.__save, headers })
+  .then((answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() }),
+        (error) => done({ answer: String(error), ms: performance.now() - started }));
+"""
+
+BIG_CALL = """
+const [size, declare] = arguments;
+let body;
+try { body = new Uint8Array(size); } catch (e) { done({ answer: 'no memory for the body: ' + e }); return; }
+body[0] = 37; body[size - 1] = 10;
+const started = performance.now();
+const headers = { 'x-file-name': 'too-big.pdf' };
+if (declare) headers['x-body-length'] = String(size);
+window.__t.call('save_file', null, { raw: body, headers })
+  .then((answer) => done({ answer, ms: performance.now() - started }),
+        (error) => done({ answer: String(error), ms: performance.now() - started }));
+"""
+
+
+def dd_ms(source, target):
+    start = time.perf_counter()
+    subprocess.run(["dd", f"if={source}", f"of={target}", "bs=1M", "conv=fsync"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return (time.perf_counter() - start) * 1000
+
+
+def tool_ok(path):
+    """qpdf --check and pdfinfo both accept the file."""
+    qpdf = subprocess.run(["qpdf", "--check", path], capture_output=True).returncode == 0
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    pages = [line.split()[1] for line in info.stdout.splitlines() if line.startswith("Pages:")]
+    return qpdf and info.returncode == 0 and pages == ["1"]
+
+
+def save_steps(timeline, answer):
+    """Where one save's time went (ms), from the shell's timeline and the page's clock:
+    the body's way to the shell's handler (WebKit's), the shell's work, the answer's way back."""
+    asked = answered = None
+    with open(timeline) as f:
+        for line in f:
+            stamp, step = line.split(" ", 1)
+            if step.startswith("ipc asked POST ipc://localhost/save_file"):
+                asked = int(stamp) / 1000
+            elif step.startswith("ipc answered ipc://localhost/save_file"):
+                answered = int(stamp) / 1000
+    open(timeline, "w").close()
+    if asked is None or answered is None:
+        return None
+    return asked - answer["sent"], answered - asked, answer["back"] - answered
+
+
+def measure_save(opts, work, emit):
+    rows = []
+    with ProgramRun("zarvo-bench-save-") as run:
+        timeline = run.path("timeline")
+        run.env["ZARVO_TEST_TIMELINE"] = timeline
+        saved = run.save_to("saved.pdf")
+        driver = run.start(opts)
+        driver.wait_loaded()
+        driver.run(PRELUDE + "done(true)")
+        shell = driver.program_pid()
+        # One small save first: what stays for good is in the starting figure.
+        driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
+        driver.run(SAVE_CALL)
+        open(timeline, "w").close()
+        for mib in opts.sizes:
+            size = mib * MIB
+            before, after = save_pdf_parts(size)
+            reference = os.path.join(run.folder, "reference.pdf")
+            with open(reference, "wb") as f:
+                f.write(before + filler(size) + after)
+            total = os.path.getsize(reference)
+            made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
+            assert made == total, (made, total)
+            ours, theirs, peaks, steps, good = [], [], [], [], True
+            for n in range(opts.runs):
+                if os.path.exists(saved):
+                    os.unlink(saved)
+                resident = memory_mib(shell, "VmRSS")
+                reset_peak(shell)
+                answer = driver.run(SAVE_CALL)
+                peaks.append(memory_mib(shell, "VmHWM") - resident)
+                if answer.get("answer", {}).get("value") != "saved":
+                    emit(f"  save of {mib} MiB answered {answer}")
+                    good = False
+                    break
+                ours.append(answer["ms"])
+                steps.append(save_steps(timeline, answer))
+                same = subprocess.run(["cmp", "-s", saved, reference]).returncode == 0
+                good = good and same and (n > 0 or tool_ok(saved))
+                target = os.path.join(run.folder, "dd.pdf")
+                theirs.append(dd_ms(reference, target))
+                os.unlink(target)
+            if not ours:
+                rows.append((f"save {mib} MiB", "failed", "-", "-", ""))
+                continue
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            row = (f"save_file of a {mib} MiB PDF: call to answer", f"{statistics.median(ours):.0f} ms",
+                   f"dd conv=fsync {statistics.median(theirs):.0f} ms",
+                   f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
+                   f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
+                   f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
+                   f"steps (body to the shell's handler / the shell's work: dialog, write, fsync, rename / answer "
+                   f"back) {'; '.join('/'.join(f'{x:.0f}' for x in s) for s in steps if s)} ms; "
+                   f"load average {os.getloadavg()[0]:.1f}")
+            emit("ROW " + " | ".join(row))
+            rows.append(row)
+            driver.run("window.__save = null; done(true)")
+    return rows
+
+
+def measure_refuse(opts, work, emit):
+    rows = []
+    with ProgramRun("zarvo-bench-refuse-") as run:
+        run.save_to("refused.pdf")
+        driver = run.start(opts)
+        driver.wait_loaded()
+        driver.run(PRELUDE + "done(true)")
+        shell = driver.program_pid()
+        size = 3 * (1 << 29)
+        for declare in (True, False):
+            resident = memory_mib(shell, "VmRSS")
+            reset_peak(shell)
+            answer = driver.run(BIG_CALL, size, declare)
+            peak = memory_mib(shell, "VmHWM") - resident
+            value = answer.get("answer", {})
+            text = value.get("value") if isinstance(value, dict) else value
+            row = (f"a {size / (1 << 30):.1f} GiB body to save_file, its length "
+                   f"{'declared (as the bridge sends it)' if declare else 'not declared'}", f"{answer.get('ms', 0):.0f} ms",
+                   f"answer: {text}", "-",
+                   f"shell peak over where it stood {peak:.0f} MiB ({resident:.0f} MiB before); "
+                   f"nothing written: {not os.path.exists(run.path('refused.pdf'))}; load average {os.getloadavg()[0]:.1f}")
+            emit("ROW " + " | ".join(row))
+            rows.append(row)
+    return rows
+
+
+# Page-side stall probe: the largest gap between the ticks of a 50 ms timer.
+STALL_PROBE = """
+if (!window.__stall) {
+  window.__stall = { last: performance.now(), worst: 0 };
+  setInterval(() => { const now = performance.now(); window.__stall.worst = Math.max(window.__stall.worst, now - window.__stall.last); window.__stall.last = now; }, 50);
+}
+done(true);
+"""
+
+PAINTED = """
+const c = document.querySelector('#quillo-page-1 canvas');
+if (!c || !c.width) { done(null); return; }
+const data = c.getContext('2d').getImageData(0, 0, Math.min(c.width, 64), Math.min(c.height, 64)).data;
+let ink = 0;
+for (let i = 0; i < data.length; i += 4) if (data[i] < 250 || data[i + 1] < 250) ink++;
+done(ink > 0 ? window.__stall.worst : null);
+"""
+
+
+class Driver(Session):
+    def poll(self, script, *args, timeout=10):
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        try:
+            return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)},
+                             timeout=timeout)
+        except Exception:
+            return None
+
+    def choose(self, selector, path):
+        """Sets the file input to `path` as a person's choice does (WebDriver's file upload)."""
+        found = self.call("POST", f"/session/{self.session}/element", {"using": "css selector", "value": selector})
+        element = list(found.values())[0]
+        self.call("POST", f"/session/{self.session}/element/{element}/value", {"text": path})
+
+
+def open_once(opts, work, pdf, handed, index):
+    """(ms from the page loaded to page 1 painted, longest stall ms, shell, web, network peak MiB), or None."""
+    folder = os.path.join(work, f"open-{index}-{'handed' if handed else 'button'}")
+    drv = Driver(opts.driver, opts.program, [pdf] if handed else [], private_env(folder), timeout=300)
+    try:
+        program = drv.program_pid()
+        peaks = {"shell": 0, "web": 0, "net": 0}
+
+        def sample():
+            peaks["shell"] = max(peaks["shell"], memory_mib(program, "VmHWM"))
+            peaks["web"] = max([peaks["web"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitWebProces")])
+            peaks["net"] = max([peaks["net"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitNetworkPr")])
+
+        deadline = time.monotonic() + 300
+        while drv.poll("done(document.readyState)") != "complete":
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.02)
+        drv.poll(STALL_PROBE)
+        if handed:
+            start = time.perf_counter()
+        else:
+            go = """
+              if (!document.querySelector('.quillo-reader-app-container > input[type=file]')) {
+                history.pushState(null, '', '/view-pdf');
+                dispatchEvent(new PopStateEvent('popstate'));
+              }
+              setTimeout(() => done(!!document.querySelector('.quillo-reader-app-container > input[type=file]')), 200);"""
+            while not drv.poll(go):
+                if time.monotonic() > deadline:
+                    return None
+            drv.poll("window.__stall.worst = 0; window.__stall.last = performance.now(); done(true)")
+            start = time.perf_counter()
+            drv.choose(".quillo-reader-app-container > input[type=file]", pdf)
+        deadline = time.monotonic() + opts.guard
+        stall = None
+        while time.monotonic() < deadline:
+            sample()
+            stall = drv.poll(PAINTED)
+            if stall is not None:
+                break
+            time.sleep(0.1)
+        took = (time.perf_counter() - start) * 1000
+        sample()
+        if stall is None:
+            return None
+        return took, stall, peaks["shell"], peaks["web"], peaks["net"]
+    finally:
+        drv.close()
+
+
+def measure_open(opts, work, emit):
+    rows = []
+    for mb in opts.open_sizes:
+        pdf = os.path.join(work, f"poster-{mb}.pdf")
+        poster_pdf(pdf, mb)
+        real = os.path.getsize(pdf) / 1e6
+        pairs = []
+        for n in range(opts.runs):
+            button = open_once(opts, work, pdf, False, f"{mb}-{n}")
+            handed = open_once(opts, work, pdf, True, f"{mb}-{n}")
+            if button is None or handed is None:
+                emit(f"  {mb} MB: page 1 not reached (button {button}, handed over {handed})")
+                continue
+            pairs.append((handed, button))
+            emit(f"  {mb} MB run {n + 1}: handed over {handed}, Open button {button}")
+        if not pairs:
+            rows.append((f"open {mb} MB", "never", "-", "-", ""))
+            continue
+
+        def med(side, k):
+            return statistics.median(p[side][k] for p in pairs)
+
+        ratios = [h[0] / b[0] for h, b in pairs]
+        row = (f"a {real:.0f} MB PDF handed over: page loaded to page 1 painted",
+               f"{med(0, 0):.0f} ms, stall {med(0, 1):.0f} ms, shell {med(0, 2):.0f} / web {med(0, 3):.0f} / "
+               f"network {med(0, 4):.0f} MiB",
+               f"Open button {med(1, 0):.0f} ms, stall {med(1, 1):.0f} ms, shell {med(1, 2):.0f} / web {med(1, 3):.0f} / "
+               f"network {med(1, 4):.0f} MiB",
+               f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
+               f"stall {med(0, 1) / max(med(1, 1), 1):.2f}x, shell {med(0, 2) / med(1, 2):.2f}x, web "
+               f"{med(0, 3) / med(1, 3):.2f}x, network {med(0, 4) / max(med(1, 4), 1):.2f}x; "
+               f"load average {os.getloadavg()[0]:.1f}")
+        emit("ROW " + " | ".join(row))
+        rows.append(row)
+    return rows
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", default=os.path.join(ROOT, "build", "desktop", "zarvo-pdf"))
+    ap.add_argument("--driver", default="WebKitWebDriver")
+    ap.add_argument("--runs", type=int, default=3, help="pairs per row")
+    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, refuse")
+    ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
+    ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
+    ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
+    opts = ap.parse_args()
+    opts.program = os.path.abspath(opts.program)
+    opts.only = [r.strip() for r in opts.only.split(",") if r.strip()]
+    opts.sizes = [int(s) for s in opts.sizes.split(",")]
+    opts.open_sizes = [int(s) for s in opts.open_sizes.split(",")]
+    xvfb = start_display()
+    work = tempfile.mkdtemp(prefix="zarvo-bench-bytes-")
+    with open("/proc/loadavg") as f:
+        print(f"program {opts.program}; load {f.read().strip()}", flush=True)
+    rows = []
+    try:
+        emit = lambda line: print(line, flush=True)  # noqa: E731
+        if "open" in opts.only:
+            rows += measure_open(opts, work, emit)
+        if "save" in opts.only:
+            rows += measure_save(opts, work, emit)
+        if "refuse" in opts.only:
+            rows += measure_refuse(opts, work, emit)
+    finally:
+        xvfb.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+    print("\n| what | ours | peer | paired ratio (min / median) | notes |")
+    print("|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
