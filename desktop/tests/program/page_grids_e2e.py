@@ -33,7 +33,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(HERE, "..", "reader"))
 from webdriver_session import ProgramRun, check, exit_code, pdf_pages, wait_file, wait_until  # noqa: E402
-from reader_huge_input_e2e import memory_mib, web_processes, write_pdf  # noqa: E402
+from process_memory import peak_mib, web_processes  # noqa: E402
+from reader_huge_input_e2e import write_pdf  # noqa: E402
 
 # What the reader holds 100,000 pages within: the grids are held to the same.
 WEB_PROCESS_BOUND_MIB = 1200
@@ -171,7 +172,7 @@ class Grids:
         return wait_until(lambda: self.js(script, *args), want, seconds, 0.5)
 
     def peak(self):
-        return max([0] + [memory_mib(p, "VmHWM") for p in web_processes(self.program)])
+        return peak_mib(web_processes(self.program))
 
     def stall(self, phase=None):
         """The page's longest stall since the last phase ended (None when it does not answer); noted under `phase`."""
