@@ -270,13 +270,13 @@ def wait_until(read, want, seconds, interval=0.1):
 
 
 def wait_file(path, seconds=WAIT_GUARD_S):
-    """Waits for the save-dialog hook to write `path`, then a moment for the
-    writing to end; answers whether the file is there. `seconds` is a hang
-    guard, never less than WAIT_GUARD_S."""
+    """Waits for the save-dialog hook to write `path`; answers whether the file
+    is there. The shell writes a file beside it and renames it into place, so
+    once it is there it is whole. `seconds` is a hang guard, never less than
+    WAIT_GUARD_S."""
     deadline = time.monotonic() + max(seconds, WAIT_GUARD_S)
     while time.monotonic() < deadline and not os.path.exists(path):
         time.sleep(0.2)
-    time.sleep(0.5)
     return os.path.exists(path)
 
 
