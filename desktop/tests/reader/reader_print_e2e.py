@@ -115,12 +115,15 @@ def window_size(wid):
 
 
 def window_text(wid, folder):
-    """What the window shows, read by OCR (a screenshot of it, enlarged), in lower case."""
+    """What the window shows, read by OCR (a screenshot of it), in lower case.
+    The reader runs on one thread: on a loaded machine its threads would wait
+    on each other for minutes."""
     shot = os.path.join(folder, "window.png")
-    taken = subprocess.run(["import", "-window", wid, "-resize", "200%", "-colorspace", "gray", shot], capture_output=True, timeout=60)
+    taken = subprocess.run(["import", "-window", wid, "-colorspace", "gray", shot], capture_output=True, timeout=120)
     if taken.returncode != 0:
         return ""
-    return subprocess.run(["tesseract", shot, "-", "-l", "eng"], capture_output=True, text=True, timeout=120).stdout.lower()
+    return subprocess.run(["tesseract", shot, "-", "-l", "eng"], env=dict(os.environ, OMP_THREAD_LIMIT="1"),
+                          capture_output=True, text=True, timeout=300).stdout.lower()
 
 
 def wm_running(env):
