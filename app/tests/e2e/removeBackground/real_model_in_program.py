@@ -225,14 +225,27 @@ def give(driver, picture):
     driver.run(HAND_OVER)
 
 
-def cut_out(program, opts, pictures, label):
-    """One run of the program: each picture through the screen in turn, each
-    result saved; answers the steps shown for each picture (None where it
-    failed), the saved files and the page's state at the end."""
+def serve_from(program, host):
+    """The program's next starts download from `host`, trusting its certificate."""
+    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
+    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+
+
+def start_on_tool(program, opts, label):
+    """Starts the program and opens the screen from the sidebar; answers the
+    driver and the program's process id."""
     driver = program.start(opts, [], program.folder)
     pid = driver.program_pid()
     driver.wait_loaded()
     check(driver.wait_for(OPEN_TOOL, timeout=30) is True, f"{label}: the screen opens from the sidebar")
+    return driver, pid
+
+
+def cut_out(program, opts, pictures, label):
+    """One run of the program: each picture through the screen in turn, each
+    result saved; answers the steps shown for each picture (None where it
+    failed), the saved files and the page's state at the end."""
+    driver, pid = start_on_tool(program, opts, label)
     steps, saved = [], []
     for i, picture in enumerate(pictures):
         name = os.path.splitext(os.path.basename(picture))[0]
@@ -383,13 +396,9 @@ def during_the_run(program, opts, pictures, model, tag):
     the run ends the use with "Cancelled." and no result. The download host
     holds each run at its end until the test has acted."""
     host = ModelHost(program.folder, model, tag)
-    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
-    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+    serve_from(program, host)
     try:
-        driver = program.start(opts, [], program.folder)
-        pid = driver.program_pid()
-        driver.wait_loaded()
-        check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "during the run: the screen opens from the sidebar")
+        driver, pid = start_on_tool(program, opts, "during the run")
         check(driver.run(HOLD_RUNS) is True, "during the run: the page holds its runs for the test")
         origin = window_origin()
 
@@ -442,13 +451,9 @@ def refused_redirect(program, opts, picture, tag):
     fails with the download-failure text and the other host is never asked."""
     elsewhere = ModelHost(program.folder, None, tag)
     host = ModelHost(program.folder, None, tag, redirect_to=elsewhere.origin)
-    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
-    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+    serve_from(program, host)
     try:
-        driver = program.start(opts, [], program.folder)
-        pid = driver.program_pid()
-        driver.wait_loaded()
-        check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "redirect: the screen opens from the sidebar")
+        driver, pid = start_on_tool(program, opts, "redirect")
         give(driver, picture)
         result = wait_result(driver, 120) or {}
         state = wait_result(driver, 60, STATE)
@@ -482,8 +487,7 @@ def main():
             refused_redirect(program, opts, pictures[0], tag)
 
             host = ModelHost(program.folder, opts.model, tag)
-            program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
-            program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+            serve_from(program, host)
             try:
                 steps, saved, state = cut_out(program, opts, pictures, "first use")
             finally:
