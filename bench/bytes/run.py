@@ -40,9 +40,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
-from webdriver_session import (PRELUDE, ProgramRun, Session, memory_mib, private_env, reset_peak,  # noqa: E402
-                               start_display)
-from processes import tree  # noqa: E402
+from webdriver_session import PRELUDE, ProgramRun, Session, private_env, start_display  # noqa: E402
+from process_memory import memory_mib, reset_peak, tree  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
 

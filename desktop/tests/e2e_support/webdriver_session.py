@@ -257,27 +257,6 @@ def web_worker_threads(pid):
     return count
 
 
-def memory_mib(pid, field):
-    """A memory field of /proc/<pid>/status (VmRSS, VmHWM) in MiB; 0 once the process is gone."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
-
-
-def reset_peak(pid):
-    """Starts the process's peak (VmHWM) again from its resident memory now."""
-    try:
-        with open(f"/proc/{pid}/clear_refs", "w") as f:
-            f.write("5")
-    except OSError:
-        pass
-
-
 def wait_until(read, want, seconds, interval=0.1):
     """Calls `read` until its value equals `want` (or `want`, a predicate, holds
     for it) or `seconds` pass; answers the last value."""
@@ -291,13 +270,13 @@ def wait_until(read, want, seconds, interval=0.1):
 
 
 def wait_file(path, seconds=WAIT_GUARD_S):
-    """Waits for the save-dialog hook to write `path`, then a moment for the
-    writing to end; answers whether the file is there. `seconds` is a hang
-    guard, never less than WAIT_GUARD_S."""
+    """Waits for the save-dialog hook to write `path`; answers whether the file
+    is there. The shell writes a file beside it and renames it into place, so
+    once it is there it is whole. `seconds` is a hang guard, never less than
+    WAIT_GUARD_S."""
     deadline = time.monotonic() + max(seconds, WAIT_GUARD_S)
     while time.monotonic() < deadline and not os.path.exists(path):
         time.sleep(0.2)
-    time.sleep(0.5)
     return os.path.exists(path)
 
 

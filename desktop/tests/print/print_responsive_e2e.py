@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from print_fixtures import drawings_pdf, picture_bomb, scan_pdf  # noqa: E402
 from webdriver_session import PRELUDE, Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
+from process_memory import memory_kib  # noqa: E402
 
 # Hang guards: far above what each print takes on a quiet machine (a few
 # seconds; the five pictures about two minutes).
@@ -131,17 +132,6 @@ def printed_fonts(path):
     return [row.split()[0] for row in out.strip().splitlines()[2:]]
 
 
-def peak_memory_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -222,7 +212,7 @@ def main():
                   f"before the print's end; longest wait {state and longest_shell_stall(state)} ms)")
             pages = subprocess.run(["pdfinfo", printed], capture_output=True, text=True).stdout
             check("Pages:           5" in pages, "the printed file has five pages")
-            peak = peak_memory_kib(drv.program_pid())
+            peak = memory_kib(drv.program_pid(), "VmHWM")
             check(peak is not None and peak < MEMORY_BOUND_KIB,
                   f"the program's memory stays bounded while it prints the pictures (peak {peak} KiB)")
             handles = drv.call("GET", f"/session/{drv.session}/window/handles")

@@ -34,7 +34,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(HERE, "..", "reader"))
 from webdriver_session import ProgramRun, check, exit_code, pdf_pages, wait_file, wait_until  # noqa: E402
-from reader_huge_input_e2e import memory_mib, web_processes, write_pdf  # noqa: E402
+from process_memory import peak_mib, web_processes  # noqa: E402
+from reader_huge_input_e2e import write_pdf  # noqa: E402
 
 # What the reader holds 100,000 pages within: the grids are held to the same.
 WEB_PROCESS_BOUND_MIB = 1200
@@ -172,7 +173,7 @@ class Grids:
         return wait_until(lambda: self.js(script, *args), want, seconds, 0.5)
 
     def peak(self):
-        return max([0] + [memory_mib(p, "VmHWM") for p in web_processes(self.program)])
+        return peak_mib(web_processes(self.program))
 
     def stall(self, phase=None):
         """The page's longest stall since the last phase ended (None when it does not answer); noted under `phase`."""
@@ -299,6 +300,22 @@ def walk(g, pages):
     check(g.reach(1), f"{g.tool}: back at the top, page 1's card is drawn")
 
 
+# Whether the element at a point of the page (or one it is in) matching a
+# selector is under the pointer and shown there.
+HOVERED = """
+const e = document.elementFromPoint(args[0], args[1]);
+const hit = e && e.closest(args[2]);
+done(!!hit && hit.matches(':hover'));
+"""
+
+
+def point_at(g, origin, point, selector):
+    """Moves the pointer to `point` of the page and waits until the element
+    there matching `selector` is shown under it (the page has taken the move)."""
+    xdo("mousemove", int(origin[0] + point[0]), int(origin[1] + point[1]))
+    return g.wait(HOVERED, True, 30, point[0], point[1], selector)
+
+
 def click_rightmost(g):
     """The delete button of the last card of the grid's first row, pressed at its centre by a real
     click with the card under the pointer; answers the page deleted (None when the row has fewer than four cards)."""
@@ -316,10 +333,8 @@ def click_rightmost(g):
         return None
     page = found["index"]
     origin = window_origin()
-    xdo("mousemove", int(origin[0] + found["card"][0]), int(origin[1] + found["card"][1]))
-    time.sleep(0.5)  # the card's buttons show while the pointer is over it
-    xdo("mousemove", int(origin[0] + found["button"][0]), int(origin[1] + found["button"][1]))
-    time.sleep(0.5)
+    point_at(g, origin, found["card"], g.grid["card"])  # the card's buttons show while the pointer is over it
+    point_at(g, origin, found["button"], g.grid["delete"])
     xdo("click", 1)
     gone = wait_until(lambda: g.has(g.card(page)), False, 30, 0.5)
     check(gone is False, f"{g.tool}: a real click at the centre of page {page}'s delete button, last of the first row, deletes it")
@@ -485,10 +500,9 @@ def strip_clicks(opts, folder):
                       done({ card: [c.left + c.width / 2, c.top + c.height / 2], button: [b.left + b.width / 2, b.top + b.height / 2] });""",
                                  strip["card"], strip["button"], strip["scroller"])
                     origin = window_origin()
-                    xdo("mousemove", int(origin[0] + found["card"][0]), int(origin[1] + found["card"][1]))
-                    time.sleep(0.5)  # a card's button may show only while the pointer is over the card
-                    xdo("mousemove", int(origin[0] + found["button"][0]), int(origin[1] + found["button"][1]))
-                    time.sleep(0.5)
+                    # A card's button may show only while the pointer is over the card.
+                    point_at(g, origin, found["card"], strip["card"])
+                    point_at(g, origin, found["button"], strip["button"])
                     xdo("click", 1)
                     after = wait_until(count, total - 1 - turn, 30, 0.5)
                     check(after == total - 1 - turn,

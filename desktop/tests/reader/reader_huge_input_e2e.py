@@ -20,7 +20,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, memory_mib, private_env, wait_until  # noqa: E402
+from webdriver_session import Session, check, exit_code, private_env, wait_until  # noqa: E402
+from process_memory import memory_mib, peak_mib, web_processes  # noqa: E402
 
 # Resident memory of the web process the reader may reach with either file:
 # generous, far below what the unbounded reader took (gigabytes), and still
@@ -90,24 +91,6 @@ def flate_bomb_pdf(path, mebibytes):
     write_pdf(path, objects)
 
 
-def web_processes(pid):
-    """The WebKit web processes among the descendants of `pid`."""
-    found = []
-    stack = [pid]
-    while stack:
-        current = stack.pop()
-        try:
-            for task in os.listdir(f"/proc/{current}/task"):
-                with open(f"/proc/{current}/task/{task}/children") as f:
-                    stack += [int(c) for c in f.read().split()]
-            with open(f"/proc/{current}/comm") as f:
-                if f.read().startswith("WebKitWebProces"):
-                    found.append(current)
-        except OSError:
-            pass
-    return found
-
-
 # Hang guards: far above what each step takes on a quiet machine (page 1 of
 # the 100,000 pages within seconds, a turn of page within a second), so a
 # machine loaded to four times its cores passes and only a hang fails. How
@@ -116,16 +99,44 @@ PAGE_ONE_GUARD_S = 600
 STEP_GUARD_S = 180
 
 
+class NoAnswer:
+    """What a read answers when the page did not answer it within its hang
+    guard: false, and equal to no value a check looks for."""
+
+    def __bool__(self):
+        return False
+
+    def __repr__(self):
+        return "no answer from the page"
+
+
+NO_ANSWER = NoAnswer()
+
+
 class Reader(Session):
     def run(self, script, *args):
         """The script's value, or None when the page does not answer within ten
-        seconds (the pollers ask again)."""
-        body = "const done = arguments[arguments.length - 1];\n" + script
+        seconds (for pollers, which ask again)."""
         try:
-            return self.call("POST", f"/session/{self.session}/execute/async",
-                             {"script": body, "args": list(args)}, timeout=10)
+            return self._ask(script, args)
         except Exception:
             return None
+
+    def read(self, script, *args, seconds=None):
+        """The script's value, asked again while the page is too busy to answer,
+        up to `seconds` (a hang guard, STEP_GUARD_S unless told); NO_ANSWER when
+        it never answered, so that a check on it fails rather than passes unrun."""
+        deadline = time.monotonic() + (STEP_GUARD_S if seconds is None else seconds)
+        while True:
+            try:
+                return self._ask(script, args)
+            except Exception:
+                if time.monotonic() > deadline:
+                    return NO_ANSWER
+
+    def _ask(self, script, args):
+        body = "const done = arguments[arguments.length - 1];\n" + script
+        return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": list(args)}, timeout=10)
 
     def answers(self, seconds=60):
         """Whether the page runs a script within `seconds` (its main thread is
@@ -149,8 +160,11 @@ class Reader(Session):
             for (let i = 0; i < data.length; i += 16) if (data[i] < 128) ink++;
             done(ink);""", page)
 
-    def page_error(self, page):
-        return self.run("done((document.querySelector('#quillo-page-' + arguments[0] + ' .quillo-page-error') || {}).textContent || null)", page)
+    def page_error(self, page, wait=False):
+        """The message page `page` shows, or None; with `wait`, read under the
+        hang guard (NO_ANSWER when the page never answered), else polled."""
+        script = "done((document.querySelector('#quillo-page-' + arguments[0] + ' .quillo-page-error') || {}).textContent || null)"
+        return self.read(script, page) if wait else self.run(script, page)
 
     def key(self, value):
         self.call("POST", f"/session/{self.session}/actions", {"actions": [
@@ -159,18 +173,27 @@ class Reader(Session):
 
 
 def peak_while(web, seconds, until):
-    """Polls until `until()` holds or `seconds` pass; answers (held, highest resident MiB of the web processes)."""
+    """Polls until `until()` answers a true value or `seconds` pass; answers
+    (that value or the last one, highest resident MiB of the web processes)."""
     deadline = time.monotonic() + seconds
     peak = 0
-    held = False
+    value = None
     while time.monotonic() < deadline:
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        if until():
-            held = True
+        peak = peak_mib(web(), peak)
+        value = until()
+        if value:
             break
         time.sleep(0.5)
-    peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-    return held, peak
+    return value, peak_mib(web(), peak)
+
+
+def check_peak(web, peak, what):
+    """The web processes' highest resident memory (with `peak`, seen before),
+    printed with the machine's load and checked against the reader's bound."""
+    peak = peak_mib(web(), peak)
+    print(f"     {what}: web process peak {peak:.0f} MiB; load {os.getloadavg()[0]:.1f}", flush=True)
+    check(peak < WEB_PROCESS_BOUND_MIB, f"{what}: the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+    return peak
 
 
 def many_pages(opts, folder):
@@ -200,12 +223,10 @@ def many_pages(opts, folder):
         check(wait_until(lambda: (drv.painted(count) or 0) > 0, True, STEP_GUARD_S), "the last page is painted")
         drv.key("\ue011")  # Home
         check(wait_until(lambda: (drv.painted(1) or 0) > 0, True, STEP_GUARD_S), "Home brings page 1 back, painted")
-        time.sleep(3)
         check(drv.answers(), "the page still answers")
         resident = max([0] + [memory_mib(p, "VmRSS") for p in web()])
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        print(f"     web process now {resident:.0f} MiB, peak {peak:.0f} MiB; load average {os.getloadavg()[0]:.1f}", flush=True)
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        print(f"     web process now {resident:.0f} MiB", flush=True)
+        check_peak(web, peak, f"{count} pages")
     finally:
         drv.close()
 
@@ -228,8 +249,7 @@ def flate_bomb(opts, folder):
         drv.key("\ue010")  # End: page 3, beyond the area drawn ahead
         check(wait_until(lambda: (drv.painted(3) or 0) > 0, True, STEP_GUARD_S), "page 3 is drawn")
         check(drv.answers(), "the page answers")
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        check_peak(web, peak, "the Flate bomb")
     finally:
         drv.close()
 

@@ -31,8 +31,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, HERE)
 from webdriver_session import (OPEN_FILE, ProgramRun, check, exit_code, private_env, wait_file,  # noqa: E402
                                wait_until, with_args)
-from reader_huge_input_e2e import (WEB_PROCESS_BOUND_MIB, Reader, memory_mib, page_of, peak_while,  # noqa: E402
-                                   stream, web_processes, write_pdf)
+from process_memory import web_processes  # noqa: E402
+from reader_huge_input_e2e import Reader, check_peak, page_of, peak_while, stream, write_pdf  # noqa: E402
 
 POSTER_WIDTH, POSTER_HEIGHT = 9933, 14043
 # A0 in points.
@@ -160,9 +160,11 @@ def poster_in_reader(opts, folder, pdf):
         check(wait_page(drv, opts.seconds), "the program's page loads")
         web = lambda: web_processes(drv.program_pid())
         painted, peak = peak_while(web, opts.seconds, lambda: (drv.painted(1) or 0) > 0 or drv.page_error(1) is not None)
-        check(drv.page_error(1) is None, f"the poster's page draws without a message ({drv.page_error(1)})")
-        check(painted and (drv.painted(1) or 0) > 0, "the poster's page is painted")
-        shown = drv.run(CANVAS_GRID, 1, *GRID)
+        message = drv.page_error(1, wait=True)
+        check(message is None, f"the poster's page draws without a message ({message})")
+        check(painted and wait_until(lambda: (drv.painted(1) or 0) > 0, True, opts.seconds), "the poster's page is painted")
+        shown = wait_until(lambda: drv.run(CANVAS_GRID, 1, *GRID), bool, opts.seconds)
+        check(bool(shown), "the poster's drawing is read from the page")
         if shown:
             reference = pdftoppm_grid(pdf, shown["width"], shown["height"], folder)
             difference = mean_difference(bytes(shown["rgb"]), reference)
@@ -170,9 +172,7 @@ def poster_in_reader(opts, folder, pdf):
             check(difference <= MEAN_DIFFERENCE_MAX,
                   f"the reader draws the poster as pdftoppm does (mean difference {difference:.1f})")
         check(drv.answers(), "the page answers")
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        print(f"     poster in the reader: web process peak {peak:.0f} MiB; load {os.getloadavg()[0]:.1f}", flush=True)
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        check_peak(web, peak, "poster in the reader")
     finally:
         drv.close()
 
@@ -185,10 +185,8 @@ def poster_to_png(opts, folder, pdf):
         web = lambda: web_processes(driver.program_pid())
         check(give_file(driver, "/pdf-to-png", pdf), "PDF to PNG takes the poster")
         check(driver.wait_for(CONVERT, timeout=120) is True, "PDF to PNG starts converting")
-        answer, peak = None, 0
-        held, peak = peak_while(web, opts.seconds, lambda: driver.run(DOWNLOAD) is not None)
-        answer = True if held else None
-        check(answer is True and wait_file(saved, 60), "the PNG is made and saved")
+        answer, peak = peak_while(web, opts.seconds, lambda: driver.run(DOWNLOAD))
+        check(answer is True and wait_file(saved, 60), f"the PNG is made and saved ({answer})")
         if os.path.exists(saved):
             size = subprocess.run(["identify", "-format", "%w %h", saved], capture_output=True, text=True).stdout.split()
             width, height = int(size[0]), int(size[1])
@@ -196,9 +194,7 @@ def poster_to_png(opts, folder, pdf):
             print(f"     PNG {width}x{height}: mean difference {difference:.1f}", flush=True)
             check(difference <= MEAN_DIFFERENCE_MAX,
                   f"PDF to PNG draws the poster as pdftoppm does (mean difference {difference:.1f})")
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        print(f"     poster to PNG: web process peak {peak:.0f} MiB; load {os.getloadavg()[0]:.1f}", flush=True)
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        check_peak(web, peak, "poster to PNG")
 
 
 PAGE_TEXT = b"0 0.3 0.6 rg 60 600 475 180 re f BT /F1 48 Tf 90 480 Td (Pages) Tj ET"
@@ -235,16 +231,15 @@ def page_trees(opts, folder):
             web = lambda: web_processes(drv.program_pid())
             shown, peak = peak_while(web, opts.seconds, lambda: (drv.painted(1) or 0) > 0)
             check(shown, f"{name}: page 1 is painted")
-            check(drv.status() in page_of(1, pages), f"{name}: the status bar counts the pages held ({drv.status()})")
+            status = wait_until(drv.status, lambda text: text in page_of(1, pages), opts.seconds)
+            check(status in page_of(1, pages), f"{name}: the status bar counts the pages held ({status})")
             if second == "painted":
                 check(wait_until(lambda: (drv.painted(2) or 0) > 0, True, opts.seconds), f"{name}: page 2 is painted")
             else:
                 check(wait_until(lambda: drv.page_error(2) is not None, True, opts.seconds),
                       f"{name}: page 2 shows its message ({drv.page_error(2)})")
             check(drv.answers(), f"{name}: the page answers")
-            peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-            print(f"     {name}: web process peak {peak:.0f} MiB", flush=True)
-            check(peak < WEB_PROCESS_BOUND_MIB, f"{name}: the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+            check_peak(web, peak, name)
         finally:
             drv.close()
 
@@ -319,18 +314,17 @@ def bombs_in_reader(opts, folder, pdf, bombs, via=None):
         for page, what, message in bombs:
             drv.run(f"document.querySelector('#quillo-page-{page}')?.scrollIntoView(); done(true)")
             started = time.monotonic()
-            told, seen = peak_while(web, opts.seconds, lambda: drv.page_error(page) is not None)
+            told, seen = peak_while(web, opts.seconds, lambda: drv.page_error(page))
             peak = max(peak, seen)
             print(f"     bomb in {what}: told after {time.monotonic() - started:.0f} s, web process peak {seen:.0f} MiB"
                   f" (painted {drv.painted(page)})", flush=True)
-            check(drv.page_error(page) in message, f"the page with a bomb in {what} says so ({drv.page_error(page)})")
+            check(told in message, f"the page with a bomb in {what} says so ({told})")
             check(wait_until(lambda: (drv.painted(page + 1) or 0) > 0, True, opts.seconds),
                   f"page {page + 1}, after the bomb in {what}, is painted")
-            check(drv.page_error(page + 1) is None, f"page {page + 1} draws without a message ({drv.page_error(page + 1)})")
+            after = drv.page_error(page + 1, wait=True)
+            check(after is None, f"page {page + 1} draws without a message ({after})")
             check(drv.answers(), f"the page answers after the bomb in {what}")
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        print(f"     bombs in the reader: web process peak {peak:.0f} MiB; load {os.getloadavg()[0]:.1f}", flush=True)
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        check_peak(web, peak, "bombs in the reader")
     finally:
         drv.close()
 
@@ -341,13 +335,10 @@ def bombs_to_text(opts, folder, pdf):
         check(wait_page(driver, opts.seconds), "the program's page loads")
         web = lambda: web_processes(driver.program_pid())
         check(give_file(driver, "/pdf-to-text", pdf), "PDF to text takes the PDF with bombs")
-        told, peak = peak_while(web, opts.seconds, lambda: driver.run(STATUS) is not None)
-        status = driver.run(STATUS)
-        check(status is not None and "256 MiB" in status and ("Page 2" in status or "Trang 2" in status),
+        status, peak = peak_while(web, opts.seconds, lambda: driver.run(STATUS))
+        check(bool(status) and "256 MiB" in status and ("Page 2" in status or "Trang 2" in status),
               f"PDF to text names the page and the limit ({status!r})")
-        peak = max([peak] + [memory_mib(p, "VmHWM") for p in web()])
-        print(f"     bombs to text: web process peak {peak:.0f} MiB", flush=True)
-        check(peak < WEB_PROCESS_BOUND_MIB, f"the web process stays below {WEB_PROCESS_BOUND_MIB} MiB ({peak:.0f})")
+        check_peak(web, peak, "bombs to text")
 
 
 def main():

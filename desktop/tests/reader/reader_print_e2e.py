@@ -25,7 +25,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
@@ -106,8 +105,31 @@ def program_window(name="abc.pdf"):
     if wid:
         xdo("windowmove", wid, 0, 0)
         xdo("windowsize", wid, *WINDOW)
-        time.sleep(1.5)
+        wait_for(lambda: window_size(wid), WINDOW, 60)
     return wid
+
+
+def window_size(wid):
+    values = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", wid).splitlines() if "=" in line)
+    return (int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0)))
+
+
+def window_text(wid, folder):
+    """What the window shows, read by OCR (a screenshot of it), in lower case.
+    The reader runs on one thread: on a loaded machine its threads would wait
+    on each other for minutes."""
+    shot = os.path.join(folder, "window.png")
+    taken = subprocess.run(["import", "-window", wid, "-colorspace", "gray", shot], capture_output=True, timeout=120)
+    if taken.returncode != 0:
+        return ""
+    return subprocess.run(["tesseract", shot, "-", "-l", "eng"], env=dict(os.environ, OMP_THREAD_LIMIT="1"),
+                          capture_output=True, text=True, timeout=300).stdout.lower()
+
+
+def wm_running(env):
+    """Whether a window manager has taken the screen (it names itself on the root window)."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True).stdout
+    return "window id" in out
 
 
 def main():
@@ -131,7 +153,7 @@ def main():
     env_a = dict(env, ZARVO_TEST_PRINT_TO_FILE=printed_a, ZARVO_TEST_DIALOG_LOG=dialog_log)
     env["ZARVO_TEST_PRINT_TO_FILE"] = printed
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    check(wait_for(lambda: wm_running(env), True, 60), "the window manager runs")
     drv = None
     program = None
     try:
@@ -231,22 +253,19 @@ def main():
         program = subprocess.Popen([opts.program, document], env=env, cwd=home,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wid = program_window("abc.pdf")
-        # Nothing on the screen tells when the document has opened (Ctrl+P
-        # opens nothing before), so the keys are tried again until a print comes.
-        pages = None
-        for _ in range(4):
-            time.sleep(4.0)
-            xdo("windowfocus", "--sync", wid)
-            xdo("key", "Escape")
-            xdo("key", "ctrl+p")
-            time.sleep(1.5)
-            xdo("key", "Down", "Down")
-            time.sleep(0.5)
-            xdo("type", "5-3")
-            xdo("key", "Return")
-            pages = wait_for(lambda: pdf_pages(printed), 3, 120)
-            if pages is not None:
-                break
+        check(bool(wid), "the program's window is found on its own")
+        # Ctrl+P opens nothing before the document is open: its first page's
+        # words on the screen say it is; the dialog's words say it opened.
+        shown = wait_for(lambda: window_text(wid, home), lambda text: "page 1" in text, 300)
+        check("page 1" in shown, f"the document's first page is on the screen ({shown[:80]!r})")
+        xdo("windowfocus", "--sync", wid)
+        xdo("key", "ctrl+p")
+        shown = wait_for(lambda: window_text(wid, home), lambda text: "copies" in text, 300)
+        check("copies" in shown, f"Ctrl+P opens the print dialog on the screen ({shown[:80]!r})")
+        xdo("key", "Down", "Down")
+        xdo("type", "5-3")
+        xdo("key", "Return")
+        pages = wait_for(lambda: pdf_pages(printed), 3, 300)
         check(pages == 3, f"printing pages 5-3 through the print hook writes a PDF of three pages ({pages})")
     finally:
         if drv:

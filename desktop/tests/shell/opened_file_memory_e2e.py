@@ -24,8 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import (Session, check, exit_code, memory_mib, private_env, program_options,  # noqa: E402
-                               reset_peak, start_display)
+from webdriver_session import Session, check, exit_code, private_env, program_options, start_display  # noqa: E402
+from process_memory import memory_mib, reset_peak  # noqa: E402
 
 MB = 1_000_000
 FILE_MB = 250

@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, program_options,  # noqa: E402
                                start_display, wait_until)
+from process_memory import rss_kib  # noqa: E402
 
 MIB = 1 << 20
 BODY = 64 * MIB
@@ -37,15 +38,6 @@ COMMANDS = [
     ("an unknown command", "no_such_command", {}, 6, None),
     ("a command that takes no bytes", "read_opened_file", {}, 6, None),
 ]
-
-
-def resident(pid):
-    """The process's resident memory in bytes."""
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) * 1024
-    return 0
 
 
 def refused(answer):
@@ -72,17 +64,17 @@ def main():
             for _, command, headers, _, _ in COMMANDS:
                 driver.run(CALL, command, headers, BODY)
             for name, command, headers, calls, expected in COMMANDS:
-                start = resident(pid)
+                start = rss_kib(pid) * 1024
                 answers = []
                 for _ in range(calls):
                     answers.append(driver.run(CALL, command, headers, BODY))
-                    if resident(pid) - start > GIVE_UP:
+                    if rss_kib(pid) * 1024 - start > GIVE_UP:
                         break
                 good = all(a == expected for a in answers) if expected else all(refused(a) for a in answers)
                 check(len(answers) == calls and good,
                       f"{name}: {len(answers)} of {calls} calls of 64 MiB are answered ({answers[-1]})")
                 # Memory given back may reach the system a moment later.
-                end = wait_until(lambda: resident(pid), lambda v: v - start <= BODY, 120, 0.5)
+                end = wait_until(lambda: rss_kib(pid) * 1024, lambda v: v - start <= BODY, 120, 0.5)
                 check(end - start <= BODY,
                       f"{name}: the shell's memory after {len(answers)} bodies of 64 MiB is within 64 MiB of "
                       f"where it started ({start // MIB} MiB -> {end // MIB} MiB)")

@@ -232,9 +232,11 @@ def run_checks(opts):
           })()""")
         check(stale == [], f"listeners are forgotten when the page reloads ({stale})")
 
-        # Navigation away from the page is refused.
+        # Navigation away from the page is refused. The page asks the shell
+        # before its script answers (one ordered channel, the shell decides at
+        # once), and the driver waits for a navigation that goes ahead: the next
+        # script sees where the page is.
         drv.run("location.href = 'https://example.invalid/'; setTimeout(() => done(true), 50)")
-        time.sleep(0.5)
         where = drv.run("done(location.href)")
         check(where.startswith("zarvo://localhost/"), f"navigation away is refused ({where})")
 
@@ -243,7 +245,7 @@ def run_checks(opts):
           window.open('https://example.invalid/', '_blank');
           window.open('/index.html?second');
           setTimeout(() => done(true), 300);""")
-        time.sleep(0.5)
+        # window.open waits for the shell's answer before it returns.
         handles = drv.call("GET", f"/session/{drv.session}/window/handles")
         still = drv.run("done(location.href)")
         check(len(handles) == 1 and still == where, f"window.open opens no window ({len(handles)} window(s), {still})")

@@ -7,6 +7,7 @@ import { throwIfAborted } from '../../utils/cancellation';
 import { getSegmentationSession, prepareSegmentationRuntime, type ProgressCallback, type SessionRecord } from './segmentationModel';
 import { timedPhase } from './phaseTiming';
 import { errorText } from '../../utils/errorText';
+import { holdForTest } from '../../utils/testHold';
 
 export const MODEL_SIDE = 512;
 const MEAN = [0.485, 0.456, 0.406] as const;
@@ -254,6 +255,8 @@ export async function removeImageBackground(file: File, onProgress: ProgressCall
         const output = outputs[session.outputNames[session.outputNames.length - 1]];
         const data = (await output.getData()) as Float32Array;
         output.dispose?.();
+        // A test may hold the thread here, as a long run holds it.
+        holdForTest('run');
         return data;
       } catch (error) {
         throw new Error(currentMessages().removeBackground.errors.remove(errorText(error)));

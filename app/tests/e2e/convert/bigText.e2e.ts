@@ -93,6 +93,8 @@ describe('large text files in Text to PDF', () => {
       timeout: 120_000,
     });
     expect(await page.inputValue('#convert-text-content')).toBe('');
-    expect(await page.evaluate(() => 1 + 1)).toBe(2);
+    // The box still takes what a person types.
+    await page.locator('#convert-text-content').pressSequentially('Xin chào', { delay: 20 });
+    await expect.poll(() => page.inputValue('#convert-text-content'), { timeout: 60_000 }).toBe('Xin chào');
   }, 600_000);
 });

@@ -9,9 +9,9 @@ import { execFileSync } from 'node:child_process';
 import { openSync, closeSync, writeSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { strToU8, zipSync } from 'fflate';
 import { afterAll, describe, expect, it } from 'vitest';
 import { convertAndSave, DOWNLOAD, DROPZONE_INPUT, flat, openTool, PRIMARY, run, useConvertSession } from './convertSession';
+import { PACKAGES, refusedBySize, refusedByText } from '../../textLimitFixtures';
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'zarvo-big-text-files-'));
 afterAll(() => rmSync(scratch, { recursive: true, force: true }));
@@ -45,11 +45,9 @@ function written(name: string, bytes: Uint8Array | string): string {
   return file;
 }
 
-const zip = (entries: Record<string, string>) => zipSync(Object.fromEntries(Object.entries(entries).map(([p, t]) => [p, strToU8(t)])));
-const docx = (text: string) => zip({ 'word/document.xml': `<w:document><w:body><w:p><w:r><w:t>${text}</w:t></w:r></w:p></w:body></w:document>` });
-const odt = (text: string) => zip({ 'content.xml': `<office:text><text:p>${text}</text:p></office:text>` });
-const epub = (text: string) => zip({ 'OEBPS/chapter1.xhtml': `<html><body><p>${text}</p></body></html>` });
-const rtf = (text: string) => `{\\rtf1\\ansi ${text.replaceAll('\n', '\\par\n')}}`;
+const { docx, odt, epub } = PACKAGES;
+/** An RTF letter of the text's lines, a paragraph each. */
+const rtf = (text: string) => PACKAGES.rtf(text.split('\n'));
 /** A text past the limit: 5 MB of one sentence over and over (a package holding it is a few kilobytes). */
 const overLimit = () => numbered(75_000).join(' ');
 /** An ordinary text: 3,000 numbered lines (about 200 kB). */
@@ -58,19 +56,15 @@ const LAST = `3000. ${LINE}`;
 /** An ordinary table: a header and 3,000 rows of short cells. */
 const csvTwin = () => ['Line,Note,Animal', ...Array.from({ length: 3000 }, (_, i) => `${i + 1},Ghi chép ${i + 1},fox`)].join('\n');
 
-const sizeText = (name: string, megabytes: number) =>
-  `"${name}" is larger than ${megabytes} MB, the most text that is laid out on PDF pages, and was not converted.`;
-const textText = (name: string) => `The text of "${name}" is longer than 4 MB, the most that is laid out on PDF pages, and was not converted.`;
-
 describe('to-PDF tools refuse a text past the limit and convert its ordinary twin', () => {
   it.each([
-    ['any-to-pdf', () => bigFile('server-log.txt', 200), sizeText('server-log.txt', 4), () => written('log.txt', ordinary())],
-    ['markdown-to-pdf', () => bigFile('dump.md', 20), sizeText('dump.md', 4), () => written('notes.md', ordinary())],
-    ['excel-to-pdf', () => bigFile('export.csv', 20), sizeText('export.csv', 4), () => written('table.csv', csvTwin())],
-    ['rtf-to-pdf', () => bigFile('scan.rtf', 200, () => ['{\\rtf1\\ansi ', '}']), sizeText('scan.rtf', 32), () => written('letter.rtf', rtf(ordinary()))],
-    ['word-to-pdf', () => written('report.docx', docx(overLimit())), textText('report.docx'), () => written('memo.docx', docx(ordinary()))],
-    ['odt-to-pdf', () => written('minutes.odt', odt(overLimit())), textText('minutes.odt'), () => written('agenda.odt', odt(ordinary()))],
-    ['epub-to-pdf', () => written('saga.epub', epub(overLimit())), textText('saga.epub'), () => written('story.epub', epub(ordinary()))],
+    ['any-to-pdf', () => bigFile('server-log.txt', 200), refusedBySize('server-log.txt', 4), () => written('log.txt', ordinary())],
+    ['markdown-to-pdf', () => bigFile('dump.md', 20), refusedBySize('dump.md', 4), () => written('notes.md', ordinary())],
+    ['excel-to-pdf', () => bigFile('export.csv', 20), refusedBySize('export.csv', 4), () => written('table.csv', csvTwin())],
+    ['rtf-to-pdf', () => bigFile('scan.rtf', 200, () => ['{\\rtf1\\ansi ', '}']), refusedBySize('scan.rtf', 32), () => written('letter.rtf', rtf(ordinary()))],
+    ['word-to-pdf', () => written('report.docx', docx([overLimit()])), refusedByText('report.docx'), () => written('memo.docx', docx([ordinary()]))],
+    ['odt-to-pdf', () => written('minutes.odt', odt([overLimit()])), refusedByText('minutes.odt'), () => written('agenda.odt', odt([ordinary()]))],
+    ['epub-to-pdf', () => written('saga.epub', epub([overLimit()])), refusedByText('saga.epub'), () => written('story.epub', epub([ordinary()]))],
   ])('%s', async (tool, hostile, refusal, twin) => {
     const page = await openTool(tool);
     await page.setInputFiles(DROPZONE_INPUT, hostile());
@@ -78,7 +72,6 @@ describe('to-PDF tools refuse a text past the limit and convert its ordinary twi
     await page.click(PRIMARY);
     await page.waitForSelector(`.status-alert:has-text(${JSON.stringify(refusal)})`, { timeout: 300_000 });
     expect(await page.locator(DOWNLOAD).count()).toBe(0);
-    expect(await page.evaluate(() => 1 + 1)).toBe(2);
 
     const other = await openTool(tool);
     await other.setInputFiles(DROPZONE_INPUT, twin());

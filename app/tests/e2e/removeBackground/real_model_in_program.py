@@ -17,7 +17,10 @@ while the run holds the page (screenshots read by OCR): it shows the run's
 step, also when the program's UI process was held (stopped) for seconds as
 the pictures was handed over, as a busy machine holds it, and in
 Vietnamese; and a real click (xdotool) on Cancel during the run ends the
-use with "Cancelled." and no result.
+use with "Cancelled." and no result. In that start the page asks the
+download host at the end of each run (a test build's hook) and the host
+holds the run there until the test has taken its screenshot or made its
+click, so that these land inside the run however fast the machine runs it.
 
 Run: python3 real_model_in_program.py --program zarvo-pdf --driver WebKitWebDriver \
        --app app --model build/model/segmentation.onnx
@@ -130,10 +133,14 @@ class ModelHost:
                 body = f.read()
         path = f"/models/birefnet-lite-512-fp16-{tag}.onnx"
         self.requests = []
+        self.armed = []
         host = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):  # noqa: N802
+                if self.path.startswith("/__test__/hold/"):
+                    host.answer_hold(self)
+                    return
                 host.requests.append(self.path)
                 if redirect_to:
                     self.send_response(301)
@@ -161,9 +168,39 @@ class ModelHost:
         self.origin = f"https://127.0.0.1:{self.server.server_address[1]}"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
+    def arm(self):
+        """Holds the next run that asks (a page told to, see HOLD_RUNS) until
+        the answered Hold is released; runs that ask while none is armed go on."""
+        hold = Hold()
+        self.armed.append(hold)
+        return hold
+
+    def answer_hold(self, handler):
+        hold = self.armed.pop(0) if self.armed else None
+        if hold:
+            hold.reached.set()
+            hold.released.wait(RESULT_SECONDS)
+        handler.send_response(204)
+        handler.send_header("Access-Control-Allow-Origin", "*")
+        handler.end_headers()
+
     def close(self):
+        for hold in self.armed:
+            hold.release()
         self.server.shutdown()
         self.server.server_close()
+
+
+class Hold:
+    """One run held at its end, on the page's thread: `reached` is set once
+    the run asks, and the run goes on once released."""
+
+    def __init__(self):
+        self.reached = threading.Event()
+        self.released = threading.Event()
+
+    def release(self):
+        self.released.set()
 
 
 def wait_result(driver, seconds, script=RESULT):
@@ -188,14 +225,27 @@ def give(driver, picture):
     driver.run(HAND_OVER)
 
 
-def cut_out(program, opts, pictures, label):
-    """One run of the program: each picture through the screen in turn, each
-    result saved; answers the steps shown for each picture (None where it
-    failed), the saved files and the page's state at the end."""
+def serve_from(program, host):
+    """The program's next starts download from `host`, trusting its certificate."""
+    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
+    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+
+
+def start_on_tool(program, opts, label):
+    """Starts the program and opens the screen from the sidebar; answers the
+    driver and the program's process id."""
     driver = program.start(opts, [], program.folder)
     pid = driver.program_pid()
     driver.wait_loaded()
     check(driver.wait_for(OPEN_TOOL, timeout=30) is True, f"{label}: the screen opens from the sidebar")
+    return driver, pid
+
+
+def cut_out(program, opts, pictures, label):
+    """One run of the program: each picture through the screen in turn, each
+    result saved; answers the steps shown for each picture (None where it
+    failed), the saved files and the page's state at the end."""
+    driver, pid = start_on_tool(program, opts, label)
     steps, saved = [], []
     for i, picture in enumerate(pictures):
         name = os.path.splitext(os.path.basename(picture))[0]
@@ -256,7 +306,9 @@ def screen_text(path, origin, rects, language="eng"):
         crop = f"{path}-crop.png"
         subprocess.run(["convert", path, "-crop", f"{int(w) + 16}x{int(h) + 8}+{int(origin[0] + x) - 8}+{int(origin[1] + y) - 4}",
                         "+repage", "-resize", "300%", "-colorspace", "gray", crop], check=True)
-        texts.append(subprocess.run(["tesseract", crop, "-", "-l", language, "--psm", "7"], capture_output=True, text=True).stdout.strip())
+        # One thread: on a loaded machine the reader's threads wait on each other for minutes.
+        texts.append(subprocess.run(["tesseract", crop, "-", "-l", language, "--psm", "7"], env=dict(os.environ, OMP_THREAD_LIMIT="1"),
+                                    capture_output=True, text=True).stdout.strip())
     return " ".join(texts)
 
 
@@ -278,29 +330,6 @@ def reads_as(text, step, percent):
     return best >= 0.8 and f"{percent}%" in read.replace(" ", "")
 
 
-def wait_held(driver, seconds, held=3.0):
-    """Waits until the page has left a script unanswered for `held` seconds
-    (a long step holds its one thread); answers the thread of that script,
-    which ends once the page answers again, or None."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        answered = threading.Event()
-
-        def probe():
-            try:
-                driver.run("done(true)")
-            except Exception:  # the driver's own timeout while the page is held
-                pass
-            answered.set()
-
-        thread = threading.Thread(target=probe, daemon=True)
-        thread.start()
-        if not answered.wait(held):
-            return thread
-        time.sleep(0.1)
-    return None
-
-
 # The steps of the run as the screen shows them, per language: the OCR
 # language, the step text and its percent.
 RUN_STEP = {"en": ("eng", "Removing the background…", 95), "vi": ("vie", "Đang tách nền…", 95)}
@@ -310,19 +339,27 @@ RUN_STEP = {"en": ("eng", "Removing the background…", 95), "vi": ("vie", "Đan
 # frames were not shown would show the step before it the whole time).
 HELD_UI_SECONDS = 8
 
+# Tells the page to ask the download host at the end of each run (a test
+# build's hook), so that a test holds the run as long as it needs.
+HOLD_RUNS = """
+window.__ZARVO_TEST_HOLD__ = true;
+done(true);
+"""
+
 CHOOSE_VIETNAMESE = """
 document.querySelector('.sidebar-segment-option[lang=vi]')?.click();
 done(document.documentElement.lang === 'vi' ? true : null);
 """
 
 
-def step_during_run(driver, program, pid, origin, card, picture, label, language="en", held=0):
+def step_during_run(driver, program, host, pid, origin, card, picture, label, language="en", held=0):
     """Hands `picture` over (the UI process held for `held` seconds right
-    after), takes screenshots until the result, and checks that the first
-    one taken wholly while the run held the page shows the run's step in
+    after), takes a screenshot while the run holds the page (the host holds
+    the run until it is taken), and checks that it shows the run's step in
     `language`: once the run has begun nothing new reaches the screen, so
     that shot shows what the page painted before it."""
     ocr, step, percent = RUN_STEP[language]
+    hold = host.arm()
     give(driver, picture)
     if held:
         os.kill(pid, signal.SIGSTOP)
@@ -330,81 +367,83 @@ def step_during_run(driver, program, pid, origin, card, picture, label, language
             time.sleep(held)
         finally:
             os.kill(pid, signal.SIGCONT)
-    taken, shooting = [], [True]
-
-    def shoot():
-        while shooting[0]:
-            path = os.path.join(program.folder, f"during-{label.replace(' ', '-')}-{len(taken)}.png")
-            taken.append((*screenshot(path), path))
-            time.sleep(0.2)
-
-    shooter = threading.Thread(target=shoot)
-    shooter.start()
+    shot = None
     try:
-        result = wait_result(driver, RESULT_SECONDS)
+        if hold.reached.wait(RESULT_SECONDS):
+            path = os.path.join(program.folder, f"during-{label.replace(' ', '-')}.png")
+            shot = (*screenshot(path), path)
     finally:
-        shooting[0] = False
-        shooter.join()
+        hold.release()
+    check(shot is not None, f"{label}: the run reached its hold")
+    result = wait_result(driver, RESULT_SECONDS)
     check(result is not None and "error" not in result, f"{label}: the picture is cut out ({result})")
     span = wait_result(driver, 60, RUN_SPAN)
-    inside = [shot for shot in taken if span and span[0] < shot[0] and shot[1] < span[1]]
-    check(bool(inside), f"{label}: a screenshot was taken while the run held the page ({span})")
+    inside = bool(shot and span and span[0] < shot[0] and shot[1] < span[1])
+    check(inside, f"{label}: the screenshot was taken while the run held the page ({shot and shot[:2]}, {span})")
     if inside:
-        began, _, path = inside[0]
+        began, _, path = shot
         text = screen_text(path, origin, [card["step"], card["percent"]], ocr)
         check(reads_as(text, step, percent),
               f"{label}: {began - span[0]:.0f} ms into the run the screen shows {step} {percent}% ({text!r})")
     check(wait_result(driver, 60, ANOTHER) is True, f"{label}: back to the choice")
 
 
-def during_the_run(program, opts, pictures):
+def during_the_run(program, opts, pictures, model, tag):
     """While the run holds the page, the screen shows the run's step
     ("Removing the background…" at 95%), not the step before it: as the
     session is made, with the session at hand while the UI process is held
     as on a busy machine, and in Vietnamese; a real click on Cancel during
-    the run ends the use with "Cancelled." and no result."""
-    driver = program.start(opts, [], program.folder)
-    pid = driver.program_pid()
-    driver.wait_loaded()
-    check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "during the run: the screen opens from the sidebar")
-    origin = window_origin()
+    the run ends the use with "Cancelled." and no result. The download host
+    holds each run at its end until the test has acted."""
+    host = ModelHost(program.folder, model, tag)
+    serve_from(program, host)
+    try:
+        driver, pid = start_on_tool(program, opts, "during the run")
+        check(driver.run(HOLD_RUNS) is True, "during the run: the page holds its runs for the test")
+        origin = window_origin()
 
-    # Where the card's step, percent and Cancel are: read as the first
-    # picture's session is made (before its run holds the page).
-    give(driver, pictures[0])
-    card = wait_result(driver, RESULT_SECONDS, CARD)
-    check(bool(card and card.get("step")), f"during the run: the processing card was seen ({card})")
-    check(wait_result(driver, RESULT_SECONDS) is not None, "during the run: the first picture is done")
-    check(wait_result(driver, 60, ANOTHER) is True, "during the run: back to the choice")
-    if card and card.get("step"):
-        step_during_run(driver, program, pid, origin, card, pictures[1], "step with the session at hand")
-        step_during_run(driver, program, pid, origin, card, pictures[2], "step with the UI held",
-                        held=HELD_UI_SECONDS)
+        # Where the card's step, percent and Cancel are: read as the first
+        # picture's session is made (before its run holds the page).
+        give(driver, pictures[0])
+        card = wait_result(driver, RESULT_SECONDS, CARD)
+        check(bool(card and card.get("step")), f"during the run: the processing card was seen ({card})")
+        check(wait_result(driver, RESULT_SECONDS) is not None, "during the run: the first picture is done")
+        check(wait_result(driver, 60, ANOTHER) is True, "during the run: back to the choice")
+        if card and card.get("step"):
+            step_during_run(driver, program, host, pid, origin, card, pictures[1], "step with the session at hand")
+            step_during_run(driver, program, host, pid, origin, card, pictures[2], "step with the UI held",
+                            held=HELD_UI_SECONDS)
 
-    # A real click on Cancel during the run: the pointer rests on the
-    # button; once the page is held (the session is made, so the run holds
-    # it), the click is made.
-    give(driver, pictures[3])
-    x, y, w, h = card["cancel"] if card and card.get("cancel") else (0, 0, 0, 0)
-    xdo("mousemove", int(origin[0] + x + w / 2), int(origin[1] + y + h / 2))
-    held = wait_held(driver, RESULT_SECONDS)
-    clicked = None
-    if held:
-        clicked = time.time() * 1000
-        xdo("click", 1)
-        held.join()
-    check(clicked is not None, "during the run: the page was held by the run")
-    result = wait_result(driver, RESULT_SECONDS)
-    span = wait_result(driver, 60, RUN_SPAN)
-    check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
-    check(bool(span) and clicked is not None and span[0] < clicked < span[1],
-          f"during the run: the click was made while the run held the page (click {clicked}, run {span})")
+        # A real click on Cancel during the run: the pointer rests on the
+        # button; once the run holds the page, the click is made, and then
+        # the run is let go.
+        hold = host.arm()
+        give(driver, pictures[3])
+        x, y, w, h = card["cancel"] if card and card.get("cancel") else (0, 0, 0, 0)
+        xdo("mousemove", int(origin[0] + x + w / 2), int(origin[1] + y + h / 2))
+        clicked = None
+        try:
+            if hold.reached.wait(RESULT_SECONDS):
+                clicked = time.time() * 1000
+                xdo("click", 1)
+                # A round trip to the display once the click is sent.
+                xdo("getmouselocation")
+        finally:
+            hold.release()
+        check(clicked is not None, "during the run: the run reached its hold")
+        result = wait_result(driver, RESULT_SECONDS)
+        span = wait_result(driver, 60, RUN_SPAN)
+        check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
+        check(bool(span) and clicked is not None and span[0] < clicked < span[1],
+              f"during the run: the click was made while the run held the page (click {clicked}, run {span})")
 
-    check(wait_result(driver, 60, CHOOSE_VIETNAMESE) is True, "during the run: the interface speaks Vietnamese")
-    if card and card.get("step"):
-        step_during_run(driver, program, pid, origin, card, pictures[4], "step in Vietnamese with the UI held", "vi",
-                        held=HELD_UI_SECONDS)
-    program.stop_program(pid)
+        check(wait_result(driver, 60, CHOOSE_VIETNAMESE) is True, "during the run: the interface speaks Vietnamese")
+        if card and card.get("step"):
+            step_during_run(driver, program, host, pid, origin, card, pictures[4], "step in Vietnamese with the UI held",
+                            "vi", held=HELD_UI_SECONDS)
+        program.stop_program(pid)
+    finally:
+        host.close()
 
 
 def refused_redirect(program, opts, picture, tag):
@@ -412,13 +451,9 @@ def refused_redirect(program, opts, picture, tag):
     fails with the download-failure text and the other host is never asked."""
     elsewhere = ModelHost(program.folder, None, tag)
     host = ModelHost(program.folder, None, tag, redirect_to=elsewhere.origin)
-    program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
-    program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+    serve_from(program, host)
     try:
-        driver = program.start(opts, [], program.folder)
-        pid = driver.program_pid()
-        driver.wait_loaded()
-        check(driver.wait_for(OPEN_TOOL, timeout=30) is True, "redirect: the screen opens from the sidebar")
+        driver, pid = start_on_tool(program, opts, "redirect")
         give(driver, picture)
         result = wait_result(driver, 120) or {}
         state = wait_result(driver, 60, STATE)
@@ -452,8 +487,7 @@ def main():
             refused_redirect(program, opts, pictures[0], tag)
 
             host = ModelHost(program.folder, opts.model, tag)
-            program.env["ZARVO_TEST_DOWNLOAD_ORIGIN"] = host.origin
-            program.env["ZARVO_TEST_DOWNLOAD_CERT"] = host.cert
+            serve_from(program, host)
             try:
                 steps, saved, state = cut_out(program, opts, pictures, "first use")
             finally:
@@ -490,7 +524,7 @@ def main():
                 first = composites.gray(saved[0], "alpha")
                 check(composites.gray(again[0], "alpha") == first, "the cached model cuts the same picture the same way")
 
-            during_the_run(program, opts, pictures)
+            during_the_run(program, opts, pictures, opts.model, tag)
     finally:
         stop(display)
     return exit_code()

@@ -18,17 +18,32 @@ const INPUTS = [
   '../layout/round-trip.pdf',
 ];
 
-/** Settles once a copy has asked for a page (asking the log every 10 ms), or
- *  after two minutes, so that copies that never start show as a failed check,
- *  not a hang. One wait for a whole reading, however many pages await it. */
-async function copyAsked(log: string[]): Promise<void> {
+/** Settles once `holds()` is true (asking every 10 ms), or after two minutes
+ *  (a hang guard), so that a state that never comes shows as a failed check,
+ *  not a hang; answers whether it held. */
+async function until(holds: () => boolean): Promise<boolean> {
   const end = performance.now() + 120_000;
-  while (!log.some((e) => e.startsWith('copy')) && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
+  while (!holds()) {
+    if (performance.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  return true;
 }
 
+/** Settles once a copy has asked for a page: one wait for a whole reading,
+ *  however many pages await it. */
+const copyAsked = (log: string[]) => until(() => log.some((e) => e.startsWith('copy'))).then(() => undefined);
+
 /** The document, its page answers held back (by `delay` ms, or until `hold`
- *  settles) so that a copy gets pages too; every page asked for is logged. */
-function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: number | (() => Promise<void>)): OpenedPdfDocument {
+ *  settles) so that a copy gets pages too; every page asked for is logged.
+ *  With `texts`, the text reads of the pages it gave are counted while they run. */
+function watched(
+  doc: OpenedPdfDocument,
+  log: string[],
+  name: string,
+  delay: number | (() => Promise<void>),
+  texts?: { reading: number },
+): OpenedPdfDocument {
   return new Proxy(doc, {
     get(target, key, receiver) {
       if (key === 'getPage') {
@@ -36,7 +51,20 @@ function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: num
           log.push(`${name}${k}`);
           if (typeof delay === 'function') await delay();
           else if (delay > 0) await new Promise((r) => setTimeout(r, delay));
-          return target.getPage(k);
+          const page = await target.getPage(k);
+          if (!texts) return page;
+          return new Proxy(page, {
+            get(p, pageKey, pageReceiver) {
+              const value: unknown = Reflect.get(p, pageKey, pageReceiver);
+              if (pageKey !== 'getTextContent' || typeof value !== 'function') {
+                return typeof value === 'function' ? (value as (...a: unknown[]) => unknown).bind(p) : value;
+              }
+              return (...args: unknown[]) => {
+                texts.reading++;
+                return (value as (...a: unknown[]) => Promise<unknown>).apply(p, args).finally(() => texts.reading--);
+              };
+            },
+          });
         };
       }
       const value: unknown = Reflect.get(target, key, receiver);
@@ -46,14 +74,14 @@ function watched(doc: OpenedPdfDocument, log: string[], name: string, delay: num
 }
 
 /** Copies in workers of their own, as the program opens them, whatever the page count. */
-function copies(count: number, log: string[]) {
+function copies(count: number, log: string[], delay: number | (() => Promise<void>) = 0) {
   const state = { opened: 0, released: 0 };
   const helpers: TextHelpers = {
     count: () => count,
     async open(bytes, signal) {
       const copy = await workerHelpers.open(bytes, signal);
       state.opened++;
-      return watched(copy, log, `copy${state.opened}:`, 0);
+      return watched(copy, log, `copy${state.opened}:`, delay);
     },
     async release(copy) {
       state.released++;
@@ -64,7 +92,6 @@ function copies(count: number, log: string[]) {
 }
 
 const alone: TextHelpers = { ...workerHelpers, count: () => 0 };
-const settle = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 const check: ProgramCheck = {
   inputs: INPUTS,
@@ -99,59 +126,93 @@ const check: ProgramCheck = {
           const byCopies = log.filter((e) => e.startsWith('copy')).length;
           ctx.expect(`${input}: the copies read pages`, byCopies > 0, byCopies);
         }
-        await settle(300);
-        ctx.expect(`${input}: every copy opened is released`, shared.state.released === shared.state.opened, shared.state);
+        const released = await until(() => shared.state.released === shared.state.opened);
+        ctx.expect(`${input}: every copy opened is released`, released, shared.state);
         ctx.same(`shared text ${input}`, sharedText);
       } finally {
         await destroyDocument(doc);
       }
     }
 
-    // A cancellation while the copies read.
+    // A cancellation while the copies read. Once it is due, every page asked
+    // for is held until the checks are over, and the first page held cancels:
+    // the extraction must answer while the pages it asked for are still out.
     const doc = await openDocument(ctx.input('hundred.pdf'));
+    let letGo = () => {};
+    const gate = new Promise<void>((resolve) => (letGo = resolve));
     try {
       const log: string[] = [];
-      const shared = copies(2, log);
       const controller = new AbortController();
-      let abortedAt = 0;
+      let due = false;
+      let held = 0;
       let askedAtAbort = -1;
+      const hold = async () => {
+        if (!due) return;
+        held++;
+        if (!controller.signal.aborted) {
+          askedAtAbort = log.length;
+          controller.abort();
+        }
+        await gate;
+      };
+      const shared = copies(2, log, hold);
+      const own = { reading: 0 };
       // The own worker answers once a copy has asked for a page: a copy's
       // worker may take longer to start on a busy machine than the own worker
-      // takes to read the whole document.
+      // takes to read the whole document. Then a page every 6 ms or so,
+      // however many it is asked at once.
       const copyStarted = copyAsked(log);
       const run = extractText(
-        // A page every 6 ms or so from the own worker, however many it is asked
-        // at once; a page still held when the cancellation comes takes 3 s
-        // more, so that an extraction waiting for it would show.
-        watched(doc, log, 'own:', async () => {
-          await copyStarted;
-          await new Promise((r) => setTimeout(r, 6 * TEXT_CONCURRENCY));
-          if (abortedAt !== 0) await new Promise((r) => setTimeout(r, 3000));
-        }),
+        watched(
+          doc,
+          log,
+          'own:',
+          async () => {
+            await copyStarted;
+            await new Promise((r) => setTimeout(r, 6 * TEXT_CONCURRENCY));
+            await hold();
+          },
+          own,
+        ),
         (k) => {
-          // Once the copies read, or late in the document where they do not.
-          if (abortedAt === 0 && (log.filter((e) => e.startsWith('copy')).length >= 5 || k === 90)) {
-            abortedAt = performance.now();
-            askedAtAbort = log.length;
-            controller.abort();
-          }
+          // Due once the copies read, or late in the document where they do not.
+          if (!due && (log.filter((e) => e.startsWith('copy')).length >= 5 || k === 90)) due = true;
         },
         controller.signal,
         shared.helpers,
       );
       let error: unknown = null;
-      await run.catch((e: unknown) => (error = e));
-      const took = performance.now() - abortedAt;
-      await settle(3500);
+      let guard: ReturnType<typeof setTimeout> | undefined;
+      const answer = await Promise.race([
+        run.then(
+          () => 'read to the end',
+          (e: unknown) => {
+            error = e;
+            return 'ended';
+          },
+        ),
+        // A hang guard: an extraction that waits for its held pages never answers.
+        new Promise<string>((resolve) => (guard = setTimeout(() => resolve('no answer while its pages were held'), 120_000))),
+      ]);
+      clearTimeout(guard);
       ctx.expect(
-        'a cancellation ends the shared extraction at once with the cancellation error',
-        error instanceof Error && error.name === 'AbortError' && took < 1500,
-        { error: String(error), took },
+        'a cancellation ends the shared extraction while the pages it asked for are still held, with the cancellation error',
+        answer === 'ended' && error instanceof Error && error.name === 'AbortError' && held > 0,
+        { answer, error: String(error), held },
       );
-      ctx.expect('no worker is asked for a page after the cancellation', log.length === askedAtAbort, { askedAtAbort, after: log.length });
+      // Whatever was still reading a page's text has ended, and the copies are released.
+      const quiet = await until(() => own.reading === 0 && shared.state.released === shared.state.opened);
+      ctx.expect('every copy opened is released after the cancellation', quiet && shared.state.released === shared.state.opened, {
+        ...shared.state,
+        reading: own.reading,
+      });
+      ctx.expect('no worker is asked for a page after the cancellation', askedAtAbort >= 0 && log.length === askedAtAbort, {
+        askedAtAbort,
+        after: log.length,
+      });
       ctx.expect('the copies read pages before it', log.some((e) => e.startsWith('copy')), log.length);
-      ctx.expect('every copy opened is released after the cancellation', shared.state.released === shared.state.opened, shared.state);
     } finally {
+      letGo();
       await destroyDocument(doc);
     }
   },

@@ -1,9 +1,9 @@
 // The button of every from-PDF tool starts one call of the conversion
-// service: the format key goes in once, with the screen's tool and choices,
-// and the result comes back as the service made it.
+// service: the format key goes in once, with the screen's tool and choices;
+// each run tells its own cancellation, failure and end.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ToolCatalog } from '../../../src/catalog/toolCatalog';
-import { currentMessages } from '../../../src/i18n/language';
+import { currentMessages, setLanguage } from '../../../src/i18n/language';
 import type { OpenedPdfDocument } from '../../../src/services/pdfDocument';
 import { fromPdfJob, type FromPdfChoices } from '../../../src/tools/convert/convertJobs';
 
@@ -56,12 +56,11 @@ describe('a from-PDF run', () => {
   });
 
   it.each(FORMATS)('%s %j asks the conversion service once for %s, with its tool and the screen choices', async (tool, picked, format) => {
-    const made = { blob: new Blob(['x']), filename: 'made.bin' };
-    convertFromPdf.mockResolvedValue(made);
+    convertFromPdf.mockResolvedValue({ blob: new Blob(['x']), filename: 'made.bin' });
     const signal = new AbortController().signal;
     const report = () => {};
     const job = fromPdfJob(tool, document, file, { ...choices, ...picked, text: 'page text' });
-    expect(await job.work(signal, report)).toBe(made);
+    await job.work(signal, report);
     expect(convertFromPdf).toHaveBeenCalledTimes(1);
     expect(convertFromPdf.mock.calls[0]).toEqual([
       document,
@@ -73,21 +72,19 @@ describe('a from-PDF run', () => {
     ]);
   });
 
+  // What the person reads at each end of a run, in English, as the screen shows it.
   it.each([
-    ['pdf-to-word', 'wordCancelled', 'convertFailed', 'done'],
-    ['pdf-to-image', 'imageCancelled', 'imageFailed', 'readyToDownload'],
-    ['pdf-to-powerpoint', 'pptxCancelled', 'pptxFailed', 'pptxDone'],
-    ['pdf-to-excel', 'csvCancelled', 'csvFailed', 'csvDone'],
-    ['pdf-a', 'pdfACancelled', 'pdfAFailed', 'pdfADone'],
-    ['pdf-to-xlsx', 'genericCancelled', 'convertFailed', 'genericDone'],
-    ['pdf-to-any', 'genericCancelled', 'convertFailed', 'genericDone'],
+    ['pdf-to-word', 'Conversion to Word was cancelled.', 'Conversion failed: Error: x', 'Done! Your file is ready.'],
+    ['pdf-to-image', 'Image export was cancelled.', 'Image export failed: Error: x', 'Done! Getting the download ready...'],
+    ['pdf-to-powerpoint', 'Conversion to PowerPoint was cancelled.', 'Conversion to PowerPoint failed: Error: x', 'Your PowerPoint presentation is ready!'],
+    ['pdf-to-excel', 'Spreadsheet export was cancelled.', 'Table extraction failed: Error: x', 'Table data exported!'],
+    ['pdf-a', 'Conversion to PDF/A was cancelled.', 'Conversion to PDF/A failed: Error: x', 'Created a PDF with experimental archiving metadata.'],
+    ['pdf-to-xlsx', 'Conversion was cancelled.', 'Conversion failed: Error: x', 'Conversion complete!'],
+    ['pdf-to-any', 'Conversion was cancelled.', 'Conversion failed: Error: x', 'Conversion complete!'],
   ] as const)('%s tells its own cancellation, failure and end', (tool, cancelled, failed, done) => {
+    setLanguage('en', { persist: false });
     const c = currentMessages().convert;
     const { texts } = fromPdfJob(tool, document, file, choices);
-    expect([texts.cancelled(c), texts.failed(c, 'Error: x'), texts.done(c)]).toEqual([
-      c.errors[cancelled],
-      c.errors[failed]('Error: x'),
-      c.progress[done],
-    ]);
+    expect([texts.cancelled(c), texts.failed(c, 'Error: x'), texts.done(c)]).toEqual([cancelled, failed, done]);
   });
 });

@@ -6,7 +6,7 @@ import { cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 
-const opened = vi.hoisted(() => ({ outcome: null as { numPages: number } | Error | null, tried: 0 }));
+const opened = vi.hoisted(() => ({ outcome: null as { numPages: number } | Error | null, tried: 0, actions: [] as string[] }));
 
 vi.mock('../../../src/services/pdfDocument', () => ({
   openDocument: async () => {
@@ -16,6 +16,19 @@ vi.mock('../../../src/services/pdfDocument', () => ({
   },
   destroyDocument: async () => undefined,
 }));
+
+// The screen's state changes, in order: the page count is shown (or not) once
+// the reading has told its count to the screen.
+vi.mock('../../../src/tools/security/securityState', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../../../src/tools/security/securityState')>();
+  return {
+    ...real,
+    securityReducer: (state: Parameters<typeof real.securityReducer>[0], action: Parameters<typeof real.securityReducer>[1]) => {
+      opened.actions.push(action.type);
+      return real.securityReducer(state, action);
+    },
+  };
+});
 
 const { SecurityPdfTool } = await import('../../../src/tools/security/SecurityPdfTool');
 
@@ -39,14 +52,15 @@ describe('the chosen file\'s page count', () => {
   ] as const)('%s, a file that opens as %o, shows %j', async (toolId, outcome, shown) => {
     opened.outcome = outcome;
     opened.tried = 0;
+    opened.actions = [];
     const view = render(<SecurityPdfTool toolId={toolId} onBack={() => {}} />);
     const input = view.container.querySelector('.dropzone-container input[type=file]')!;
     Object.defineProperty(input, 'files', { value: [new File(['%PDF-1.7'], 'locked.pdf', { type: 'application/pdf' })] });
     fireEvent.change(input);
     await waitFor(() => expect(view.container.querySelector('.ready-file-badge .pill-size')).not.toBeNull());
-    // The count is read after the file is shown: wait until the reading has settled.
-    await waitFor(() => expect(opened.tried).toBe(1));
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    await waitFor(() => expect(view.container.querySelector('.ready-file-badge .pill-count')?.textContent ?? null).toBe(shown));
+    // The count is read after the file is shown: wait until the reading has told the screen its count.
+    await waitFor(() => expect(opened.actions).toContain('page-count'));
+    expect(opened.tried).toBe(1);
+    expect(view.container.querySelector('.ready-file-badge .pill-count')?.textContent ?? null).toBe(shown);
   });
 });

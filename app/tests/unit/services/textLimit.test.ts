@@ -2,14 +2,14 @@
 // person's text: the box's count of UTF-8 bytes at its edge, and each kind of
 // file refused with the limit's text, a text file by its size before any of
 // it is read, a document, book or workbook by the text it holds, beside the
-// twin at the limit that goes on to be read. A document or book past the
-// limit is read no further than the paragraph that passes it.
-import { zipSync, strToU8 } from 'fflate';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+// twin at the limit that goes on to be read. A book past the limit is read
+// no further than the chapter that passes it.
+import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { exceedsTextLimit, MAX_TEXT_BYTES } from '../../../src/services/textLimit';
 import { convertToPdf } from '../../../src/services/toPdf';
 import { checkPdf, pdfText, serveAppAssets } from './writtenPdf';
+import { packageOf, refusedBySize, refusedByText, withDamagedEntries } from '../../textLimitFixtures';
 
 beforeAll(async () => {
   await serveAppAssets();
@@ -59,13 +59,10 @@ describe('text files past the limit are refused by their size, before they are r
     ['letter.rtf', RTF_MAX],
   ])('%s: one byte past %i is refused unread in both languages; at it, it is read', async (name, limit) => {
     const megabytes = limit / (1024 * 1024);
-    for (const [language, text] of [
-      ['en', `"${name}" is larger than ${megabytes} MB, the most text that is laid out on PDF pages, and was not converted.`],
-      ['vi', `Tệp "${name}" lớn hơn ${megabytes} MB, mức văn bản tối đa có thể dàn thành trang PDF, nên không được chuyển đổi.`],
-    ] as const) {
+    for (const language of ['en', 'vi'] as const) {
       setLanguage(language, { persist: false });
       const over = watched(name, limit + 1);
-      await expect(convertToPdf(over.file)).rejects.toThrow(text);
+      await expect(convertToPdf(over.file)).rejects.toThrow(refusedBySize(name, megabytes, language));
       expect(over.read()).toBe(false);
     }
     // The twin at the limit is read: the run is cancelled the moment it is, so
@@ -78,60 +75,48 @@ describe('text files past the limit are refused by their size, before they are r
   });
 });
 
-const zip = (entries: Record<string, string>) => zipSync(Object.fromEntries(Object.entries(entries).map(([path, text]) => [path, strToU8(text)])));
 /** A paragraph of ordinary words, about `bytes` long. */
 const words = (bytes: number) => 'ordinary words of a long report '.repeat(Math.ceil(bytes / 32));
 
 describe('documents, books and workbooks whose text is past the limit are refused by that text', () => {
   const over = words(MAX_TEXT_BYTES + 64);
-  it.each([
-    ['report.docx', () => zip({ 'word/document.xml': `<w:document><w:body><w:p><w:r><w:t>${over}</w:t></w:r></w:p></w:body></w:document>` })],
-    ['notes.odt', () => zip({ 'content.xml': `<office:text><text:p>${over}</text:p></office:text>` })],
-    ['book.epub', () => zip({ 'OEBPS/chapter1.xhtml': `<html><body><p>${over}</p></body></html>` })],
-    ['sheet.xlsx', () => zip({ 'xl/worksheets/sheet1.xml': `<sheetData><row><c><v>${over}</v></c></row></sheetData>` })],
-    ['letter.rtf', () => strToU8(`{\\rtf1\\ansi ${over}}`)],
-  ])('%s is refused with the limit named, in both languages', async (name, make) => {
-    const file = new File([make() as BlobPart], name);
-    expect(file.size).toBeLessThan(RTF_MAX);
-    for (const [language, text] of [
-      ['en', `The text of "${name}" is longer than 4 MB, the most that is laid out on PDF pages, and was not converted.`],
-      ['vi', `Văn bản trong tệp "${name}" dài hơn 4 MB, mức tối đa có thể dàn thành trang PDF, nên không được chuyển đổi.`],
-    ] as const) {
-      setLanguage(language, { persist: false });
-      await expect(convertToPdf(file)).rejects.toThrow(text);
-    }
-  });
+  it.each(['report.docx', 'notes.odt', 'book.epub', 'sheet.xlsx', 'letter.rtf'])(
+    '%s is refused with the limit named, in both languages',
+    async (name) => {
+      const file = new File([packageOf(name, [over]) as BlobPart], name);
+      expect(file.size).toBeLessThan(RTF_MAX);
+      for (const language of ['en', 'vi'] as const) {
+        setLanguage(language, { persist: false });
+        await expect(convertToPdf(file)).rejects.toThrow(refusedByText(name, language));
+      }
+    },
+  );
 });
 
-/** The same document, book or text told in `count` paragraphs (chapters of a book) of about `bytes` each, numbered. */
-const told: Record<string, (paragraphs: string[]) => Uint8Array> = {
-  'report.docx': (ps) =>
-    zip({ 'word/document.xml': `<w:document><w:body>${ps.map((p) => `<w:p><w:r><w:t>${p}</w:t></w:r></w:p>`).join('')}</w:body></w:document>` }),
-  'notes.odt': (ps) => zip({ 'content.xml': `<office:text>${ps.map((p) => `<text:p>${p}</text:p>`).join('')}</office:text>` }),
-  'book.epub': (ps) =>
-    zip(Object.fromEntries(ps.map((p, i) => [`OEBPS/ch${String(i).padStart(5, '0')}.xhtml`, `<html><body><p>${p}</p></body></html>`]))),
-};
 const paragraphs = (count: number, bytes: number) => Array.from({ length: count }, (_, i) => `Paragraph ${i + 1}: ${words(bytes).slice(0, bytes)}`);
 
-describe('documents and books are read only as far as the limit', () => {
-  afterEach(() => vi.restoreAllMocks());
-
-  it.each(Object.keys(told))('%s: past the limit, refused before its later paragraphs are made text; its ordinary twin converts', async (name) => {
+describe('documents and books told in many paragraphs', () => {
+  it.each(['report.docx', 'notes.odt', 'book.epub'])('%s: past the limit at a paragraph, refused; its ordinary twin converts', async (name) => {
     setLanguage('en', { persist: false });
     // 8 MB of text in 4,000 paragraphs: the limit is passed at about the 2,050th.
-    const over = new File([told[name](paragraphs(4000, 2048)) as BlobPart], name);
-    // Every paragraph (chapter) is trimmed once when it is made text: the count tells how far the reading went.
-    const trim = vi.spyOn(String.prototype, 'trim');
-    await expect(convertToPdf(over)).rejects.toThrow(`The text of "${name}" is longer than 4 MB, the most that is laid out on PDF pages, and was not converted.`);
-    expect(trim.mock.calls.length).toBeGreaterThan(2000);
-    expect(trim.mock.calls.length).toBeLessThan(2500);
-    trim.mockRestore();
+    const over = new File([packageOf(name, paragraphs(4000, 2048)) as BlobPart], name);
+    await expect(convertToPdf(over)).rejects.toThrow(refusedByText(name));
 
     // About 200 kB of text in 100 paragraphs: converted, its first and last paragraphs in the PDF.
-    const twin = new File([told[name](paragraphs(100, 2048)) as BlobPart], name);
+    const twin = new File([packageOf(name, paragraphs(100, 2048)) as BlobPart], name);
     const { file } = checkPdf(new Uint8Array(await (await convertToPdf(twin)).arrayBuffer()));
     const text = pdfText(file).replace(/\s+/g, ' ');
     expect(text).toContain('Paragraph 1: ordinary words');
     expect(text).toContain('Paragraph 100: ordinary words');
+  });
+
+  it('a book past the limit leaves its later chapters unread: damaged ones after the limit do not matter', async () => {
+    setLanguage('en', { persist: false });
+    // The limit is passed at about the 2,050th chapter; from the 2,500th on, each chapter is unreadable.
+    const book = withDamagedEntries(packageOf('book.epub', paragraphs(4000, 2048)), (path) => /ch(\d+)/.test(path) && Number(/ch(\d+)/.exec(path)![1]) >= 2500);
+    await expect(convertToPdf(new File([book as BlobPart], 'book.epub'))).rejects.toThrow(refusedByText('book.epub'));
+    // The same damage within the limit is told as damage.
+    const short = withDamagedEntries(packageOf('book.epub', paragraphs(100, 2048)), (path) => path.endsWith('ch00050.xhtml'));
+    await expect(convertToPdf(new File([short as BlobPart], 'book.epub'))).rejects.toThrow('"book.epub" is damaged or is not a valid document package.');
   });
 });

@@ -16,9 +16,9 @@ dialog, and the self-update:
      restart runs the new build.
   5. After `kill -9` of the running instance the next launch is the first again.
   5a. `zarvo-pdf twenty.pdf` opens it in the reader. read_opened_file tells
-     the page the file's modification time, so one PDF opened twice from the
-     file manager is one reader tab; another PDF handed over adds a tab; the
-     first one changed on disk opens as a new one.
+     the page the file's modification time; another PDF handed over adds a
+     tab, and one PDF opened twice from the file manager is one reader tab,
+     brought to the front; the first one changed on disk opens as a new one.
   6. A copy installed by packaging/linux/install.sh --reader answers
      "installed" and "reader", and becomes the default PDF application when asked.
 Run: xvfb-run -a python3 opened_files_and_updates.py --program zarvo-pdf --driver WebKitWebDriver
@@ -102,6 +102,19 @@ def wait_exit(proc, seconds):
         return proc.wait(seconds)
     except subprocess.TimeoutExpired:
         return None
+
+
+def holds_lock(pid, path):
+    """Whether process `pid` holds a flock() on the file at `path` (/proc/locks)."""
+    try:
+        inode = os.stat(path).st_ino
+        with open("/proc/locks") as f:
+            rows = [line.split() for line in f]
+    except OSError:
+        return False
+    # "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the holder's pid, then device:inode.
+    return any(row[1] == "FLOCK" and row[4] == str(pid) and row[5].split(":")[-1] == str(inode)
+               for row in rows if len(row) > 5 and row[1] != "->")
 
 
 def own_runtime_dir(env, work, name):
@@ -199,9 +212,13 @@ def handover_and_save(program, env, work):
             wait_until(lambda: alive(pid), False, GUARD_S)
             third = subprocess.Popen([program, "b.pdf"], cwd=other, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            code = wait_exit(third, 4)
-            check(code is None, f"after kill -9 the next launch runs as the first instance ({code})")
-            if code is None:
+            # The first instance holds the instance lock; one that hands over exits.
+            lock = os.path.join(env["XDG_RUNTIME_DIR"], "app.zarvopdf.desktop-sim.lock")
+            first = wait_until(lambda: third.poll() is None and holds_lock(third.pid, lock),
+                               lambda held: held or third.poll() is not None, GUARD_S)
+            code = third.poll()
+            check(first and code is None, f"after kill -9 the next launch runs as the first instance ({code})")
+            if first and code is None:
                 fourth = subprocess.Popen([program, "c|d.pdf"], cwd=other, env=env,
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 check(wait_exit(fourth, GUARD_S) == 0, "and a launch after it hands over to it")
@@ -216,6 +233,15 @@ def tab_names(at_least=0):
     """Script answering the reader's tab names, or null while there are fewer than `at_least`."""
     return ("const t = [...document.querySelectorAll('.quillo-doc-tab-name')].map((n) => n.textContent);"
             f"done(t.length >= {at_least} ? t : null);")
+
+
+# The tabs once a tab named twenty.pdf is the active one (null before).
+ACTIVE_TAB_TWENTY = """
+const tabs = [...document.querySelectorAll('.quillo-doc-tab')];
+const active = tabs.findIndex((t) => t.classList.contains('is-active'));
+const names = tabs.map((t) => t.querySelector('.quillo-doc-tab-name').textContent);
+done(names[active] === 'twenty.pdf' ? { tabs: names, active } : null);
+"""
 
 
 def same_file_twice(program, env, work):
@@ -242,18 +268,19 @@ def same_file_twice(program, env, work):
         modified = os.stat(path).st_mtime_ns // 1_000_000
         check(told == str(modified), f"the page reads the file's modification time ({told}, {modified})")
 
+        other = subprocess.Popen([program, "a.pdf"], cwd=folder, env=run_env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_exit(other, GUARD_S) == 0, "opening another PDF hands over")
+        tabs = drv.wait_for(tab_names(2))
+        check(tabs == ["twenty.pdf", "a.pdf"], f"another PDF handed over opens as a second tab ({tabs})")
+
+        # Opened again while a.pdf is shown: its own tab comes to the front.
         again = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_exit(again, GUARD_S) == 0, "opening it again hands over to the running instance")
-        time.sleep(2.0)  # the page takes opened files 400 ms after the last one, then reads them
-        tabs = drv.run(tab_names())
-        check(tabs == ["twenty.pdf"], f"the same file opened twice is one tab ({tabs})")
-
-        other = subprocess.Popen([program, "a.pdf"], cwd=folder, env=run_env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_exit(other, GUARD_S) == 0, "opening another PDF hands over too")
-        tabs = drv.wait_for(tab_names(2))
-        check(tabs == ["twenty.pdf", "a.pdf"], f"another PDF handed over opens as a second tab ({tabs})")
+        shown = drv.wait_for(ACTIVE_TAB_TWENTY, GUARD_S)
+        check(shown == {"tabs": ["twenty.pdf", "a.pdf"], "active": 0},
+              f"the same file opened twice is one tab, brought to the front ({shown})")
 
         os.utime(path, ns=(time.time_ns(), time.time_ns() + 5_000_000_000))
         changed = subprocess.Popen([program, "twenty.pdf"], cwd=folder, env=run_env,
