@@ -142,6 +142,18 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
   set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 1200)
 endif()
 
+# The real save dialog in the system's language, answered with real X keys.
+find_program(ZARVO_XVFB_RUN xvfb-run)
+find_program(ZARVO_OPENBOX openbox)
+find_program(ZARVO_XDOTOOL xdotool)
+if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB_RUN AND ZARVO_OPENBOX AND ZARVO_XDOTOOL AND Python3_FOUND)
+  add_test(NAME shell_save_dialog_language_e2e
+    COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_dialog_language_e2e.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
+  set_tests_properties(shell_save_dialog_language_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()
+
 # Large command bodies in the real program: the shell gives each one back.
 if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
   add_test(NAME shell_request_memory_e2e

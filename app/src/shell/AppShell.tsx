@@ -34,6 +34,7 @@ import { TitleBar } from './TitleBar';
 import { ToolLink } from '../frame/ToolLink';
 import type { RouteId } from '../utils/toolRoute';
 import { UpdateBanner } from './UpdateBanner';
+import { useNoticesSpace } from './useNoticesSpace';
 import { useToolRoute } from './useToolRoute';
 
 /**
@@ -179,6 +180,10 @@ export function AppShell() {
     };
   }, []);
 
+  const shellRef = useRef<HTMLDivElement>(null);
+  const noticesRef = useRef<HTMLDivElement>(null);
+  useNoticesSpace(shellRef, noticesRef);
+
   const isReader = route === 'view-pdf';
   const isOverview = route === 'overview';
   const loading = (
@@ -196,9 +201,9 @@ export function AppShell() {
     .join(' ');
 
   return (
-    <div className={shellClass}>
+    <div className={shellClass} ref={shellRef}>
       <TitleBar />
-      <div className="desktop-notices">
+      <div className="desktop-notices" ref={noticesRef}>
         <RefusedFilesNotice />
         <UpdateBanner />
         <DefaultAppPrompt />

@@ -1,9 +1,12 @@
 #include "shell/native_dialogs.hpp"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/glib_ptr.hpp"
 #include "shell/save_name.hpp"
+#include "shell/test_hooks.hpp"
 
 namespace zarvo::shell {
 namespace {
@@ -15,12 +18,55 @@ struct SaveState {
   std::string default_extension;
 };
 
+// GTK's own words for its dialogs, in the language the system speaks: the
+// buttons, title and question of a save are the ones every GTK program shows.
+const char* gtk_text(const char* english) { return g_dgettext("gtk30", english); }
+
+// A label without its mnemonic marks ("Save _As" reads "Save As").
+std::string without_mnemonic(const char* label) {
+  std::string out;
+  for (const char* c = label; *c; ++c) {
+    if (*c == '_' && c[1] != '_') continue;
+    if (*c == '_') ++c;
+    out += *c;
+  }
+  return out;
+}
+
+// The title of the save dialog: GTK's "Save As", as the system words it.
+std::string save_title() { return without_mnemonic(g_dpgettext2("gtk30", "Stock label", "Save _As")); }
+
+std::string button_label(GtkDialog* dialog, int response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response);
+  const char* label = button && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
+  return label ? label : "";
+}
+
+std::string window_title(GtkWindow* window) {
+  const char* title = gtk_window_get_title(window);
+  return title ? title : "";
+}
+
 bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
-  GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                                          "A file named “%s” already exists. Do you want to replace it?",
-                                          path.filename().c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
-                         nullptr);
+  // GTK's question, with the name put in where it says: the template is only
+  // read, never used as a format.
+  std::string question = gtk_text("A file named “%s” already exists.  Do you want to replace it?");
+  if (const auto at = question.find("%s"); at != std::string::npos) question.replace(at, 2, path.filename().string());
+  GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+                                          question.c_str());
+  gtk_window_set_title(GTK_WINDOW(ask), window_title(parent).c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(ask), gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_Replace"),
+                         GTK_RESPONSE_ACCEPT, nullptr);
+  // As GTK's own question: Enter replaces.
+  gtk_dialog_set_default_response(GTK_DIALOG(ask), GTK_RESPONSE_ACCEPT);
+  if (test_hooks::enabled()) {
+    gchar* text = nullptr;
+    g_object_get(ask, "text", &text, nullptr);
+    const platform::GCharPtr owned(text);
+    test_hooks::log_shown_dialog("replace", window_title(GTK_WINDOW(ask)), {text ? text : ""},
+                                 {button_label(GTK_DIALOG(ask), GTK_RESPONSE_CANCEL),
+                                  button_label(GTK_DIALOG(ask), GTK_RESPONSE_ACCEPT)});
+  }
   const bool yes = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
   gtk_widget_destroy(ask);
   return yes;
@@ -30,9 +76,9 @@ bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
 
 void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
                       std::shared_ptr<std::promise<std::optional<std::filesystem::path>>> promise) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, owner,
-                                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                  "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(save_title().c_str(), owner, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                  gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_Save"),
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_name(chooser, options.suggested_name.c_str());
@@ -83,8 +129,16 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
       },
       GConnectFlags(0));
   gtk_widget_show(dialog);
+  if (test_hooks::enabled()) {
+    std::vector<std::string> filters;
+    GSList* shown = gtk_file_chooser_list_filters(chooser);
+    for (GSList* f = shown; f; f = f->next) filters.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+    g_slist_free(shown);
+    test_hooks::log_shown_dialog("save", window_title(GTK_WINDOW(dialog)), filters,
+                                 {button_label(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL),
+                                  button_label(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)});
+  }
 }
-
 
 void show_message_dialog(GtkWindow* owner, const MessageDialogOptions& o, std::function<void(bool)> done) {
   const GtkMessageType type = o.kind == MessageKind::Error     ? GTK_MESSAGE_ERROR

@@ -149,6 +149,9 @@ class Runtime final : public AppHandle, public WindowEvents {
       }
     }
     test_hooks::timeline("shell: extensions ready");
+    // The name a window the program leaves untitled bears (GTK's own questions).
+    g_set_application_name(kProductName);
+    // GTK takes the system's language here (setlocale), for its own words too.
     if (!gtk_init_check(nullptr, nullptr))
       fatal_error(std::string("error while running ") + kProductName +
                   ": failed to initialize GTK (is a display available?)");

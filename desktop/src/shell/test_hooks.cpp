@@ -95,6 +95,18 @@ std::optional<std::string> print_to_file() {
   return std::nullopt;
 }
 
+void log_shown_dialog(const std::string& kind, const std::string& title, const std::vector<std::string>& texts,
+                      const std::vector<std::string>& buttons) {
+#ifdef ZARVO_TEST_HOOKS
+  log_dialog({{"dialog", kind + "-shown"}, {"title", title}, {"texts", texts}, {"buttons", buttons}});
+#else
+  (void)kind;
+  (void)title;
+  (void)texts;
+  (void)buttons;
+#endif
+}
+
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation) {
 #ifdef ZARVO_TEST_HOOKS
   log_dialog({{"dialog", "print"}, {"title", title}, {"pages", pages}, {"copies", copies}, {"orientation", orientation}});

@@ -3,7 +3,10 @@
 //   ZARVO_TEST_SAVE_ANSWER   "cancel", a path, or "@<file>" holding one of those
 //                            (read at every dialog)
 //   ZARVO_TEST_MESSAGE_ANSWER "yes" (default) or "no": how a message box is closed
-//   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown
+//   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown;
+//                            a save dialog that no answer is set for is put up
+//                            for real, and it and its replace question are
+//                            logged with what they show
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
 //                            (GTK's file printer; the dialog log gets the print's
 //                            title, pages, copies and orientation)
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/app_handle.hpp"
 
@@ -32,6 +36,10 @@ bool enabled();
 std::optional<std::optional<std::filesystem::path>> save_answer(const SaveDialogOptions& options);
 std::optional<bool> message_answer(const MessageDialogOptions& options);
 std::optional<std::string> print_to_file();
+// A real dialog as it was put up: its title, its texts (the question, or the
+// file types offered) and its buttons' labels.
+void log_shown_dialog(const std::string& kind, const std::string& title, const std::vector<std::string>& texts,
+                      const std::vector<std::string>& buttons);
 // A print dialog that the print-to-file hook answered.
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation);
 bool automation_requested();

@@ -9,6 +9,7 @@ Each script imports it by a path relative to its own file:
     from webdriver_session import ...
 """
 import argparse
+import ctypes
 import json
 import os
 import shutil
@@ -255,6 +256,20 @@ def web_worker_threads(pid):
     except OSError:
         pass
     return count
+
+
+def key_repeat_off():
+    """Turns the display's key repeat off. Each key is held for a few
+    milliseconds, but on a loaded machine Xvfb can fire its repeat timer
+    before it handles the release, doubling a letter nobody held down."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if display:
+        x11.XAutoRepeatOff(display)
+        x11.XCloseDisplay(display)
 
 
 def wait_until(read, want, seconds, interval=0.1):

@@ -17,7 +17,6 @@ Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 typing_e2e.py \
        --fixtures app/tests/fixtures/generated
 """
 import base64
-import ctypes
 import os
 import subprocess
 import sys
@@ -25,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (EDITOR_SAVE, OPEN_FILE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
-                               program_options, stop, wait_file, wait_until, with_args)
+                               key_repeat_off, program_options, stop, wait_file, wait_until, with_args)
 
 SENTENCE = "The quick brown fox jumps over the lazy dog"
 # A hang guard for each wait for a state: a wait ends when its state holds,
@@ -103,20 +102,6 @@ def clipboard(env, text):
 
 def xdo(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
-
-
-def key_repeat_off():
-    """Turns the display's key repeat off. Each key is held for a few
-    milliseconds, but on a loaded machine Xvfb can fire its repeat timer
-    before it handles the release, doubling a letter nobody held down."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if display:
-        x11.XAutoRepeatOff(display)
-        x11.XCloseDisplay(display)
 
 
 class Typist:
@@ -262,7 +247,8 @@ def main():
 
             # Pasted with Ctrl+V from the X clipboard: a few words go into the
             # box; a 2 MB text, too long to edit there, is shown read-only
-            # whole with what was typed before it, and Clear gives the box back.
+            # whole with what was typed before it, Ctrl+End and Ctrl+Home reach its end
+            # and its start, and Clear gives the box back.
             def paste(text):
                 clipboard(program.env, text)
                 typist.click("#convert-text-content", fx=0.9)
@@ -282,6 +268,14 @@ def main():
             check(bool(note) and note["boxes"] == 0 and 0 < len(note["rows"]) < 40,
                   "only the rows in view are in the page, no text box holds the text")
             check(bool(note) and note["focused"], "the long text's view keeps the focus the box had")
+            # Ctrl+End and Ctrl+Home in the read-only view reach the text's end and start.
+            last = f"{LONG_PASTE.count(chr(10))}. "
+            for keys, start, where in (("ctrl+End", last, "end"), ("ctrl+Home", typed, "start")):
+                xdo("key", keys)
+                seen = wait_until(lambda: driver.answer(LONG_TEXT),
+                                  lambda v: bool(v) and any(row.startswith(start) for row in v["rows"]), GUARD_S, 0.2)
+                check(bool(seen) and any(row.startswith(start) for row in seen["rows"]),
+                      f"{keys} shows the long text's {where} ({seen and seen['rows'][:1]!r})")
             check(typist.click(".long-text-footer button"), "the long text's Clear is shown")
             field_check("text to PDF, text after Clear", typist.type_into("#convert-text-content", "Again"), "Again")
         finally:

@@ -127,6 +127,14 @@ export function LongTextBox({ id, label, text, focused, onClear }: LongTextBoxPr
         aria-multiline="true"
         aria-label={label}
         tabIndex={0}
+        onKeyDown={(event) => {
+          // Ctrl+Home and Ctrl+End go to the text's start and end, as Home and
+          // End do in a view that holds no caret.
+          if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
+          if (event.key !== 'Home' && event.key !== 'End') return;
+          event.preventDefault();
+          event.currentTarget.scrollTop = event.key === 'Home' ? 0 : event.currentTarget.scrollHeight;
+        }}
         style={size ? { height: size.viewHeight + 2 * size.paddingTop } : undefined}
       >
         <div className="long-text-sizer" style={{ height }}>

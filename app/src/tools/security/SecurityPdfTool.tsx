@@ -270,6 +270,7 @@ export function SecurityPdfTool({ toolId }: SecurityProps) {
               onFlattenMode={(mode) => dispatch({ type: 'flatten-mode', mode })}
               onOcrMode={(mode) => dispatch({ type: 'ocr-mode', mode })}
               onOcrLanguages={(languages) => dispatch({ type: 'ocr-languages', languages })}
+              onSubmit={() => void run()}
             />
           </div>
           <div className="tool-bottom-actions">
@@ -328,6 +329,8 @@ interface SecurityOptionsProps {
   onFlattenMode: (mode: FlattenMode) => void;
   onOcrMode: (mode: OcrMode) => void;
   onOcrLanguages: (languages: OcrLanguages) => void;
+  /** What the screen's button does; Enter in Unlock's password box does it too. */
+  onSubmit: () => void;
 }
 
 /** The tool's options, each a label over its control. */
@@ -364,6 +367,7 @@ function SecurityOptions(props: SecurityOptionsProps) {
           value={props.password}
           placeholder={form.unlockPlaceholder}
           onChange={props.onPassword}
+          onEnter={props.onSubmit}
         />
       );
     case 'flatten-pdf':
@@ -418,17 +422,30 @@ interface PasswordFieldProps {
   value: string;
   placeholder: string;
   onChange: (text: string) => void;
+  onEnter?: () => void;
 }
 
 /** A label over a password box. */
-function PasswordField({ icon, label, autoComplete, value, placeholder, onChange }: PasswordFieldProps) {
+function PasswordField({ icon, label, autoComplete, value, placeholder, onChange, onEnter }: PasswordFieldProps) {
   return (
     <label className="field-group">
       <span className="field-label">
         {icon}
         {label}
       </span>
-      <input type="password" autoComplete={autoComplete} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+      <input
+        type="password"
+        autoComplete={autoComplete}
+        value={value}
+        placeholder={placeholder}
+        onChange={(event) => onChange(event.target.value)}
+        onKeyDown={(event) => {
+          // Not while an input method is still composing a character.
+          if (!onEnter || event.key !== 'Enter' || event.nativeEvent.isComposing) return;
+          event.preventDefault();
+          onEnter();
+        }}
+      />
     </label>
   );
 }

@@ -51,7 +51,7 @@ describe('security screen', () => {
     expect(run('qpdf', ['--password=abc', '--show-encryption', file])).toMatch(/^R = 6$/m);
   });
 
-  it('shows the wrong-password text, keeps the file, then unlocks losslessly', async () => {
+  it('shows the wrong-password text, keeps the file, then unlocks losslessly on Enter in the password box', async () => {
     const page = await openTool('unlock-pdf', 'user-password.pdf');
     // A file that needs a password to be opened has no known page count: none is shown.
     await page.waitForSelector('.ready-file-badge .pill-size');
@@ -61,8 +61,9 @@ describe('security screen', () => {
     await expect
       .poll(() => page.textContent(STATUS), { timeout: 120_000 })
       .toBe('The password is wrong, or the document needs its owner password!');
+    // Enter in the box does what the Unlock button does.
     await page.fill('.security-options input[type=password]', 'secret');
-    await page.click(RUN);
+    await page.press('.security-options input[type=password]', 'Enter');
     await page.waitForSelector('.conversion-success-card', { timeout: 120_000 });
     const { name, file } = await saveResult(page, '.success-action-buttons .btn-primary');
     expect(name).toBe('user-password-unlocked.pdf');

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The real save dialog of the program (a test build) speaks the system's
+language, with GTK's own words: its title, its buttons and the question it
+asks before a file is replaced.
+
+For each language of the table the program starts under WebKitWebDriver on a
+private Xvfb with a window manager, with the system's language set in its
+environment (Vietnamese through LANGUAGE on the C.UTF-8 locale, which is what
+every Debian system has; English without it). No save answer is set, so the
+page's `save_file` puts the real GTK dialog up; the dialog log tells what it
+shows, and the test answers it with real X keys (xdotool), as a person does:
+
+  1. A save of a.pdf: the dialog's title, buttons and file type. The name
+     typed is "a", without the extension, in the folder where a.pdf exists
+     (the program's working folder, where the dialog opens): the dialog appends the extension and asks whether to replace
+     a.pdf, in the same language; Enter replaces it, and a.pdf holds the new
+     bytes.
+  2. A save of a name without an extension: the dialog offers "All Files";
+     Escape cancels, and the page is told "cancelled".
+
+Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 save_dialog_language_e2e.py \\
+       --program build/desktop/zarvo-pdf --driver WebKitWebDriver
+"""
+import json
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
+from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, key_repeat_off, program_options,  # noqa: E402
+                               stop, wait_until, with_args)
+
+# A hang guard for each wait for a state: it ends as soon as the state holds.
+GUARD_S = 120
+
+# The system's language as the environment gives it, and what GTK's own
+# catalogue says in it (Debian 12's gtk30 translations).
+LANGUAGES = [
+    ("Vietnamese", {"LANG": "C.UTF-8", "LANGUAGE": "vi"}, {
+        "title": "Lưu dạng",
+        "buttons": ["_Thôi", "_Lưu"],
+        "question": 'Tập tin "a.pdf" đã có. Bạn có muốn thay thế nó không?',
+        "question_buttons": ["_Thôi", "Tha_y thế"],
+    }),
+    ("English", {"LANG": "C.UTF-8"}, {
+        "title": "Save As",
+        "buttons": ["_Cancel", "_Save"],
+        "question": "A file named “a.pdf” already exists.  Do you want to replace it?",
+        "question_buttons": ["_Cancel", "_Replace"],
+    }),
+]
+
+# Starts a save of `size` bytes named `name`; its answer is kept in the page.
+SAVE = """
+const [name, size] = args;
+window.__saved = null;
+window.__t.call('save_file', null, { raw: new Uint8Array(size).fill(120), headers: { 'x-file-name': encodeURIComponent(name) } })
+  .then((answer) => { window.__saved = answer; }, (error) => { window.__saved = { error: String(error) }; });
+done(true);
+"""
+SAVED = "done(window.__saved);"
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
+
+
+def window_named(title):
+    """The visible window whose title is exactly `title`, once it shows."""
+    pattern = "^" + "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in title) + "$"
+    return wait_until(lambda: xdo("search", "--onlyvisible", "--name", pattern).split("\n")[0], bool, GUARD_S, 0.2)
+
+
+def shown(log, kind, count, seconds=GUARD_S):
+    """The `count`th dialog of `kind` put up, from the dialog log, once it
+    shows within `seconds`."""
+    def read():
+        try:
+            with open(log, encoding="utf-8") as f:
+                lines = [json.loads(line) for line in f if line.strip()]
+        except OSError:
+            return []
+        return [line for line in lines if line.get("dialog") == f"{kind}-shown"]
+    seen = wait_until(read, lambda lines: len(lines) >= count, seconds, 0.2)
+    return seen[count - 1] if len(seen) >= count else None
+
+
+def one_language(opts, language, env, want):
+    with ProgramRun("zarvo-save-dialog-") as program:
+        program.env.pop("LANGUAGE", None)
+        program.env.pop("LC_ALL", None)
+        program.env.pop("LC_MESSAGES", None)
+        program.env.update(env)
+        log = program.path("dialogs.log")
+        program.env["ZARVO_TEST_DIALOG_LOG"] = log
+        folder = program.path("documents")
+        os.makedirs(folder)
+        old = os.path.join(folder, "a.pdf")
+        with open(old, "wb") as f:
+            f.write(b"the old file")
+
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=program.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            driver = program.start(opts, cwd=folder)
+            state = driver.wait_loaded()
+            check(state[0] == "complete", f"{language}: the page loads ({state})")
+            driver.run(PRELUDE + "done(true)")
+
+            # 1. The dialog, then the name typed without its extension, then the question.
+            driver.run(with_args(SAVE, "a.pdf", 1000))
+            dialog = shown(log, "save", 1)
+            check(dialog is not None and dialog["title"] == want["title"],
+                  f"{language}: the save dialog's title is {want['title']!r} ({dialog and dialog['title']!r})")
+            check(dialog is not None and dialog["buttons"] == want["buttons"],
+                  f"{language}: its buttons are {want['buttons']} ({dialog and dialog['buttons']})")
+            check(dialog is not None and dialog["texts"] == ["PDF (*.pdf)"],
+                  f"{language}: it offers the file's type ({dialog and dialog['texts']})")
+            wid = window_named(want["title"])
+            check(bool(wid), f"{language}: the dialog's window bears its title")
+            if not wid:
+                return
+            xdo("windowactivate", "--sync", wid)
+            xdo("key", "--delay", 120, "ctrl+a", "BackSpace")
+            # The dialog opens in the program's working folder, the one that
+            # holds a.pdf. GTK may complete "a" in place to a.pdf, the rest
+            # selected, at any moment after the key: one more letter takes the
+            # place of that completion (or of none) and BackSpace leaves "a".
+            xdo("type", "--delay", 120, "ax")
+            xdo("key", "--delay", 120, "BackSpace")
+            # Enter; pressed again while nothing has come of it (GTK's list of
+            # matching names may take the first press), as a person would.
+            question = None
+            for _ in range(4):
+                if wait_until(lambda: driver.answer(SAVED), bool, 0):
+                    break
+                xdo("key", "Return")
+                question = shown(log, "replace", 1, 30)
+                if question:
+                    break
+            check(question is not None and question["texts"] == [want["question"]],
+                  f"{language}: the replace question is GTK's own ({question and question['texts']})")
+            check(question is not None and question["buttons"] == want["question_buttons"],
+                  f"{language}: its buttons are {want['question_buttons']} ({question and question['buttons']})")
+            check(question is not None and question["title"] == want["title"],
+                  f"{language}: it bears the dialog's title ({question and question['title']!r})")
+            answer = wait_until(lambda: driver.answer(SAVED), bool, 0)
+            if question and not answer:
+                # The question is the window that has the focus; Enter replaces.
+                wait_until(lambda: xdo("getactivewindow"), lambda active: active and active != wid, GUARD_S, 0.2)
+                xdo("key", "Return")
+                answer = wait_until(lambda: driver.answer(SAVED), bool, GUARD_S, 0.2)
+            check(answer == {"status": 200, "value": "saved"}, f"{language}: the save is done ({answer})")
+            with open(old, "rb") as f:
+                check(f.read() == b"x" * 1000, f"{language}: a.pdf holds the new bytes")
+
+            # 2. No extension: "All Files"; Escape cancels.
+            driver.run(with_args(SAVE, "notes", 10))
+            dialog = shown(log, "save", 2)
+            check(dialog is not None and dialog["texts"] == ["All Files"] and dialog["buttons"] == want["buttons"],
+                  f"{language}: a name without an extension is offered \"All Files\" ({dialog})")
+            wid = window_named(want["title"])
+            if wid:
+                xdo("windowactivate", "--sync", wid)
+                xdo("key", "Escape")
+            answer = wait_until(lambda: driver.answer(SAVED), bool, GUARD_S, 0.2)
+            check(answer == {"status": 200, "value": "cancelled"}, f"{language}: Escape cancels ({answer})")
+            check(sorted(os.listdir(folder)) == ["a.pdf"], f"{language}: nothing else is written ({os.listdir(folder)})")
+        finally:
+            stop(wm)
+
+
+def main():
+    opts = program_options()
+    key_repeat_off()
+    for language, env, want in LANGUAGES:
+        one_language(opts, language, env, want)
+    return exit_code()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
