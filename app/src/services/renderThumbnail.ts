@@ -1,4 +1,4 @@
-import { throwIfAborted } from '../utils/cancellation';
+import { raceAbort, throwIfAborted } from '../utils/cancellation';
 import { currentMessages } from '../i18n/language';
 import { drawPage, encodeCanvas, releaseCanvas } from './drawPage';
 import type { OpenedPdfDocument } from './pdfDocument';
@@ -11,12 +11,22 @@ export interface PageThumbnail {
   height: number;
 }
 
-/** How long one thumbnail may take before it is given up as failed: a page
- *  built to never finish must not hold the thumbnail queue. */
+/** How long one thumbnail may take to draw before it is given up as failed:
+ *  a page built to never finish must not hold the thumbnail queue. */
 export const THUMBNAIL_TIME_BUDGET_MS = 20_000;
 
-/** Page `pageNumber` as a JPEG (quality 0.85) at `scale`; fails with the
- *  catalogue's text when drawing takes longer than `budgetMs`. */
+/** The budget of one drawing ran out. */
+class BudgetSpent extends Error {}
+
+/**
+ * Page `pageNumber` as a JPEG (quality 0.85) at `scale`; fails with the
+ * catalogue's text when the page's own drawing takes longer than `budgetMs`.
+ * Every page is drawn by the library's one worker, so a drawing may wait
+ * there behind another page's (a huge picture, a page that stops at a
+ * limit). A drawing that runs out of time is therefore tried once more as
+ * soon as the worker answers again, with a whole budget of its own: only a
+ * page whose own drawing takes the budget fails.
+ */
 export async function renderThumbnail(
   document: OpenedPdfDocument,
   pageNumber: number,
@@ -24,13 +34,43 @@ export async function renderThumbnail(
   signal?: AbortSignal,
   budgetMs = THUMBNAIL_TIME_BUDGET_MS,
 ): Promise<PageThumbnail> {
+  try {
+    return await drawThumbnail(document, pageNumber, scale, signal, budgetMs);
+  } catch (error) {
+    if (!(error instanceof BudgetSpent)) throw error;
+  }
+  await workerAnswers(document, pageNumber, signal);
+  try {
+    return await drawThumbnail(document, pageNumber, scale, signal, budgetMs);
+  } catch (error) {
+    if (error instanceof BudgetSpent) throw new Error(error.message);
+    throw error;
+  }
+}
+
+/** Completes when the library's worker has answered a request of this
+ *  document's, that is once it is no longer held by other work. */
+async function workerAnswers(document: OpenedPdfDocument, pageNumber: number, signal?: AbortSignal): Promise<void> {
+  throwIfAborted(signal);
+  const page = await document.getPage(pageNumber);
+  throwIfAborted(signal);
+  if (page.ref) await raceAbort(document.getPageIndex(page.ref), signal, () => undefined);
+}
+
+async function drawThumbnail(
+  document: OpenedPdfDocument,
+  pageNumber: number,
+  scale: number,
+  signal: AbortSignal | undefined,
+  budgetMs: number,
+): Promise<PageThumbnail> {
   throwIfAborted(signal);
   // The drawing stops at the caller's cancellation or at the end of the budget,
   // which counts as a failure, not a cancellation.
   const stop = new AbortController();
   const forward = () => stop.abort(signal?.reason);
   signal?.addEventListener('abort', forward, { once: true });
-  const timer = setTimeout(() => stop.abort(new Error(currentMessages().services.render.thumbnailFailed)), budgetMs);
+  const timer = setTimeout(() => stop.abort(new BudgetSpent(currentMessages().services.render.thumbnailFailed)), budgetMs);
   try {
     const { page, canvas, viewport } = await drawPage(document, pageNumber, scale, stop.signal, { oneShot: true });
     try {
