@@ -4,7 +4,9 @@
 // as it unpacks instead of whole. Builds on the stream limit's error and
 // slices (streamLimit.ts), which the worker holds before these changes.
 import {
+  MASK_LIMIT_MESSAGE,
   MAX_DRAWN_PICTURE_PIXELS,
+  MAX_MASK_PIXELS,
   MAX_PICTURE_BYTES,
   PICTURE_LIMIT_MESSAGE,
   MAX_STREAMED_PICTURE_BYTES,
@@ -23,7 +25,8 @@ import type { LibraryPatch } from './patch';
 // canvas is drawn with that many pixels (its data is scaled down as it is
 // decoded), since no page can show more of it; pictures keyed by a colour
 // range (a /Mask array) keep their pixels, as the library's masking reads
-// them pixel by pixel.
+// them pixel by pixel. A stencil mask is drawn at its own size, four bytes a
+// pixel: one of more pixels than a mask may have is told on its page.
 const PICTURES: LibraryPatch[] = [
   {
     why: 'a picture larger than the largest page canvas is drawn at that size',
@@ -64,6 +67,14 @@ const PICTURES: LibraryPatch[] = [
     }
     this.image.reset();
     this.image.drawWidth = drawWidth || this.width;`,
+  },
+  {
+    why: 'a stencil mask of more pixels than a mask may have is told, not left out',
+    find: `    const imageMask = dict.get("IM", "ImageMask") || false;`,
+    replace: `    const imageMask = dict.get("IM", "ImageMask") || false;
+    if (imageMask && w * h > ${MAX_MASK_PIXELS}) {
+      throw new StreamTooLargeError(${JSON.stringify(MASK_LIMIT_MESSAGE)});
+    }`,
   },
 ];
 

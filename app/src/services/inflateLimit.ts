@@ -45,11 +45,20 @@ export const PICTURE_OVERFLOW_MESSAGE = 'A picture of this PDF unpacks to more t
 /** The worker's message for a picture that declares more than a picture may hold. */
 export const PICTURE_LIMIT_MESSAGE = `A picture of this PDF declares more than ${MAX_PICTURE_BYTES / MIB} MiB`;
 
+/**
+ * The most pixels a stencil mask (a one-bit picture painted in the current
+ * colour) may have: the library draws it at its own size, four bytes a pixel.
+ */
+export const MAX_MASK_PIXELS = 150_000_000;
+
+/** The worker's message for a stencil mask of more pixels than a mask may have. */
+export const MASK_LIMIT_MESSAGE = `A stencil mask of this PDF has more than ${MAX_MASK_PIXELS / 1e6} million pixels`;
+
 /** The worker's message for a picture read as it unpacks that declares more than such a picture may hold. */
 export const STREAMED_PICTURE_LIMIT_MESSAGE = `A picture of this PDF declares more than ${MAX_STREAMED_PICTURE_BYTES / MIB} MiB`;
 
 /** Which limit stopped a stream. */
-export type UnpackLimit = 'stream' | 'pictureOverflow' | 'pictureTooLarge' | 'streamedPictureTooLarge';
+export type UnpackLimit = 'stream' | 'pictureOverflow' | 'pictureTooLarge' | 'streamedPictureTooLarge' | 'maskTooLarge';
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -68,6 +77,7 @@ export function unpackLimitOf(error: unknown): UnpackLimit | null {
     if (message.includes(PICTURE_OVERFLOW_MESSAGE)) return 'pictureOverflow';
     if (message.includes(PICTURE_LIMIT_MESSAGE)) return 'pictureTooLarge';
     if (message.includes(STREAMED_PICTURE_LIMIT_MESSAGE)) return 'streamedPictureTooLarge';
+    if (message.includes(MASK_LIMIT_MESSAGE)) return 'maskTooLarge';
     cause = cause instanceof Error ? cause.cause : null;
   }
   return null;

@@ -18,14 +18,24 @@ export const THUMBNAIL_TIME_BUDGET_MS = 20_000;
 /** The budget of one drawing ran out. */
 class BudgetSpent extends Error {}
 
+/** How long the worker may take to answer a request before it counts as
+ *  held by other work. */
+const WORKER_HELD_MS = 1000;
+
+/** How many more times a page is drawn after waiting for a held worker: a
+ *  page whose own work holds the worker still ends, after this many budgets. */
+const DRAWINGS_AFTER_HELD_WORKER = 5;
+
 /**
  * Page `pageNumber` as a JPEG (quality 0.85) at `scale`; fails with the
  * catalogue's text when the page's own drawing takes longer than `budgetMs`.
  * Every page is drawn by the library's one worker, so a drawing may wait
  * there behind another page's (a huge picture, a page that stops at a
- * limit). A drawing that runs out of time is therefore tried once more as
- * soon as the worker answers again, with a whole budget of its own: only a
- * page whose own drawing takes the budget fails.
+ * limit). When a drawing runs out of time, the worker is asked a question
+ * that costs it nothing: when its answer comes late the worker was held by
+ * other work, and the page is drawn again, with a whole budget, once it has
+ * answered (a few times at most). A page whose drawing takes the budget
+ * while the worker answers at once fails.
  */
 export async function renderThumbnail(
   document: OpenedPdfDocument,
@@ -34,27 +44,28 @@ export async function renderThumbnail(
   signal?: AbortSignal,
   budgetMs = THUMBNAIL_TIME_BUDGET_MS,
 ): Promise<PageThumbnail> {
-  try {
-    return await drawThumbnail(document, pageNumber, scale, signal, budgetMs);
-  } catch (error) {
-    if (!(error instanceof BudgetSpent)) throw error;
-  }
-  await workerAnswers(document, pageNumber, signal);
-  try {
-    return await drawThumbnail(document, pageNumber, scale, signal, budgetMs);
-  } catch (error) {
-    if (error instanceof BudgetSpent) throw new Error(error.message);
-    throw error;
+  for (let drawing = 0; ; drawing++) {
+    try {
+      return await drawThumbnail(document, pageNumber, scale, signal, budgetMs);
+    } catch (error) {
+      if (!(error instanceof BudgetSpent)) throw error;
+      if (drawing === DRAWINGS_AFTER_HELD_WORKER || !(await workerWasHeld(document, pageNumber, signal))) {
+        throw new Error(error.message);
+      }
+    }
   }
 }
 
-/** Completes when the library's worker has answered a request of this
- *  document's, that is once it is no longer held by other work. */
-async function workerAnswers(document: OpenedPdfDocument, pageNumber: number, signal?: AbortSignal): Promise<void> {
+/** Whether the library's worker took long to answer a request of this
+ *  document's (it was held by other work); completes once it has answered. */
+async function workerWasHeld(document: OpenedPdfDocument, pageNumber: number, signal?: AbortSignal): Promise<boolean> {
   throwIfAborted(signal);
   const page = await document.getPage(pageNumber);
   throwIfAborted(signal);
-  if (page.ref) await raceAbort(document.getPageIndex(page.ref), signal, () => undefined);
+  if (!page.ref) return false;
+  const asked = performance.now();
+  await raceAbort(document.getPageIndex(page.ref), signal, () => undefined);
+  return performance.now() - asked > WORKER_HELD_MS;
 }
 
 async function drawThumbnail(

@@ -89,9 +89,13 @@ def packed_rows(rows_of_band, height, bands=8):
     return b"".join(parts)
 
 
-def flate_picture(width, height, comps, extra=b""):
-    data = packed_rows([block_row(width, band, comps) for band in range(8)], height)
+def flate_picture(width, height, comps, predictor=False):
+    """Blocks packed with Flate; through a PNG predictor (each row tagged None, as many
+    PNG writers leave rows of one colour) when asked."""
+    tag = b"\x00" if predictor else b""
+    data = packed_rows([tag + block_row(width, band, comps) for band in range(8)], height)
     space = b"/DeviceRGB" if comps == 3 else b"/DeviceGray"
+    extra = b" /DecodeParms << /Predictor 15 /Colors %d /Columns %d >>" % (comps, width) if predictor else b""
     return stream(data, b" /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace %s /BitsPerComponent 8"
                         b" /Filter /FlateDecode%s" % (width, height, space, extra))
 
@@ -119,8 +123,9 @@ def ghostscript(device, size, dpi, drawing, out):
                     f"-r{dpi}", f"-sOutputFile={out}", "-c", drawing + " showpage"], check=True, capture_output=True)
 
 
-# Blocks in ghostscript's own drawing of the same kind of picture (in points at 400 dpi: pixels x 72 / 400).
-GS_BLOCKS = " ".join(f"{(k % 3) / 3} setgray {k % 6 * 397} {k // 6 * 842} 397 842 rectfill" for k in range(24))
+# Blocks in ghostscript's own drawing of the same kind of picture (in points at 400 dpi: pixels x 72 / 400);
+# for one bit a pixel black and white only, since a dithered gray compares by its pattern, not its tone.
+GS_BLOCKS = " ".join(f"{k % 2} setgray {k % 6 * 397} {k // 6 * 842} 397 842 rectfill" for k in range(24))
 GS_COLOUR_BLOCKS = " ".join(f"{(k * 37 % 100) / 100} {(k * 61 % 100) / 100} {(k * 13 % 100) / 100} setrgbcolor"
                             f" {k % 6 * 397} {k // 6 * 842} 397 842 rectfill" for k in range(24))
 
@@ -241,8 +246,7 @@ def large(opts, folder):
         ("gray Flate 12000 x 12400 (148.8 Mpx)", SQUARE, flate_picture(12000, 12400, 1), None),
         ("gray Flate 12300 x 12300 (151.3 Mpx)", SQUARE, flate_picture(12300, 12300, 1), None),
         ("A0 at 400 dpi, gray Flate", A0, flate_picture(*A0_400, 1), None),
-        ("A0 at 400 dpi, RGB Flate through a PNG predictor", A0,
-         flate_picture(*A0_400, 3, b" /DecodeParms << /Predictor 15 /Colors 3 /Columns %d >>" % A0_400[0]), None),
+        ("A0 at 400 dpi, RGB Flate through a PNG predictor", A0, flate_picture(*A0_400, 3, predictor=True), None),
         ("A0 at 400 dpi, gray JPEG", A0, jpeg_picture(folder, "a0-gray.jpg", A0_400, True), None),
         ("A0 at 400 dpi, RGB JPEG", A0, jpeg_picture(folder, "a0-rgb.jpg", A0_400, False), TOLD_TOO_LARGE),
         ("a bomb: 16000 x 16000 RGB unpacking to 1 GiB", SQUARE, bomb_picture(16000, 16000, 1024), TOLD_OVERFLOW),
@@ -307,7 +311,7 @@ def damaged(opts, folder):
     pages_in_reader(opts, folder, pdf, expected, "damaged")
     one = os.path.join(folder, "damaged-one.pdf")
     picture_pages(one, [((500, 400), cases[1][1], b"Picture")])
-    to_png(opts, folder, one, cases[0][0], None)
+    to_png(opts, folder, one, cases[1][0], None)
 
 
 THUMBNAIL = """

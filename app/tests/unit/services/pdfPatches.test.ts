@@ -8,6 +8,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { patchPdfLibrary, patchPdfWorker } from '../../../scripts/pdfPatches';
 import {
   INFLATE_LIMIT_MESSAGE,
+  MASK_LIMIT_MESSAGE,
   MAX_DRAWN_PICTURE_PIXELS,
   MAX_INFLATED_BYTES,
   PICTURE_LIMIT_MESSAGE,
@@ -335,6 +336,15 @@ describe('the PDF worker as the page builds it', () => {
     expect(MAX_DRAWN_PICTURE_PIXELS).toBe(MAX_CANVAS_AREA);
   });
 
+  /** A stencil mask of width x height, its bits packed. */
+  const maskPdf = (width: number, height: number) =>
+    onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
+      streamOf(
+        packedZeros(((width + 7) >> 3) * height),
+        ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ImageMask true /Filter /FlateDecode`,
+      ),
+    ]);
+
   /** A JPEG picture of width x height (its data is not read before its size is weighed). */
   const jpegPdf = (width: number, height: number) =>
     onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
@@ -361,6 +371,9 @@ describe('the PDF worker as the page builds it', () => {
     ['a picture declaring 1.1 GiB whose data holds 1 KiB', () => picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
     ['a picture declaring 12 GiB', () => picturePdf(65_536, 65_536, 1024), STREAMED_PICTURE_LIMIT_MESSAGE],
     ['a JPEG declaring 483 MiB, read whole', () => jpegPdf(13_000, 13_000), PICTURE_LIMIT_MESSAGE],
+    // A stencil mask is drawn by its own operation, not counted here.
+    ['a stencil mask of 144 million pixels', () => maskPdf(12_000, 12_000), ''],
+    ['a stencil mask of 156 million pixels', () => maskPdf(13_000, 12_000), MASK_LIMIT_MESSAGE],
   ])('draws %s by what it declares', async (_, bytes, expected) => {
     expect(await picturesOf(bytes())).toEqual([expected]);
   }, 300_000);
