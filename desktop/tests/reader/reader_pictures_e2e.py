@@ -172,8 +172,10 @@ def scroll_to(drv, page):
     drv.run(f"document.querySelector('#quillo-page-{page}')?.scrollIntoView(); done(true)")
 
 
-def pages_in_reader(opts, folder, pdf, expected, name):
-    """Each page in turn: drawn as pdftoppm draws it, or showing a message holding the text expected."""
+def pages_in_reader(opts, folder, pdf, expected, name, seconds=None):
+    """Each page in turn: drawn as pdftoppm draws it, or showing a message holding the text expected
+    (within `seconds` a page, a hang guard)."""
+    seconds = seconds or opts.seconds
     drv = Reader(opts.driver, opts.program, [pdf], private_env(os.path.join(folder, name)), timeout=120)
     try:
         check(wait_page(drv, opts.seconds), "the program's page loads")
@@ -183,7 +185,7 @@ def pages_in_reader(opts, folder, pdf, expected, name):
             scroll_to(drv, page)
             started = time.monotonic()
             shown = lambda: drv.page_error(page) is not None or (drv.painted(page) or 0) > 0
-            _, seen = peak_while(web, opts.seconds, lambda: scroll_to(drv, page) or shown())
+            _, seen = peak_while(web, seconds, lambda: scroll_to(drv, page) or shown())
             peak = max(peak, seen)
             error = drv.page_error(page)
             if told == LEFT_OUT:
@@ -268,7 +270,9 @@ def large(opts, folder):
     pages_in_reader(opts, folder, path("large.pdf"), [(name, told) for name, _, _, told in cases], "large")
     pages_in_reader(opts, folder, path("a0-g4.pdf"), [("A0 at 400 dpi, CCITT G4 (ghostscript, tiff2pdf)", None)], "g4")
     pages_in_reader(opts, folder, path("giant.pdf"), [("page 1 before the 40000 x 40000 picture", None),
-                                                      ("40000 x 40000 RGB Flate", None), ("page 3 after it", None)], "giant")
+                                                      ("40000 x 40000 RGB Flate", None), ("page 3 after it", None)], "giant",
+                    # 4.5 GiB to unpack, for the page and for its thumbnail: pdftoppm takes 21 s on a quiet machine.
+                    seconds=opts.seconds * 3)
     to_png(opts, folder, path("square.pdf"), "gray Flate 12300 x 12300", None)
     to_png(opts, folder, path("a0-jpeg.pdf"), "A0 at 400 dpi, RGB JPEG", TOLD_TOO_LARGE)
 
