@@ -5,8 +5,10 @@
 import type { Plugin } from 'vite';
 import {
   INFLATE_LIMIT_MESSAGE,
+  MASK_LIMIT_MESSAGE,
   PICTURE_LIMIT_MESSAGE,
   PICTURE_OVERFLOW_MESSAGE,
+  STREAMED_PICTURE_LIMIT_MESSAGE,
 } from '../../src/services/inflateLimit';
 import { applyPatches, type LibraryPatch } from './patch';
 
@@ -30,7 +32,7 @@ const LIBRARY_PATCHES: LibraryPatch[] = [
           }
           this.#tryCleanup();
         }`,
-    replace: `        const atLimit = [${[INFLATE_LIMIT_MESSAGE, PICTURE_OVERFLOW_MESSAGE, PICTURE_LIMIT_MESSAGE].map((text) => JSON.stringify(text)).join(', ')}].some(text => String(reason?.message ?? reason).includes(text));
+    replace: `        const atLimit = [${[INFLATE_LIMIT_MESSAGE, PICTURE_OVERFLOW_MESSAGE, PICTURE_LIMIT_MESSAGE, STREAMED_PICTURE_LIMIT_MESSAGE, MASK_LIMIT_MESSAGE].map((text) => JSON.stringify(text)).join(', ')}].some(text => String(reason?.message ?? reason).includes(text));
         if (atLimit) {
           for (const [key, state] of this._intentStates) {
             if (state === intentState) {

@@ -4,10 +4,14 @@
 // as it unpacks instead of whole. Builds on the stream limit's error and
 // slices (streamLimit.ts), which the worker holds before these changes.
 import {
+  MASK_LIMIT_MESSAGE,
   MAX_DRAWN_PICTURE_PIXELS,
+  MAX_MASK_PIXELS,
   MAX_PICTURE_BYTES,
   PICTURE_LIMIT_MESSAGE,
+  MAX_STREAMED_PICTURE_BYTES,
   PICTURE_OVERFLOW_MESSAGE,
+  STREAMED_PICTURE_LIMIT_MESSAGE,
 } from '../../src/services/inflateLimit';
 import type { LibraryPatch } from './patch';
 
@@ -21,7 +25,8 @@ import type { LibraryPatch } from './patch';
 // canvas is drawn with that many pixels (its data is scaled down as it is
 // decoded), since no page can show more of it; pictures keyed by a colour
 // range (a /Mask array) keep their pixels, as the library's masking reads
-// them pixel by pixel.
+// them pixel by pixel. A stencil mask is drawn at its own size, four bytes a
+// pixel: one of more pixels than a mask may have is told on its page.
 const PICTURES: LibraryPatch[] = [
   {
     why: 'a picture larger than the largest page canvas is drawn at that size',
@@ -63,17 +68,36 @@ const PICTURES: LibraryPatch[] = [
     this.image.reset();
     this.image.drawWidth = drawWidth || this.width;`,
   },
+  {
+    why: 'a stencil mask of more pixels than a mask may have is told, not left out',
+    find: `    const imageMask = dict.get("IM", "ImageMask") || false;`,
+    replace: `    const imageMask = dict.get("IM", "ImageMask") || false;
+    if (imageMask && w * h > ${MAX_MASK_PIXELS}) {
+      throw new StreamTooLargeError(${JSON.stringify(MASK_LIMIT_MESSAGE)});
+    }`,
+  },
 ];
 
 // A picture drawn with fewer pixels than it has was unpacked whole and then
 // scaled down: an A0 poster at 300 dpi held its 399 MiB of rows in the web
-// process besides the page's own pictures. A picture packed with Flate (with
-// or without a predictor) is now read as it unpacks, and only the rows and
-// columns the drawing takes are kept: the same pixels the library's scaling
-// picks (the nearest one), at the size drawn, so what the page shows is the
-// same. The whole picture is still unpacked, so that data beyond what it
-// declares stops it at the same limit as before. A picture the web view's
-// inflater cannot read, or packed otherwise, is read whole as before.
+// process besides the page's own pictures. A picture packed with Flate
+// (with or without a predictor) is now read as it unpacks, and only the rows
+// and columns the drawing takes are kept: the same pixels
+// the library's scaling picks (the nearest one), at the size drawn, so what
+// the page shows is the same. Such a picture costs the time its data takes
+// to unpack, not memory, so it may declare far more than a picture read
+// whole (a 40000 × 40000 RGB scan draws) as long as its data holds what it
+// declares: one declaring more than a picture read whole may, whose data
+// ends short of that, is refused with that limit's message as before. The
+// whole picture is still unpacked, so that data beyond what it declares
+// stops it at the same limit.
+// Flate goes through the web view's inflater first. That inflater stops at
+// the first fault (a wrong checksum, data cut short) and may not hand over
+// the rows before it: the picture is then read again by the library's own
+// inflater, which reads on as far as the data allows, as the unchanged
+// library does; rows the data does not reach are left unpainted, as other
+// readers leave them, never drawn black. Pictures packed otherwise (JPEG,
+// JPEG 2000, CCITT, JBIG2, LZW) are decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
   {
     why: 'a picture packed with Flate is read row by row and scaled as it unpacks',
@@ -148,26 +172,68 @@ function rowsThroughPredictor(predictor, take) {
     }
   };
 }
+function restartFlate(flate) {
+  flate.stream.reset();
+  flate.stream.getByte();
+  flate.stream.getByte();
+  flate.codeSize = 0;
+  flate.codeBuf = 0;
+  flate.pos = 0;
+  flate.bufferLength = 0;
+  flate.eof = false;
+}
+function dropRead(stream, keep) {
+  const from = Math.min(stream.pos, stream.bufferLength - keep);
+  if (from >= 1048576) {
+    stream.buffer.copyWithin(0, from, stream.bufferLength);
+    stream.bufferLength -= from;
+    stream.pos -= from;
+  }
+}
+function unpackRows(rows, decoder, take, keep) {
+  rows.pos = 0;
+  rows.bufferLength = 0;
+  rows.eof = false;
+  try {
+    while (!rows.eof) {
+      const before = rows.bufferLength;
+      rows.readBlock();
+      rows.pos = rows.bufferLength;
+      take(rows.buffer.subarray(before, rows.bufferLength));
+      dropRead(rows, keep);
+      if (decoder !== rows) {
+        dropRead(decoder, keep);
+      }
+    }
+  } catch (reason) {
+    if (reason instanceof StreamTooLargeError) {
+      throw reason;
+    }
+  }
+}
 class PDFImage {
   async #scaledComponents(destWidth, destHeight) {
     const top = this.image;
-    const predictor = top instanceof PredictorStream && top.stream instanceof FlateStream ? top : null;
-    const flate = predictor ? predictor.stream : top;
+    const predictor = top instanceof PredictorStream ? top : null;
+    const decoder = predictor ? predictor.stream : top;
     const {
       width,
       height,
       numComps,
       bpc
     } = this;
-    if (!(flate instanceof FlateStream) || !flate.isAsync || typeof DecompressionStream === "undefined" || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
+    if (!(decoder instanceof FlateStream) || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
       return null;
     }
     const rowBytes = width * numComps * bpc + 7 >> 3;
     const declared = height * rowBytes;
-    if (!(declared <= ${MAX_PICTURE_BYTES})) {
-      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
+    if (!(declared <= ${MAX_STREAMED_PICTURE_BYTES})) {
+      throw new StreamTooLargeError(${JSON.stringify(STREAMED_PICTURE_LIMIT_MESSAGE)});
     }
-    flate.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
+    if (rowBytes > 67108864) {
+      return null;
+    }
+    decoder.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
     const limit = declared + (declared >> 3) + height + 65536;
     const destRow = destWidth * numComps;
     const comps = bpc <= 8 ? new Uint8Array(destRow * destHeight) : new Uint16Array(destRow * destHeight);
@@ -209,6 +275,9 @@ class PDFImage {
     };
     const take = bytes => {
       received += bytes.length;
+      if (received > limit) {
+        throw streamLimitError(decoder);
+      }
       for (let at = 0; at < bytes.length && y < height;) {
         const wanted = dest < destHeight && Math.floor(dest * yRatio) === y;
         const length = Math.min(rowBytes - filled, bytes.length - at);
@@ -226,20 +295,34 @@ class PDFImage {
         }
       }
     };
-    const rows = predictor ? rowsThroughPredictor(predictor, take) : {
-      take,
-      end() {}
-    };
-    try {
-      for await (const slice of inflatedSlices(flate, limit)) {
-        rows.take(slice);
+    let read = false;
+    if (decoder instanceof FlateStream && decoder.isAsync && typeof DecompressionStream !== "undefined") {
+      const rows = predictor ? rowsThroughPredictor(predictor, take) : {
+        take,
+        end() {}
+      };
+      try {
+        for await (const slice of inflatedSlices(decoder, limit)) {
+          rows.take(slice);
+        }
+        rows.end();
+        read = true;
+      } catch (reason) {
+        if (reason instanceof StreamTooLargeError) {
+          throw reason;
+        }
+        read = received >= declared;
       }
-      rows.end();
-    } catch (reason) {
-      if (reason instanceof StreamTooLargeError) {
-        throw reason;
+      if (!read) {
+        filled = y = dest = received = 0;
+        restartFlate(decoder);
       }
-      return null;
+    }
+    if (!read) {
+      unpackRows(top, decoder, take, rowBytes + 32769);
+    }
+    if (received < declared && declared > ${MAX_PICTURE_BYTES}) {
+      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
     }
     if (filled > 0 && y < height && dest < destHeight && Math.floor(dest * yRatio) === y) {
       row.fill(0, filled);
@@ -303,6 +386,11 @@ class PDFImage {
       });
       comps = this.getComponents(imgArray);
     }`,
+  },
+  {
+    why: 'rows a picture lacks are left unpainted, not drawn black',
+    find: `        arr.fill(FeatureTest.isLittleEndian ? 0xff000000 : 0x000000ff);`,
+    replace: `        arr.fill(FeatureTest.isLittleEndian ? 0xff000000 : 0x000000ff, 0, drawWidth * actualHeight);`,
   },
   {
     why: "a picture's decode array is applied to the pixels it was read with",

@@ -11,11 +11,21 @@
 export const MAX_INFLATED_BYTES = 256 * 1024 * 1024;
 
 /**
- * The most bytes one picture may declare. It is unpacked whole before it is
- * drawn (at most at the size of the largest page canvas), so this bounds
- * what one picture costs the web process.
+ * The most bytes one picture read whole may declare (a picture packed other
+ * than with Flate, or a Flate picture drawn at its own size). It is unpacked
+ * whole before it is drawn (at most at the size of the largest page canvas),
+ * so this bounds what one picture costs the web process.
  */
 export const MAX_PICTURE_BYTES = 448 * 1024 * 1024;
+
+/**
+ * The most bytes one picture read as it unpacks may declare (a Flate picture
+ * drawn smaller than it is). Only the rows drawn are kept, so what it costs
+ * is the time its data takes to unpack: a 40000 × 40000 RGB picture
+ * (4.5 GiB) takes some seconds. Beyond MAX_PICTURE_BYTES its data must hold
+ * what it declares.
+ */
+export const MAX_STREAMED_PICTURE_BYTES = 8 * 1024 * 1024 * 1024;
 
 /**
  * The most pixels a picture is drawn with: the largest canvas a page is
@@ -35,8 +45,20 @@ export const PICTURE_OVERFLOW_MESSAGE = 'A picture of this PDF unpacks to more t
 /** The worker's message for a picture that declares more than a picture may hold. */
 export const PICTURE_LIMIT_MESSAGE = `A picture of this PDF declares more than ${MAX_PICTURE_BYTES / MIB} MiB`;
 
+/**
+ * The most pixels a stencil mask (a one-bit picture painted in the current
+ * colour) may have: the library draws it at its own size, four bytes a pixel.
+ */
+export const MAX_MASK_PIXELS = 150_000_000;
+
+/** The worker's message for a stencil mask of more pixels than a mask may have. */
+export const MASK_LIMIT_MESSAGE = `A stencil mask of this PDF has more than ${MAX_MASK_PIXELS / 1e6} million pixels`;
+
+/** The worker's message for a picture read as it unpacks that declares more than such a picture may hold. */
+export const STREAMED_PICTURE_LIMIT_MESSAGE = `A picture of this PDF declares more than ${MAX_STREAMED_PICTURE_BYTES / MIB} MiB`;
+
 /** Which limit stopped a stream. */
-export type UnpackLimit = 'stream' | 'pictureOverflow' | 'pictureTooLarge';
+export type UnpackLimit = 'stream' | 'pictureOverflow' | 'pictureTooLarge' | 'streamedPictureTooLarge' | 'maskTooLarge';
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -54,6 +76,8 @@ export function unpackLimitOf(error: unknown): UnpackLimit | null {
     if (message.includes(INFLATE_LIMIT_MESSAGE)) return 'stream';
     if (message.includes(PICTURE_OVERFLOW_MESSAGE)) return 'pictureOverflow';
     if (message.includes(PICTURE_LIMIT_MESSAGE)) return 'pictureTooLarge';
+    if (message.includes(STREAMED_PICTURE_LIMIT_MESSAGE)) return 'streamedPictureTooLarge';
+    if (message.includes(MASK_LIMIT_MESSAGE)) return 'maskTooLarge';
     cause = cause instanceof Error ? cause.cause : null;
   }
   return null;

@@ -13,11 +13,6 @@ const CMAP_URL = '/cmaps/';
 const STANDARD_FONT_DATA_URL = '/standard_fonts/';
 const WASM_URL = '/pdfjs-wasm/';
 
-// The most pixels an image of a document may have before the library leaves
-// it out instead of decoding it: above the largest real scans (an A0 page at
-// 300 dpi is 140 million), below what would exhaust the page's memory.
-export const MAX_IMAGE_PIXELS = 150_000_000;
-
 // Set once, before any document is opened.
 GlobalWorkerOptions.workerSrc = PDF_WORKER_URL;
 
@@ -165,8 +160,9 @@ async function openWithWorker(
     cMapPacked: true,
     standardFontDataUrl: STANDARD_FONT_DATA_URL,
     wasmUrl: WASM_URL,
+    // No picture is left out for its size: the worker draws a large one
+    // scaled down, or fails its page with a message (inflateLimit.ts).
     worker,
-    maxImageSize: MAX_IMAGE_PIXELS,
     // The page's content security policy forbids evaluating strings.
     isEvalSupported: false,
   });

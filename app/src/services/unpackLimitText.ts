@@ -1,7 +1,7 @@
 // The catalogue's reason for a page stopped at one of the worker's limits,
 // for the reader's page message and for conversions that name the page.
 import { currentMessages, type Messages } from '../i18n/language';
-import { MAX_INFLATED_BYTES, MAX_PICTURE_BYTES, unpackLimitOf, type UnpackLimit } from './inflateLimit';
+import { MAX_INFLATED_BYTES, MAX_MASK_PIXELS, MAX_PICTURE_BYTES, MAX_STREAMED_PICTURE_BYTES, unpackLimitOf, type UnpackLimit } from './inflateLimit';
 
 const MIB = 1048576;
 
@@ -14,6 +14,10 @@ export function unpackLimitText(limit: UnpackLimit, m: Messages = currentMessage
       return m.reader.page.pictureOverflow;
     case 'pictureTooLarge':
       return m.reader.page.pictureTooLarge(MAX_PICTURE_BYTES / MIB);
+    case 'streamedPictureTooLarge':
+      return m.reader.page.pictureTooLarge(MAX_STREAMED_PICTURE_BYTES / MIB);
+    case 'maskTooLarge':
+      return m.reader.page.maskTooLarge(MAX_MASK_PIXELS / 1e6);
   }
 }
 

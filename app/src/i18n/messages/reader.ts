@@ -93,6 +93,8 @@ export interface ReaderMessages {
     pictureOverflow: string;
     /** The reason when one of the page's pictures declares more than a picture may hold ({1}, in MiB). */
     pictureTooLarge: (mebibytes: Num) => string;
+    /** The reason when one of the page's stencil masks has more pixels than a mask may ({1}, in millions). */
+    maskTooLarge: (millions: Num) => string;
   };
   printModal: {
     title: string;
@@ -206,6 +208,7 @@ export const vi: ReaderMessages = {
     tooLarge: (mebibytes) => `nội dung của trang khi giải nén vượt quá ${mebibytes} MiB.`,
     pictureOverflow: 'một hình ảnh trên trang khi giải nén vượt quá kích thước mà chính nó khai báo.',
     pictureTooLarge: (mebibytes) => `một hình ảnh trên trang khai báo hơn ${mebibytes} MiB dữ liệu, quá lớn để hiển thị.`,
+    maskTooLarge: (millions) => `một hình mặt nạ trên trang có hơn ${millions} triệu điểm ảnh, quá nhiều để hiển thị.`,
   },
   printModal: {
     title: 'In tài liệu',
@@ -319,6 +322,7 @@ export const en: ReaderMessages = {
     tooLarge: (mebibytes) => `its content unpacks to more than ${mebibytes} MiB.`,
     pictureOverflow: 'one of its pictures unpacks to more than its own size declares.',
     pictureTooLarge: (mebibytes) => `one of its pictures declares more than ${mebibytes} MiB of data, too much to draw.`,
+    maskTooLarge: (millions) => `one of its stencil masks has more than ${millions} million pixels, too many to draw.`,
   },
   printModal: {
     title: 'Print Document',

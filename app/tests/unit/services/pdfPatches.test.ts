@@ -8,10 +8,12 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { patchPdfLibrary, patchPdfWorker } from '../../../scripts/pdfPatches';
 import {
   INFLATE_LIMIT_MESSAGE,
+  MASK_LIMIT_MESSAGE,
   MAX_DRAWN_PICTURE_PIXELS,
   MAX_INFLATED_BYTES,
   PICTURE_LIMIT_MESSAGE,
   PICTURE_OVERFLOW_MESSAGE,
+  STREAMED_PICTURE_LIMIT_MESSAGE,
   unpackLimitOf,
 } from '../../../src/services/inflateLimit';
 import { MAX_CANVAS_AREA } from '../../../src/services/drawPage';
@@ -334,20 +336,46 @@ describe('the PDF worker as the page builds it', () => {
     expect(MAX_DRAWN_PICTURE_PIXELS).toBe(MAX_CANVAS_AREA);
   });
 
+  /** A stencil mask of width x height, its bits packed. */
+  const maskPdf = (width: number, height: number) =>
+    onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
+      streamOf(
+        packedZeros(((width + 7) >> 3) * height),
+        ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ImageMask true /Filter /FlateDecode`,
+      ),
+    ]);
+
+  /** A JPEG picture of width x height (its data is not read before its size is weighed). */
+  const jpegPdf = (width: number, height: number) =>
+    onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
+      streamOf(
+        new Uint8Array([0xff, 0xd8, 0xff, 0xd9]),
+        ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode`,
+      ),
+    ]);
+
   // A picture unpacking to its declared size draws, also beyond the limit
-  // of other streams and beyond the largest canvas (at that canvas's size);
-  // one unpacking beyond what it declares, or declaring more than a picture
-  // may hold, fails its page with the limit's message.
+  // of other streams and beyond the largest canvas (at that canvas's size),
+  // and beyond what a picture read whole may declare when it is read as it
+  // unpacks; one unpacking beyond what it declares, declaring more than a
+  // picture may hold, or declaring more than a picture read whole may while
+  // its data holds less, fails its page with the limit's message.
   it.each([
-    ['a small picture', picturePdf(40, 30), '40x30'],
-    ['a picture unpacking to a little more than its rows', picturePdf(40, 30, 40 * 30 * 3 + 100), '40x30'],
-    ['a picture of 300 MiB, beyond the limit of other streams', picturePdf(10_240, 10_240), '4096x4096'],
-    ['a picture whose data unpacks far beyond its size', picturePdf(40, 30, 64 * 1048576), PICTURE_OVERFLOW_MESSAGE],
-    ['a picture larger than the canvas unpacking a little more than its rows', picturePdf(4200, 4100, 4200 * 4100 * 3 + 100), '4145x4046'],
-    ['a picture larger than the canvas whose data unpacks far beyond its size', picturePdf(4200, 4100, 4200 * 4100 * 6), PICTURE_OVERFLOW_MESSAGE],
-    ['a picture declaring 1.1 GiB', picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
+    ['a small picture', () => picturePdf(40, 30), '40x30'],
+    ['a picture unpacking to a little more than its rows', () => picturePdf(40, 30, 40 * 30 * 3 + 100), '40x30'],
+    ['a picture of 300 MiB, beyond the limit of other streams', () => picturePdf(10_240, 10_240), '4096x4096'],
+    ['a picture of 483 MiB, beyond what a picture read whole may declare', () => picturePdf(13_000, 13_000), '4096x4096'],
+    ['a picture whose data unpacks far beyond its size', () => picturePdf(40, 30, 64 * 1048576), PICTURE_OVERFLOW_MESSAGE],
+    ['a picture larger than the canvas unpacking a little more than its rows', () => picturePdf(4200, 4100, 4200 * 4100 * 3 + 100), '4145x4046'],
+    ['a picture larger than the canvas whose data unpacks far beyond its size', () => picturePdf(4200, 4100, 4200 * 4100 * 6), PICTURE_OVERFLOW_MESSAGE],
+    ['a picture declaring 1.1 GiB whose data holds 1 KiB', () => picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
+    ['a picture declaring 12 GiB', () => picturePdf(65_536, 65_536, 1024), STREAMED_PICTURE_LIMIT_MESSAGE],
+    ['a JPEG declaring 483 MiB, read whole', () => jpegPdf(13_000, 13_000), PICTURE_LIMIT_MESSAGE],
+    // A stencil mask is drawn by its own operation, not counted here.
+    ['a stencil mask of 144 million pixels', () => maskPdf(12_000, 12_000), ''],
+    ['a stencil mask of 156 million pixels', () => maskPdf(13_000, 12_000), MASK_LIMIT_MESSAGE],
   ])('draws %s by what it declares', async (_, bytes, expected) => {
-    expect(await picturesOf(bytes)).toEqual([expected]);
+    expect(await picturesOf(bytes())).toEqual([expected]);
   }, 300_000);
 
   /**
@@ -393,25 +421,38 @@ describe('the PDF worker as the page builds it', () => {
   const colour = (x: number, y: number, c: number) => ((x * (c + 1)) ^ (y * (3 - c))) & 255;
   const bits = (x: number, y: number) => ((x >> 2) ^ y ^ (x * y)) & 1;
   const grey = (x: number, y: number) => (x + 2 * y) & 255;
-  const picture = (entries: string, data: Uint8Array) =>
-    streamOf(deflateSync(data, { level: 1 }), ` /Type /XObject /Subtype /Image /Width ${WIDE} /Height ${TALL} /Filter /FlateDecode ${entries}`);
+  const picture = (entries: string, data: Uint8Array, damage = (packed: Uint8Array) => packed) =>
+    streamOf(damage(deflateSync(data, { level: 1 })), ` /Type /XObject /Subtype /Image /Width ${WIDE} /Height ${TALL} /Filter /FlateDecode ${entries}`);
+  /** Flate data whose checksum is wrong, or that is cut short (three fifths of it kept). */
+  const wrongChecksum = (packed: Uint8Array) => packed.map((byte, at) => (at >= packed.length - 4 ? byte ^ 0x5a : byte));
+  const cutShort = (packed: Uint8Array) => packed.subarray(0, Math.floor((packed.length * 3) / 5));
+  const rgbPredicted = (damage?: (packed: Uint8Array) => Uint8Array) => () => [
+    picture(
+      `/ColorSpace /DeviceRGB /BitsPerComponent 8 /DecodeParms << /Predictor 15 /Colors 3 /Columns ${WIDE} >>`,
+      pngPredicted(patterned(WIDE, TALL, 3, 8, colour), 3),
+      damage,
+    ),
+  ];
+  const rgb = (damage?: (packed: Uint8Array) => Uint8Array) => () => [
+    picture('/ColorSpace /DeviceRGB /BitsPerComponent 8', patterned(WIDE, TALL, 3, 8, colour).data, damage),
+  ];
+  const rgbColour = (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c));
 
   // A picture larger than the largest canvas is drawn with the pixels the
   // library's own scaling picks (the nearest), read as it unpacks: packed
   // plainly or through a predictor, one bit a pixel with an inverting decode
-  // array, and with a soft mask of its own size.
+  // array, and with a soft mask of its own size. Damaged data (a wrong
+  // checksum, data cut short, which the web view's inflater refuses) is
+  // drawn as far as it reaches, as the library's own inflater reads it: the
+  // rows it does not reach are left empty (in Node a picture has no alpha, so
+  // they read as zeros).
   it.each([
-    ['RGB', () => [picture('/ColorSpace /DeviceRGB /BitsPerComponent 8', patterned(WIDE, TALL, 3, 8, colour).data)], (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c))],
-    [
-      'RGB through a PNG predictor',
-      () => [
-        picture(
-          `/ColorSpace /DeviceRGB /BitsPerComponent 8 /DecodeParms << /Predictor 15 /Colors 3 /Columns ${WIDE} >>`,
-          pngPredicted(patterned(WIDE, TALL, 3, 8, colour), 3),
-        ),
-      ],
-      (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c)),
-    ],
+    ['RGB', rgb(), rgbColour],
+    ['RGB through a PNG predictor', rgbPredicted(), rgbColour],
+    ['RGB, its checksum wrong', rgb(wrongChecksum), rgbColour],
+    ['RGB through a PNG predictor, its checksum wrong', rgbPredicted(wrongChecksum), rgbColour],
+    ['RGB, cut short', rgb(cutShort), rgbColour, [0.4, 0.8]],
+    ['RGB through a PNG predictor, cut short', rgbPredicted(cutShort), rgbColour, [0.4, 0.8]],
     [
       'one bit a pixel, inverted by its decode array',
       () => [picture('/ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]', patterned(WIDE, TALL, 1, 1, bits).data)],
@@ -425,7 +466,7 @@ describe('the PDF worker as the page builds it', () => {
       ],
       (x: number, y: number) => [...[0, 1, 2].map((c) => colour(x, y, c)), grey(x, y)],
     ],
-  ])('draws a picture larger than the canvas as its nearest pixels: %s', async (_, objects, expected) => {
+  ])('draws a picture larger than the canvas as its nearest pixels: %s', async (_, objects, expected, reaches = [1, 1]) => {
     const bytes = onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', objects());
     const [drawn] = await perPage(bytes, changed, async (page) => {
       const proxy = await page();
@@ -441,7 +482,11 @@ describe('the PDF worker as the page builds it', () => {
     const yRatio = TALL / height;
     let wrong = 0;
     let first = '';
-    for (let i = 0; i < height; i++) {
+    let reached = height;
+    while (reached > 0 && data.subarray((reached - 1) * width * channels, reached * width * channels).every((v) => v === 0)) reached--;
+    expect(reached / height).toBeGreaterThanOrEqual(reaches[0]);
+    expect(reached / height).toBeLessThanOrEqual(reaches[1]);
+    for (let i = 0; i < reached; i++) {
       const y = Math.floor(i * yRatio);
       for (let j = 0; j < width; j++) {
         const want = expected(Math.floor(j * xRatio), y);
