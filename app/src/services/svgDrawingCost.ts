@@ -442,7 +442,7 @@ class ElementTable {
       addUrlReferences(cssText(value), reachOf(localName), (this.references[element] ??= []));
     }
     if (plain && localName === 'filter') this.filterWork[element] += filterFunctionWork(cssText(value));
-    if (plain || localName === 'href') this.filterAttribute(element, localName, value);
+    if (plain && (localName === 'numOctaves' || localName === 'order' || localName === 'radius')) this.filterAttribute(element, localName, value);
     if (/data:/i.test(value)) {
       const form = localName === 'srcset' ? 'list' : value.includes('url(') ? 'style' : 'whole';
       for (const { address, maybe } of dataAddresses(value, form)) this.embedded[element] += this.embeddedCost(address, maybe);
