@@ -385,8 +385,15 @@ class ElementTable {
       if (maybe) return 0;
       throw new Unreadable();
     }
-    // A page or a style sheet may hold pictures of its own.
-    return data.text.includes('<') ? svgDrawingCost(data.text, Infinity, this.embedding + 1) : 0;
+    if (!data.text.includes('<')) return 0;
+    // A page or a style sheet may hold pictures of its own. After a "#" the
+    // address may name one element of the picture (a "<use>" of another
+    // document), which is then drawn whether it is in "<defs>" or not.
+    let cost = svgDrawingCost(data.text, Infinity, this.embedding + 1);
+    const hash = address.indexOf('#');
+    const named = hash < 0 ? null : readable(() => dataAddressText(address.slice(0, hash)), true);
+    if (named) cost = Math.max(cost, svgDrawingCost(named.text, Infinity, this.embedding + 1, fragmentIds(address.slice(hash))));
+    return cost;
   }
 
   reference(element: number, reference: Reference): void {
@@ -799,7 +806,7 @@ function applyRulesAndAnimations(table: ElementTable): void {
  * what decides the cost cannot be read. Counting stops once the elements
  * drawn at least once pass `limit`: the answer is then some figure above it.
  */
-export function svgDrawingCost(text: string, limit = Infinity, embedding = 0): number {
+export function svgDrawingCost(text: string, limit = Infinity, embedding = 0, drawnIds?: string[]): number {
   if (embedding > MAX_EMBEDDING) return Infinity;
   let table: ElementTable;
   try {
@@ -877,6 +884,8 @@ export function svgDrawingCost(text: string, limit = Infinity, embedding = 0): n
     return total[start];
   };
   let cost = 0;
+  // Drawn from another document by "#id": the element that holds it, as a "<use>" draws it.
+  if (drawnIds) return Math.max(0, ...drawnIds.flatMap((id) => table.byId.get(id) ?? []).map(totalOf));
   for (const root of roots) cost += totalOf(root);
   return cost;
 }

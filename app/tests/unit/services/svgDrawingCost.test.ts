@@ -56,6 +56,7 @@ describe('svgDrawingCost', () => {
     ['an animation setting a class a sheet fills', (n: number) => svg(`<style>.b{fill:url(#p)}</style><defs>${levels(n)}<pattern id="p"><use href="#l${n}"/></pattern></defs>${'<rect><set attributeName="class" to="b"/></rect>'.repeat(10)}`)],
     ['a picture embedded in base64 with percent-escapes', (n: number) => embeddingSvg(useBombSvg(n), (text) => `data:image/svg+xml;base64,${base64(text).replace(/=/g, '%3D')}`)],
     ['a picture embedded in UTF-16', (n: number) => embeddingSvg(useBombSvg(n), (text) => `data:image/svg+xml;base64,${Buffer.from('\ufeff' + text, 'utf16le').toString('base64')}`)],
+    ['a use of a data address naming a drawing in its "<defs>"', (n: number) => svg(`<use href="data:image/svg+xml,${encodeURIComponent(svg(`<defs>${levels(n)}</defs>`))}#l${n}"/>`)],
     ['a picture as the source of an XHTML image', (n: number) => foreignImageSvg(useBombSvg(n))],
     ['a picture in a source set', (n: number) => svg(`<foreignObject width="9" height="9"><img xmlns="http://www.w3.org/1999/xhtml" srcset="data:image/svg+xml;base64,${base64(useBombSvg(n))} 1x"/></foreignObject>`)],
     ['a picture as a style\'s background', (n: number) => svg(`<foreignObject width="9" height="9"><div xmlns="http://www.w3.org/1999/xhtml" style="background-image: url('data:image/svg+xml;base64,${base64(useBombSvg(n))}')"/></foreignObject>`)],
