@@ -317,7 +317,6 @@ interface Compound {
   tag?: string;
   classes: string[];
   id?: string;
-  attributes: string[];
 }
 
 /** A style rule that names something: the elements it may match and what it draws for each. */
@@ -334,15 +333,15 @@ function readSelectors(list: string): Compound[] | null {
     // Brackets' contents (":not(…)", ":is(…)", attribute values) limit nothing here.
     const plain = selector.replace(/\([^()]*\)/g, '').replace(/\([^()]*\)/g, '').replace(/\[([^\]=~|^$*]*)[^\]]*\]/g, '[$1]');
     const last = plain.trim().split(/[\s>+~]+/).pop() ?? '';
-    const compound: Compound = { classes: [], attributes: [] };
+    const compound: Compound = { classes: [] };
     const tag = /^(?:[\w-]*\|)?([A-Za-z_][\w-]*)/.exec(last.replace(/^\*\|/, ''));
     if (tag) compound.tag = tag[1];
-    for (const part of last.matchAll(/([.#])([\w-]+)|\[\s*(?:[\w-]*\|)?([\w-]+)\s*\]/g)) {
+    // Attribute selectors are left out too: a rule matches at least as many elements.
+    for (const part of last.replace(/\[[^\]]*\]/g, '').matchAll(/([.#])([\w-]+)/g)) {
       if (part[1] === '.') compound.classes.push(part[2]);
-      else if (part[1] === '#') compound.id = part[2];
-      else if (part[3]) compound.attributes.push(part[3]);
+      else compound.id = part[2];
     }
-    if (!compound.tag && !compound.id && !compound.classes.length && !compound.attributes.length) return null;
+    if (!compound.tag && !compound.id && !compound.classes.length) return null;
     compounds.push(compound);
   }
   return compounds;
@@ -363,7 +362,6 @@ class ElementTable {
   readonly references: (Reference[] | undefined)[] = [];
   readonly classes: (string[] | undefined)[] = [];
   readonly ids: (string[] | undefined)[] = [];
-  readonly attributeNames: string[][] = [];
   readonly byId = new Map<string, number[]>();
   readonly rules: Rule[] = [];
   /** Animations: the element they change (by index or by id), the attribute and the values they set. */
@@ -412,14 +410,12 @@ class ElementTable {
     this.references.push(undefined);
     this.classes.push(undefined);
     this.ids.push(undefined);
-    this.attributeNames.push([]);
     return index;
   }
 
   /** One attribute of an element, `namespace` its namespace's URI ('' for none, null for an undeclared prefix). */
   attribute(element: number, localName: string, namespace: string | null, value: string): void {
     const plain = namespace === '';
-    if (plain) this.attributeNames[element].push(localName);
     if ((plain && localName === 'id') || (namespace === XML_NS && localName === 'id')) {
       (this.ids[element] ??= []).push(value);
       const list = this.byId.get(value);
@@ -655,15 +651,13 @@ function readElements(text: string, embedding: number, limit: number): ElementTa
     const selfClosing = tag.endsWith('/');
     // Every element outside a never-drawn container is drawn at least once: past the limit, reading can stop.
     if (table.drawnCount > limit) break;
-    const attributes = [...tag.slice(name.length, selfClosing ? -1 : undefined).matchAll(ATTRIBUTE)].map((match) => ({
-      name: match[1],
-      value: attributeText(match[2] ?? match[3] ?? ''),
-    }));
+    const attributes = tag.slice(name.length, selfClosing ? -1 : undefined);
     let namespaces = current ? current.namespaces : DEFAULT_NAMESPACES;
-    for (const attribute of attributes) {
-      if (attribute.name === 'xmlns' || attribute.name.startsWith('xmlns:')) {
+    if (attributes.includes('xmlns')) {
+      for (const match of attributes.matchAll(ATTRIBUTE)) {
+        if (match[1] !== 'xmlns' && !match[1].startsWith('xmlns:')) continue;
         if (namespaces === (current ? current.namespaces : DEFAULT_NAMESPACES)) namespaces = new Map(namespaces);
-        namespaces.set(attribute.name === 'xmlns' ? '' : attribute.name.slice(6), attribute.value);
+        namespaces.set(match[1] === 'xmlns' ? '' : match[1].slice(6), attributeText(match[2] ?? match[3] ?? ''));
       }
     }
     const colon = name.indexOf(':');
@@ -677,13 +671,17 @@ function readElements(text: string, embedding: number, limit: number): ElementTa
     let animationTarget: number | string[] = current ? current.index : -1;
     let animated = '';
     const animatedValues: string[] = [];
-    for (const attribute of attributes) {
+    const pattern = new RegExp(ATTRIBUTE);
+    let match: RegExpExecArray | null;
+    while ((match = pattern.exec(attributes))) {
+      const attribute = { name: match[1], value: attributeText(match[2] ?? match[3] ?? '') };
       if (attribute.name === 'xmlns' || attribute.name.startsWith('xmlns:')) continue;
       const split = attribute.name.indexOf(':');
       const attributeLocal = split < 0 ? attribute.name : attribute.name.slice(split + 1);
       // An attribute without a prefix is in no namespace; an undeclared prefix is null.
       const attributeNamespace = split < 0 ? '' : (namespaces.get(attribute.name.slice(0, split)) ?? null);
       table.attribute(index, attributeLocal, attributeNamespace, attribute.value);
+      if (drawnNamespace && localName === 'link' && attribute.name === 'href') table.addLinkedSheet(attribute.value, '');
       if (animation) {
         if (attributeLocal === 'attributeName' && attributeNamespace === '') animated = attribute.value.trim().replace(/^[^:]*:/, '');
         else if (attributeLocal === 'href' && !/^[\x00-\x20]*data:/i.test(attribute.value)) animationTarget = fragmentIds(attribute.value);
@@ -693,10 +691,6 @@ function readElements(text: string, embedding: number, limit: number): ElementTa
       }
     }
     if (animation && animated) table.animations.push({ target: animationTarget, name: animated, values: animatedValues });
-    if (drawnNamespace && localName === 'link') {
-      const href = attributes.find((attribute) => attribute.name === 'href');
-      if (href) table.addLinkedSheet(href.value, '');
-    }
     if (!selfClosing) {
       const sheet = localName === 'style' && (namespace === SVG_NS || namespace === XHTML_NS || namespace === '') ? [] : undefined;
       open.push({ index, name, namespaces, hidden, sheet });
@@ -717,7 +711,6 @@ function matches(table: ElementTable, element: number, compound: Compound): bool
   if (compound.tag && compound.tag !== table.localName[element]) return false;
   if (compound.id && !table.ids[element]?.includes(compound.id)) return false;
   for (const name of compound.classes) if (!table.classes[element]?.includes(name)) return false;
-  for (const name of compound.attributes) if (!table.attributeNames[element].includes(name)) return false;
   return true;
 }
 
@@ -750,8 +743,7 @@ function applyRulesAndAnimations(table: ElementTable): void {
     for (const compound of rule.compounds) {
       if (compound.id) file(`#${compound.id}`, rule);
       else if (compound.classes.length) file(`.${compound.classes[0]}`, rule);
-      else if (compound.tag) file(`<${compound.tag}`, rule);
-      else file(`[${compound.attributes[0]}`, rule);
+      else file(`<${compound.tag}`, rule);
     }
   }
   if (!everywhere.length && !byKey.size) return;
@@ -762,7 +754,6 @@ function applyRulesAndAnimations(table: ElementTable): void {
     const keys = [`<${table.localName[element]}`];
     for (const id of table.ids[element] ?? []) keys.push(`#${id}`);
     for (const name of table.classes[element] ?? []) keys.push(`.${name}`);
-    for (const name of table.attributeNames[element]) keys.push(`[${name}`);
     const found = new Set<Rule>(everywhere);
     for (const key of keys) {
       for (const rule of byKey.get(key) ?? []) {

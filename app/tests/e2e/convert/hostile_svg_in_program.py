@@ -110,10 +110,11 @@ def convert_row(program, driver, name, data, generator, refusal):
     if refusal:
         check(outcome is not None and outcome[0] == "refused" and refusal in outcome[1],
               f"{name} is refused with the screen's text ({outcome and outcome[1]!r})")
-        # The window answered throughout: its timer ran and its calls to the
-        # shell came back while the conversion ran, and it answers now.
+        # The window kept answering: the page that started the conversion
+        # (its watch still there, so not reloaded after a crash) had its calls
+        # to the shell answered while the conversion ran, and answers now.
         check(figures is not None and figures["calls"] >= 1 and driver.answer("done(document.readyState)") == "complete",
-              f"{name}: the window kept answering ({figures and figures['calls']} shell calls answered)")
+              f"{name}: the same page kept answering ({figures and figures['calls']} shell calls answered)")
         return
     check(outcome == ["converted", ""], f"{name} converts ({outcome})")
     if outcome != ["converted", ""]:
