@@ -152,10 +152,11 @@ describe('svgDrawingCost', () => {
     expect(svgDrawingCost(text)).toBe(Infinity);
   });
 
-  // A hang guard only, twenty times what the reading needs on a busy machine:
-  // before, each stray closing tag went through every open element (30 s).
-  it('reads stray closing tags under deep nesting in one pass', { timeout: 20_000 }, () => {
-    const text = svg('<g>'.repeat(999) + '</x>'.repeat(3_500_000) + '</g>'.repeat(999));
-    expect(svgDrawingCost(text)).toBe(1000);
+  // How long the reading takes is the bench's business (bench/svg-drawing/reading.mjs).
+  it.each([
+    ['stray closing tags passed over', svg('<g>'.repeat(5) + '</x></rect>'.repeat(100) + '<rect/>' + '</g>'.repeat(5)), 1 + 5 + 1],
+    ['a closing tag that closes the elements left open in it', svg('<g><g><rect></g><rect/></g>'), 1 + 3 + 1],
+  ])('reads %s as the elements stand', (_, text, cost) => {
+    expect(svgDrawingCost(text)).toBe(cost);
   });
 });
