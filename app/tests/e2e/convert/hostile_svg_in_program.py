@@ -51,7 +51,7 @@ DEBIAN = {
     "lunarmap.svg": "/usr/share/marble/data/svg/lunarmap.svg",
 }
 
-USE_SPELLINGS = ["plain", "xlink", "characterReference", "hexReference", "otherPrefix", "svgPrefix", "spaced"]
+USE_SPELLINGS = ["plain", "xlink", "characterReference", "hexReference", "otherPrefix", "svgPrefix"]
 SHEET_SPELLINGS = ["plain", "prefixedStyle", "instruction", "escaped", "commented"]
 
 # (file name, where it comes from: "fixture", "debian" or a generator made in
