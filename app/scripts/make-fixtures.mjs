@@ -344,4 +344,7 @@ await (await import('./fixtures/layout.mjs')).makeLayoutFixtures(OUT, force);
 // The compression's picture pages
 await (await import('./fixtures/picturePages.mjs')).makePicturePageFixtures(OUT, force);
 
+// Pictures for SVG to PDF
+(await import('./fixtures/svgPictures.mjs')).makeSvgFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

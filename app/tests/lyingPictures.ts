@@ -53,19 +53,5 @@ export function lyingPng(side = CLAIMED_SIDE): Uint8Array {
   );
 }
 
-/**
- * An SVG of nine levels of ten nested entities: a few hundred bytes that an
- * XML parser without a bound expands to a billion copies of "lol".
- */
-export function billionLaughsSvg(): string {
-  const lines = ['<!ENTITY lol0 "lol">'];
-  for (let level = 1; level <= 9; level++) lines.push(`<!ENTITY lol${level} "${`&lol${level - 1};`.repeat(10)}">`);
-  return `<?xml version="1.0"?>\n<!DOCTYPE svg [\n${lines.join('\n')}\n]>\n<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><text y="20">&lol9;</text></svg>`;
-}
-
-/** An SVG of a kilobyte drawing a billion rectangles: nine levels of groups, each drawing the one below ten times through "<use>". */
-export function useBombSvg(): string {
-  let defs = '<rect id="l0" width="1" height="1"/>';
-  for (let level = 1; level <= 9; level++) defs += `<g id="l${level}">${`<use href="#l${level - 1}"/>`.repeat(10)}</g>`;
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><defs>${defs}</defs><use href="#l9"/></svg>`;
-}
+// The SVG bombs are written once, with the pictures the program test reads.
+export { billionLaughsSvg, useBombSvg } from '../scripts/fixtures/svgPictures.mjs';

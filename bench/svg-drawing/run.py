@@ -95,6 +95,16 @@ def drawing_cost(files):
     return [float(x) for x in out]
 
 
+def staged_with_costs(folder, inputs):
+    """Each input written to the folder, and its drawing cost: (paths, costs) by name."""
+    paths = {}
+    for i, (name, data) in enumerate(inputs.items()):
+        paths[name] = os.path.join(folder, f"{i}.svg")
+        with open(paths[name], "wb") as f:
+            f.write(data)
+    return paths, dict(zip(inputs, drawing_cost(list(paths.values()))))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -109,12 +119,7 @@ def main():
             data = f.read()
         inputs[os.path.basename(path)] = gzip.decompress(data) if path.endswith(".svgz") else data
     inputs.update(generated())
-    paths = {}
-    for i, (name, data) in enumerate(inputs.items()):
-        paths[name] = os.path.join(folder, f"{i}.svg")
-        with open(paths[name], "wb") as f:
-            f.write(data)
-    costs = dict(zip(inputs, drawing_cost(list(paths.values()))))
+    paths, costs = staged_with_costs(folder, inputs)
     xvfb = start_display()
     try:
         with ProgramRun("svg-bench-") as run:

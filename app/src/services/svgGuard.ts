@@ -42,6 +42,23 @@ export function withoutUndrawnForeignObjects(text: string): string {
   });
 }
 
+// A path's "d" or a shape's "points" attribute (in no namespace).
+const POINT_DATA = /(\s(?:d|points)\s*=\s*)("[^"]*"|'[^']*')/g;
+
+/**
+ * The text with every number of path data and point lists written without
+ * a trailing point ("1515." as "1515"). A trailing point is valid SVG, and
+ * other readers take it, but the web view drops the rest of a path from
+ * such a number, so a map drawn that way would come out nearly blank.
+ * "1515.e3" keeps its exponent; "1515..5", two numbers, keeps them two.
+ */
+export function withPlainPathNumbers(text: string): string {
+  if (!/\d\.(?!\d)/.test(text)) return text;
+  return text.replace(POINT_DATA, (whole, head: string, value: string) =>
+    /\d\.(?!\d)/.test(value) ? head + value.replace(/(\d)\.(?=[eE])/g, '$1').replace(/(\d)\.(?![\deE])/g, '$1 ') : whole,
+  );
+}
+
 /** The picture's text ready for the web view, or an error with the catalogue's text. */
 export async function drawableSvg(file: Blob, name: string, signal?: AbortSignal): Promise<string> {
   const m = currentMessages().services.toPdf;
@@ -60,5 +77,5 @@ export async function drawableSvg(file: Blob, name: string, signal?: AbortSignal
   if (declaresEntities(expanded.text)) throw new Error(m.svgEntities(name));
   throwIfAborted(signal);
   if (svgDrawingCost(expanded.text, MAX_SVG_DRAWING_COST) > MAX_SVG_DRAWING_COST) throw new Error(m.svgTooComplex(name, MAX_SVG_DRAWING_COST));
-  return withoutUndrawnForeignObjects(expanded.text);
+  return withPlainPathNumbers(withoutUndrawnForeignObjects(expanded.text));
 }

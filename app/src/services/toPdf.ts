@@ -12,6 +12,7 @@ import { composedText, embedBaseFonts } from './fontRegistry';
 import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
+import { SVG_CANVAS } from './svgDrawingCost';
 import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB, TextPastLimit } from './textLimit';
 
 /** (step text, whole percent 0-100) of a single conversion. */
@@ -142,8 +143,8 @@ export async function slidesToPdf(slides: readonly string[]): Promise<Uint8Array
 // ---------------------------------------------------------------------------
 // SVG
 
-const SVG_WIDTH = 1200;
-const SVG_HEIGHT = 1600;
+// The canvas the guard counts filter work over.
+const { width: SVG_WIDTH, height: SVG_HEIGHT } = SVG_CANVAS;
 
 function loadImage(url: string): Promise<HTMLImageElement | null> {
   return new Promise((resolve) => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { declaresEntities, expandEntities, MAX_ENTITY_REFERENCES } from '../../../src/services/svgEntities';
-import { drawingProgramSvg } from '../../drawingProgramSvg';
+import { drawingProgramSvg } from '../../../scripts/fixtures/svgPictures.mjs';
 import { billionLaughsSvg, lyingPng } from '../../lyingPictures';
 
 const SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>';

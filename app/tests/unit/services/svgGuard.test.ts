@@ -1,8 +1,8 @@
 import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
-import { drawableSvg, MAX_SVG_DRAWING_COST, MAX_SVG_MEGABYTES, withoutUndrawnForeignObjects } from '../../../src/services/svgGuard';
-import { drawingProgramSvg } from '../../drawingProgramSvg';
+import { drawableSvg, MAX_SVG_DRAWING_COST, MAX_SVG_MEGABYTES, withoutUndrawnForeignObjects, withPlainPathNumbers } from '../../../src/services/svgGuard';
+import { drawingProgramSvg } from '../../../scripts/fixtures/svgPictures.mjs';
 import { billionLaughsSvg, useBombSvg } from '../../lyingPictures';
 
 const svg = (body: string) => `<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">${body}</svg>`;
@@ -52,6 +52,22 @@ describe('drawableSvg', () => {
     ['with an empty list of extensions', '<foreignObject requiredExtensions=" " width="9" height="9"><p>x</p></foreignObject>'],
   ])('keeps a foreign object %s', (_, object) => {
     expect(withoutUndrawnForeignObjects(svg(object))).toBe(svg(object));
+  });
+
+  it.each([
+    ['a trailing point', '<path d="M 1515.,549.1 L 1505.,553.0"/>', '<path d="M 1515 ,549.1 L 1505 ,553.0"/>'],
+    ['a trailing point before an exponent', "<path d='M1.e2 5.E1'/>", "<path d='M1e2 5E1'/>"],
+    ['a trailing point before a number of a point', '<polygon points="1..5 2.,3"/>', '<polygon points="1 .5 2 ,3"/>'],
+    ['numbers that need nothing', '<path d="M1.5 2 .5.5"/>', '<path d="M1.5 2 .5.5"/>'],
+    ['text and other attributes, untouched', '<text x="1." data-d="2.">Chapter 3. End.</text>', '<text x="1." data-d="2.">Chapter 3. End.</text>'],
+  ])('hands path numbers with %s over in a form the web view reads', (_, before, after) => {
+    expect(withPlainPathNumbers(svg(before))).toBe(svg(after));
+  });
+
+  it('hands the map of trailing-point numbers over with none left in its paths', async () => {
+    const text = readFileSync('/usr/share/marble/data/svg/lunarmap.svg', 'utf8');
+    expect(text).toMatch(/ d="[^"]*\d\.[ ,]/);
+    expect(await drawableSvg(file(text), 'map.svg')).not.toMatch(/ d="[^"]*\d\.(?!\d)/);
   });
 
   // Sheets of playing cards from Debian's kdegames-card-data-kf5 (scripts/setup
