@@ -29,44 +29,10 @@ const bench = await openModulePage(work, { include: ['pdfjs-dist'] });
 try {
   const { page } = bench;
   await page.evaluate(async (base64) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const { openDocument, destroyDocument } = await import('/src/services/pdfDocument.ts');
-    const { convertFromPdf } = await import('/src/services/convertFromPdf.ts');
-    const { drawPage, releaseCanvas } = await import('/src/services/drawPage.ts');
-    const { compressTiffPage, encodeTiff } = await import('/src/services/tiffWriter.ts');
-    window.whole = async () => {
-      const start = performance.now();
-      const doc = await openDocument(data.slice());
-      const { blob } = await convertFromPdf(doc, 'tiff', 'bench');
-      const ms = performance.now() - start;
-      await destroyDocument(doc);
-      return { ms, size: blob.size };
-    };
-    window.phases = async (framePaced) => {
-      const doc = await openDocument(data.slice());
-      const sum = { draw: 0, read: 0, compress: 0, write: 0 };
-      const strips = [];
-      const start = performance.now();
-      for (let k = 1; k <= doc.numPages; k++) {
-        let t = performance.now();
-        const { page, canvas, context } = await drawPage(doc, k, 2, undefined, { oneShot: true, willReadFrequently: true, framePaced });
-        sum.draw += performance.now() - t;
-        t = performance.now();
-        const image = context.getImageData(0, 0, canvas.width, canvas.height);
-        sum.read += performance.now() - t;
-        page.cleanup();
-        releaseCanvas(canvas);
-        t = performance.now();
-        strips.push(compressTiffPage({ rgba: image.data, width: image.width, height: image.height }));
-        sum.compress += performance.now() - t;
-      }
-      const t = performance.now();
-      encodeTiff(strips, 144);
-      sum.write = performance.now() - t;
-      const total = performance.now() - start;
-      await destroyDocument(doc);
-      return { total, ...sum };
-    };
+    // The same timings the real program's probe runs.
+    const { timeTiff, tiffPhases } = await import('/tests/program/tiffTiming.ts');
+    window.whole = () => timeTiff(base64);
+    window.phases = (framePaced) => tiffPhases(base64, framePaced);
   }, readFileSync(file).toString('base64'));
   await page.evaluate(() => window.whole()); // warm-up
   const ours = [];

@@ -189,31 +189,25 @@ def main():
                 lines, ok = check(ours_file, pdf, pages, theirs_file, against)
                 holds &= ok
                 print("\n".join(lines), flush=True)
-                ours, theirs = [], []
-                for _ in range(opts.runs):
-                    took = drv.run("window.__zarvoProbe.timeTiff(arguments[0]).then(done, (e) => done(String(e)))",
-                                   encoded)
-                    if not isinstance(took, dict):
-                        raise RuntimeError(f"the conversion failed: {took}")
-                    ours.append(took["ms"])
-                    theirs.append(peer(pdf, os.path.join(work, "peer"))[0])
-                ratios = sorted(a / b for a, b in zip(ours, theirs))
-                print(f"ROW PDF -> TIFF at {DPI} dpi, {name} ({pages} pages): ours {statistics.median(ours):.0f} ms | "
-                      f"pdftoppm -tiff + tiffcp {statistics.median(theirs):.0f} ms | "
-                      f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x (min / median of {opts.runs}) | "
-                      f"goal <= 3x | {load()}", flush=True)
-                if opts.screen:
+
+                def paired(what, script):
                     ours, theirs = [], []
                     for _ in range(opts.runs):
-                        took = drv.run(SCREEN, encoded)
+                        took = drv.run(script, encoded)
                         if not isinstance(took, dict):
-                            raise RuntimeError(f"the PDF to TIFF screen did not finish: {took}")
+                            raise RuntimeError(f"{what} did not finish: {took}")
                         ours.append(took["ms"])
                         theirs.append(peer(pdf, os.path.join(work, "peer"))[0])
                     ratios = sorted(a / b for a, b in zip(ours, theirs))
-                    print(f"ROW PDF to TIFF screen, {name}, Convert to the Download button: "
-                          f"ours {statistics.median(ours):.0f} ms | pdftoppm -tiff + tiffcp {statistics.median(theirs):.0f} ms | "
-                          f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x | goal <= 3x | {load()}", flush=True)
+                    print(f"ROW {what}: ours {statistics.median(ours):.0f} ms | "
+                          f"pdftoppm -tiff + tiffcp {statistics.median(theirs):.0f} ms | "
+                          f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x (min / median of {opts.runs}) | "
+                          f"goal <= 3x | {load()}", flush=True)
+
+                paired(f"PDF -> TIFF at {DPI} dpi, {name} ({pages} pages)",
+                       "window.__zarvoProbe.timeTiff(arguments[0]).then(done, (e) => done(String(e)))")
+                if opts.screen:
+                    paired(f"PDF to TIFF screen, {name}, Convert to the Download button", SCREEN)
                 if opts.phases:
                     for paced in (True, False):
                         p = drv.run("window.__zarvoProbe.tiffPhases(arguments[0], arguments[1])"
