@@ -8,7 +8,12 @@ export interface PagePixels {
   height: number;
 }
 
-/** Page `pageNumber` drawn on white at `scale` and read back whole. */
+/**
+ * Page `pageNumber` drawn on white at `scale` and read back whole. Nothing
+ * shows the drawing, so its slices run one after another instead of one per
+ * animation frame: while a screen animates its progress, frames come slowly
+ * in the web view and a page would wait for them.
+ */
 export async function renderPagePixels(
   document: OpenedPdfDocument,
   pageNumber: number,
@@ -18,6 +23,7 @@ export async function renderPagePixels(
   const { page, canvas, context } = await drawPage(document, pageNumber, scale, signal, {
     oneShot: true,
     willReadFrequently: true,
+    framePaced: false,
   });
   try {
     const { width, height } = canvas;

@@ -14,29 +14,54 @@ const HEADER = 8;
 const DIRECTORY = 172;
 const ENTRIES = 12;
 
+// Typed arrays take the machine's byte order; the word loops below read
+// four bytes as one number only where it is little endian.
+const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 /** PackBits (TIFF compression 32773): runs of 2 to 128 equal bytes, literal groups of up to 128. */
 export function packBits(input: Uint8Array): Uint8Array {
   const n = input.length;
   // Worst case: a literal byte then a run of two, four bytes for three.
   const out = new Uint8Array(n + Math.ceil(n / 3) + 2);
+  // A page is mostly long stretches of one byte (its white): they are
+  // measured four bytes at a time, then cut into runs of 128.
+  const words = input.byteOffset % 4 === 0 ? new Uint32Array(input.buffer, input.byteOffset, n >> 2) : null;
+  const wordCount = words ? words.length : 0;
   let o = 0;
   let p = 0;
   while (p < n) {
     const value = input[p];
-    let r = 1;
-    while (r < 128 && p + r < n && input[p + r] === value) r++;
-    if (r >= 2) {
-      out[o++] = 257 - r;
+    let q = p + 1;
+    while (q < n && (q & 3) !== 0 && input[q] === value) q++;
+    if (words && (q & 3) === 0) {
+      const word = (value * 0x01010101) >>> 0;
+      let w = q >> 2;
+      while (w < wordCount && words[w] === word) w++;
+      q = w << 2;
+    }
+    while (q < n && input[q] === value) q++;
+    // The stretch [p, q) of equal bytes: runs of 128, then the rest.
+    let length = q - p;
+    while (length >= 128) {
+      out[o++] = 129;
       out[o++] = value;
-      p += r;
+      length -= 128;
+    }
+    if (length >= 2) {
+      out[o++] = 257 - length;
+      out[o++] = value;
+      p = q;
       continue;
     }
+    p = q - length;
+    if (length === 0) continue;
+    // A literal group ends before a pair of equal bytes, which starts the next run.
     const s = p;
-    while (p < n && p - s < 128 && !(p + 1 < n && input[p] === input[p + 1])) p++;
-    if (p === s) p++;
+    const end = s + 128 < n ? s + 128 : n;
+    p++;
+    while (p < end && !(p + 1 < n && input[p] === input[p + 1])) p++;
     out[o++] = p - s - 1;
-    out.set(input.subarray(s, p), o);
-    o += p - s;
+    for (let i = s; i < p; i++) out[o++] = input[i];
   }
   return out.slice(0, o);
 }
@@ -46,10 +71,20 @@ export function compressTiffPage(page: PagePixels): TiffPageStrip {
   const { rgba, width, height } = page;
   const pixels = width * height;
   const rgb = new Uint8Array(pixels * 3);
-  for (let i = 0, j = 0; i < pixels; i++, j += 4) {
-    rgb[i * 3] = rgba[j];
-    rgb[i * 3 + 1] = rgba[j + 1];
-    rgb[i * 3 + 2] = rgba[j + 2];
+  if (LITTLE_ENDIAN && rgba.byteOffset % 4 === 0) {
+    const words = new Uint32Array(rgba.buffer, rgba.byteOffset, pixels);
+    for (let i = 0, o = 0; i < pixels; i++, o += 3) {
+      const pixel = words[i];
+      rgb[o] = pixel;
+      rgb[o + 1] = pixel >>> 8;
+      rgb[o + 2] = pixel >>> 16;
+    }
+  } else {
+    for (let i = 0, j = 0, o = 0; i < pixels; i++, j += 4, o += 3) {
+      rgb[o] = rgba[j];
+      rgb[o + 1] = rgba[j + 1];
+      rgb[o + 2] = rgba[j + 2];
+    }
   }
   return { strip: packBits(rgb), width, height };
 }

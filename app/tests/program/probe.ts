@@ -12,6 +12,7 @@ import {
 import { compressPhases, ocrPhases, ocrPreparation, pictureDrawVariants, timeCompress, timeOcr, wasmFeatures } from './benchTiming';
 import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
 import { textPhases } from './textTiming';
+import { tiffPhases, timeTiff } from './tiffTiming';
 
 const modules = import.meta.glob<{ default: ProgramCheck }>('./checks/*.ts');
 const byName = new Map(
@@ -84,6 +85,8 @@ declare global {
       ocrPreparation: typeof ocrPreparation;
       wasmFeatures: typeof wasmFeatures;
       pictureDrawVariants: typeof pictureDrawVariants;
+      timeTiff: typeof timeTiff;
+      tiffPhases: typeof tiffPhases;
     };
   }
 }
@@ -126,4 +129,6 @@ window.__zarvoProbe = {
   ocrPreparation,
   wasmFeatures,
   pictureDrawVariants,
+  timeTiff,
+  tiffPhases,
 };

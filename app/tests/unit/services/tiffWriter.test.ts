@@ -43,6 +43,68 @@ describe('packBits', () => {
   });
 });
 
+describe('packBits on pages', () => {
+  // The documented algorithm, one byte at a time: the writer counts long
+  // stretches four bytes at a time and must give the same bytes.
+  function byteByByte(input: Uint8Array): number[] {
+    const out: number[] = [];
+    for (let p = 0; p < input.length; ) {
+      let r = 1;
+      while (r < 128 && p + r < input.length && input[p + r] === input[p]) r++;
+      if (r >= 2) {
+        out.push(257 - r, input[p]);
+        p += r;
+        continue;
+      }
+      const s = p;
+      while (p < input.length && p - s < 128 && !(p + 1 < input.length && input[p] === input[p + 1])) p++;
+      if (p === s) p++;
+      out.push(p - s - 1, ...input.subarray(s, p));
+    }
+    return out;
+  }
+
+  /** Stretches of the given lengths and bytes, back to back. */
+  const stretches = (...parts: Array<[number, number]>) => parts.flatMap(([count, value]) => repeat(value, count));
+  let seed = 7;
+  const random = (below: number) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % below;
+  };
+  const mixed = Array.from({ length: 400 }, () => [random(3) === 0 ? 1 + random(700) : 1 + random(3), 250 + random(3)])
+    .flatMap(([count, value]) => repeat(value, count));
+
+  it.each([
+    ['a white stretch, then different bytes', [...repeat(255, 5000), ...ramp(300)]],
+    ['stretches of 128 k + 1 before another byte', stretches([257, 255], [1, 3], [129, 255], [385, 0], [1, 9])],
+    ['stretches starting one, two and three bytes into a word', stretches([1, 1], [200, 255], [2, 2], [200, 255], [3, 3], [300, 255])],
+    ['a stretch running to the end', [...ramp(5), ...repeat(255, 1001)]],
+    ['a stretch one byte longer than the words', [...repeat(255, 8), 255]],
+    ['a pair, then a stretch of another byte', [...ramp(7), 4, 4, ...repeat(255, 130)]],
+    ['random stretches of a few near bytes', mixed],
+  ])('%s: the same bytes as the algorithm one byte at a time', (_, input) => {
+    for (const offset of [0, 1, 4]) {
+      // Also read from inside a larger buffer, aligned to words and not.
+      const buffer = new Uint8Array(input.length + offset);
+      buffer.set(input, offset);
+      const view = buffer.subarray(offset);
+      const packed = packBits(view);
+      expect(Array.from(packed)).toEqual(byteByByte(view));
+      expect(unpackBits(packed)).toEqual(input);
+    }
+  });
+
+  it('drops the alpha of every pixel, a page whose pixel count is not a multiple of four included', () => {
+    const width = 7;
+    const height = 3;
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; i++) rgba.set(i % 5 === 0 ? [i, 2 * i, 255 - i, 200] : [255, 255, 255, 255], i * 4);
+    const { strip } = compressTiffPage({ rgba, width, height });
+    const rgb = Array.from(rgba).filter((_, i) => i % 4 !== 3);
+    expect(unpackBits(strip)).toEqual(rgb);
+  });
+});
+
 describe('encodeTiff', () => {
   const page = (width: number, height: number, rgb: [number, number, number]) => {
     const rgba = new Uint8ClampedArray(width * height * 4);

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""PDF to TIFF in the real program (the test build, WebKitGTK, private Xvfb)
+beside what a user has: `pdftoppm -r 144 -tiff` then `tiffcp` into one
+multi-page file, taken in turns with it in the same run, with the paired
+ratios (ours / theirs of each pair: min / median).
+
+Ours is the whole conversion as the conversion screen calls it: the PDF's
+bytes opened, every page drawn at scale 2 (144 dpi), read back, compressed
+with PackBits, and the file written. The first conversion of each file is
+kept and checked: `tiffinfo` (one frame a page, 144 dpi, PackBits, RGB) and
+each frame against the page `pdftoppm` draws (ImageMagick `compare`: mean
+absolute difference, share of pixels off by more than a quarter), and, with
+--against, frame by frame against a TIFF written before (pixels identical).
+
+    make build-test-desktop
+    bench/pdf-to-images/tiff.py --program build/desktop/zarvo-pdf [--runs 3] [--phases] [file.pdf ...]
+
+Files by default: the bzip2 manual (38 pages) and the libtasn1 manual (36).
+--phases adds, in the program, where the time goes: drawing (paced by
+animation frames as for the screen, and not), reading the pixels back,
+compressing, writing. --keep DIR leaves each kept TIFF there.
+
+The machine may be shared: only the ratios taken within this run count.
+"""
+import argparse
+import base64
+import glob
+import gzip
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
+sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
+from webdriver_session import start_display, stop  # noqa: E402
+from probe import probe_session  # noqa: E402
+
+# The PDF to TIFF screen as a person uses it: the file goes into its drop
+# zone's picker; once the file is shown with its button, the button; timed
+# from the click until the result's Download button is there. Then Start over.
+SCREEN = """
+const [data] = arguments;
+const until = (test) => new Promise((resolve) => {
+  const found = test();
+  if (found) { resolve(found); return; }
+  const watch = new MutationObserver(() => {
+    const now = test();
+    if (now) { watch.disconnect(); resolve(now); }
+  });
+  watch.observe(document.body, { childList: true, subtree: true, attributes: true, characterData: true });
+});
+(async () => {
+  if (location.pathname !== '/pdf-to-tiff') {
+    history.pushState(null, '', '/pdf-to-tiff');
+    dispatchEvent(new PopStateEvent('popstate'));
+  }
+  const input = await until(() => document.querySelector('.dropzone-container input[type=file]'));
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([bytes], 'manual.pdf', { type: 'application/pdf' }));
+  input.files = transfer.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  const convert = await until(() => !document.querySelector('.processing-hero-card')
+    && document.querySelector('.convert-primary-btn'));
+  const start = performance.now();
+  convert.click();
+  const download = await until(() => document.querySelector('.result-primary-actions .btn-primary'));
+  const ms = performance.now() - start;
+  const text = download.closest('.result-primary-actions')?.parentElement?.textContent ?? '';
+  const again = document.querySelectorAll('.result-primary-actions .btn-secondary');
+  again[again.length - 1].click();
+  await until(() => document.querySelector('.dropzone-container input[type=file]'));
+  done({ ms, text: text.slice(0, 200) });
+})().catch((e) => done(String(e)));
+"""
+
+DEFAULT_FILES = ["/usr/share/doc/bzip2/manual.pdf.gz", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"]
+DPI = 144
+
+
+def load():
+    return f"load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores"
+
+
+def peer(pdf, folder):
+    """pdftoppm's TIFF pages joined by tiffcp, as a user would; answers (ms, file)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    out = os.path.join(folder, "all.tif")
+    start = time.perf_counter()
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-tiff", pdf, os.path.join(folder, "p")], check=True)
+    pages = sorted(glob.glob(os.path.join(folder, "p-*.tif")))
+    subprocess.run(["tiffcp", *pages, out], check=True)
+    return (time.perf_counter() - start) * 1000, out
+
+
+def frames(tiff):
+    """(width, height, compression, photometric, resolution) of every directory tiffinfo lists."""
+    info = subprocess.run(["tiffinfo", tiff], capture_output=True, text=True, check=True).stdout
+    found = []
+    for block in info.split("TIFF Directory at offset")[1:]:
+        size = re.search(r"Image Width: (\d+) Image Length: (\d+)", block)
+        found.append((int(size[1]), int(size[2]),
+                      re.search(r"Compression Scheme: (.*)", block)[1].strip(),
+                      re.search(r"Photometric Interpretation: (.*)", block)[1].strip(),
+                      (re.search(r"Resolution: (.*)", block) or [None, "none"])[1].strip()))
+    return found
+
+
+def compare(a, b, k, metric, fuzz=None):
+    argv = ["compare", "-metric", metric] + (["-fuzz", fuzz] if fuzz else []) + [f"{a}[{k}]", f"{b}[{k}]", "null:"]
+    text = subprocess.run(argv, capture_output=True, text=True).stderr.strip()
+    return float(text.split()[0])
+
+
+def check(ours, pdf, pages, theirs, against):
+    """The kept file, read by the user's tools; answers the lines to print and whether it holds."""
+    lines, holds = [], True
+    listed = frames(ours)
+    want = [("PackBits", "RGB color", f"{DPI}, {DPI} pixels/inch")]
+    kinds = sorted({f[2:] for f in listed})
+    sizes = sorted({f[:2] for f in listed})
+    ok = len(listed) == pages and kinds == want
+    holds &= ok
+    lines.append(f"  tiffinfo: {len(listed)} frames for {pages} pages, {kinds}, sizes {sizes}: {'ok' if ok else 'WRONG'}")
+    mae, off = [], []
+    for k in range(pages):
+        mae.append(compare(ours, theirs, k, "MAE"))
+        off.append(compare(ours, theirs, k, "AE", "25%"))
+    area = listed[0][0] * listed[0][1] if listed else 1
+    lines.append(f"  against pdftoppm, per frame: mean absolute difference max {max(mae) / 655.35:.2f}% "
+                 f"(median {statistics.median(mae) / 655.35:.2f}%), pixels off by > 25% max {max(off) / area * 100:.2f}%")
+    if against:
+        same = [compare(ours, against, k, "AE") for k in range(pages)]
+        differing = [k + 1 for k, n in enumerate(same) if n]
+        holds &= not differing and len(frames(against)) == pages
+        lines.append(f"  against {against}: {'every frame identical' if not differing else f'frames differ: {differing}'}")
+    return lines, holds
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", default=os.path.join(ROOT, "build", "desktop", "zarvo-pdf"))
+    ap.add_argument("--driver", default="WebKitWebDriver")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--phases", action="store_true")
+    ap.add_argument("--screen", action="store_true", help="also the PDF to TIFF screen, click to Download button")
+    ap.add_argument("--keep", help="folder for the kept TIFF of each file")
+    ap.add_argument("--against", nargs="*", default=[], help="an earlier TIFF of each file, in the same order")
+    ap.add_argument("files", nargs="*")
+    opts = ap.parse_args()
+    work = tempfile.mkdtemp(prefix="zarvo-bench-tiff-")
+    holds = True
+    xvfb = start_display()
+    try:
+        drv = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "session"))
+        try:
+            print(f"program {opts.program}; {load()}", flush=True)
+            for i, source in enumerate(opts.files or DEFAULT_FILES):
+                name = os.path.basename(source).removesuffix(".gz")
+                pdf = os.path.join(work, name)
+                with open(source, "rb") as f:
+                    data = f.read()
+                with open(pdf, "wb") as f:
+                    f.write(gzip.decompress(data) if source.endswith(".gz") else data)
+                pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True,
+                                                                          text=True, check=True).stdout)[1])
+                encoded = base64.b64encode(open(pdf, "rb").read()).decode()
+                kept = drv.run("window.__zarvoProbe.timeTiff(arguments[0], true).then(done, (e) => done(String(e)))",
+                               encoded)
+                if not isinstance(kept, dict):
+                    raise RuntimeError(f"the conversion failed: {kept}")
+                ours_file = os.path.join(opts.keep or work, name.removesuffix(".pdf") + ".tiff")
+                os.makedirs(os.path.dirname(ours_file), exist_ok=True)
+                with open(ours_file, "wb") as f:
+                    f.write(base64.b64decode(kept["base64"]))
+                _, theirs_file = peer(pdf, os.path.join(work, "peer"))
+                print(f"{name}: {pages} pages, ours {kept['size'] / 1048576:.1f} MiB (PackBits), "
+                      f"pdftoppm+tiffcp {os.path.getsize(theirs_file) / 1048576:.1f} MiB (uncompressed); "
+                      f"first conversion {kept['ms']:.0f} ms", flush=True)
+                against = opts.against[i] if i < len(opts.against) else None
+                lines, ok = check(ours_file, pdf, pages, theirs_file, against)
+                holds &= ok
+                print("\n".join(lines), flush=True)
+
+                def paired(what, script):
+                    ours, theirs = [], []
+                    for _ in range(opts.runs):
+                        took = drv.run(script, encoded)
+                        if not isinstance(took, dict):
+                            raise RuntimeError(f"{what} did not finish: {took}")
+                        ours.append(took["ms"])
+                        theirs.append(peer(pdf, os.path.join(work, "peer"))[0])
+                    ratios = sorted(a / b for a, b in zip(ours, theirs))
+                    print(f"ROW {what}: ours {statistics.median(ours):.0f} ms | "
+                          f"pdftoppm -tiff + tiffcp {statistics.median(theirs):.0f} ms | "
+                          f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x (min / median of {opts.runs}) | "
+                          f"goal <= 3x | {load()}", flush=True)
+
+                paired(f"PDF -> TIFF at {DPI} dpi, {name} ({pages} pages)",
+                       "window.__zarvoProbe.timeTiff(arguments[0]).then(done, (e) => done(String(e)))")
+                if opts.screen:
+                    paired(f"PDF to TIFF screen, {name}, Convert to the Download button", SCREEN)
+                if opts.phases:
+                    for paced in (True, False):
+                        p = drv.run("window.__zarvoProbe.tiffPhases(arguments[0], arguments[1])"
+                                    ".then(done, (e) => done(String(e)))", encoded, paced)
+                        print(f"  phases, drawing {'paced by animation frames' if paced else 'one slice after another'}: "
+                              f"total {p['total']:.0f} ms = draw {p['draw']:.0f} + read back {p['read']:.0f} "
+                              f"+ compress {p['compress']:.0f} + write {p['write']:.0f} ms; {load()}", flush=True)
+        finally:
+            drv.close()
+    finally:
+        stop(xvfb)
+        shutil.rmtree(work, ignore_errors=True)
+    print("every kept TIFF holds" if holds else "A KEPT TIFF DOES NOT HOLD", flush=True)
+    return 0 if holds else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
