@@ -16,6 +16,7 @@
 #include "platform/installation.hpp"
 #include "platform/open_uri.hpp"
 #include "shell/ipc_request.hpp"
+#include <cstdlib>
 
 namespace zarvo {
 namespace {
@@ -76,6 +77,18 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
         std::lock_guard lock(state.mutex);
         taken = state.files.take_pending();
       }
+      // EXPERIMENT: the taken files go to the page through a file chooser
+      // the shell answers, not through read_opened_file.
+      // Mode "scheme": today's road, with the experiment's page script only.
+      if (const char* mode = std::getenv("ZARVO_CHOOSER_EXPERIMENT"); mode && !taken.empty()) {
+        const bool chooser = std::string(mode) != "scheme";
+        if (auto hook = choose_handed_over_files_hook)
+          app.post_ui([hook, taken, chooser] { hook(taken, chooser); });
+        if (chooser) {
+          responder.resolve(std::vector<std::string>{});
+          return;
+        }
+      }
       responder.resolve(taken);
       return;
     }
@@ -126,6 +139,8 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
 }
 
 }  // namespace
+
+void (*choose_handed_over_files_hook)(const std::vector<std::string>&, bool) = nullptr;
 
 std::string releases_page_url() { return std::string(kDownloadOrigin) + "/download"; }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/app_handle.hpp"
 #include "shell/ipc.hpp"
@@ -22,6 +23,9 @@ bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
 
 // The task bodies, exposed for tests; each answers through the call's responder.
 void run_save_file(shell::AppHandle& app, shell::Invoke call);
+// EXPERIMENT: set by the shell; hands taken files over through a file chooser.
+extern void (*choose_handed_over_files_hook)(const std::vector<std::string>& paths, bool chooser);
+
 void run_read_opened_file(shell::AppHandle& app, shell::Invoke call);
 
 // The address of the download page.

@@ -2,9 +2,13 @@
 #include "shell/web_window.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "commands/dispatch_command.hpp"
 #include "platform/glib_ptr.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/render_mode.hpp"
@@ -13,6 +17,42 @@
 namespace zarvo::shell {
 
 namespace {
+
+// EXPERIMENT: a file chooser answered by the shell with paths it was handed.
+// Armed once by choose_handed_over_files; the next chooser request takes the
+// paths (and disarms); any other request gets the normal dialog.
+WebKitWebView* g_main_view = nullptr;
+std::vector<std::string> g_armed_paths;
+
+// Tells stderr and the page (window.__zarvoChooserLog) what the handler did.
+void chooser_log(const std::string& text) {
+  std::fprintf(stderr, "chooser-experiment: %s\n", text.c_str());
+  if (!g_main_view) return;
+  const std::string script = "(window.__zarvoChooserLog = window.__zarvoChooserLog || []).push(" +
+                             nlohmann::json(text).dump() + ");";
+  webkit_web_view_evaluate_javascript(g_main_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean on_run_file_chooser(WebKitFileChooserRequest* request) {
+  if (g_armed_paths.empty()) {
+    chooser_log("request not armed: normal dialog");
+    return FALSE;
+  }
+  std::vector<std::string> paths;
+  paths.swap(g_armed_paths);
+  if (paths.size() > 1 && !webkit_file_chooser_request_get_select_multiple(request)) {
+    chooser_log("armed with " + std::to_string(paths.size()) + " paths but the input takes one: cancelled");
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+  std::vector<const gchar*> list;
+  for (const auto& p : paths) list.push_back(p.c_str());
+  list.push_back(nullptr);
+  webkit_file_chooser_request_select_files(request, list.data());
+  chooser_log("request answered with " + std::to_string(paths.size()) + " armed path(s)");
+  return TRUE;
+}
 
 // The script every page of the window runs first: where the command bridge is
 // and which window it is.
@@ -111,6 +151,11 @@ void connect_signals(WebWindow* raw, GtkWidget* win, GtkWidget* view_widget) {
                      on_web_process_gone(*static_cast<WebWindow*>(data), view, reason);
                    }),
                    raw);
+  g_signal_connect(view_widget, "run-file-chooser",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* r, gpointer) -> gboolean {
+                     return on_run_file_chooser(r);
+                   }),
+                   nullptr);
   g_signal_connect(view_widget, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* op, gpointer) -> gboolean {
                      return on_print(op);
                    }),
@@ -128,6 +173,7 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   auto settings = platform::adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  if (std::getenv("ZARVO_CHOOSER_EXPERIMENT")) webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(settings.get(), test_hooks::enabled());
   apply_render_mode(settings.get(), software_gl(current_gl_environment()));
   if (browser_args) apply_feature_switches(settings.get(), *browser_args);
@@ -148,6 +194,10 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
     return nullptr;
   }
   w->view = WEBKIT_WEB_VIEW(view_widget);
+  if (s.label == "main") {
+    g_main_view = w->view;
+    choose_handed_over_files_hook = &choose_handed_over_files;
+  }
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   w->window = GTK_WINDOW(win);
@@ -179,6 +229,48 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
                    nullptr);
   connect_signals(w.get(), win, view_widget);
   return w;
+}
+
+// The page's hidden input, clicked from script the shell runs (which WebKit
+// runs as a user gesture); its change hands the Files to the page's hook.
+void choose_handed_over_files(const std::vector<std::string>& paths, bool chooser) {
+  if (!g_main_view || paths.empty()) return;
+  const char* mode = std::getenv("ZARVO_CHOOSER_EXPERIMENT");
+  std::string stash = mode && std::string(mode) == "stash" ? "window.__zarvoChooserStash = true;" : "";
+  stash += "window.__zarvoHandedPaths = " + nlohmann::json(paths).dump() + ";";
+  // The measuring script (ZARVO_CHOOSER_SCRIPT, a file) runs first.
+  if (const char* extra = std::getenv("ZARVO_CHOOSER_SCRIPT")) {
+    gchar* text = nullptr;
+    if (g_file_get_contents(extra, &text, nullptr, nullptr)) stash += std::string(text) + "\n;";
+    g_free(text);
+  }
+  if (!chooser) {
+    webkit_web_view_evaluate_javascript(g_main_view, stash.c_str(), static_cast<gssize>(stash.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
+  g_armed_paths = paths;
+  const std::string script = stash + R"JS((() => {
+  window.__zarvoChooser = { clicked: performance.now() };
+  const input = document.createElement('input');
+  input.type = 'file';
+  input.multiple = true;
+  input.style.display = 'none';
+  input.addEventListener('change', () => {
+    const files = Array.from(input.files || []);
+    window.__zarvoChooser.changed = performance.now();
+    window.__zarvoChooser.files = files;
+    input.remove();
+    if (window.__zarvoChosenFiles && !window.__zarvoChooserStash) window.__zarvoChosenFiles(files);
+    if (window.__zarvoChooserAfter) window.__zarvoChooserAfter(files);
+  });
+  input.addEventListener('cancel', () => { window.__zarvoChooser.cancelled = performance.now(); input.remove(); });
+  document.body.appendChild(input);
+  input.click();
+  return true;
+})())JS";
+  webkit_web_view_evaluate_javascript(g_main_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 void open_web_window(WebWindow& w, const WindowSettings& s) {

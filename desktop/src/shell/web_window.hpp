@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_context.hpp"
 
@@ -62,6 +63,10 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& settings,
 // Loads settings.url from the page's scheme and shows the window as the
 // settings ask.
 void open_web_window(WebWindow& window, const WindowSettings& settings);
+
+// EXPERIMENT: arms the main window's next file chooser request with `paths`
+// and clicks a hidden file input in its page. UI thread only.
+void choose_handed_over_files(const std::vector<std::string>& paths, bool chooser);
 
 // A command's handle on a window; does nothing once the window is gone.
 class GtkWindowHandle final : public Window {
