@@ -17,6 +17,11 @@ today's road (read_opened_file, a custom-scheme answer), in the same run.
           WebDriver script, so no gesture): does the shell see a request?
 
     bench/bytes/chooser_experiment.py --program build/desktop/zarvo-pdf --mb 250
+
+Finding: under WebKitWebDriver this cannot work. The automation session
+answers every file chooser request itself (it cancels one that WebDriver did
+not fill): the input's `cancel` fired ~450 ms after the click and the shell's
+run-file-chooser handler was never called. Use chooser_direct.py instead.
 """
 import argparse
 import os
