@@ -34,9 +34,13 @@ const ctest = path.join(dir, 'ctest.txt');
 if (existsSync(ctest)) {
   const text = readFileSync(ctest, 'utf8');
   const m = text.match(/(\d+)% tests passed, (\d+) tests? failed out of (\d+)/);
+  // ctest lists the tests that failed and, apart, those that did not run:
+  // a disabled test is counted as skipped, not as a failure.
   for (const line of text.split('\n')) {
-    const f = line.match(/^\s*\d+ - (\S+) \(/);
-    if (f) failures.push(`ctest: ${f[1]}`);
+    const f = line.match(/^\s*\d+ - (\S+) \(([^)]*)\)/);
+    if (!f) continue;
+    if (f[2] === 'Disabled') skipped += 1;
+    else failures.push(`ctest: ${f[1]} (${f[2]})`);
   }
   if (m) {
     const total = Number(m[3]);

@@ -83,8 +83,9 @@ const READY: Record<string, string> = {
   'delete-pages': '.delete-page-card',
   compress: '.compress-option-card',
   'edit-pdf': '.editor-page-thumbnail.active',
-  // The photo goes straight to the model: its progress, its result or its failure.
-  'remove-background': ':is(.processing-hero-card, .cutout-result, .status-alert)',
+  // The photo goes straight to the model; its progress gives way to its result
+  // or its failure, so the screen is looked at once it has settled.
+  'remove-background': ':is(.cutout-result, .status-alert)',
 };
 const FILLS = new Set(['view-pdf', 'crop-pdf']);
 
@@ -209,15 +210,18 @@ describe.concurrent('every screen fits the window', () => {
           if (screen.file && (await picker.count()) > 0) {
             const file = screen.file();
             await picker.setInputFiles(file);
-            if (screen.ready) await page.waitForSelector(screen.ready, { timeout: 120_000 });
+            if (screen.ready) await page.waitForSelector(screen.ready, { timeout: 240_000 });
             else {
               await page.waitForFunction((name) => document.querySelector('.content-container')!.textContent!.includes(name), path.basename(file), {
                 timeout: 120_000,
               });
             }
-            await page.waitForFunction(() => !document.querySelector('.crop-loading-layer, .quillo-reader-loading-overlay'), undefined, {
-              timeout: 120_000,
-            });
+            // Loading layers gone and pictures in: the layout no longer moves under the look.
+            await page.waitForFunction(
+              () => !document.querySelector('.crop-loading-layer, .quillo-reader-loading-overlay') && [...document.images].every((img) => img.complete),
+              undefined,
+              { timeout: 120_000 },
+            );
           }
           if (process.env.ZARVO_FIT_SHOTS) {
             await page.screenshot({ path: path.join(process.env.ZARVO_FIT_SHOTS, `${screen.name}-${viewport.width}.png`) });
@@ -232,7 +236,7 @@ describe.concurrent('every screen fits the window', () => {
           await context.close();
         }
       },
-      300_000,
+      420_000,
     );
   });
 });

@@ -384,7 +384,6 @@ def updates(program, env, work):
                 await new Promise((r) => setTimeout(r, 200));
                 const inst = await t.call('plugin:updater|install', { updateRid: found.value.rid, bytesRid: got.value });
                 done({ found, got, events, inst });
-                setTimeout(() => t.call('plugin:process|restart', {}), 100);
               })()""")
             events = good["events"]
             progress = sum(e.get("data", {}).get("chunkLength", 0) for e in events if e.get("event") == "Progress")
@@ -395,6 +394,12 @@ def updates(program, env, work):
                   f"download reports its progress ({events})")
             check(good["inst"] == {"status": 200, "value": None}, f"install answers ({good['inst']})")
             check(open(installed, "rb").read() == package, "the program file is the new build")
+            # The restart ends this page, so the answer to this call may be lost
+            # with it; the results were taken above, before asking for it.
+            try:
+                drv.run("setTimeout(() => window.__t.call('plugin:process|restart', {}), 100); done(true);")
+            except RuntimeError:
+                pass
             wait_until(lambda: os.path.exists(marker), True, GUARD_S)
             check(os.path.exists(marker), "the restart runs the new build")
         finally:
