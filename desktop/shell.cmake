@@ -58,6 +58,7 @@ add_library(zarvo_shell_base STATIC
   src/assets/asset_table.cpp
   src/assets/asset_server.cpp
   src/shell/event_listeners.cpp
+  src/shell/chooser_arming.cpp
   src/shell/ipc_request.cpp
   src/shell/worker_pool.cpp
   src/shell/extensions.cpp
@@ -105,6 +106,7 @@ add_executable(zarvo_shell_tests
   tests/shell/capability_test.cpp
   tests/shell/ipc_request_test.cpp
   tests/shell/event_listeners_test.cpp
+  tests/shell/chooser_arming_test.cpp
   tests/shell/asset_table_generator_test.cpp
   tests/shell/test_hooks_test.cpp
   tests/shell/save_name_test.cpp

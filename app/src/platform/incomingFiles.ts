@@ -210,13 +210,6 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     }
   };
 
-  // EXPERIMENT: files the shell hands over through a file chooser it
-  // answers itself (disk-backed Files, as from the Open button).
-  (window as unknown as { __zarvoChosenFiles?: (files: File[]) => void }).__zarvoChosenFiles = (files) => {
-    if (files.some((file) => isPdfName(file.name, 'ending'))) startPdfWorkerPort();
-    deliver(files);
-  };
-
   const take = async () => {
     try {
       const paths = await takeOpenedFiles();

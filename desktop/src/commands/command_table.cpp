@@ -6,10 +6,11 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 11> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 12> kCommands{{
     {"save_file", Command::save_file},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
+    {"hand_over_opened_files", Command::hand_over_opened_files},
     {"take_refused_files", Command::take_refused_files},
     {"desktop_edition", Command::desktop_edition},
     {"desktop_features", Command::desktop_features},

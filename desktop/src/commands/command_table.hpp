@@ -14,6 +14,11 @@ enum class Command {
   save_file,
   read_opened_file,
   take_opened_files,
+  // take_opened_files, the files then handed to the page through a file
+  // chooser the shell answers with them: {paths, chooser}, where chooser is
+  // the number the page's chosen-files event carries (0: none was raised,
+  // the page reads the files by path).
+  hand_over_opened_files,
   // The files our own limits kept out of the queue since the last call, as
   // [{path, reason}], so that the page can tell the user.
   take_refused_files,

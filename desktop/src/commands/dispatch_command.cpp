@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "app_context.hpp"
 #include "commands/command_table.hpp"
 #include "commands/file_io.hpp"
@@ -16,7 +18,6 @@
 #include "platform/installation.hpp"
 #include "platform/open_uri.hpp"
 #include "shell/ipc_request.hpp"
-#include <cstdlib>
 
 namespace zarvo {
 namespace {
@@ -67,29 +68,43 @@ BodyWriter stream_writer(shell::BodyStream& stream, std::optional<std::uint64_t>
   };
 }
 
+std::vector<std::string> take_pending_files(shell::AppHandle& app) {
+  auto& state = app.state<OpenedFilesState>();
+  std::lock_guard lock(state.mutex);
+  return state.files.take_pending();
+}
+
+// Whether every path is still the regular file that was accepted (the web
+// view opens a chooser's files itself, without the checks of read_opened_file).
+bool still_accepted(shell::AppHandle& app, const std::vector<std::string>& paths) {
+  auto& state = app.state<OpenedFilesState>();
+  for (const auto& path : paths) {
+    std::optional<FileIdentity> identity;
+    {
+      std::lock_guard lock(state.mutex);
+      identity = state.files.identity_of(path);
+    }
+    if (!identity) return false;
+    auto opened = open_regular_file(path, &*identity);
+    if (!opened) return false;
+    ::close(opened->fd);
+  }
+  return true;
+}
+
 void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& call) {
   const shell::Responder& responder = call.responder;
   switch (command) {
-    case Command::take_opened_files: {
-      auto& state = app.state<OpenedFilesState>();
-      std::vector<std::string> taken;
-      {
-        std::lock_guard lock(state.mutex);
-        taken = state.files.take_pending();
-      }
-      // EXPERIMENT: the taken files go to the page through a file chooser
-      // the shell answers, not through read_opened_file.
-      // Mode "scheme": today's road, with the experiment's page script only.
-      if (const char* mode = std::getenv("ZARVO_CHOOSER_EXPERIMENT"); mode && !taken.empty()) {
-        const bool chooser = std::string(mode) != "scheme";
-        if (auto hook = choose_handed_over_files_hook)
-          app.post_ui([hook, taken, chooser] { hook(taken, chooser); });
-        if (chooser) {
-          responder.resolve(std::vector<std::string>{});
-          return;
-        }
-      }
-      responder.resolve(taken);
+    case Command::take_opened_files:
+      responder.resolve(take_pending_files(app));
+      return;
+    case Command::hand_over_opened_files: {
+      // Only the files this take accepted are armed, for the calling web view.
+      auto taken = take_pending_files(app);
+      std::uint64_t chooser = 0;
+      if (!taken.empty() && still_accepted(app, taken))
+        chooser = app.hand_over_through_chooser(call.request.webview_label, taken);
+      responder.resolve({{"paths", taken}, {"chooser", chooser}});
       return;
     }
     case Command::take_refused_files: {
@@ -139,8 +154,6 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
 }
 
 }  // namespace
-
-void (*choose_handed_over_files_hook)(const std::vector<std::string>&, bool) = nullptr;
 
 std::string releases_page_url() { return std::string(kDownloadOrigin) + "/download"; }
 

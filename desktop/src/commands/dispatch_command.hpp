@@ -1,6 +1,6 @@
 // The application's command handler: the commands the page calls
-// (save_file, read_opened_file, take_opened_files, take_refused_files,
-// desktop_edition, desktop_features, is_default_pdf_app,
+// (save_file, read_opened_file, take_opened_files, hand_over_opened_files,
+// take_refused_files, desktop_edition, desktop_features, is_default_pdf_app,
 // open_default_apps_settings, open_releases_page, copy_image_to_clipboard,
 // print_pdf).
 // Install it with Builder::invoke_handler; it reads the managed state
@@ -8,7 +8,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "shell/app_handle.hpp"
 #include "shell/ipc.hpp"
@@ -23,9 +22,6 @@ bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
 
 // The task bodies, exposed for tests; each answers through the call's responder.
 void run_save_file(shell::AppHandle& app, shell::Invoke call);
-// EXPERIMENT: set by the shell; hands taken files over through a file chooser.
-extern void (*choose_handed_over_files_hook)(const std::vector<std::string>& paths, bool chooser);
-
 void run_read_opened_file(shell::AppHandle& app, shell::Invoke call);
 
 // The address of the download page.

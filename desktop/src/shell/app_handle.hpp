@@ -119,6 +119,15 @@ class AppHandle {
     return nullptr;
   }
 
+  // Hands `paths` (files a take accepted) to the page of window `label`
+  // through a file chooser the shell answers itself, so that the page holds
+  // them as disk-backed Files. The number its chosen-files event will carry,
+  // or 0 when nothing was armed (the page reads them by path). UI thread only.
+  virtual std::uint64_t hand_over_through_chooser(const std::string& label, std::vector<std::string> paths) {
+    (void)label;
+    (void)paths;
+    return 0;
+  }
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;
   // Replaces this process with a new start of executable_path() and the same

@@ -111,6 +111,11 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   GtkWindow* dialog_parent(const std::string& label) override { return owner_of(label); }
 
+  std::uint64_t hand_over_through_chooser(const std::string& label, std::vector<std::string> paths) override {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? 0 : shell::hand_over_through_chooser(it->second, std::move(paths));
+  }
+
   void exit(int code) override {
     post_ui([this, code] {
       exit_code_ = code;

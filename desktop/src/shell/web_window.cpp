@@ -2,13 +2,10 @@
 #include "shell/web_window.hpp"
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "commands/dispatch_command.hpp"
 #include "platform/glib_ptr.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/render_mode.hpp"
@@ -18,40 +15,58 @@ namespace zarvo::shell {
 
 namespace {
 
-// EXPERIMENT: a file chooser answered by the shell with paths it was handed.
-// Armed once by choose_handed_over_files; the next chooser request takes the
-// paths (and disarms); any other request gets the normal dialog.
-WebKitWebView* g_main_view = nullptr;
-std::vector<std::string> g_armed_paths;
-
-// Tells stderr and the page (window.__zarvoChooserLog) what the handler did.
-void chooser_log(const std::string& text) {
-  std::fprintf(stderr, "chooser-experiment: %s\n", text.c_str());
-  if (!g_main_view) return;
-  const std::string script = "(window.__zarvoChooserLog = window.__zarvoChooserLog || []).push(" +
-                             nlohmann::json(text).dump() + ");";
-  webkit_web_view_evaluate_javascript(g_main_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+void run_script(WebKitWebView* view, const std::string& script, GAsyncReadyCallback done = nullptr,
+                gpointer data = nullptr) {
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, done, data);
 }
 
-gboolean on_run_file_chooser(WebKitFileChooserRequest* request) {
-  if (g_armed_paths.empty()) {
-    chooser_log("request not armed: normal dialog");
-    return FALSE;
-  }
-  std::vector<std::string> paths;
-  paths.swap(g_armed_paths);
-  if (paths.size() > 1 && !webkit_file_chooser_request_get_select_multiple(request)) {
-    chooser_log("armed with " + std::to_string(paths.size()) + " paths but the input takes one: cancelled");
+// A chooser request: answered with the handed-over files when the shell's
+// click armed them, otherwise left to the normal dialog.
+gboolean on_run_file_chooser(WebWindow& w, WebKitFileChooserRequest* request) {
+  auto paths = w.chooser.answer(ChooserArming::Clock::now());
+  if (!paths) return FALSE;
+  if (paths->size() > 1 && !webkit_file_chooser_request_get_select_multiple(request)) {
+    // Not the shell's input: the page's cancel sends it to read the files.
     webkit_file_chooser_request_cancel(request);
     return TRUE;
   }
   std::vector<const gchar*> list;
-  for (const auto& p : paths) list.push_back(p.c_str());
+  for (const auto& path : *paths) list.push_back(path.c_str());
   list.push_back(nullptr);
   webkit_file_chooser_request_select_files(request, list.data());
-  chooser_log("request answered with " + std::to_string(paths.size()) + " armed path(s)");
   return TRUE;
+}
+
+// An arming the shell's click did not use in time (or could not click for)
+// is dropped, and the page told, so that it reads the files by their paths.
+struct ArmingCheck {
+  std::weak_ptr<WebWindow> window;
+  std::uint64_t number;
+};
+
+gboolean drop_if_waiting(gpointer data) {
+  const auto* check = static_cast<ArmingCheck*>(data);
+  if (auto w = check->window.lock(); w && w->chooser.expire(check->number, ChooserArming::Clock::now()))
+    run_script(w->view, chooser_dropped_script(check->number));
+  return G_SOURCE_REMOVE;
+}
+
+void on_click_ran(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* check = static_cast<ArmingCheck*>(data);
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+    g_object_unref(value);
+  auto w = check->window.lock();
+  if (!w || error || !w->chooser.clicked(check->number, ChooserArming::Clock::now())) {
+    if (error) g_error_free(error);
+    drop_if_waiting(check);
+    delete check;
+    return;
+  }
+  // A second past the wait, so that the check finds it passed.
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, static_cast<guint>(ChooserArming::kRequestWait.count()) + 1,
+                             drop_if_waiting, check, [](gpointer p) { delete static_cast<ArmingCheck*>(p); });
 }
 
 // The script every page of the window runs first: where the command bridge is
@@ -142,7 +157,10 @@ void connect_signals(WebWindow* raw, GtkWidget* win, GtkWidget* view_widget) {
                    nullptr);
   g_signal_connect(view_widget, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent e, gpointer data) {
                      test_hooks::timeline(load_step(e));
-                     if (e == WEBKIT_LOAD_COMMITTED) static_cast<WebWindow*>(data)->listeners.clear();
+                     if (e == WEBKIT_LOAD_COMMITTED) {
+                       static_cast<WebWindow*>(data)->listeners.clear();
+                       static_cast<WebWindow*>(data)->chooser.clear();
+                     }
                      if (e == WEBKIT_LOAD_FINISHED) test_hooks::log_page_load(webkit_web_view_get_uri(view));
                    }),
                    raw);
@@ -152,10 +170,10 @@ void connect_signals(WebWindow* raw, GtkWidget* win, GtkWidget* view_widget) {
                    }),
                    raw);
   g_signal_connect(view_widget, "run-file-chooser",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* r, gpointer) -> gboolean {
-                     return on_run_file_chooser(r);
+                   G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) -> gboolean {
+                     return on_run_file_chooser(*static_cast<WebWindow*>(data), request);
                    }),
-                   nullptr);
+                   raw);
   g_signal_connect(view_widget, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* op, gpointer) -> gboolean {
                      return on_print(op);
                    }),
@@ -173,7 +191,6 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   auto settings = platform::adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-  if (std::getenv("ZARVO_CHOOSER_EXPERIMENT")) webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(settings.get(), test_hooks::enabled());
   apply_render_mode(settings.get(), software_gl(current_gl_environment()));
   if (browser_args) apply_feature_switches(settings.get(), *browser_args);
@@ -194,10 +211,6 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
     return nullptr;
   }
   w->view = WEBKIT_WEB_VIEW(view_widget);
-  if (s.label == "main") {
-    g_main_view = w->view;
-    choose_handed_over_files_hook = &choose_handed_over_files;
-  }
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   w->window = GTK_WINDOW(win);
@@ -231,46 +244,10 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   return w;
 }
 
-// The page's hidden input, clicked from script the shell runs (which WebKit
-// runs as a user gesture); its change hands the Files to the page's hook.
-void choose_handed_over_files(const std::vector<std::string>& paths, bool chooser) {
-  if (!g_main_view || paths.empty()) return;
-  const char* mode = std::getenv("ZARVO_CHOOSER_EXPERIMENT");
-  std::string stash = mode && std::string(mode) == "stash" ? "window.__zarvoChooserStash = true;" : "";
-  stash += "window.__zarvoHandedPaths = " + nlohmann::json(paths).dump() + ";";
-  // The measuring script (ZARVO_CHOOSER_SCRIPT, a file) runs first.
-  if (const char* extra = std::getenv("ZARVO_CHOOSER_SCRIPT")) {
-    gchar* text = nullptr;
-    if (g_file_get_contents(extra, &text, nullptr, nullptr)) stash += std::string(text) + "\n;";
-    g_free(text);
-  }
-  if (!chooser) {
-    webkit_web_view_evaluate_javascript(g_main_view, stash.c_str(), static_cast<gssize>(stash.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
-    return;
-  }
-  g_armed_paths = paths;
-  const std::string script = stash + R"JS((() => {
-  window.__zarvoChooser = { clicked: performance.now() };
-  const input = document.createElement('input');
-  input.type = 'file';
-  input.multiple = true;
-  input.style.display = 'none';
-  input.addEventListener('change', () => {
-    const files = Array.from(input.files || []);
-    window.__zarvoChooser.changed = performance.now();
-    window.__zarvoChooser.files = files;
-    input.remove();
-    if (window.__zarvoChosenFiles && !window.__zarvoChooserStash) window.__zarvoChosenFiles(files);
-    if (window.__zarvoChooserAfter) window.__zarvoChooserAfter(files);
-  });
-  input.addEventListener('cancel', () => { window.__zarvoChooser.cancelled = performance.now(); input.remove(); });
-  document.body.appendChild(input);
-  input.click();
-  return true;
-})())JS";
-  webkit_web_view_evaluate_javascript(g_main_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+std::uint64_t hand_over_through_chooser(const std::shared_ptr<WebWindow>& w, std::vector<std::string> paths) {
+  const std::uint64_t number = w->chooser.arm(std::move(paths));
+  if (number != 0) run_script(w->view, chooser_click_script(number), on_click_ran, new ArmingCheck{w, number});
+  return number;
 }
 
 void open_web_window(WebWindow& w, const WindowSettings& s) {

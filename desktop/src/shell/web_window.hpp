@@ -5,12 +5,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app_context.hpp"
+
+#include "shell/chooser_arming.hpp"
 
 #include "shell/app_handle.hpp"
 #include "shell/event_listeners.hpp"
@@ -51,6 +53,9 @@ struct WebWindow {
   int crashes = 0;
   gint64 first_crash = 0;
   WindowEvents* events = nullptr;
+  // Files handed over by the desktop, waiting for the chooser request the
+  // shell's own click raises in the page.
+  ChooserArming chooser;
 };
 
 // Builds the window and its web view from `settings` and connects their
@@ -64,9 +69,11 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& settings,
 // settings ask.
 void open_web_window(WebWindow& window, const WindowSettings& settings);
 
-// EXPERIMENT: arms the main window's next file chooser request with `paths`
-// and clicks a hidden file input in its page. UI thread only.
-void choose_handed_over_files(const std::vector<std::string>& paths, bool chooser);
+// Hands `paths` (files a take accepted) to the window's page through a file
+// chooser the shell answers itself: arms them and clicks a hidden file input
+// in the page. The arming's number, which the page's event will carry, or 0
+// when nothing was armed (the page then reads the files by their paths).
+std::uint64_t hand_over_through_chooser(const std::shared_ptr<WebWindow>& window, std::vector<std::string> paths);
 
 // A command's handle on a window; does nothing once the window is gone.
 class GtkWindowHandle final : public Window {

@@ -62,6 +62,36 @@ TEST(DispatchCommand, TakeOpenedFilesEmptiesTheQueueOnce) {
             nlohmann::json::array());
 }
 
+TEST(DispatchCommand, HandOverOpenedFilesArmsTheCallersChooserWithTheAcceptedFilesOnly) {
+  TempDir dir;
+  write_text(dir / "a.pdf", "x");
+  write_text(dir / "b.pdf", "x");
+  FakeApp app;
+  // A FIFO is refused when handed over: it is never armed.
+  ASSERT_EQ(mkfifo((dir / "pipe.pdf").c_str(), 0600), 0);
+  app.opened->files.add_from_args({"a.pdf", "pipe.pdf", "b.pdf"}, dir.path());
+  auto request = json_call("hand_over_opened_files");
+  request.webview_label = "second";
+  const auto paths = nlohmann::json::array({dir / "a.pdf", dir / "b.pdf"});
+  EXPECT_EQ(dispatch(app, request).value, (nlohmann::json{{"paths", paths}, {"chooser", 1}}));
+  ASSERT_EQ(app.chooser_armings.size(), 1u);
+  EXPECT_EQ(app.chooser_armings[0].first, "second");
+  EXPECT_EQ(nlohmann::json(app.chooser_armings[0].second), paths);
+  // Taken once: nothing is armed again.
+  EXPECT_EQ(dispatch(app, json_call("hand_over_opened_files")).value,
+            (nlohmann::json{{"paths", nlohmann::json::array()}, {"chooser", 0}}));
+  EXPECT_EQ(dispatch(app, json_call("take_opened_files")).value, nlohmann::json::array());
+
+  // A file swapped for a FIFO after it was accepted is not given to the web
+  // view: the page reads it by path, and read_opened_file refuses it.
+  app.opened->files.add_from_args({"a.pdf"}, dir.path());
+  ASSERT_EQ(mkfifo((dir / "swap").c_str(), 0600), 0);
+  std::filesystem::rename(dir / "swap", dir / "a.pdf");
+  EXPECT_EQ(dispatch(app, json_call("hand_over_opened_files")).value,
+            (nlohmann::json{{"paths", nlohmann::json::array({dir / "a.pdf"})}, {"chooser", 0}}));
+  EXPECT_EQ(app.chooser_armings.size(), 1u);
+}
+
 TEST(DispatchCommand, TakeRefusedFilesAnswersThemOnce) {
   FakeApp app;
   app.opened->files.refuse("/docs/huge.pdf", Refusal::too_large);

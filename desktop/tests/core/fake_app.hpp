@@ -79,6 +79,10 @@ class FakeApp : public shell::AppHandle {
     clipboard.assign(png.begin(), png.end());
     return std::nullopt;
   }
+  std::uint64_t hand_over_through_chooser(const std::string& label, std::vector<std::string> paths) override {
+    chooser_armings.emplace_back(label, std::move(paths));
+    return chooser_armings.size();
+  }
   void exit(int) override {}
   std::string restart() override { return "restart is not available in tests"; }
   std::shared_ptr<void> state_of(std::type_index type) const override {
@@ -92,6 +96,8 @@ class FakeApp : public shell::AppHandle {
   std::vector<nlohmann::json> emitted;
   std::map<std::uint64_t, std::vector<nlohmann::json>> callbacks;
   std::vector<shell::SaveDialogOptions> dialogs;
+  // What hand_over_through_chooser was given, by web view label.
+  std::vector<std::pair<std::string, std::vector<std::string>>> chooser_armings;
   std::optional<std::filesystem::path> dialog_answer;
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
   std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();
