@@ -1,7 +1,10 @@
 // Files that the operating system opened with the program. The shell queues
 // their paths and raises `files-opened`; the page takes the queue 400 ms
-// after the last event of a burst, reads each file and hands the files to
-// its subscribers (or keeps them until the first subscriber comes). With each
+// after the last event of a burst and hands the files to its subscribers (or
+// keeps them until the first subscriber comes). The shell hands the files
+// over through a file chooser it answers itself, so that the page holds them
+// as the Open button's files (read from the disk as they are used); when it
+// raised none or the chooser brought none, the page reads each file by path. With each
 // take it also takes the files the shell's own limits refused, for the
 // page to tell the user.
 import { mediaTypeOfExtension } from '../catalog/fileTypes';
@@ -18,6 +21,12 @@ export const FILES_OPENED_EVENT = 'files-opened';
 
 /** How many opened files are read from the shell at the same time. */
 export const OPENED_FILE_READS_AT_ONCE = 3;
+
+/**
+ * The window event with the files of the shell's file chooser:
+ * `{id, files}`, `files` null when the chooser brought none.
+ */
+export const CHOSEN_FILES_EVENT = 'zarvo-chosen-files';
 
 /** The last piece of a path, split at every "\" and "/". */
 export function fileNameOfPath(path: string): string {
@@ -140,11 +149,61 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     }
   };
 
-  const takeOpenedFiles = async (): Promise<string[]> => {
-    const answer = await bridge.invoke<unknown>('take_opened_files');
+  // The chooser's files by its number, kept until their take asks for them
+  // (the event may come before the take's answer).
+  const chosen = new Map<number, File[] | null>();
+  const waitingForChosen = new Map<number, (files: File[] | null) => void>();
+  if (typeof window !== 'undefined') {
+    window.addEventListener(CHOSEN_FILES_EVENT, (event) => {
+      const { id, files } = ((event as CustomEvent).detail ?? {}) as { id?: unknown; files?: unknown };
+      if (typeof id !== 'number') return;
+      const list = Array.isArray(files) && files.every((file) => file instanceof File) ? (files as File[]) : null;
+      const waiting = waitingForChosen.get(id);
+      waitingForChosen.delete(id);
+      if (waiting) waiting(list);
+      else chosen.set(id, list);
+    });
+  }
+  const chosenFiles = (id: number) =>
+    new Promise<File[] | null>((resolve) => {
+      if (!chosen.has(id)) {
+        waitingForChosen.set(id, resolve);
+        return;
+      }
+      resolve(chosen.get(id) ?? null);
+      chosen.delete(id);
+    });
+
+  // The taken paths and the number of the chooser the shell raised for them (0: none).
+  const takeOpenedFiles = async (): Promise<{ paths: string[]; chooser: number }> => {
+    let paths: unknown;
+    let chooser: unknown = 0;
+    try {
+      ({ paths, chooser } = ((await bridge.invoke<unknown>('hand_over_opened_files')) ?? {}) as {
+        paths?: unknown;
+        chooser?: unknown;
+      });
+    } catch {
+      // A shell without the chooser's road: the paths alone.
+      paths = await bridge.invoke<unknown>('take_opened_files');
+    }
     void takeRefusedFiles();
-    if (!Array.isArray(answer)) throw new Error('take_opened_files answered something other than a list');
-    return answer.map(String);
+    if (!Array.isArray(paths)) throw new Error('take_opened_files answered something other than a list');
+    return { paths: paths.map(String), chooser: typeof chooser === 'number' && chooser > 0 ? chooser : 0 };
+  };
+
+  // A PDF will be opened: its parsing worker starts, and whatever the shell
+  // registered (the reader's PDF services) is fetched, while the bytes come.
+  const announce = (paths: string[]) => {
+    if (!paths.some((path) => isPdfName(path, 'ending'))) return;
+    startPdfWorkerPort();
+    for (const listener of [...pdfsComingListeners]) {
+      try {
+        listener();
+      } catch (error) {
+        console.error('Zarvo PDF: could not prepare for an opened PDF', error);
+      }
+    }
   };
 
   // Reads the paths a few at a time (a hand-over of many large files must
@@ -152,18 +211,6 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // read fails is left out. A file keeps the modification time the shell
   // tells, so that one file opened twice is known as the same file.
   const readFiles = async (paths: string[]): Promise<File[]> => {
-    // A PDF will be opened: its parsing worker starts, and whatever the
-    // shell registered (the reader's PDF services) is fetched, while the bytes come.
-    if (paths.some((path) => isPdfName(path, 'ending'))) {
-      startPdfWorkerPort();
-      for (const listener of [...pdfsComingListeners]) {
-        try {
-          listener();
-        } catch (error) {
-          console.error('Zarvo PDF: could not prepare for an opened PDF', error);
-        }
-      }
-    }
     const reads: PromiseSettledResult<Awaited<ReturnType<Bridge['invokeBytes']>>>[] = new Array(paths.length);
     let next = 0;
     const reader = async () => {
@@ -195,6 +242,16 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     return files;
   };
 
+  // The taken files: the chooser's, when it brought them all, else read by path.
+  const filesOf = async ({ paths, chooser }: { paths: string[]; chooser: number }): Promise<File[]> => {
+    announce(paths);
+    if (chooser > 0) {
+      const files = await chosenFiles(chooser);
+      if (files && files.length === paths.length) return files;
+    }
+    return readFiles(paths);
+  };
+
   const deliver = (files: File[]) => {
     if (files.length === 0) return;
     if (subscribers.size === 0) {
@@ -212,11 +269,11 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
 
   const take = async () => {
     try {
-      const paths = await takeOpenedFiles();
+      const taken = await takeOpenedFiles();
       // The initial take goes out once, with the first take that uses it.
       const held = initialTake;
       initialTake = null;
-      const [first, fresh] = await Promise.all([held ?? Promise.resolve([]), readFiles(paths)]);
+      const [first, fresh] = await Promise.all([held ?? Promise.resolve([]), filesOf(taken)]);
       deliver([...first, ...fresh]);
     } catch (error) {
       console.error('Zarvo PDF: could not take the opened files', error);
@@ -237,9 +294,9 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
     started = true;
     setPending(true);
     initialTake = takeOpenedFiles().then(
-      async (paths) => {
-        if (paths.length === 0) setPending(false);
-        const files = await readFiles(paths);
+      async (taken) => {
+        if (taken.paths.length === 0) setPending(false);
+        const files = await filesOf(taken);
         if (files.length > 0) {
           for (const listener of [...filesReadListeners]) {
             try {

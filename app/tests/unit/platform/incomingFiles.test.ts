@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
+  CHOSEN_FILES_EVENT,
   createIncomingFiles,
   fileNameOfPath,
   mediaTypeOfName,
@@ -359,5 +360,86 @@ describe('names and media types of opened files', () => {
   ])('%s gives %s of type %j', (path, name, type) => {
     expect(fileNameOfPath(path)).toBe(name);
     expect(mediaTypeOfName(name)).toBe(type);
+  });
+});
+
+describe("files handed over through the shell's file chooser", () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    // The page's window, where the shell's script tells the chooser's files.
+    vi.stubGlobal('window', new EventTarget());
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  let lastChooser = 1000;
+  const takeQueue = (bridge: RecordingBridge) =>
+    bridge.handlers.take_opened_files(undefined, { command: '', args: undefined, headers: undefined }) as string[];
+  const chosen = (id: number, files: File[] | null) =>
+    window.dispatchEvent(new CustomEvent(CHOSEN_FILES_EVENT, { detail: { id, files } }));
+  const disk = { '/d/a.pdf': 'read A', '/d/b.png': 'read B' };
+  const chosenA = () => new File(['chosen A'], 'a.pdf', { type: 'application/pdf' });
+  const chosenB = () => new File(['chosen B'], 'b.png', { type: 'image/png' });
+  const asChosen = ['a.pdf|application/pdf|chosen A', 'b.png|image/png|chosen B'];
+  const asRead = ['a.pdf|application/pdf|read A', 'b.png|image/png|read B'];
+
+  interface Case {
+    name: string;
+    when: 'before' | 'later' | 'none';
+    files: () => File[] | null;
+    delivered: string[];
+    reads: number;
+  }
+  const cases: Case[] = [
+    { name: 'the chooser brings them: delivered as chosen, nothing read by path', when: 'later', files: () => [chosenA(), chosenB()], delivered: asChosen, reads: 0 },
+    { name: "the chooser's files come before the take's answer", when: 'before', files: () => [chosenA(), chosenB()], delivered: asChosen, reads: 0 },
+    { name: 'the chooser is cancelled or dropped: read by path', when: 'later', files: () => null, delivered: asRead, reads: 2 },
+    { name: 'the chooser brings fewer files than were handed over: all read by path', when: 'later', files: () => [chosenA()], delivered: asRead, reads: 2 },
+    { name: 'no chooser was raised: read by path', when: 'none', files: () => null, delivered: asRead, reads: 2 },
+  ];
+  it.each(cases)('$name', async ({ when, files, delivered, reads }) => {
+    const { bridge, open, incoming } = shell(disk);
+    bridge.handlers.hand_over_opened_files = (): unknown => {
+      const paths = takeQueue(bridge);
+      if (paths.length === 0 || when === 'none') return { paths, chooser: 0 };
+      const id = (lastChooser += 1);
+      if (when === 'before') chosen(id, files());
+      else setTimeout(() => chosen(id, files()), 50);
+      return { paths, chooser: id };
+    };
+    const received: File[][] = [];
+    incoming.onIncomingFiles((batch) => received.push(batch));
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/a.pdf', '/d/b.png');
+    await vi.advanceTimersByTimeAsync(400);
+    if (when === 'later') expect(received).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(50);
+    expect(received).toHaveLength(1);
+    expect(await names(received[0])).toEqual(delivered);
+    expect(bridge.callsOf('read_opened_file')).toHaveLength(reads);
+    expect(bridge.callsOf('take_refused_files').length).toBeGreaterThan(0);
+  });
+
+  it("waits for its own chooser: another chooser's files, or a detail that is not files, are not taken as its files", async () => {
+    const { bridge, open, incoming } = shell(disk);
+    const id = (lastChooser += 1);
+    bridge.handlers.hand_over_opened_files = (): unknown => {
+      const paths = takeQueue(bridge);
+      return paths.length === 0 ? { paths, chooser: 0 } : { paths, chooser: id };
+    };
+    const received: File[][] = [];
+    incoming.onIncomingFiles((batch) => received.push(batch));
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/a.pdf');
+    await vi.advanceTimersByTimeAsync(400);
+    chosen(id + 1, [new File(['other'], 'a.pdf')]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(received).toHaveLength(0);
+    chosen(id, 'not files' as unknown as File[]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(received).toHaveLength(1);
+    expect(await names(received[0])).toEqual(['a.pdf|application/pdf|read A']);
   });
 });
