@@ -162,15 +162,16 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
   set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
-  # A 250 MB PDF handed over on the command line reaches page 1 with the
-  # shell's memory bounded and the page answering. Disabled (shown as not
-  # run): through read_opened_file the web view takes the answer 8 KiB at a
-  # time and queues it in the shell, and the page stops answering meanwhile;
-  # it passes only once a handed-over file takes the Open button's road.
+endif()
+# A 250 MB PDF handed over on the command line reaches page 1 with the
+# shell's memory bounded and the page taking real keys: run without WebDriver
+# (its automation cancels the file chooser the file comes through).
+find_program(ZARVO_OPENED_XDOTOOL xdotool)
+if(ZARVO_TEST_HOOKS AND ZARVO_XVFB AND ZARVO_OPENED_XDOTOOL AND Python3_FOUND)
   add_test(NAME shell_opened_file_memory_e2e
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/opened_file_memory_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_opened_file_memory_e2e PROPERTIES TIMEOUT 1800 LABELS e2e DISABLED TRUE)
+            --program $<TARGET_FILE:zarvo-pdf>)
+  set_tests_properties(shell_opened_file_memory_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
 endif()
 
 # The page's libraries and the reader's text in the real program, compared with

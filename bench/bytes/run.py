@@ -4,9 +4,10 @@ build driven through WebKitWebDriver under a private Xvfb), each row beside
 its peer in the same run, the two taken in turns:
 
   open    a PDF handed over on the command line (as a file manager does):
-          from the page loaded to page 1 painted, vs the same file chosen with
-          the reader's Open button (its file input, set through WebDriver as a
-          person's choice is); with the page's longest stall meanwhile (the
+          from the page loaded to page 1 painted (the program run without
+          WebDriver, a probe in the page telling its state), vs the same file
+          chosen with the reader's Open button (its file input, set through
+          WebDriver as a person's choice is); with the page's longest stall meanwhile (the
           largest gap between the ticks of a 50 ms timer) and the peak
           resident memory of the shell, the web process and the network
           process. Files: one A0 page holding one Flate picture with texture,
@@ -44,6 +45,7 @@ from webdriver_session import PRELUDE, ProgramRun, Session, private_env, start_d
 from process_memory import memory_mib, reset_peak, tree  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
+from page_probe import ProbedProgram  # noqa: E402
 
 MIB = 1 << 20
 
@@ -300,18 +302,53 @@ class Driver(Session):
         self.call("POST", f"/session/{self.session}/element/{element}/value", {"text": path})
 
 
-def open_once(opts, work, pdf, handed, index):
-    """(ms from the page loaded to page 1 painted, longest stall ms, shell, web, network peak MiB), or None."""
-    folder = os.path.join(work, f"open-{index}-{'handed' if handed else 'button'}")
-    drv = Driver(opts.driver, opts.program, [pdf] if handed else [], private_env(folder), timeout=300)
+def memory_peaks(program, peaks):
+    """The peak resident memory (MiB) of the shell, its web and its network processes so far."""
+    peaks["shell"] = max(peaks["shell"], memory_mib(program, "VmHWM"))
+    peaks["web"] = max([peaks["web"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitWebProces")])
+    peaks["net"] = max([peaks["net"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitNetworkPr")])
+
+
+def handed_once(opts, work, pdf, index):
+    """open_once's figures for the file handed over on the command line. The
+    program runs without WebDriver, whose automation cancels the file chooser
+    the file comes through: the page's probe (a test hook) tells through the
+    shell's timeline when it loaded and when page 1 was painted, with the
+    longest gap between the ticks of its 50 ms timer."""
+    program = ProbedProgram(opts.program, [pdf], os.path.join(work, f"open-{index}-handed"))
+    try:
+        peaks = {"shell": 0, "web": 0, "net": 0}
+        if program.wait(lambda state: True, 300) is None:
+            return None
+        loaded = program.states[0][0]
+        deadline = time.monotonic() + opts.guard
+        painted = None
+        while painted is None and time.monotonic() < deadline:
+            memory_peaks(program.pid, peaks)
+            painted = program.wait(lambda state: state["painted"], 0.1)
+        memory_peaks(program.pid, peaks)
+        if painted is None:
+            return None
+        at = next(stamp for stamp, state in program.states if state["painted"])
+        reads = sum(1 for _, command in program.calls if command == "read_opened_file")
+        if reads:
+            print(f"  handed over {index}: read through read_opened_file ({reads} reads)", flush=True)
+        return at - loaded, painted["stall"], peaks["shell"], peaks["web"], peaks["net"]
+    finally:
+        program.close()
+
+
+def open_once(opts, work, pdf, index):
+    """The file chosen with the Open button: (ms from the choice to page 1
+    painted, longest stall ms, shell, web, network peak MiB), or None."""
+    folder = os.path.join(work, f"open-{index}-button")
+    drv = Driver(opts.driver, opts.program, [], private_env(folder), timeout=300)
     try:
         program = drv.program_pid()
         peaks = {"shell": 0, "web": 0, "net": 0}
 
         def sample():
-            peaks["shell"] = max(peaks["shell"], memory_mib(program, "VmHWM"))
-            peaks["web"] = max([peaks["web"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitWebProces")])
-            peaks["net"] = max([peaks["net"]] + [memory_mib(p, "VmHWM") for p in named(program, "WebKitNetworkPr")])
+            memory_peaks(program, peaks)
 
         deadline = time.monotonic() + 300
         while drv.poll("done(document.readyState)") != "complete":
@@ -319,21 +356,18 @@ def open_once(opts, work, pdf, handed, index):
                 return None
             time.sleep(0.02)
         drv.poll(STALL_PROBE)
-        if handed:
-            start = time.perf_counter()
-        else:
-            go = """
-              if (!document.querySelector('.quillo-reader-app-container > input[type=file]')) {
-                history.pushState(null, '', '/view-pdf');
-                dispatchEvent(new PopStateEvent('popstate'));
-              }
-              setTimeout(() => done(!!document.querySelector('.quillo-reader-app-container > input[type=file]')), 200);"""
-            while not drv.poll(go):
-                if time.monotonic() > deadline:
-                    return None
-            drv.poll("window.__stall.worst = 0; window.__stall.last = performance.now(); done(true)")
-            start = time.perf_counter()
-            drv.choose(".quillo-reader-app-container > input[type=file]", pdf)
+        go = """
+          if (!document.querySelector('.quillo-reader-app-container > input[type=file]')) {
+            history.pushState(null, '', '/view-pdf');
+            dispatchEvent(new PopStateEvent('popstate'));
+          }
+          setTimeout(() => done(!!document.querySelector('.quillo-reader-app-container > input[type=file]')), 200);"""
+        while not drv.poll(go):
+            if time.monotonic() > deadline:
+                return None
+        drv.poll("window.__stall.worst = 0; window.__stall.last = performance.now(); done(true)")
+        start = time.perf_counter()
+        drv.choose(".quillo-reader-app-container > input[type=file]", pdf)
         deadline = time.monotonic() + opts.guard
         stall = None
         while time.monotonic() < deadline:
@@ -359,8 +393,8 @@ def measure_open(opts, work, emit):
         real = os.path.getsize(pdf) / 1e6
         pairs = []
         for n in range(opts.runs):
-            button = open_once(opts, work, pdf, False, f"{mb}-{n}")
-            handed = open_once(opts, work, pdf, True, f"{mb}-{n}")
+            button = open_once(opts, work, pdf, f"{mb}-{n}")
+            handed = handed_once(opts, work, pdf, f"{mb}-{n}")
             if button is None or handed is None:
                 emit(f"  {mb} MB: page 1 not reached (button {button}, handed over {handed})")
                 continue

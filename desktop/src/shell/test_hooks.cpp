@@ -88,6 +88,16 @@ std::optional<bool> message_answer(const MessageDialogOptions& options) {
 #endif
 }
 
+std::optional<std::string> page_script() {
+#ifdef ZARVO_TEST_HOOKS
+  if (const char* p = env("ZARVO_TEST_PAGE_SCRIPT")) {
+    std::ifstream in(p, std::ios::binary);
+    if (in) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+#endif
+  return std::nullopt;
+}
+
 std::optional<std::string> print_to_file() {
 #ifdef ZARVO_TEST_HOOKS
   if (const char* p = env("ZARVO_TEST_PRINT_TO_FILE")) return std::string(p);

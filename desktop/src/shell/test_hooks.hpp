@@ -19,6 +19,10 @@
 //                            origin's host, in this run only
 //   ZARVO_TEST_TIMELINE      a file that gets one line per start-up step of the
 //                            shell: microseconds since the epoch, then the step
+//   ZARVO_TEST_PAGE_SCRIPT   a file whose script every page runs once loaded, for
+//                            a test that drives the program without WebDriver
+//                            (under whose automation every file chooser is
+//                            cancelled); it reports through the timeline
 //   --automation             on the command line: allow WebDriver automation
 #pragma once
 
@@ -49,5 +53,7 @@ std::optional<std::string> download_certificate();
 void log_page_load(const std::string& uri);
 // One start-up step, with the time it happened, for the launch timeline.
 void timeline(const std::string& step);
+// The text of ZARVO_TEST_PAGE_SCRIPT's file, or none.
+std::optional<std::string> page_script();
 
 }  // namespace zarvo::shell::test_hooks

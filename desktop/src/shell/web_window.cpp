@@ -201,6 +201,12 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content.get(), user_script.get());
+  if (const auto probe = test_hooks::page_script()) {
+    const platform::GBoxedPtr<WebKitUserScript, webkit_user_script_get_type> probe_script(
+        webkit_user_script_new(probe->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), probe_script.get());
+  }
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context,
                                                    "user-content-manager", content.get(), "settings",

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Drives the real program (a test build) under a private display, through
-WebKitWebDriver: a 250 MB PDF handed over on the command line (as a file
-manager does on a double click) reaches page 1 in the reader with the shell's
-memory bounded as on the Open button's road, where the shell never holds the
-file, and the page answers throughout.
+"""Drives the real program (a test build) under a private display: a 250 MB
+PDF handed over on the command line (as a file manager does on a double
+click) reaches page 1 in the reader with the shell's memory bounded as on
+the Open button's road, where the shell never holds the file, and the page
+answers a person's keys throughout.
 
-The shell's peak over where it stood when the page had loaded must stay
-within a quarter of the file, and every script the page is asked to run
-meanwhile must run. The shell no longer reads the file into memory to answer
-read_opened_file (it answers from the open file), but the web view takes a
-scheme answer 8 KiB at a time and the bytes still pile up in the shell
-(+233 MiB) while the page stops answering for minutes on a busy machine:
-the test fails, and stays disabled in CTest, until a handed-over file takes
-the Open button's road.
+The shell hands the file to the page through a file chooser it answers
+itself, so the page holds it as the Open button's file. WebDriver's
+automation cancels every file chooser, so the program runs without it: a
+probe the shell runs in the page (a test hook) tells the page's state
+through the shell's timeline, and real X keys (xdotool) ask it to answer.
 
-Run: python3 opened_file_memory_e2e.py --program zarvo-pdf --driver WebKitWebDriver
+The shell's peak over its resident memory once the page had loaded must stay
+within a quarter of the file, each key must be seen by the page, and the
+file must never have been read through read_opened_file.
+
+Run: python3 opened_file_memory_e2e.py --program zarvo-pdf
 """
+import argparse
 import os
 import shutil
 import sys
@@ -24,8 +26,9 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, program_options, start_display  # noqa: E402
+from webdriver_session import check, exit_code, start_display  # noqa: E402
 from process_memory import memory_mib, reset_peak  # noqa: E402
+from page_probe import ProbedProgram  # noqa: E402
 
 MB = 1_000_000
 FILE_MB = 250
@@ -33,9 +36,10 @@ FILE_MB = 250
 # that holds the file even once is far past it.
 SHELL_GROWTH_BOUND_MIB = FILE_MB * MB / (1 << 20) / 4
 # Hang guards: page 1 of the poster takes seconds to a minute on a quiet
-# machine; a script the page runs while the file comes, well under a second.
+# machine; a key the page takes while the file comes, well under a second.
 PAGE_ONE_GUARD_S = 900
 ANSWER_GUARD_S = 120
+PAGE_ONE_OF_ONE = ("Page 1 of 1", "Trang 1 / 1")
 
 
 def write_pdf(path, objects):
@@ -72,71 +76,53 @@ def poster_pdf(path, megabytes):
     ])
 
 
-# Whether page 1's canvas holds a picture (the poster is noise: some pixel is dark).
-PAINTED = """
-const c = document.querySelector('#quillo-page-1 canvas');
-if (!c || !c.width) { done(false); return; }
-const data = c.getContext('2d').getImageData(0, 0, Math.min(c.width, 64), Math.min(c.height, 64)).data;
-for (let i = 0; i < data.length; i += 4) if (data[i] < 200) { done(true); return; }
-done(false);
-"""
-
-STATUS = "done((document.querySelector('.quillo-status-page-indicator') || {}).textContent || null)"
-
-
-class Program(Session):
-    def ask(self, script, seconds):
-        """The script's value, or None when the page gives none within `seconds`."""
-        body = "const done = arguments[arguments.length - 1];\n" + script
-        try:
-            return self.call("POST", f"/session/{self.session}/execute/async", {"script": body, "args": []},
-                             timeout=seconds)
-        except Exception:
-            return None
-
-
 def main():
-    opts = program_options()
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    opts = ap.parse_args()
     xvfb = start_display()
     folder = tempfile.mkdtemp(prefix="zarvo-opened-file-memory-")
     pdf = os.path.join(folder, "poster.pdf")
     poster_pdf(pdf, FILE_MB)
     print(f"     poster: {os.path.getsize(pdf) / MB:.0f} MB", flush=True)
-    drv = Program(opts.driver, os.path.abspath(opts.program), [pdf], private_env(os.path.join(folder, "run")),
-                  timeout=300)
+    program = ProbedProgram(os.path.abspath(opts.program), [pdf], os.path.join(folder, "run"))
     try:
-        shell = drv.program_pid()
-        check(shell is not None, "the program's process is found")
-        loaded = False
-        deadline = time.monotonic() + PAGE_ONE_GUARD_S
-        while not loaded and time.monotonic() < deadline:
-            loaded = drv.ask("done(document.readyState)", 10) == "complete"
-        check(loaded, "the page loads")
+        shell = program.pid
+        loaded = program.wait(lambda state: True, PAGE_ONE_GUARD_S)
+        check(loaded is not None, "the page loads and its probe runs")
         before = memory_mib(shell, "VmRSS")
         reset_peak(shell)
-        painted = False
+        deadline = time.monotonic() + PAGE_ONE_GUARD_S
+        state = program.read()
         answered = True
-        while not painted and time.monotonic() < deadline:
-            # Every poll is a script the page must run while the file comes.
-            value = drv.ask(PAINTED, ANSWER_GUARD_S)
-            if value is None:
+        while state and not state["painted"] and time.monotonic() < deadline:
+            # Each key is a person's input the page must take while the file comes.
+            keys = state["keys"]
+            if not program.press():
+                check(False, "the program's window is found")
+                break
+            state = program.wait(lambda s, keys=keys: s["keys"] > keys or s["painted"], ANSWER_GUARD_S)
+            if state is None:
                 answered = False
                 break
-            painted = value is True
-            if not painted:
-                time.sleep(0.5)
+            time.sleep(0.5)
+            state = program.read()
         peak = memory_mib(shell, "VmHWM")
-        check(answered, f"the page runs each script within {ANSWER_GUARD_S} s while the file comes")
-        check(painted, "the handed-over poster's page 1 is painted")
-        status = drv.ask(STATUS, ANSWER_GUARD_S)
-        check(status in ("Page 1 of 1", "Trang 1 / 1"), f"the status bar tells page 1 of 1 ({status})")
+        check(answered, f"the page takes each key within {ANSWER_GUARD_S} s while the file comes")
+        check(bool(state and state["painted"]), "the handed-over poster's page 1 is painted")
+        told = state and (state["status"] in PAGE_ONE_OF_ONE
+                          or program.wait(lambda s: s["status"] in PAGE_ONE_OF_ONE, ANSWER_GUARD_S))
+        check(bool(told), f"the status bar tells page 1 of 1 ({program.read()})")
+        reads = [c for _, c in program.calls if c == "read_opened_file"]
+        check("hand_over_opened_files" in [c for _, c in program.calls] and not reads,
+              f"the file came through the shell's file chooser, not read_opened_file ({len(reads)} reads)")
         print(f"     shell {before:.0f} MiB when the page loaded, peak {peak:.0f} MiB until page 1; "
               f"load {os.getloadavg()[0]:.1f}", flush=True)
         check(peak - before <= SHELL_GROWTH_BOUND_MIB,
               f"the shell's peak stays within {SHELL_GROWTH_BOUND_MIB:.0f} MiB of where it stood "
               f"({before:.0f} -> {peak:.0f} MiB)")
     finally:
-        drv.close()
+        program.close()
         xvfb.terminate()
         xvfb.wait(10)
         shutil.rmtree(folder, ignore_errors=True)
