@@ -11,9 +11,13 @@ automation cancels every file chooser, so the program runs without it: a
 probe the shell runs in the page (a test hook) tells the page's state
 through the shell's timeline, and real X keys (xdotool) ask it to answer.
 
-The shell's peak over its resident memory once the page had loaded must stay
-within a quarter of the file, each key must be seen by the page, and the
-file must never have been read through read_opened_file.
+The shell's peak until page 1 with the 250 MB poster must stay within a
+quarter of the file of its peak with a 1 MB poster handed over the same way
+(the shell serves the page's code meanwhile, which alone takes it 70-100 MiB
+over where it stood once the page had loaded, also with no file at all);
+through read_opened_file the shell held the file's bytes (+147-233 MiB).
+Each key must be seen by the page, and neither file may have been read
+through read_opened_file.
 
 Run: python3 opened_file_memory_e2e.py --program zarvo-pdf
 """
@@ -27,13 +31,17 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import check, exit_code, start_display  # noqa: E402
-from process_memory import memory_mib, reset_peak  # noqa: E402
+from process_memory import memory_mib  # noqa: E402
 from page_probe import ProbedProgram  # noqa: E402
 
 MB = 1_000_000
 FILE_MB = 250
-# The shell's peak over its resident memory once the page had loaded: a shell
-# that holds the file even once is far past it.
+# The same road with a small poster: what the shell takes whatever the file's
+# size (the page's code it serves meanwhile, some 70-100 MiB over the page
+# loaded, also with no file at all).
+REFERENCE_MB = 1
+# What the large file may add to the shell's peak: a shell that holds the
+# file even once is far past it.
 SHELL_GROWTH_BOUND_MIB = FILE_MB * MB / (1 << 20) / 4
 # Hang guards: page 1 of the poster takes seconds to a minute on a quiet
 # machine; a key the page takes while the file comes, well under a second.
@@ -76,22 +84,15 @@ def poster_pdf(path, megabytes):
     ])
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    opts = ap.parse_args()
-    xvfb = start_display()
-    folder = tempfile.mkdtemp(prefix="zarvo-opened-file-memory-")
-    pdf = os.path.join(folder, "poster.pdf")
-    poster_pdf(pdf, FILE_MB)
-    print(f"     poster: {os.path.getsize(pdf) / MB:.0f} MB", flush=True)
-    program = ProbedProgram(os.path.abspath(opts.program), [pdf], os.path.join(folder, "run"))
+def hand_over(program_path, pdf, folder):
+    """Hands `pdf` over on the command line; answers the shell's peak resident
+    memory (MiB) until page 1 was painted. Checks that the page took each key
+    meanwhile and that the file came through the shell's file chooser."""
+    name = os.path.basename(pdf)
+    program = ProbedProgram(program_path, [pdf], folder)
     try:
-        shell = program.pid
         loaded = program.wait(lambda state: True, PAGE_ONE_GUARD_S)
-        check(loaded is not None, "the page loads and its probe runs")
-        before = memory_mib(shell, "VmRSS")
-        reset_peak(shell)
+        check(loaded is not None, f"{name}: the page loads and its probe runs")
         deadline = time.monotonic() + PAGE_ONE_GUARD_S
         state = program.read()
         answered = True
@@ -99,7 +100,7 @@ def main():
             # Each key is a person's input the page must take while the file comes.
             keys = state["keys"]
             if not program.press():
-                check(False, "the program's window is found")
+                check(False, f"{name}: the program's window is found")
                 break
             state = program.wait(lambda s, keys=keys: s["keys"] > keys or s["painted"], ANSWER_GUARD_S)
             if state is None:
@@ -107,22 +108,38 @@ def main():
                 break
             time.sleep(0.5)
             state = program.read()
-        peak = memory_mib(shell, "VmHWM")
-        check(answered, f"the page takes each key within {ANSWER_GUARD_S} s while the file comes")
-        check(bool(state and state["painted"]), "the handed-over poster's page 1 is painted")
+        peak = memory_mib(program.pid, "VmHWM")
+        check(answered, f"{name}: the page takes each key within {ANSWER_GUARD_S} s while the file comes")
+        check(bool(state and state["painted"]), f"{name}: page 1 is painted")
         told = state and (state["status"] in PAGE_ONE_OF_ONE
                           or program.wait(lambda s: s["status"] in PAGE_ONE_OF_ONE, ANSWER_GUARD_S))
-        check(bool(told), f"the status bar tells page 1 of 1 ({program.read()})")
+        check(bool(told), f"{name}: the status bar tells page 1 of 1 ({program.read()})")
         reads = [c for _, c in program.calls if c == "read_opened_file"]
         check("hand_over_opened_files" in [c for _, c in program.calls] and not reads,
-              f"the file came through the shell's file chooser, not read_opened_file ({len(reads)} reads)")
-        print(f"     shell {before:.0f} MiB when the page loaded, peak {peak:.0f} MiB until page 1; "
-              f"load {os.getloadavg()[0]:.1f}", flush=True)
-        check(peak - before <= SHELL_GROWTH_BOUND_MIB,
-              f"the shell's peak stays within {SHELL_GROWTH_BOUND_MIB:.0f} MiB of where it stood "
-              f"({before:.0f} -> {peak:.0f} MiB)")
+              f"{name}: the file came through the shell's file chooser, not read_opened_file ({len(reads)} reads)")
+        return peak
     finally:
         program.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    opts = ap.parse_args()
+    xvfb = start_display()
+    folder = tempfile.mkdtemp(prefix="zarvo-opened-file-memory-")
+    try:
+        peaks = {}
+        for megabytes in (REFERENCE_MB, FILE_MB):
+            pdf = os.path.join(folder, f"poster-{megabytes}.pdf")
+            poster_pdf(pdf, megabytes)
+            peaks[megabytes] = hand_over(os.path.abspath(opts.program), pdf, os.path.join(folder, f"run-{megabytes}"))
+        print(f"     shell's peak until page 1: {peaks[REFERENCE_MB]:.0f} MiB with the {REFERENCE_MB} MB poster, "
+              f"{peaks[FILE_MB]:.0f} MiB with the {FILE_MB} MB one; load {os.getloadavg()[0]:.1f}", flush=True)
+        check(peaks[FILE_MB] - peaks[REFERENCE_MB] <= SHELL_GROWTH_BOUND_MIB,
+              f"the {FILE_MB} MB file adds at most {SHELL_GROWTH_BOUND_MIB:.0f} MiB to the shell's peak "
+              f"({peaks[REFERENCE_MB]:.0f} -> {peaks[FILE_MB]:.0f} MiB)")
+    finally:
         xvfb.terminate()
         xvfb.wait(10)
         shutil.rmtree(folder, ignore_errors=True)
