@@ -6,8 +6,9 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 11> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 12> kCommands{{
     {"save_file", Command::save_file},
+    {"save_file_part", Command::save_file_part},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
     {"take_refused_files", Command::take_refused_files},
