@@ -125,12 +125,39 @@ window.__save = body;
 done(body.length);
 """
 
+# The page's save (app/src/platform/saving.ts) over the same wire: a file
+# past 8 MiB goes as save_file naming a save id and its length, its bytes in
+# save_file_part calls of 8 MiB, three on their way at once; one past the
+# 1 GiB limit is refused with the shell's text before a byte is sent.
+# `whole` sends the file as one body instead (the road of small files).
 SAVE_CALL = """
+const whole = arguments[0], body = window.__save;
 const started = performance.now(), sent = Date.now();
-const headers = { 'x-file-name': 'bench.pdf', 'x-body-length': String(window.__save.length) };
-window.__t.call('save_file', null, { raw: window.__save, headers })
-  .then((answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() }),
-        (error) => done({ answer: String(error), ms: performance.now() - started }));
+const post = (command, raw, headers) => window.__t.call(command, null,
+  { raw, headers: Object.assign({ 'x-body-length': String(raw.length) }, headers) });
+const PART = 8 * 1048576, LANES = 3, LIMIT = 2 ** 30;
+const finish = (answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() });
+if (whole || body.length <= PART) {
+  post('save_file', body, { 'x-file-name': 'bench.pdf' }).then(finish, (error) => finish(String(error)));
+} else if (body.length > LIMIT) {
+  finish('the request body is larger than the limit of ' + LIMIT + ' bytes');
+} else {
+  const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
+  let answered = false, next = 0;
+  const save = post('save_file', new Uint8Array(0),
+                    { 'x-file-name': 'bench.pdf', 'x-save-id': id, 'x-save-length': String(body.length) })
+    .finally(() => { answered = true; });
+  const lane = async () => {
+    while (!answered && next < body.length) {
+      const at = next; next += PART;
+      const r = await post('save_file_part', body.subarray(at, Math.min(at + PART, body.length)),
+                           { 'x-save-id': id, 'x-part-offset': String(at) });
+      if (r.status !== 200) return;
+    }
+  };
+  Promise.all(Array.from({ length: LANES }, lane)).catch(() => undefined);
+  save.then(finish, (error) => finish(String(error)));
+}
 """
 
 BIG_CALL = """
@@ -164,14 +191,15 @@ def tool_ok(path):
 
 def save_steps(timeline, answer):
     """Where one save's time went (ms), from the shell's timeline and the page's clock:
-    the body's way to the shell's handler (WebKit's), the shell's work, the answer's way back."""
+    the bytes' way to the shell's handler (WebKit's; until its last part came), the shell's
+    work after that, the answer's way back."""
     asked = answered = None
     with open(timeline) as f:
         for line in f:
             stamp, step = line.split(" ", 1)
             if step.startswith("ipc asked POST ipc://localhost/save_file"):
-                asked = int(stamp) / 1000
-            elif step.startswith("ipc answered ipc://localhost/save_file"):
+                asked = int(stamp) / 1000  # the save's last body (itself, or its last part)
+            elif step.startswith("ipc answered ipc://localhost/save_file "):
                 answered = int(stamp) / 1000
     open(timeline, "w").close()
     if asked is None or answered is None:
@@ -191,7 +219,7 @@ def measure_save(opts, work, emit):
         shell = driver.program_pid()
         # One small save first: what stays for good is in the starting figure.
         driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
-        driver.run(SAVE_CALL)
+        driver.run(SAVE_CALL, opts.whole)
         open(timeline, "w").close()
         for mib in opts.sizes:
             size = mib * MIB
@@ -208,7 +236,7 @@ def measure_save(opts, work, emit):
                     os.unlink(saved)
                 resident = memory_mib(shell, "VmRSS")
                 reset_peak(shell)
-                answer = driver.run(SAVE_CALL)
+                answer = driver.run(SAVE_CALL, opts.whole)
                 peaks.append(memory_mib(shell, "VmHWM") - resident)
                 if answer.get("answer", {}).get("value") != "saved":
                     emit(f"  save of {mib} MiB answered {answer}")
@@ -230,7 +258,8 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
-                   f"steps (body to the shell's handler / the shell's work: dialog, write, fsync, rename / answer "
+                   f"{'one body' if opts.whole else 'in parts of 8 MiB'}; "
+                   f"steps (bytes to the shell's handler / the shell's work after the last: write, fsync, rename / answer "
                    f"back) {'; '.join('/'.join(f'{x:.0f}' for x in s) for s in steps if s)} ms; "
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
@@ -395,6 +424,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
     ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
+    ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
     opts = ap.parse_args()
