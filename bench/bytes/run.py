@@ -11,16 +11,17 @@ its peer in the same run, the two taken in turns:
           resident memory of the shell, the web process and the network
           process. Files: one A0 page holding one Flate picture with texture,
           of about 50 MB and 250 MB.
-  save    save_file of a PDF of 64 MiB and 512 MiB made in the page, from the
-          call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
+  save    the page's save of a PDF of 64 MiB and 512 MiB made in the page (in
+          parts of 8 MiB; --whole: one body), from the call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
           the same folder; with the shell's peak over its resident memory
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
           and `pdfinfo`.
-  refuse  a body of 1.5 GiB (past the 1 GiB limit) sent to save_file, with
-          its length declared as the bridge declares it and without: its
-          answer, the time to it and the shell's peak over where it stood.
-          (The page's bridge itself refuses such a body before sending it.)
+  refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
+          (refused by length before a byte is sent), and sent anyway as one
+          body to save_file, with its length declared as the bridge declares
+          it and without: its answer, the time to it and the shell's peak
+          over where it stood.
 
 The ratio is ours / peer of each pair (min / median).
 
@@ -277,15 +278,22 @@ def measure_refuse(opts, work, emit):
         driver.run(PRELUDE + "done(true)")
         shell = driver.program_pid()
         size = 3 * (1 << 29)
-        for declare in (True, False):
+        for declare in opts.refuse_roads:
             resident = memory_mib(shell, "VmRSS")
             reset_peak(shell)
-            answer = driver.run(BIG_CALL, size, declare)
+            if declare == "page":
+                made = driver.run("try { window.__save = new Uint8Array(arguments[0]); done(true); } "
+                                  "catch (e) { done(String(e)); }", size)
+                answer = driver.run(SAVE_CALL, False) if made is True else {"answer": made}
+                driver.run("window.__save = null; done(true)")
+            else:
+                answer = driver.run(BIG_CALL, size, declare == "declared")
             peak = memory_mib(shell, "VmHWM") - resident
             value = answer.get("answer", {})
             text = value.get("value") if isinstance(value, dict) else value
-            row = (f"a {size / (1 << 30):.1f} GiB body to save_file, its length "
-                   f"{'declared (as the bridge sends it)' if declare else 'not declared'}", f"{answer.get('ms', 0):.0f} ms",
+            road = {"page": "the page's save", "declared": "one body to save_file, its length declared",
+                    "undeclared": "one body to save_file, its length not declared"}[declare]
+            row = (f"a {size / (1 << 30):.1f} GiB file through {road}", f"{answer.get('ms', 0):.0f} ms",
                    f"answer: {text}", "-",
                    f"shell peak over where it stood {peak:.0f} MiB ({resident:.0f} MiB before); "
                    f"nothing written: {not os.path.exists(run.path('refused.pdf'))}; load average {os.getloadavg()[0]:.1f}")
@@ -424,6 +432,8 @@ def main():
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
     ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
+    ap.add_argument("--refuse-roads", default="page,declared,undeclared",
+                    help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
     ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
@@ -431,6 +441,7 @@ def main():
     opts.program = os.path.abspath(opts.program)
     opts.only = [r.strip() for r in opts.only.split(",") if r.strip()]
     opts.sizes = [int(s) for s in opts.sizes.split(",")]
+    opts.refuse_roads = [r.strip() for r in opts.refuse_roads.split(",") if r.strip()]
     opts.open_sizes = [int(s) for s in opts.open_sizes.split(",")]
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-bench-bytes-")
