@@ -30,6 +30,7 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/updater/updater.cpp
   # Commands and extensions for the shell (plain C++ against its headers).
   ${ZARVO_CORE_DIR}/src/commands/dispatch_command.cpp
+  ${ZARVO_CORE_DIR}/src/commands/save_parts.cpp
   ${ZARVO_CORE_DIR}/src/commands/print/print_command.cpp
   ${ZARVO_CORE_DIR}/src/single_instance/single_instance_extension.cpp
   ${ZARVO_CORE_DIR}/src/updater/updater_extension.cpp

@@ -162,6 +162,11 @@ if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
             --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
   set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
+  # A large file saved in parts: byte-exact, and never held whole by the shell.
+  add_test(NAME shell_save_parts_e2e
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_parts_e2e.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
+  set_tests_properties(shell_save_parts_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
 endif()
 # A 250 MB PDF handed over on the command line reaches page 1 with the
 # shell's memory bounded and the page taking real keys: run without WebDriver

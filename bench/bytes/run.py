@@ -12,16 +12,17 @@ its peer in the same run, the two taken in turns:
           resident memory of the shell, the web process and the network
           process. Files: one A0 page holding one Flate picture with texture,
           of about 50 MB and 250 MB.
-  save    save_file of a PDF of 64 MiB and 512 MiB made in the page, from the
-          call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
+  save    the page's save of a PDF of 64 MiB and 512 MiB made in the page (in
+          parts of 8 MiB; --whole: one body), from the call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
           the same folder; with the shell's peak over its resident memory
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
           and `pdfinfo`.
-  refuse  a body of 1.5 GiB (past the 1 GiB limit) sent to save_file, with
-          its length declared as the bridge declares it and without: its
-          answer, the time to it and the shell's peak over where it stood.
-          (The page's bridge itself refuses such a body before sending it.)
+  refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
+          (refused by length before a byte is sent), and sent anyway as one
+          body to save_file, with its length declared as the bridge declares
+          it and without: its answer, the time to it and the shell's peak
+          over where it stood.
 
 The ratio is ours / peer of each pair (min / median).
 
@@ -127,12 +128,39 @@ window.__save = body;
 done(body.length);
 """
 
+# The page's save (app/src/platform/saving.ts) over the same wire: a file
+# past 8 MiB goes as save_file naming a save id and its length, its bytes in
+# save_file_part calls of 8 MiB, three on their way at once; one past the
+# 1 GiB limit is refused with the shell's text before a byte is sent.
+# `whole` sends the file as one body instead (the road of small files).
 SAVE_CALL = """
+const whole = arguments[0], body = window.__save;
 const started = performance.now(), sent = Date.now();
-const headers = { 'x-file-name': 'bench.pdf', 'x-body-length': String(window.__save.length) };
-window.__t.call('save_file', null, { raw: window.__save, headers })
-  .then((answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() }),
-        (error) => done({ answer: String(error), ms: performance.now() - started }));
+const post = (command, raw, headers) => window.__t.call(command, null,
+  { raw, headers: Object.assign({ 'x-body-length': String(raw.length) }, headers) });
+const PART = 8 * 1048576, LANES = 3, LIMIT = 2 ** 30;
+const finish = (answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() });
+if (whole || body.length <= PART) {
+  post('save_file', body, { 'x-file-name': 'bench.pdf' }).then(finish, (error) => finish(String(error)));
+} else if (body.length > LIMIT) {
+  finish('the request body is larger than the limit of ' + LIMIT + ' bytes');
+} else {
+  const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
+  let answered = false, next = 0;
+  const save = post('save_file', new Uint8Array(0),
+                    { 'x-file-name': 'bench.pdf', 'x-save-id': id, 'x-save-length': String(body.length) })
+    .finally(() => { answered = true; });
+  const lane = async () => {
+    while (!answered && next < body.length) {
+      const at = next; next += PART;
+      const r = await post('save_file_part', body.subarray(at, Math.min(at + PART, body.length)),
+                           { 'x-save-id': id, 'x-part-offset': String(at) });
+      if (r.status !== 200) return;
+    }
+  };
+  Promise.all(Array.from({ length: LANES }, lane)).catch(() => undefined);
+  save.then(finish, (error) => finish(String(error)));
+}
 """
 
 BIG_CALL = """
@@ -166,14 +194,15 @@ def tool_ok(path):
 
 def save_steps(timeline, answer):
     """Where one save's time went (ms), from the shell's timeline and the page's clock:
-    the body's way to the shell's handler (WebKit's), the shell's work, the answer's way back."""
+    the bytes' way to the shell's handler (WebKit's; until its last part came), the shell's
+    work after that, the answer's way back."""
     asked = answered = None
     with open(timeline) as f:
         for line in f:
             stamp, step = line.split(" ", 1)
             if step.startswith("ipc asked POST ipc://localhost/save_file"):
-                asked = int(stamp) / 1000
-            elif step.startswith("ipc answered ipc://localhost/save_file"):
+                asked = int(stamp) / 1000  # the save's last body (itself, or its last part)
+            elif step.startswith("ipc answered ipc://localhost/save_file "):
                 answered = int(stamp) / 1000
     open(timeline, "w").close()
     if asked is None or answered is None:
@@ -193,7 +222,7 @@ def measure_save(opts, work, emit):
         shell = driver.program_pid()
         # One small save first: what stays for good is in the starting figure.
         driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
-        driver.run(SAVE_CALL)
+        driver.run(SAVE_CALL, opts.whole)
         open(timeline, "w").close()
         for mib in opts.sizes:
             size = mib * MIB
@@ -210,7 +239,7 @@ def measure_save(opts, work, emit):
                     os.unlink(saved)
                 resident = memory_mib(shell, "VmRSS")
                 reset_peak(shell)
-                answer = driver.run(SAVE_CALL)
+                answer = driver.run(SAVE_CALL, opts.whole)
                 peaks.append(memory_mib(shell, "VmHWM") - resident)
                 if answer.get("answer", {}).get("value") != "saved":
                     emit(f"  save of {mib} MiB answered {answer}")
@@ -232,7 +261,8 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
-                   f"steps (body to the shell's handler / the shell's work: dialog, write, fsync, rename / answer "
+                   f"{'one body' if opts.whole else 'in parts of 8 MiB'}; "
+                   f"steps (bytes to the shell's handler / the shell's work after the last: write, fsync, rename / answer "
                    f"back) {'; '.join('/'.join(f'{x:.0f}' for x in s) for s in steps if s)} ms; "
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
@@ -250,15 +280,22 @@ def measure_refuse(opts, work, emit):
         driver.run(PRELUDE + "done(true)")
         shell = driver.program_pid()
         size = 3 * (1 << 29)
-        for declare in (True, False):
+        for declare in opts.refuse_roads:
             resident = memory_mib(shell, "VmRSS")
             reset_peak(shell)
-            answer = driver.run(BIG_CALL, size, declare)
+            if declare == "page":
+                made = driver.run("try { window.__save = new Uint8Array(arguments[0]); done(true); } "
+                                  "catch (e) { done(String(e)); }", size)
+                answer = driver.run(SAVE_CALL, False) if made is True else {"answer": made}
+                driver.run("window.__save = null; done(true)")
+            else:
+                answer = driver.run(BIG_CALL, size, declare == "declared")
             peak = memory_mib(shell, "VmHWM") - resident
             value = answer.get("answer", {})
             text = value.get("value") if isinstance(value, dict) else value
-            row = (f"a {size / (1 << 30):.1f} GiB body to save_file, its length "
-                   f"{'declared (as the bridge sends it)' if declare else 'not declared'}", f"{answer.get('ms', 0):.0f} ms",
+            road = {"page": "the page's save", "declared": "one body to save_file, its length declared",
+                    "undeclared": "one body to save_file, its length not declared"}[declare]
+            row = (f"a {size / (1 << 30):.1f} GiB file through {road}", f"{answer.get('ms', 0):.0f} ms",
                    f"answer: {text}", "-",
                    f"shell peak over where it stood {peak:.0f} MiB ({resident:.0f} MiB before); "
                    f"nothing written: {not os.path.exists(run.path('refused.pdf'))}; load average {os.getloadavg()[0]:.1f}")
@@ -429,12 +466,16 @@ def main():
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
     ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
+    ap.add_argument("--refuse-roads", default="page,declared,undeclared",
+                    help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
+    ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
     opts = ap.parse_args()
     opts.program = os.path.abspath(opts.program)
     opts.only = [r.strip() for r in opts.only.split(",") if r.strip()]
     opts.sizes = [int(s) for s in opts.sizes.split(",")]
+    opts.refuse_roads = [r.strip() for r in opts.refuse_roads.split(",") if r.strip()]
     opts.open_sizes = [int(s) for s in opts.open_sizes.split(",")]
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-bench-bytes-")

@@ -13,6 +13,7 @@
 #include "assets/asset_table.hpp"
 #include "commands/dispatch_command.hpp"
 #include "commands/print/pdf_printer.hpp"
+#include "commands/save_parts.hpp"
 #include "main_window.hpp"
 #include "opened_files.hpp"
 #include "shell/extensions.hpp"
@@ -92,6 +93,7 @@ void run_app() {
       .plugin(updater_extension())
       .plugin(shell::process_extension())
       .manage(std::make_shared<OpenedFilesState>())
+      .manage(std::make_shared<SaveParts>())
       .manage(print::pdf_printer())
       .setup(setup_app)
       .invoke_handler(dispatch_command);

@@ -55,6 +55,9 @@ export interface IpcGlobal {
   base?: string;
   /** Label of the page's window, when the shell tells it. */
   label?: string;
+  /** Set by a shell that takes a large save in parts (save_file_part);
+   *  without it every save goes as one body. */
+  saveInParts?: boolean;
   transformCallback?: (fn: (payload: unknown) => void, once?: boolean) => number;
   run?: (id: number, payload: unknown) => void;
 }

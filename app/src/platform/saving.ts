@@ -3,7 +3,7 @@
 import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import { errorText } from '../utils/errorText';
-import type { Bridge } from './bridge';
+import { ipcGlobal, MAX_REQUEST_BODY, REQUEST_BODY_TOO_LARGE, type Bridge } from './bridge';
 
 export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
 
@@ -28,18 +28,68 @@ async function showSaveFailure(bridge: Bridge, error: unknown): Promise<void> {
 /** What can be saved: a blob, or bytes as they stand. */
 export type SaveData = Blob | Uint8Array | ArrayBuffer;
 
-/** The save command: bytes go to the shell as the request body itself, not
- *  copied. A blob is read once: the web view hands the shell's request
- *  handler no body that a blob backs. */
+/**
+ * A file larger than this goes to the shell in parts of this size: the web
+ * view carries one large request body many times slower than several small
+ * ones, and holds each whole in the shell while it goes.
+ */
+export const SAVE_PART_BYTES = 8 * 2 ** 20;
+
+/** How many parts are on their way at once. */
+const SAVE_PART_LANES = 3;
+
+/** An id for one save's parts, unguessable by another window. */
+function newSaveId(): string {
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+/**
+ * Saves in parts: save_file names the save's id and length and carries no
+ * bytes; it answers as a whole save does once the shell has written every
+ * part (save_file_part, each answered when written). Once the save has
+ * answered, no further part is sent: a cancelled or failed save refuses the
+ * parts still on their way, and those refusals are not the save's answer.
+ */
+async function saveInParts(bridge: Bridge, bytes: Uint8Array, encodedName: string): Promise<unknown> {
+  // Refused with the shell's own text before a byte is sent.
+  if (bytes.byteLength > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
+  const id = newSaveId();
+  let answered = false;
+  const save = bridge
+    .invoke<unknown>('save_file', new Uint8Array(0), {
+      headers: { 'x-file-name': encodedName, 'x-save-id': id, 'x-save-length': String(bytes.byteLength) },
+    })
+    .finally(() => {
+      answered = true;
+    });
+  let next = 0;
+  const lane = async (): Promise<void> => {
+    while (!answered && next < bytes.byteLength) {
+      const offset = next;
+      next += SAVE_PART_BYTES;
+      const part = bytes.subarray(offset, Math.min(offset + SAVE_PART_BYTES, bytes.byteLength));
+      await bridge.invoke('save_file_part', part, { headers: { 'x-save-id': id, 'x-part-offset': String(offset) } });
+    }
+  };
+  // A refused part ends its lane; the save's own answer says why it failed.
+  void Promise.all(Array.from({ length: SAVE_PART_LANES }, lane)).catch(() => undefined);
+  return save;
+}
+
+/** The save command: bytes go to the shell as the request body itself (in
+ *  parts past SAVE_PART_BYTES, when the shell says it takes them), not copied. A blob is read once: the web view
+ *  hands the shell's request handler no body that a blob backs. */
 export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) => Promise<SaveOutcome> {
   return async (data, name) => {
     try {
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
       const body = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
-      const answer = await bridge.invoke<unknown>('save_file', body, {
-        headers: { 'x-file-name': encodedName },
-      });
+      const answer =
+        body.byteLength > SAVE_PART_BYTES && ipcGlobal().saveInParts === true
+          ? await saveInParts(bridge, body instanceof Uint8Array ? body : new Uint8Array(body), encodedName)
+          : await bridge.invoke<unknown>('save_file', body, { headers: { 'x-file-name': encodedName } });
       if (answer === 'saved' || answer === 'cancelled') return answer;
       throw new Error(`save_file answered ${JSON.stringify(answer)}`);
     } catch (error) {

@@ -67,6 +67,8 @@ export class FakeShell {
   pending: string[] = [];
   /** Saved files from save_file: name and bytes. */
   saved: { name: string; bytes: Buffer }[] = [];
+  /** The parts come so far of each save in parts, by save id. */
+  private parts = new Map<string, { parts: Map<number, Buffer>; check: () => void }>();
   /** The last picture put on the clipboard with copy_image_to_clipboard. */
   clipboardImage: Buffer | null = null;
   /** Documents handed to print_pdf: bytes, copies, orientation and job name (decoded; '' when none). */
@@ -83,9 +85,16 @@ export class FakeShell {
     this.reset();
   }
 
+  private partsOf(id: string): { parts: Map<number, Buffer>; check: () => void } {
+    let save = this.parts.get(id);
+    if (!save) this.parts.set(id, (save = { parts: new Map(), check: () => undefined }));
+    return save;
+  }
+
   reset(): void {
     this.calls = [];
     this.saved = [];
+    this.parts.clear();
     this.clipboardImage = null;
     this.printed = [];
     this.pending = [];
@@ -111,10 +120,33 @@ export class FakeShell {
         const time = this.openedFileTimes.get(p);
         return time === undefined ? { bytes } : { bytes, headers: { 'x-file-modified': String(time) } };
       },
-      save_file: (call) => {
+      save_file: async (call) => {
         const name = decodeURIComponent(String(call.headers['x-file-name'] ?? ''));
-        this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
+        const id = call.headers['x-save-id'];
+        if (typeof id !== 'string') {
+          this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
+          return { ok: 'saved' };
+        }
+        // A save in parts: answered once its parts (save_file_part) make its length.
+        const length = Number(call.headers['x-save-length']);
+        const save = this.partsOf(id);
+        await new Promise<void>((resolve) => {
+          save.check = () => {
+            if ([...save.parts.values()].reduce((sum, part) => sum + part.length, 0) === length) resolve();
+          };
+          save.check();
+        });
+        const bytes = Buffer.alloc(length);
+        for (const [at, part] of save.parts) part.copy(bytes, at);
+        this.parts.delete(id);
+        this.saved.push({ name, bytes });
         return { ok: 'saved' };
+      },
+      save_file_part: (call) => {
+        const save = this.partsOf(String(call.headers['x-save-id']));
+        save.parts.set(Number(call.headers['x-part-offset']), call.body ?? Buffer.alloc(0));
+        save.check();
+        return { ok: null };
       },
       print_pdf: (call) => {
         const header = (name: string) => String(call.headers[name] ?? '');

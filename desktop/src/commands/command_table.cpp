@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::array<std::pair<const char*, Command>, 12> kCommands{{
     {"save_file", Command::save_file},
+    {"save_file_part", Command::save_file_part},
     {"read_opened_file", Command::read_opened_file},
     {"take_opened_files", Command::take_opened_files},
     {"hand_over_opened_files", Command::hand_over_opened_files},

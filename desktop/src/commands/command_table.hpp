@@ -12,6 +12,8 @@ namespace zarvo {
 
 enum class Command {
   save_file,
+  // A part of the bytes of a save_file call that names a save id.
+  save_file_part,
   read_opened_file,
   take_opened_files,
   // take_opened_files, the files then handed to the page through a file

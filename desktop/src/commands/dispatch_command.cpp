@@ -1,5 +1,7 @@
 #include "commands/dispatch_command.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include "commands/file_io.hpp"
 #include "commands/file_name.hpp"
 #include "commands/print/print_command.hpp"
+#include "commands/save_parts.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"
@@ -92,6 +95,50 @@ bool still_accepted(shell::AppHandle& app, const std::vector<std::string>& paths
   return true;
 }
 
+// A save's id as the page names it: the key of its parts is the window's
+// label with it, so that no window feeds another's save.
+Outcome<std::string> save_key(const shell::InvokeRequest& request) {
+  const auto* id = request.header("x-save-id");
+  if (!id || id->empty() || id->size() > 64 || !std::all_of(id->begin(), id->end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-';
+      }))
+    return fail(std::string("a save in parts needs an x-save-id of 1 to 64 letters, digits and hyphens"));
+  return request.window_label + "\n" + *id;
+}
+
+// A decimal count of bytes in a header, at most `limit`.
+Outcome<std::uint64_t> count_header(const shell::InvokeRequest& request, const char* name, std::uint64_t limit) {
+  const auto* text = request.header(name);
+  if (!text || text->empty() || text->size() > 19 ||
+      !std::all_of(text->begin(), text->end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    return fail(std::string("the ") + name + " header is not a count of bytes");
+  const std::uint64_t count = std::stoull(*text);
+  if (count > limit) return fail(std::string("the ") + name + " header is over the limit of " + std::to_string(limit));
+  return count;
+}
+
+void offer_save_part(shell::AppHandle& app, const shell::Invoke& call) {
+  const auto& request = call.request;
+  const shell::Responder& responder = call.responder;
+  if (!request.raw) return responder.reject("save_file_part expects a part of the file's bytes as a raw body");
+  const auto key = save_key(request);
+  if (!key) return responder.reject(key.error());
+  const auto offset = count_header(request, "x-part-offset", shell::kMaxRequestBody);
+  if (!offset) return responder.reject(offset.error());
+  if (!request.declared_length || *request.declared_length == 0 || *request.declared_length > kMaxSavePart)
+    return responder.reject("a part of a save declares its length, of 1 to " + std::to_string(kMaxSavePart) +
+                            " bytes");
+  SavePart part;
+  part.offset = *offset;
+  part.length = *request.declared_length;
+  part.body = request.body_stream;
+  part.done = [responder](const std::optional<std::string>& error) {
+    if (error) responder.reject(*error);
+    else responder.resolve(nullptr);
+  };
+  app.state<SaveParts>().offer(*key, std::move(part));
+}
+
 void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& call) {
   const shell::Responder& responder = call.responder;
   switch (command) {
@@ -146,6 +193,8 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
       if (auto error = app.copy_image_to_clipboard(call.request.body)) return responder.reject(*error);
       return responder.resolve(nullptr);
     }
+    case Command::save_file_part:
+      return offer_save_part(app, call);
     case Command::save_file:
     case Command::read_opened_file:
     case Command::print_pdf:
@@ -177,11 +226,44 @@ bool dispatch_command(shell::AppHandle& app, shell::Invoke& call) {
 
 void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   const auto& request = call.request;
-  if (!request.raw) return call.responder.reject("save_file expects the file's bytes as a raw body");
+  // A save that names an id carries no bytes: they come in its parts, taken
+  // from now on (a part sent before this call waits for it). Every way out
+  // ends its parts: those waiting or still to come are refused with its
+  // outcome.
+  std::optional<std::string> key;
+  if (request.header("x-save-id")) {
+    auto named = save_key(request);
+    if (!named) return call.responder.reject(named.error());
+    if (auto refused = app.state<SaveParts>().begin(*named)) return call.responder.reject(*refused);
+    key = std::move(*named);
+  }
+  std::string outcome = kSaveEndedText;
+  struct EndParts {
+    shell::AppHandle& app;
+    const std::optional<std::string>& key;
+    const std::string& outcome;
+    ~EndParts() {
+      if (key) app.state<SaveParts>().end(*key, outcome);
+    }
+  } ending{app, key, outcome};
+  auto reject = [&](const std::string& why) {
+    outcome = why;
+    call.responder.reject(why);
+  };
+
+  if (!request.raw) return reject("save_file expects the file's bytes as a raw body");
   HeaderList headers(request.headers.begin(), request.headers.end());
   const auto name = request_header_text(headers, "x-file-name");
-  if (!name) return call.responder.reject(name.error());
-  if (const auto error = bare_name_error(*name)) return call.responder.reject(*error);
+  if (!name) return reject(name.error());
+  if (const auto error = bare_name_error(*name)) return reject(*error);
+  std::uint64_t total = 0;
+  if (key) {
+    auto length = count_header(request, "x-save-length", shell::kMaxRequestBody);
+    if (!length) return reject(length.error());
+    if (!request.body.empty() || (request.body_stream && request.declared_length != std::uint64_t{0}))
+      return reject("a save sent in parts carries no bytes itself");
+    total = *length;
+  }
 
   shell::SaveDialogOptions options;
   options.owner_label = request.window_label;
@@ -191,18 +273,22 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
     options.default_extension = type->pattern;
   }
   const auto chosen = app.save_dialog(options);
-  if (!chosen) return call.responder.resolve("cancelled");
+  if (!chosen) {
+    outcome = "the save was cancelled";
+    return call.responder.resolve("cancelled");
+  }
   // The links of the person's choice (a folder reached through a link, a
   // file that is a link) are resolved once, now; after this no link is
   // followed, and the folder is held open for the write.
   const auto target = open_save_target(resolve_chosen_path(chosen->string()));
-  if (!target) return call.responder.reject(target.error());
+  if (!target) return reject(target.error());
   const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
                                request.body.size());
-  const auto written = request.body_stream
-                           ? write_file_replacing(*target, stream_writer(*request.body_stream, request.declared_length))
-                           : write_file_replacing(*target, bytes);
-  if (!written) return call.responder.reject(written.error());
+  const auto written =
+      key                   ? write_file_replacing(*target, parts_writer(app.state<SaveParts>(), *key, total))
+      : request.body_stream ? write_file_replacing(*target, stream_writer(*request.body_stream, request.declared_length))
+                            : write_file_replacing(*target, bytes);
+  if (!written) return reject(written.error());
   call.responder.resolve("saved");
 }
 

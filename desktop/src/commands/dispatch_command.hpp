@@ -2,9 +2,9 @@
 // (save_file, read_opened_file, take_opened_files, hand_over_opened_files,
 // take_refused_files, desktop_edition, desktop_features, is_default_pdf_app,
 // open_default_apps_settings, open_releases_page, copy_image_to_clipboard,
-// print_pdf).
-// Install it with Builder::invoke_handler; it reads the managed state
-// OpenedFilesState.
+// print_pdf, save_file_part).
+// Install it with Builder::invoke_handler; it reads the managed states
+// OpenedFilesState and SaveParts.
 #pragma once
 
 #include <string>
@@ -15,9 +15,10 @@
 namespace zarvo {
 
 // Runs on the UI thread. Answers false (leaving the call untouched) for a name
-// that is none of the eleven. save_file and read_opened_file move the call to
+// that is none of the twelve. save_file and read_opened_file move the call to
 // the worker pool and answer there; print_pdf answers once the print dialog
-// has closed; the eight others answer before returning.
+// has closed; save_file_part once its save has written it; the eight others
+// answer before returning.
 bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
 
 // The task bodies, exposed for tests; each answers through the call's responder.

@@ -48,7 +48,8 @@ std::variant<std::monostate, std::uint64_t, std::string> declared_body_length(
     const std::vector<std::pair<std::string, std::string>>& headers, std::size_t limit = kMaxRequestBody);
 
 // Whether the command takes a raw body as it comes (a BodyStream) rather
-// than read whole by the bridge: save_file, which writes it to its file.
+// than read whole by the bridge: save_file and save_file_part, which write it
+// to their file.
 bool takes_streamed_body(const std::string& command);
 
 // The command a request on ipc://localhost/ names (percent-decoded), or "".

@@ -69,11 +69,12 @@ void on_click_ran(GObject* view, GAsyncResult* result, gpointer data) {
                              drop_if_waiting, check, [](gpointer p) { delete static_cast<ArmingCheck*>(p); });
 }
 
-// The script every page of the window runs first: where the command bridge is
-// and which window it is.
+// The script every page of the window runs first: where the command bridge is,
+// which window it is, and that this shell takes a large save in parts.
 std::string bridge_script(const std::string& label) {
   std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
-                       ";i.label=" + nlohmann::json(label).dump() + ";window.__ZARVO_IPC__=i;})();";
+                       ";i.label=" + nlohmann::json(label).dump() +
+                       ";i.saveInParts=true;window.__ZARVO_IPC__=i;})();";
 #ifdef ZARVO_TEST_HOOKS
   if (const auto origin = test_hooks::download_origin())
     script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";

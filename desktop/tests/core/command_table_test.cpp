@@ -8,7 +8,7 @@ namespace {
 TEST(FindCommand, MatchesExactNamesOnly) {
   for (const char* name : {"save_file", "read_opened_file", "take_opened_files", "hand_over_opened_files", "take_refused_files", "desktop_edition",
                            "desktop_features", "is_default_pdf_app", "open_default_apps_settings",
-                           "open_releases_page", "copy_image_to_clipboard", "print_pdf"}) {
+                           "open_releases_page", "copy_image_to_clipboard", "print_pdf", "save_file_part"}) {
     const auto command = find_command(name);
     ASSERT_TRUE(command) << name;
     EXPECT_STREQ(command_name(*command), name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "fake_app.hpp"
 #include "temp_dir.hpp"
@@ -358,6 +359,132 @@ TEST_F(SaveFile, StreamedBodyOfAnotherLengthThanDeclaredKeepsTheOldFile) {
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += !entry.path().empty();
   EXPECT_EQ(entries, 1u);
+}
+
+// A save in parts: the parts' calls, answered once their save writes them.
+class SaveInParts : public SaveFile {
+ protected:
+  using Answer = std::shared_ptr<std::optional<InvokeReply>>;
+
+  Answer send_part(const std::string& id, std::uint64_t offset, std::string bytes,
+                   std::optional<std::uint64_t> declared = std::nullopt, std::string window = "main") {
+    auto request = raw_call("save_file_part", "", {{"x-save-id", id}, {"x-part-offset", std::to_string(offset)}});
+    request.window_label = std::move(window);
+    request.declared_length = declared ? *declared : bytes.size();
+    request.body_stream = std::make_shared<PiecesStream>(std::move(bytes), 5);
+    auto answer = std::make_shared<std::optional<InvokeReply>>();
+    shell::Invoke call{std::move(request), shell::Responder([answer](InvokeReply r) { *answer = std::move(r); })};
+    EXPECT_TRUE(dispatch_command(app, call));
+    return answer;
+  }
+  InvokeReply save(const std::string& id, std::uint64_t length) {
+    return dispatch(app, raw_call("save_file", "", {{"x-file-name", "a.pdf"}, {"x-save-id", id},
+                                                    {"x-save-length", std::to_string(length)}}));
+  }
+  static std::string answer_of(const Answer& answer) { return *answer ? text_of(**answer) : "<waiting>"; }
+  std::size_t entries() const {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) n += !entry.path().empty();
+    return n;
+  }
+};
+
+TEST_F(SaveInParts, PartsInAnyOrderMakeTheFileAndEachIsAnsweredOnceWritten) {
+  write_text(dir / "chosen.pdf", "old");
+  app.dialog_answer = dir / "chosen.pdf";
+  const std::string body = std::string("%PDF-1.7 parts\0\xff", 16) + std::string(40, 'x');
+  // Requests keep no order: the later parts come first, before the save itself.
+  const auto third = send_part("s1", 32, body.substr(32));
+  const auto first = send_part("s1", 0, body.substr(0, 16));
+  EXPECT_EQ(answer_of(first), "<waiting>");
+  const auto second = send_part("s1", 16, body.substr(16, 16));
+  EXPECT_EQ(save("s1", body.size()).value, "saved");
+  EXPECT_EQ(read_text(dir / "chosen.pdf"), body);
+  for (const auto& part : {first, second, third}) EXPECT_EQ(answer_of(part), "null");
+  ASSERT_EQ(app.dialogs.size(), 1u);
+  EXPECT_EQ(app.dialogs[0].suggested_name, "a.pdf");
+  // The save is over: a late part, or the id again, is refused.
+  EXPECT_EQ(answer_of(send_part("s1", 0, "late")), "error: the save this part belongs to has ended");
+  EXPECT_EQ(text_of(save("s1", 4)), "error: a save with this id has already begun");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SaveInParts, AFaultyPartFailsTheSaveAndKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    std::uint64_t length;                                  // the save's declared length
+    std::vector<std::tuple<std::uint64_t, std::string, std::optional<std::uint64_t>>> parts;  // offset, bytes, declared
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"past the end", 8, {{0, "0123", {}}, {4, "456789", {}}},
+       "a part of 6 bytes at offset 4 does not fit a file of 8 bytes"},
+      {"shorter than declared", 8, {{0, "0123", 6}}, "the request body's length differs from its declared length of 6 bytes"},
+      {"longer than declared", 8, {{0, "012345", 4}}, "the request body's length differs from its declared length of 4 bytes"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    write_text(dir / "chosen.pdf", "old");
+    app.dialog_answer = dir / "chosen.pdf";
+    const std::string id = "f" + std::to_string(n++);
+    std::vector<Answer> answers;
+    for (const auto& [offset, bytes, declared] : c.parts) answers.push_back(send_part(id, offset, bytes, declared));
+    EXPECT_EQ(text_of(save(id, c.length)), "error: " + c.error) << c.name;
+    EXPECT_EQ(answer_of(answers.back()), "error: " + c.error) << c.name;
+    EXPECT_EQ(read_text(dir / "chosen.pdf"), "old") << c.name;
+    EXPECT_EQ(entries(), 1u) << c.name;  // no temporary file is left beside it
+  }
+}
+
+TEST_F(SaveInParts, CancelOrARefusedSaveRefusesItsParts) {
+  const auto waiting = send_part("c1", 0, "bytes");
+  EXPECT_EQ(save("c1", 5).value, "cancelled");
+  EXPECT_EQ(answer_of(waiting), "error: the save was cancelled");
+  EXPECT_EQ(answer_of(send_part("c1", 0, "bytes")), "error: the save was cancelled");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // Refused before the dialog: its waiting part is refused with the same text.
+  const auto orphan = send_part("c2", 0, "bytes");
+  EXPECT_EQ(text_of(dispatch(app, raw_call("save_file", "", {{"x-file-name", "a%2Fb.pdf"}, {"x-save-id", "c2"},
+                                                             {"x-save-length", "5"}}))),
+            "error: not a bare file name: \"a/b.pdf\"");
+  EXPECT_EQ(answer_of(orphan), "error: not a bare file name: \"a/b.pdf\"");
+  EXPECT_EQ(app.dialogs.size(), 1u);
+}
+
+TEST_F(SaveInParts, BadCallsAreRefusedAtOnce) {
+  app.dialog_answer = dir / "out.pdf";
+  struct Case {
+    const char* command;
+    std::map<std::string, std::string> headers;
+    std::string body;
+    std::optional<std::uint64_t> declared;
+    std::string error;
+  };
+  const std::string bad_id = "a save in parts needs an x-save-id of 1 to 64 letters, digits and hyphens";
+  const std::vector<Case> cases = {
+      {"save_file_part", {{"x-part-offset", "0"}}, "x", 1, bad_id},
+      {"save_file_part", {{"x-save-id", "a/b"}, {"x-part-offset", "0"}}, "x", 1, bad_id},
+      {"save_file_part", {{"x-save-id", std::string(65, 'a')}, {"x-part-offset", "0"}}, "x", 1, bad_id},
+      {"save_file_part", {{"x-save-id", "p"}, {"x-part-offset", "-1"}}, "x", 1,
+       "the x-part-offset header is not a count of bytes"},
+      {"save_file_part", {{"x-save-id", "p"}, {"x-part-offset", "0"}}, "x", std::nullopt,
+       "a part of a save declares its length, of 1 to 16777216 bytes"},
+      {"save_file_part", {{"x-save-id", "p"}, {"x-part-offset", "0"}}, "x", (16u << 20) + 1,
+       "a part of a save declares its length, of 1 to 16777216 bytes"},
+      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-id", "q"}}, "", 0,
+       "the x-save-length header is not a count of bytes"},
+      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-id", "r"}, {"x-save-length", "1073741825"}}, "", 0,
+       "the x-save-length header is over the limit of 1073741824"},
+      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-id", "s"}, {"x-save-length", "1"}}, "x", 1,
+       "a save sent in parts carries no bytes itself"},
+  };
+  for (const auto& c : cases) {
+    auto request = raw_call(c.command, c.body, c.headers);
+    request.declared_length = c.declared;
+    EXPECT_EQ(text_of(dispatch(app, request)), "error: " + c.error) << c.command << " " << c.error;
+  }
+  EXPECT_TRUE(app.dialogs.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(SaveFile, FailedWriteIsReportedAndKeepsTheOldFile) {

@@ -11,6 +11,7 @@
 
 #include "app_context.hpp"
 #include "commands/print/printer.hpp"
+#include "commands/save_parts.hpp"
 #include "opened_files.hpp"
 #include "shell/app_handle.hpp"
 
@@ -88,6 +89,7 @@ class FakeApp : public shell::AppHandle {
   std::shared_ptr<void> state_of(std::type_index type) const override {
     if (type == std::type_index(typeid(OpenedFilesState))) return opened;
     if (type == std::type_index(typeid(print::Printer))) return printer;
+    if (type == std::type_index(typeid(SaveParts))) return save_parts;
     return nullptr;
   }
 
@@ -101,6 +103,7 @@ class FakeApp : public shell::AppHandle {
   std::optional<std::filesystem::path> dialog_answer;
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
   std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();
+  std::shared_ptr<SaveParts> save_parts = std::make_shared<SaveParts>();
   // The managed printer; null: the application has none.
   std::shared_ptr<FakePrinter> printer = std::make_shared<FakePrinter>();
   std::string executable = "/nonexistent/zarvo-pdf";

@@ -160,6 +160,7 @@ TEST(IpcRequestTest, DeclaredBodyLength) {
 TEST(IpcRequestTest, OnlyARawSaveBodyIsLeftUnread) {
   EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save_file")));
   EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save%5Ffile?x")));
+  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save_file_part")));
   EXPECT_FALSE(takes_streamed_body(command_of_uri("ipc://localhost/print_pdf")));
   EXPECT_FALSE(takes_streamed_body(command_of_uri("zarvo://localhost/save_file")));
   EXPECT_TRUE(is_raw_body({{"Content-Type", "Application/Octet-Stream; charset=x"}}));

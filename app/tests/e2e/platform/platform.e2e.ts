@@ -57,6 +57,31 @@ describe('platform object over the wire', () => {
     expect(shell.saved).toEqual([{ name: 'Báo cáo_ 50%_ảnh.bin', bytes: expected }]);
   });
 
+  it('a file past 8 MiB goes in parts and is saved byte-exact', async () => {
+    const size = 20 * 2 ** 20 + 7;
+    const outcome = await page.evaluate(async (n) => {
+      const bytes = new Uint8Array(n);
+      for (let i = 0; i < n; i += 1) bytes[i] = (i * 31 + (i >>> 20)) & 255;
+      // As the program's shell says of itself.
+      const ipc = (window as unknown as { __ZARVO_IPC__: { saveInParts?: boolean } }).__ZARVO_IPC__;
+      ipc.saveInParts = true;
+      try {
+        return await platformModule.saveBytes(bytes, 'big.pdf');
+      } finally {
+        delete ipc.saveInParts;
+      }
+    }, size);
+    expect(outcome).toBe('saved');
+    expect(shell.callsOf('save_file_part').map((c) => c.headers['x-part-offset'])).toEqual(
+      expect.arrayContaining(['0', String(8 * 2 ** 20), String(16 * 2 ** 20)]),
+    );
+    const expected = Buffer.alloc(size);
+    for (let i = 0; i < size; i += 1) expected[i] = (i * 31 + (i >>> 20)) & 255;
+    expect(shell.saved).toHaveLength(1);
+    expect(shell.saved[0].name).toBe('big.pdf');
+    expect(shell.saved[0].bytes.equals(expected)).toBe(true);
+  });
+
   it('a rejected save shows the error box with the shell text and answers "failed"', async () => {
     shell.handlers.save_file = () => ({ reject: 'No space left on device (os error 28)', status: 400 });
     const outcome = await page.evaluate(() => platformModule.saveBytes(new Uint8Array([1]), 'a.pdf'));

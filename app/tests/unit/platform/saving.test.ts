@@ -1,9 +1,9 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { platform, saveBlob, saveBytes } from '../../../src/platform/platform';
-import { cleanSaveName, createSaveFile } from '../../../src/platform/saving';
+import { cleanSaveName, createSaveFile, SAVE_PART_BYTES } from '../../../src/platform/saving';
 import { errorText } from '../../../src/utils/errorText';
-import { ipcGlobal, wireBridge } from '../../../src/platform/bridge';
+import { ipcGlobal, MAX_REQUEST_BODY, REQUEST_BODY_TOO_LARGE, wireBridge } from '../../../src/platform/bridge';
 import { RecordingBridge } from './recordingBridge';
 
 describe('saveBlob and saveBytes', () => {
@@ -54,6 +54,123 @@ describe('saveBlob and saveBytes', () => {
       'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf',
       'content-type': 'application/octet-stream',
       'x-body-length': String(data.byteLength),
+    });
+  });
+});
+
+/**
+ * A shell taking saves in parts: save_file with a save id answers `answer`
+ * once every part of its length has come (or at once, for a cancel); each
+ * part is answered when taken, or refused once its save has answered.
+ */
+function partsShell(answer: 'saved' | 'cancelled' = 'saved') {
+  const parts = new Map<number, Uint8Array>();
+  let inFlight = 0;
+  let mostInFlight = 0;
+  let ended = false;
+  let complete: () => void = () => undefined;
+  const bridge = new RecordingBridge({
+    save_file: async (_args, call) => {
+      const length = Number(call.headers?.['x-save-length']);
+      if (answer === 'saved') {
+        await new Promise<void>((resolve) => {
+          complete = () => {
+            let got = 0;
+            for (const part of parts.values()) got += part.byteLength;
+            if (got === length) resolve();
+          };
+          complete();
+        });
+      }
+      ended = true;
+      return answer;
+    },
+    save_file_part: async (args, call) => {
+      inFlight += 1;
+      mostInFlight = Math.max(mostInFlight, inFlight);
+      // Taken on a later turn, as the shell takes a part once its bytes arrived.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      inFlight -= 1;
+      if (ended) throw 'the save was cancelled';
+      parts.set(Number(call.headers?.['x-part-offset']), args as Uint8Array);
+      complete();
+      return null;
+    },
+    'plugin:dialog|message': () => 'Ok',
+  });
+  return { bridge, parts, mostInFlight: () => mostInFlight };
+}
+
+describe('saving a large file in parts', () => {
+  const data = new Uint8Array(2 * SAVE_PART_BYTES + 12345);
+  for (let i = 0; i < data.length; i += 4093) data[i] = (i / 4093) & 255;
+  // The program's shell says it takes parts; a shell that does not say so gets one body.
+  beforeEach(() => {
+    ipcGlobal().saveInParts = true;
+  });
+  afterEach(() => {
+    delete ipcGlobal().saveInParts;
+  });
+
+  it('a shell that does not say it takes parts gets the whole file as one body', async () => {
+    delete ipcGlobal().saveInParts;
+    const whole = new RecordingBridge({ save_file: () => 'saved' });
+    expect(await createSaveFile(whole)(data, 'a.pdf')).toBe('saved');
+    expect(whole.calls.map((c) => [c.command, (c.args as Uint8Array).byteLength, c.headers])).toEqual([
+      ['save_file', data.byteLength, { 'x-file-name': 'a.pdf' }],
+    ]);
+  });
+
+  it.each([
+    ['a byte array', () => data],
+    ['a buffer', () => data.buffer],
+    ['a blob', () => new Blob([data])],
+  ])('%s goes as views of its bytes under one save id, and the save answers once every part is in', async (_kind, make) => {
+    const { bridge, parts, mostInFlight } = partsShell();
+    expect(await createSaveFile(bridge)(make(), 'Báo cáo.pdf')).toBe('saved');
+    const [save] = bridge.callsOf('save_file');
+    expect((save.args as Uint8Array).byteLength).toBe(0);
+    expect(save.headers).toEqual({
+      'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf',
+      'x-save-id': expect.stringMatching(/^[0-9a-f]{32}$/),
+      'x-save-length': String(data.byteLength),
+    });
+    const sent = bridge.callsOf('save_file_part');
+    expect(sent.map((c) => c.headers)).toEqual(
+      [0, SAVE_PART_BYTES, 2 * SAVE_PART_BYTES].map((at) => ({ 'x-save-id': save.headers?.['x-save-id'], 'x-part-offset': String(at) })),
+    );
+    const whole = new Uint8Array(data.byteLength);
+    for (const [at, part] of parts) whole.set(part, at);
+    expect(Buffer.from(whole.buffer).equals(Buffer.from(data.buffer))).toBe(true);
+    expect(mostInFlight()).toBeLessThanOrEqual(3);
+    // A file the page already holds is sent from its own buffer, not a copy.
+    if (!(make() instanceof Blob)) for (const call of sent) expect((call.args as Uint8Array).buffer).toBe(data.buffer);
+  });
+
+  it('a file of exactly one part still goes whole; a cancelled save sends no part after its answer', async () => {
+    const whole = new RecordingBridge({ save_file: () => 'saved' });
+    expect(await createSaveFile(whole)(new Uint8Array(SAVE_PART_BYTES), 'a.pdf')).toBe('saved');
+    expect(whole.calls.map((c) => [c.command, (c.args as Uint8Array).byteLength])).toEqual([['save_file', SAVE_PART_BYTES]]);
+
+    const { bridge } = partsShell('cancelled');
+    expect(await createSaveFile(bridge)(new Uint8Array(10 * SAVE_PART_BYTES), 'a.pdf')).toBe('cancelled');
+    const sentBefore = bridge.callsOf('save_file_part').length;
+    expect(sentBefore).toBeLessThanOrEqual(3);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(bridge.callsOf('save_file_part')).toHaveLength(sentBefore);
+    expect(bridge.callsOf('plugin:dialog|message')).toHaveLength(0);
+  });
+
+  it('a file past the limit is refused with the shell\'s text before anything is sent', async () => {
+    setLanguage('en', { persist: false });
+    const { bridge } = partsShell();
+    const huge = new Uint8Array(16);
+    Object.defineProperty(huge, 'byteLength', { value: MAX_REQUEST_BODY + 1 });
+    expect(await createSaveFile(bridge)(huge, 'a.pdf')).toBe('failed');
+    expect(bridge.calls.map((c) => c.command)).toEqual(['plugin:dialog|message']);
+    expect(bridge.callsOf('plugin:dialog|message')[0].args).toMatchObject({
+      message: `The file could not be saved. ${REQUEST_BODY_TOO_LARGE}`,
     });
   });
 });
