@@ -24,6 +24,7 @@ import { pageSize } from './pageSize';
 import { renderPageImage } from './renderPageImage';
 import { renderPagePixels } from './renderPagePixels';
 import type { StatusProgress } from './toPdf';
+import type { TiffFrame } from './tiffWriter';
 import { archiveEntryName, ZipArchiveWriter } from './zipArchiveWriter';
 
 export type { StatusProgress };
@@ -223,17 +224,22 @@ const xlsx: Route = async (c) => {
 
 const tiff: Route = async (c) => {
   const { document, signal } = c;
-  const { compressTiffPage, encodeTiff } = await import('./tiffWriter');
+  const { compressTiffPage, tiffHead } = await import('./tiffWriter');
   const total = document.numPages;
-  const strips = [];
+  const frames: TiffFrame[] = [];
+  const strips: Blob[] = [];
   for (let k = 1; k <= total; k++) {
     throwIfAborted(signal);
     c.pageReport?.(k, total);
-    // Compressed at once: raw pixels of one page at a time.
-    strips.push(compressTiffPage(await c.onPage(k, () => renderPagePixels(document, k, 2, signal))));
+    // Compressed at once, and its strip handed to a Blob of its own: one
+    // page's pixels are held at a time, and the file is joined from the
+    // strips' Blobs without copying them into one buffer first.
+    const { strip, width, height } = compressTiffPage(await c.onPage(k, () => renderPagePixels(document, k, 2, signal)));
+    frames.push({ width, height, stripLength: strip.length });
+    strips.push(new Blob([strip as BlobPart]));
   }
   throwIfAborted(signal);
-  return { blob: new Blob([encodeTiff(strips, 144) as BlobPart], { type: 'image/tiff' }) };
+  return { blob: new Blob([tiffHead(frames, 144) as BlobPart, ...strips], { type: 'image/tiff' }) };
 };
 
 /** A PDF file marked as PDF/A, made in the document worker (in the page when the worker cannot run). */

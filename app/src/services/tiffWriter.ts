@@ -89,20 +89,29 @@ export function compressTiffPage(page: PagePixels): TiffPageStrip {
   return { strip: packBits(rgb), width, height };
 }
 
-/** The TIFF file of the pages (at least one) at `dpi` dots per inch. */
-export function encodeTiff(pages: readonly TiffPageStrip[], dpi: number): Uint8Array {
-  const count = pages.length;
-  const stripsStart = HEADER + DIRECTORY * count;
-  const total = stripsStart + pages.reduce((sum, page) => sum + page.strip.length, 0);
-  const out = new Uint8Array(total);
+/** What a page's directory says of it: its size in pixels and its strip's length in bytes. */
+export interface TiffFrame {
+  width: number;
+  height: number;
+  stripLength: number;
+}
+
+/**
+ * The start of the TIFF file of the frames (at least one) at `dpi` dots per
+ * inch: the header and every frame's directory. The frames' strips follow it
+ * in their order, with nothing between them.
+ */
+export function tiffHead(frames: readonly TiffFrame[], dpi: number): Uint8Array {
+  const count = frames.length;
+  const out = new Uint8Array(HEADER + DIRECTORY * count);
   const view = new DataView(out.buffer);
   out[0] = 0x49;
   out[1] = 0x49;
   view.setUint16(2, 42, true);
   view.setUint32(4, HEADER, true);
 
-  let stripOffset = stripsStart;
-  pages.forEach((page, i) => {
+  let stripOffset = out.length;
+  frames.forEach((frame, i) => {
     const block = HEADER + DIRECTORY * i;
     view.setUint16(block, ENTRIES, true);
     let entry = block + 2;
@@ -114,15 +123,15 @@ export function encodeTiff(pages: readonly TiffPageStrip[], dpi: number): Uint8A
       else view.setUint32(entry + 8, value, true);
       entry += 12;
     };
-    put(256, 4, 1, page.width);
-    put(257, 4, 1, page.height);
+    put(256, 4, 1, frame.width);
+    put(257, 4, 1, frame.height);
     put(258, 3, 3, block + 150);
     put(259, 3, 1, 32773);
     put(262, 3, 1, 2);
     put(273, 4, 1, stripOffset);
     put(277, 3, 1, 3);
-    put(278, 4, 1, page.height);
-    put(279, 4, 1, page.strip.length);
+    put(278, 4, 1, frame.height);
+    put(279, 4, 1, frame.stripLength);
     put(282, 5, 1, block + 156);
     put(283, 5, 1, block + 164);
     put(296, 3, 1, 2);
@@ -134,8 +143,23 @@ export function encodeTiff(pages: readonly TiffPageStrip[], dpi: number): Uint8A
     view.setUint32(block + 160, 1, true);
     view.setUint32(block + 164, dpi, true);
     view.setUint32(block + 168, 1, true);
-    out.set(page.strip, stripOffset);
-    stripOffset += page.strip.length;
+    stripOffset += frame.stripLength;
   });
+  return out;
+}
+
+/** The TIFF file of the pages (at least one) at `dpi` dots per inch, in one piece. */
+export function encodeTiff(pages: readonly TiffPageStrip[], dpi: number): Uint8Array {
+  const head = tiffHead(
+    pages.map((page) => ({ width: page.width, height: page.height, stripLength: page.strip.length })),
+    dpi,
+  );
+  const out = new Uint8Array(pages.reduce((sum, page) => sum + page.strip.length, head.length));
+  out.set(head);
+  let offset = head.length;
+  for (const page of pages) {
+    out.set(page.strip, offset);
+    offset += page.strip.length;
+  }
   return out;
 }
