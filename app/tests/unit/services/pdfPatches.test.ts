@@ -613,31 +613,48 @@ describe('the PDF worker as the page builds it', () => {
     expect(wrong).toBe(0);
   }, 300_000);
 
+  const ARRAYS = ['Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array'] as const;
+  /** What `run` answers, and the bytes of the largest typed array made while it ran (the worker runs in this thread in Node). */
+  const largestArrayIn = async <T,>(run: () => Promise<T>): Promise<[T, number]> => {
+    const kept = ARRAYS.map((name) => globalThis[name]);
+    let largest = 0;
+    ARRAYS.forEach((name, k) => {
+      (globalThis as Record<string, unknown>)[name] = new Proxy(kept[k], {
+        construct(target, args, newTarget) {
+          const made = Reflect.construct(target, args, newTarget) as ArrayBufferView;
+          largest = Math.max(largest, made.byteLength);
+          return made;
+        },
+      });
+    });
+    try {
+      return [await run(), largest];
+    } finally {
+      ARRAYS.forEach((name, k) => ((globalThis as Record<string, unknown>)[name] = kept[k]));
+    }
+  };
+
   // A CCITT or sequential JPEG picture drawn smaller than it is is not held
-  // whole in the worker (the library held an A0 G4 scan at 400 dpi as a byte
-  // a pixel, 236 MiB, and a JPEG as two bytes a sample); a JPEG declaring more
-  // than a picture read whole may is drawn when it is read in rows, told when
-  // its data holds no picture.
+  // whole in the worker: no array the worker makes while it draws the page
+  // is larger than the largest canvas's pixels (the library held an A0 G4
+  // scan at 400 dpi as a byte a pixel, 236 MiB, and a JPEG as two bytes a
+  // sample). A JPEG declaring more than a picture read whole may is drawn
+  // when it is read in rows.
   it.each([
     ['an A0 CCITT G4 picture at 400 dpi', () => faxPdf(13_244, 18_724), /^\d+x\d+$/],
     ['a gray JPEG of 100 MiB', () => onePicture(jpegPicture(10_240, 10_240, 'gray')), /^\d+x\d+$/],
     ['an RGB JPEG declaring 483 MiB', () => onePicture(jpegPicture(13_000, 13_000, 'rgb')), /^4096x4096$/],
   ])('draws %s without holding it whole', async (_, make, expected) => {
-    const bytes = make();
-    const before = process.memoryUsage().arrayBuffers;
-    let peak = before;
-    const sampler = setInterval(() => {
-      peak = Math.max(peak, process.memoryUsage().arrayBuffers);
-    }, 2);
-    let drawn;
-    try {
-      drawn = await picturesOf(bytes);
-    } finally {
-      clearInterval(sampler);
-    }
-    expect(drawn).toHaveLength(1);
-    expect(drawn[0]).toMatch(expected);
-    expect((peak - before) / 1048576).toBeLessThan(150);
+    let largest = 0;
+    const [size] = await perPage(make(), changed, async (page) => {
+      const proxy = await page();
+      const [list, most] = await largestArrayIn(() => proxy.getOperatorList({ intent: 'print' }));
+      largest = most;
+      const drawn = proxy.objs.get(list.argsArray[list.fnArray.indexOf(85)][0] as string) as { width: number; height: number };
+      return `${drawn.width}x${drawn.height}`;
+    });
+    expect(size).toMatch(expected);
+    expect(largest).toBeLessThanOrEqual(MAX_DRAWN_PICTURE_PIXELS * 4);
   }, 300_000);
 
   // A form, a picture in a form, or a font that unpacks beyond the limit
