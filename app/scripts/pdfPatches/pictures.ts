@@ -21,7 +21,8 @@ import type { LibraryPatch } from './patch';
 // writers leave a few bytes after the last row), and is stopped with a
 // message of its own when it unpacks further: that is a bomb dressed as a
 // picture. A picture that declares more than a picture may hold is refused
-// before anything is unpacked. A picture of more pixels than the largest page
+// before anything is unpacked, unless it is a JPEG drawn smaller than it is,
+// which is read in rows (jpegRows.ts) and drawn only when it can be. A picture of more pixels than the largest page
 // canvas is drawn with that many pixels (its data is scaled down as it is
 // decoded), since no page can show more of it; pictures keyed by a colour
 // range (a /Mask array) keep their pixels, as the library's masking reads
@@ -57,10 +58,12 @@ const PICTURES: LibraryPatch[] = [
     find: `    this.image.reset();
     this.image.drawWidth = drawWidth || this.width;`,
     replace: `    const declared = this.height * (this.width * this.numComps * this.bpc + 7 >> 3);
-    if (!(declared <= ${MAX_PICTURE_BYTES})) {
+    const inRows = this.image instanceof JpegStream && declared <= ${MAX_STREAMED_PICTURE_BYTES} && (drawWidth || this.width) * (drawHeight || this.height) < this.width * this.height;
+    if (!(declared <= ${MAX_PICTURE_BYTES}) && !inRows) {
       throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
     }
-    for (let stream = this.image, outer = true; stream instanceof BaseStream; stream = stream.stream, outer = false) {
+    this.image.readInRowsOnly = !(declared <= ${MAX_PICTURE_BYTES});
+    for (let stream = this.image.readInRowsOnly ? null : this.image, outer = true; stream instanceof BaseStream; stream = stream.stream, outer = false) {
       stream.unpackLimit = declared + (declared >> 3) + this.height + 65536;
       stream.unpackLimitMessage = ${JSON.stringify(PICTURE_OVERFLOW_MESSAGE)};
       stream.expectedLength = outer ? declared : declared + this.height;
@@ -96,8 +99,11 @@ const PICTURES: LibraryPatch[] = [
 // the rows before it: the picture is then read again by the library's own
 // inflater, which reads on as far as the data allows, as the unchanged
 // library does; rows the data does not reach are left unpainted, as other
-// readers leave them, never drawn black. Pictures packed otherwise (JPEG,
-// JPEG 2000, CCITT, JBIG2, LZW) are decoded whole, as before.
+// readers leave them, never drawn black. A CCITT fax picture is read the
+// same way, through the library's own fax decoder a slice of rows at a
+// time, under the same limits. A JPEG is scaled as it is decoded
+// (jpegRows.ts). Pictures packed otherwise (JPEG 2000, JBIG2, LZW) are
+// decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
   {
     why: 'a picture packed with Flate is read row by row and scaled as it unpacks',
@@ -172,6 +178,29 @@ function rowsThroughPredictor(predictor, take) {
     }
   };
 }
+function faxSlices(fax, take) {
+  fax.stream.reset();
+  const bytes = fax.stream.getBytes();
+  let at = 0;
+  const decoder = new CCITTFaxDecoder({
+    next() {
+      return at < bytes.length ? bytes[at++] : -1;
+    }
+  }, fax.params);
+  const slice = new Uint8Array(65536);
+  for (let length = slice.length; length === slice.length;) {
+    for (length = 0; length < slice.length; length++) {
+      const c = decoder.readNextChar();
+      if (c === -1) {
+        break;
+      }
+      slice[length] = c;
+    }
+    if (length > 0) {
+      take(slice.subarray(0, length));
+    }
+  }
+}
 function restartFlate(flate) {
   flate.stream.reset();
   flate.stream.getByte();
@@ -222,7 +251,22 @@ class PDFImage {
       numComps,
       bpc
     } = this;
-    if (!(decoder instanceof FlateStream) || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
+    if (top instanceof JpegStream) {
+      if (bpc !== 8 || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
+        return null;
+      }
+      const comps = await this.getImageBytes(height * width * numComps, {
+        drawWidth: destWidth,
+        drawHeight: destHeight,
+        internal: true
+      });
+      return {
+        comps,
+        actualHeight: Math.min(destHeight, 0 | comps.length / (destWidth * numComps))
+      };
+    }
+    const fax = decoder instanceof CCITTFaxStream && !predictor;
+    if (!(decoder instanceof FlateStream || fax) || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
       return null;
     }
     const rowBytes = width * numComps * bpc + 7 >> 3;
@@ -296,7 +340,10 @@ class PDFImage {
       }
     };
     let read = false;
-    if (decoder instanceof FlateStream && decoder.isAsync && typeof DecompressionStream !== "undefined") {
+    if (fax) {
+      faxSlices(decoder, take);
+      read = true;
+    } else if (decoder instanceof FlateStream && decoder.isAsync && typeof DecompressionStream !== "undefined") {
       const rows = predictor ? rowsThroughPredictor(predictor, take) : {
         take,
         end() {}

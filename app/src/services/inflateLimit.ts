@@ -12,18 +12,19 @@ export const MAX_INFLATED_BYTES = 256 * 1024 * 1024;
 
 /**
  * The most bytes one picture read whole may declare (a picture packed other
- * than with Flate, or a Flate picture drawn at its own size). It is unpacked
- * whole before it is drawn (at most at the size of the largest page canvas),
- * so this bounds what one picture costs the web process.
+ * than with Flate, CCITT or sequential JPEG, or one drawn at its own size).
+ * It is unpacked whole before it is drawn (at most at the size of the
+ * largest page canvas), so this bounds what one picture costs the web
+ * process.
  */
 export const MAX_PICTURE_BYTES = 448 * 1024 * 1024;
 
 /**
- * The most bytes one picture read as it unpacks may declare (a Flate picture
- * drawn smaller than it is). Only the rows drawn are kept, so what it costs
- * is the time its data takes to unpack: a 40000 × 40000 RGB picture
- * (4.5 GiB) takes some seconds. Beyond MAX_PICTURE_BYTES its data must hold
- * what it declares.
+ * The most bytes one picture read as it unpacks may declare (a Flate, CCITT
+ * or sequential JPEG picture drawn smaller than it is). Only the rows drawn
+ * are kept, so what it costs is the time its data takes to unpack: a
+ * 40000 × 40000 RGB picture (4.5 GiB) takes some seconds. Beyond
+ * MAX_PICTURE_BYTES its data must hold what it declares.
  */
 export const MAX_STREAMED_PICTURE_BYTES = 8 * 1024 * 1024 * 1024;
 

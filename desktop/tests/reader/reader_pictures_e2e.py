@@ -2,12 +2,13 @@
 """Pictures of a person's PDFs in the real program (a test build), drawn or
 told, never dropped in silence or drawn black; the files are made here:
   A. pictures of 150 million pixels and more, each beside its ordinary twin
-     (gray and RGB Flate, CCITT G4 written by ghostscript and libtiff, a JPEG
+     (gray and RGB Flate, CCITT G4 written by ghostscript and libtiff, JPEGs
      written by ghostscript, 40000 x 40000 RGB on page 2 of 3): each page is
      drawn as pdftoppm draws it (mean difference small) or shows its message,
      in the reader and in PDF to PNG, which fails naming the page; the
      hostile twins (a picture whose data unpacks beyond what it declares, one
-     declaring far more than any picture may) are still stopped;
+     declaring far more than any picture may, a JPEG declaring more than a
+     picture read whole may whose data is cut short) are still stopped;
   B. damaged Flate pictures (wrong checksum, data cut short; with and without
      a PNG predictor; above and below the largest canvas) beside their intact
      twins: drawn as pdftoppm draws the data that is there, never black;
@@ -138,12 +139,15 @@ def g4_pdf(path, folder):
     subprocess.run(["tiff2pdf", "-o", path, tiff + ".one"], check=True, capture_output=True)
 
 
-def jpeg_picture(folder, name, size, gray):
-    """A JPEG written by ghostscript, as a picture object."""
+def jpeg_picture(folder, name, size, gray, cut_short=False):
+    """A JPEG written by ghostscript, as a picture object; cut short (three fifths of it kept) when asked."""
     out = os.path.join(folder, name)
-    ghostscript("jpeggray" if gray else "jpeg", size, 400, GS_COLOUR_BLOCKS, out)
+    if not os.path.exists(out):
+        ghostscript("jpeggray" if gray else "jpeg", size, 400, GS_COLOUR_BLOCKS, out)
     with open(out, "rb") as f:
         data = f.read()
+    if cut_short:
+        data = data[:len(data) * 3 // 5]
     return stream(data, b" /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace %s /BitsPerComponent 8"
                         b" /Filter /DCTDecode" % (size[0], size[1], b"/DeviceGray" if gray else b"/DeviceRGB"))
 
@@ -250,7 +254,8 @@ def large(opts, folder):
         ("A0 at 400 dpi, gray Flate", A0, flate_picture(*A0_400, 1), None),
         ("A0 at 400 dpi, RGB Flate through a PNG predictor", A0, flate_picture(*A0_400, 3, predictor=True), None),
         ("A0 at 400 dpi, gray JPEG", A0, jpeg_picture(folder, "a0-gray.jpg", A0_400, True), None),
-        ("A0 at 400 dpi, RGB JPEG", A0, jpeg_picture(folder, "a0-rgb.jpg", A0_400, False), TOLD_TOO_LARGE),
+        ("A0 at 400 dpi, RGB JPEG", A0, jpeg_picture(folder, "a0-rgb.jpg", A0_400, False), None),
+        ("A0 at 400 dpi, RGB JPEG cut short", A0, jpeg_picture(folder, "a0-rgb.jpg", A0_400, False, cut_short=True), TOLD_TOO_LARGE),
         ("a bomb: 16000 x 16000 RGB unpacking to 1 GiB", SQUARE, bomb_picture(16000, 16000, 1024), TOLD_OVERFLOW),
         ("declaring 1,000,000 x 1,000,000 RGB", SQUARE, bomb_picture(1_000_000, 1_000_000, 1), TOLD_TOO_LARGE),
     ]
@@ -265,16 +270,21 @@ def large(opts, folder):
     g4_pdf(path("a0-g4.pdf"), folder)
     picture_pages(path("square.pdf"), [(SQUARE, cases[1][2], b"Picture")])
     picture_pages(path("a0-jpeg.pdf"), [(A0, cases[5][2], b"Picture")])
+    picture_pages(path("a0-jpeg-cut.pdf"), [(A0, cases[6][2], b"Picture")])
     print(f"     large pictures made in {time.monotonic() - made:.0f} s: "
           + ", ".join(f"{n} {os.path.getsize(path(n)) >> 20} MiB" for n in ("large.pdf", "giant.pdf", "a0-g4.pdf")), flush=True)
-    pages_in_reader(opts, folder, path("large.pdf"), [(name, told) for name, _, _, told in cases], "large")
+    # Each page waits behind the thumbnails of its neighbours in the one worker: at load 50-60 an A0 JPEG page
+    # took 297 s and the bomb's message over 300 s.
+    pages_in_reader(opts, folder, path("large.pdf"), [(name, told) for name, _, _, told in cases], "large",
+                    seconds=opts.seconds * 3)
     pages_in_reader(opts, folder, path("a0-g4.pdf"), [("A0 at 400 dpi, CCITT G4 (ghostscript, tiff2pdf)", None)], "g4")
     pages_in_reader(opts, folder, path("giant.pdf"), [("page 1 before the 40000 x 40000 picture", None),
                                                       ("40000 x 40000 RGB Flate", None), ("page 3 after it", None)], "giant",
                     # 4.5 GiB to unpack, for the page and for its thumbnail: pdftoppm takes 21 s on a quiet machine.
                     seconds=opts.seconds * 3)
     to_png(opts, folder, path("square.pdf"), "gray Flate 12300 x 12300", None)
-    to_png(opts, folder, path("a0-jpeg.pdf"), "A0 at 400 dpi, RGB JPEG", TOLD_TOO_LARGE)
+    to_png(opts, folder, path("a0-jpeg.pdf"), "A0 at 400 dpi, RGB JPEG", None)
+    to_png(opts, folder, path("a0-jpeg-cut.pdf"), "A0 at 400 dpi, RGB JPEG cut short", TOLD_TOO_LARGE)
 
 
 def damaged_picture(width, height, predictor, damage):

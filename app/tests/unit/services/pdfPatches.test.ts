@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import { deflateSync } from 'node:zlib';
@@ -370,7 +371,7 @@ describe('the PDF worker as the page builds it', () => {
     ['a picture larger than the canvas whose data unpacks far beyond its size', () => picturePdf(4200, 4100, 4200 * 4100 * 6), PICTURE_OVERFLOW_MESSAGE],
     ['a picture declaring 1.1 GiB whose data holds 1 KiB', () => picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
     ['a picture declaring 12 GiB', () => picturePdf(65_536, 65_536, 1024), STREAMED_PICTURE_LIMIT_MESSAGE],
-    ['a JPEG declaring 483 MiB, read whole', () => jpegPdf(13_000, 13_000), PICTURE_LIMIT_MESSAGE],
+    ['a JPEG declaring 483 MiB whose data holds no picture', () => jpegPdf(13_000, 13_000), PICTURE_LIMIT_MESSAGE],
     // A stencil mask is drawn by its own operation, not counted here.
     ['a stencil mask of 144 million pixels', () => maskPdf(12_000, 12_000), ''],
     ['a stencil mask of 156 million pixels', () => maskPdf(13_000, 12_000), MASK_LIMIT_MESSAGE],
@@ -520,6 +521,140 @@ describe('the PDF worker as the page builds it', () => {
     }
     const held = (peak - before) / 1048576;
     expect(held).toBeLessThan(150);
+  }, 300_000);
+
+  /** A drawn picture's pixel at x, y as RGB (one bit a pixel, 1 white; RGB; RGBA). */
+  type Drawn = { width: number; height: number; kind: number; data: Uint8Array };
+  const pixelOf = ({ width, kind, data }: Drawn, x: number, y: number) => {
+    if (kind === 1) return Array(3).fill(data[y * ((width + 7) >> 3) + (x >> 3)] & (128 >> (x & 7)) ? 255 : 0);
+    const channels = kind === 2 ? 3 : 4;
+    return [...data.subarray((y * width + x) * channels, (y * width + x) * channels + channels)];
+  };
+  /** The one picture the page draws, as the worker `handler` gives it (the library sends it once decoded). */
+  const drawnPicture = async (bytes: Uint8Array, handler: Handler) => {
+    const [drawn] = await perPage(bytes, handler, async (page) => {
+      const proxy = await page();
+      const list = await proxy.getOperatorList({ intent: 'print' });
+      const at = list.fnArray.indexOf(85); // paintImageXObject
+      return new Promise<string>((resolve) => proxy.objs.get(list.argsArray[at][0] as string, resolve as (data: unknown) => void));
+    });
+    return drawn as unknown as Drawn;
+  };
+
+  /** Ghostscript's drawing of coloured blocks under thin lines, `width` x `height` pixels at 400 dpi, on `device`. */
+  const ghostscript = (device: string, width: number, height: number, file: string, options: string[] = []) => {
+    const [w, h] = [(width * 72) / 400, (height * 72) / 400];
+    const drawing =
+      `0 1 11 { /j exch def 0 1 11 { /i exch def i 37 mul j 61 mul add 100 mod 100 div i 13 mul j 7 mul add 100 mod 100 div ` +
+      `i j mul 100 mod 100 div setrgbcolor i ${w / 12} mul j ${h / 12} mul ${w / 12} ${h / 12} rectfill } for } for ` +
+      `0 setgray 1 setlinewidth 0 17 ${w} { dup 0 moveto ${h} lineto stroke } for showpage`;
+    execFileSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-dSAFER', `-sDEVICE=${device}`, `-g${width}x${height}`, '-r400', ...options,
+      `-sOutputFile=${file}`, '-c', drawing], { stdio: 'ignore' });
+    return file;
+  };
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'pdf-pictures-'));
+  /** A one-picture PDF of a CCITT G4 picture drawn by ghostscript and embedded by libtiff's tiff2pdf. */
+  const faxPdf = (width: number, height: number) => {
+    const tiff = ghostscript('tiffg4', width, height, path.join(folder, `fax-${width}.tif`));
+    execFileSync('tiffcp', ['-s', '-r', String(height), '-c', 'g4', tiff, `${tiff}.one`]);
+    execFileSync('tiff2pdf', ['-o', `${tiff}.pdf`, `${tiff}.one`]);
+    return new Uint8Array(readFileSync(`${tiff}.pdf`));
+  };
+  /** A page drawing a JPEG written by ghostscript (gray, or RGB; made progressive by ImageMagick when asked), with `extra` entries. */
+  const jpegFile = (width: number, height: number, kind: 'gray' | 'rgb' | 'progressive') => {
+    const file = ghostscript(kind === 'gray' ? 'jpeggray' : 'jpeg', width, height, path.join(folder, `${kind}-${width}.jpg`), ['-dJPEGQ=90']);
+    if (kind !== 'progressive') return new Uint8Array(readFileSync(file));
+    execFileSync('convert', [file, '-interlace', 'JPEG', `${file}.p.jpg`]);
+    return new Uint8Array(readFileSync(`${file}.p.jpg`));
+  };
+  const jpegPicture = (width: number, height: number, kind: 'gray' | 'rgb' | 'progressive', extra = '') =>
+    streamOf(
+      jpegFile(width, height, kind),
+      ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /Device${kind === 'gray' ? 'Gray' : 'RGB'}` +
+        ` /BitsPerComponent 8 /Filter /DCTDecode${extra}`,
+    );
+  const onePicture = (...objects: Uint8Array[]) => onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', objects);
+
+  // CCITT and JPEG pictures larger than the largest canvas are drawn with
+  // the pixels the library's own scaling picks from the whole decode: read
+  // a row at a time (CCITT G4, a sequential JPEG in gray or RGB with its
+  // colour sampled at half size, one with a soft mask), or whole when they
+  // cannot be (a progressive JPEG).
+  it.each([
+    ['CCITT G4 (ghostscript, tiff2pdf)', () => faxPdf(WIDE, TALL)],
+    ['gray JPEG', () => onePicture(jpegPicture(WIDE, TALL, 'gray'))],
+    ['RGB JPEG', () => onePicture(jpegPicture(WIDE, TALL, 'rgb'))],
+    ['progressive RGB JPEG', () => onePicture(jpegPicture(WIDE, TALL, 'progressive'))],
+    [
+      'RGB JPEG with a soft mask',
+      () => onePicture(jpegPicture(WIDE, TALL, 'rgb', ' /SMask 6 0 R'), picture('/ColorSpace /DeviceGray /BitsPerComponent 8', patterned(WIDE, TALL, 1, 8, grey).data)),
+    ],
+  ])('draws a %s larger than the canvas as the nearest pixels of its whole decode', async (_, make) => {
+    const bytes = make();
+    const whole = await drawnPicture(bytes, original);
+    const drawn = await drawnPicture(bytes, changed);
+    expect([whole.width, whole.height]).toEqual([WIDE, TALL]);
+    expect(drawn.width * drawn.height).toBeLessThanOrEqual(MAX_DRAWN_PICTURE_PIXELS);
+    expect(drawn.width * drawn.height).toBeGreaterThan(MAX_DRAWN_PICTURE_PIXELS * 0.99);
+    const [xRatio, yRatio] = [WIDE / drawn.width, TALL / drawn.height];
+    let wrong = 0;
+    let first = '';
+    for (let i = 0; i < drawn.height; i++) {
+      for (let j = 0; j < drawn.width; j++) {
+        const want = pixelOf(whole, Math.floor(j * xRatio), Math.floor(i * yRatio));
+        const got = pixelOf(drawn, j, i);
+        if (want.some((v, c) => got[c] !== v)) {
+          wrong++;
+          first ||= `pixel ${j},${i}: ${got}, not ${want}`;
+        }
+      }
+    }
+    expect(first).toBe('');
+    expect(wrong).toBe(0);
+  }, 300_000);
+
+  const ARRAYS = ['Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array'] as const;
+  /** What `run` answers, and the bytes of the largest typed array made while it ran (the worker runs in this thread in Node). */
+  const largestArrayIn = async <T,>(run: () => Promise<T>): Promise<[T, number]> => {
+    const kept = ARRAYS.map((name) => globalThis[name]);
+    let largest = 0;
+    ARRAYS.forEach((name, k) => {
+      (globalThis as Record<string, unknown>)[name] = new Proxy(kept[k], {
+        construct(target, args, newTarget) {
+          const made = Reflect.construct(target, args, newTarget) as ArrayBufferView;
+          largest = Math.max(largest, made.byteLength);
+          return made;
+        },
+      });
+    });
+    try {
+      return [await run(), largest];
+    } finally {
+      ARRAYS.forEach((name, k) => ((globalThis as Record<string, unknown>)[name] = kept[k]));
+    }
+  };
+
+  // A CCITT or sequential JPEG picture drawn smaller than it is is not held
+  // whole in the worker: no array the worker makes while it draws the page
+  // is larger than the largest canvas's pixels (the library held an A0 G4
+  // scan at 400 dpi as a byte a pixel, 236 MiB, and a JPEG as two bytes a
+  // sample). A JPEG declaring more than a picture read whole may is drawn
+  // when it is read in rows.
+  it.each([
+    ['an A0 CCITT G4 picture at 400 dpi', () => faxPdf(13_244, 18_724), /^\d+x\d+$/],
+    ['a gray JPEG of 100 MiB', () => onePicture(jpegPicture(10_240, 10_240, 'gray')), /^\d+x\d+$/],
+    ['an RGB JPEG declaring 483 MiB', () => onePicture(jpegPicture(13_000, 13_000, 'rgb')), /^4096x4096$/],
+  ])('draws %s without holding it whole', async (_, make, expected) => {
+    let largest = 0;
+    const [size] = await perPage(make(), changed, async (page) => {
+      const proxy = await page();
+      const [list, most] = await largestArrayIn(() => proxy.getOperatorList({ intent: 'print' }));
+      largest = most;
+      const drawn = proxy.objs.get(list.argsArray[list.fnArray.indexOf(85)][0] as string) as { width: number; height: number };
+      return `${drawn.width}x${drawn.height}`;
+    });
+    expect(size).toMatch(expected);
+    expect(largest).toBeLessThanOrEqual(MAX_DRAWN_PICTURE_PIXELS * 4);
   }, 300_000);
 
   // A form, a picture in a form, or a font that unpacks beyond the limit
