@@ -44,6 +44,16 @@ window.__presses.length = 0;
 done(true);
 """
 
+# Notes when the page next gets a pointer event of the kind named.
+WATCH_POINTER = """
+const kind = arguments[0];
+window.__pointer = false;
+document.addEventListener(kind, () => { window.__pointer = true; }, { capture: true, once: true });
+done(true);
+"""
+POINTER_SEEN = "done(window.__pointer === true)"
+
+
 
 def double_click(drv, x, y, shake=False):
     """Double clicks at (x, y), with `shake` the pointer going a pixel after
@@ -51,8 +61,7 @@ def double_click(drv, x, y, shake=False):
     the first would take the second). Clicks again while the page takes them
     as two single presses: on a busy machine the second can reach the display
     later than a double click allows, and a person would then click twice again."""
-    xdo("mousemove", x, y)
-    time.sleep(0.2)
+    xdo("mousemove", "--sync", x, y)
     for _ in range(10):
         drv.run(PRESSES)
         if shake:
@@ -136,10 +145,10 @@ def main():
         for part, rect in (("brand area", rects["brand"]), ("empty area", rects["drag"])):
             before = geometry(wid)
             px, py = screen_point(rect, 0.3)
-            xdo("mousemove", px, py)
-            time.sleep(0.2)
+            xdo("mousemove", "--sync", px, py)
+            drv.run(WATCH_POINTER, "mousedown")
             xdo("mousedown", 1)
-            time.sleep(0.3)
+            check(wait_for(lambda: answer(drv, POINTER_SEEN), True) is True, f"the page gets the press on the {part}")
             xdo("mousemove", px + 12, py + 8)
             # The first movement makes the page ask the shell to start the
             # move; once it has, the window follows the pointer, which a
@@ -153,21 +162,23 @@ def main():
             wait_for(following, True)
             xdo("mousemove", px + 12, py + 8)
             for step in range(2, 11):
-                xdo("mousemove", px + 12 * step, py + 8 * step)
-                time.sleep(0.1)
+                xdo("mousemove", "--sync", px + 12 * step, py + 8 * step)
             xdo("mouseup", 1)
-            # Wait until the window has followed the drag, then until it
-            # stays where it is.
             followed = lambda g: 72 <= g[0] - before[0] <= 132 and 48 <= g[1] - before[1] <= 92  # noqa: E731
-            after = wait_for(lambda: geometry(wid), followed)
-            for _ in range(GUARD_S):
-                if not followed(after):
-                    break
-                time.sleep(1.0)
-                now = geometry(wid)
-                if now == after:
-                    break
-                after = now
+            wait_for(lambda: geometry(wid), followed)
+            # The window manager holds the pointer while it moves the window:
+            # the move has ended once the page gets the pointer's moves again.
+            # They go 40 px further on, which a window still following the
+            # pointer would take it out of the bounds below.
+            drv.run(WATCH_POINTER, "mousemove")
+            nudges = iter(range(10**9))
+
+            def pointer_back():
+                xdo("mousemove", px + 12 * 10 + 40 + next(nudges) % 2, py + 80)
+                return answer(drv, POINTER_SEEN)
+
+            check(wait_for(pointer_back, True) is True, f"the page gets the pointer again after the move by the {part}")
+            after = geometry(wid)
             moved = (after[0] - before[0], after[1] - before[1])
             # The move starts once the held button has gone a few pixels, at
             # the first 12 x 8 px step, so the window follows all but the first

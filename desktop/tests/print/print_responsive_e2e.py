@@ -20,6 +20,7 @@ Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 print_responsive_e2e.py --p
        --driver WebKitWebDriver --text-pdf app/tests/fixtures/generated/b.pdf
 """
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -104,6 +105,15 @@ class Printing(Session):
         return wait_until(self.print_state, lambda s: bool(s) and s["answer"] is not None, seconds, 0.5)
 
 
+def print_dialogs(log, title):
+    """How many print dialogs for `title` the test hook has answered (logged in `log`)."""
+    if not os.path.exists(log):
+        return 0
+    with open(log, encoding="utf-8") as f:
+        records = [json.loads(line) for line in f if line.strip()]
+    return sum(1 for r in records if r.get("dialog") == "print" and r.get("title") == title)
+
+
 def shell_stalls(state):
     """The slow calls that no stall of the page itself overlapped, as
     [seconds into the print, milliseconds waited]."""
@@ -153,6 +163,8 @@ def main():
 
         env = private_env(os.path.join(home, "a"))
         env["ZARVO_TEST_PRINT_TO_FILE"] = printed
+        dialogs = os.path.join(home, "dialogs.jsonl")
+        env["ZARVO_TEST_DIALOG_LOG"] = dialogs
         drv = Printing(opts.driver, opts.program, [], env, cwd=home, timeout=120)
         try:
             drv.wait_loaded()
@@ -191,11 +203,16 @@ def main():
 
             os.remove(printed)
             drv.start_print(bomb)
+            # The print has begun in the shell once the hook has answered its
+            # dialog; from there until the print's answer the shell draws its
+            # pages, and a call answered in between was answered while it printed.
+            wait_until(lambda: print_dialogs(dialogs, "pictures.pdf"), 1, PRINT_GUARD_S, 0.2)
+            begun = drv.print_state()
+            busy = wait_until(drv.print_state, lambda s: bool(s) and (s["calls"] > begun["calls"] or s["answer"] is not None),
+                              PRINT_GUARD_S, 0.2)
             # A launch while it prints is handed over to the running program. It
             # names no file: the page opening one would keep the page itself
             # busy, and the calls measure the shell.
-            busy = wait_until(drv.print_state, lambda s: bool(s) and (s["calls"] >= 20 or s["answer"] is not None),
-                              PRINT_GUARD_S, 0.5)
             second = subprocess.Popen([opts.program], cwd=home, env=env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
@@ -207,9 +224,12 @@ def main():
             state = drv.wait_print(BOMB_GUARD_S)
             answer = state and state["answer"]
             check(answer == {"status": 200, "value": "printed"}, f"the five-picture PDF prints ({answer})")
-            check(bool(busy) and busy["answer"] is None and busy["calls"] >= 20,
-                  f"the shell answers the page while the pictures print ({busy and busy['calls']} calls answered "
-                  f"before the print's end; longest wait {state and longest_shell_stall(state)} ms)")
+            answered = busy["calls"] - begun["calls"] if busy and begun else 0
+            check(print_dialogs(dialogs, "pictures.pdf") == 1 and bool(begun) and begun["answer"] is None
+                  and bool(busy) and busy["answer"] is None and answered > 0,
+                  f"the shell answers the page while the pictures print ({answered} calls answered after the print "
+                  f"began, before its answer; {state and state['calls']} in all; "
+                  f"longest wait {state and longest_shell_stall(state)} ms)")
             pages = subprocess.run(["pdfinfo", printed], capture_output=True, text=True).stdout
             check("Pages:           5" in pages, "the printed file has five pages")
             peak = memory_kib(drv.program_pid(), "VmHWM")

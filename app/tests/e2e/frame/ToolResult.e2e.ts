@@ -95,9 +95,22 @@ describe('result screen', () => {
     await link.waitFor();
     expect(await page.locator('.result-preview-docx-page section').count()).toBeGreaterThan(0);
     expect(await page.locator('.result-preview-docx-page').evaluate((e) => (e as HTMLElement).style.transform)).toMatch(/^scale\(/);
+    // What the web view does with a click is decided by the time the event
+    // has passed the window: each is seen there, with its default prevented.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { linkEvents: string[] }).linkEvents = seen;
+      for (const type of ['click', 'auxclick']) {
+        window.addEventListener(type, (event) => seen.push(`${event.type} ${event.defaultPrevented}`));
+      }
+    });
     await link.click();
     await link.click({ button: 'middle' });
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => (window as unknown as { linkEvents: string[] }).linkEvents.length >= 2);
+    expect(await page.evaluate(() => (window as unknown as { linkEvents: string[] }).linkEvents)).toEqual([
+      'click true',
+      'auxclick true',
+    ]);
     expect(page.url()).toBe(before);
     expect(frame.page.context().pages()).toHaveLength(1);
     // A DOCX result offers neither print nor export.

@@ -55,23 +55,27 @@ async function openPage(): Promise<{ page: Page; errors: string[]; close: () => 
   return { page, errors, close: () => context.close() };
 }
 
-/** Waits until no thumbnail has started or run for 400 ms. */
-async function settleThumbnails(page: Page): Promise<void> {
-  let last = -1;
-  for (let round = 0; round < 150; round += 1) {
-    const { running, started } = await page.evaluate(() => ({ ...frameTest.renders }));
-    if (running === 0 && started === last) return;
-    last = running === 0 ? started : -1;
-    await page.waitForTimeout(400);
-  }
-  throw new Error('thumbnails did not settle');
+/**
+ * Waits until the pages expected have loaded, every thumbnail's observer has
+ * answered for the present scroll position, and the queue has run everything
+ * asked of it: a page asked for beyond the expected ones would be loaded or
+ * loading by then.
+ */
+async function settleThumbnails(page: Page, expected: number[]): Promise<void> {
+  await page.waitForFunction(
+    (pages) => pages.every((n) => frameTest.loadedPages().includes(n)),
+    expected,
+    { timeout: 120_000 },
+  );
+  await page.evaluate(() => frameTest.observersAnswered());
+  await page.waitForFunction(() => frameTest.thumbnailsIdle(), undefined, { timeout: 120_000 });
 }
 
 describe('lazy thumbnails', () => {
   it('render only the pages within 600 px of the visible part of their box, two at a time', async () => {
     const { page, errors, close } = await openPage();
     await page.evaluate(() => frameTest.mountThumbnails(60));
-    await settleThumbnails(page);
+    await settleThumbnails(page, [1, 2, 3, 4, 5, 6]);
     // Places every 250 px: the box shows 0–800 px and starts pages up to 1400 px.
     expect(await page.evaluate(() => frameTest.loadedPages())).toEqual([1, 2, 3, 4, 5, 6]);
     expect(await page.locator('.thumb-7 .pdf-thumbnail-placeholder').textContent()).toBe('Page 7');
@@ -79,7 +83,7 @@ describe('lazy thumbnails', () => {
     await page.evaluate(() => {
       (document.getElementById('scroller') as HTMLElement).scrollTop = 5000;
     });
-    await settleThumbnails(page);
+    await settleThumbnails(page, [19, 20, 21, 22, 23, 24, 25, 26]);
     // 4400–6400 px: pages 19 to 26 join; those already loaded stay.
     expect(await page.evaluate(() => frameTest.loadedPages())).toEqual([1, 2, 3, 4, 5, 6, 19, 20, 21, 22, 23, 24, 25, 26]);
     const renders = await page.evaluate(() => ({ ...frameTest.renders }));

@@ -71,6 +71,35 @@ async function mountThumbnails(pages: number): Promise<void> {
   );
 }
 
+/**
+ * Answers once a new observer over every thumbnail's place has had its first
+ * answer. The web view answers all the observers of the page in one step, in
+ * the order they were made, so by then each thumbnail's own observer has had
+ * its answer for the present scroll position and asked for its render.
+ */
+function observersAnswered(): Promise<void> {
+  const places = Array.from(document.querySelectorAll('.thumb'));
+  return new Promise((resolve) => {
+    const observer = new IntersectionObserver(
+      () => {
+        observer.disconnect();
+        resolve();
+      },
+      { root: document.getElementById('scroller') },
+    );
+    for (const place of places) observer.observe(place);
+  });
+}
+
+/** Whether no render waits or runs in the thumbnail queue and no thumbnail is still loading. */
+function thumbnailsIdle(): boolean {
+  return (
+    thumbnailQueue.activeCount === 0 &&
+    thumbnailQueue.waitingCount === 0 &&
+    document.querySelector('.thumb[aria-busy="true"]') === null
+  );
+}
+
 /** The pages whose picture has loaded. */
 function loadedPages(): number[] {
   return Array.from(document.querySelectorAll('.thumb img'))
@@ -102,6 +131,8 @@ const api = {
   makePdf,
   mountThumbnails,
   loadedPages,
+  observersAnswered,
+  thumbnailsIdle,
   renders,
   addRecentDocument,
   loadRecentDocuments,

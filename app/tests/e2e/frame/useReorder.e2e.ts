@@ -2,6 +2,7 @@
 // touch through the browser's touch emulation.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { TOUCH_PRESS_MS } from '../../../src/frame/useReorder';
 import { importInto, openFramePage, type FramePage } from '../modulePage';
 
 let frame: FramePage;
@@ -202,8 +203,10 @@ describe('touch', () => {
   });
 
   it('a touch that moves 12 px within 200 ms abandons the press', async () => {
-    // Press and moves go out in one burst, so they are within 200 ms on any machine.
-    await page.evaluate(() => {
+    // Press and moves go out in one burst, so they are within 200 ms on any
+    // machine. A timer of the press's length set after the press fires after
+    // the press's own timer: by then a press not abandoned has started its drag.
+    const dragging = await page.evaluate(async (pressMs) => {
       const item = document.querySelector('[data-name="A"]')!;
       const r = item.getBoundingClientRect();
       const at = (type: string, target: EventTarget, dy: number) =>
@@ -222,9 +225,10 @@ describe('touch', () => {
       at('pointerdown', item, 0);
       at('pointermove', window, 6);
       at('pointermove', window, 12);
-    });
-    await page.waitForTimeout(350);
-    expect(await reordering()).toBe(false);
+      await new Promise((resolve) => setTimeout(resolve, pressMs));
+      return document.documentElement.classList.contains('is-reordering');
+    }, TOUCH_PRESS_MS);
+    expect(dragging).toBe(false);
     await page.evaluate(() =>
       window.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, pointerId: 7, pointerType: 'touch', isPrimary: true })),
     );

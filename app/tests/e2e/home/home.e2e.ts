@@ -176,12 +176,27 @@ describe('update banner', () => {
     const { context, page } = await openWithClock();
     const checks = () => suite.shell.callsOf('plugin:updater|check').length;
 
+    // Each shell call is stamped with the page's clock as it is sent.
+    await page.evaluate(() => {
+      const sent: string[] = [];
+      (window as unknown as { sent: string[] }).sent = sent;
+      const send = window.fetch.bind(window);
+      window.fetch = (input, init) => {
+        sent.push(`${Date.now()} ${decodeURIComponent(String(input).split('/').pop() ?? '')}`);
+        return send(input, init);
+      };
+    });
     await page.clock.runFor(4900);
-    await page.waitForTimeout(200);
     expect(checks()).toBe(0);
     await page.clock.runFor(200);
     await page.locator('.update-banner:not(.default-app-prompt)').waitFor();
     expect(checks()).toBe(1);
+    // The clock was paused at 1000 ms when the page started: the check went out
+    // in the step that crossed 6000 ms, not before.
+    const sent = await page.evaluate(() => (window as unknown as { sent: string[] }).sent);
+    const checked = sent.filter((call) => call.endsWith(' plugin:updater|check')).map((call) => Number(call.split(' ')[0]));
+    expect(checked).toHaveLength(1);
+    expect(checked[0]).toBeGreaterThanOrEqual(6000);
     expect(await page.getAttribute('.update-banner', 'aria-label')).toBe('Zarvo PDF update');
     expect(await page.textContent('.update-banner-text')).toBe('Version 0.4.0 is available');
     expect(await page.getAttribute('.update-banner-text', 'title')).toBe('Faster merging.');

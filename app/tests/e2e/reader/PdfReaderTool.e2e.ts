@@ -6,6 +6,7 @@ import path from 'node:path';
 import { PDFDocument, rgb } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { JUMP_MUTE_MS } from '../../../src/tools/reader/usePageView';
 import { generatedPath, type OpenOptions } from '../harness';
 import { usePageSuite } from '../pageSuite';
 
@@ -32,6 +33,33 @@ async function openReader(options: OpenOptions = {}): Promise<Page> {
 
 async function pick(page: Page, ...files: string[]) {
   await page.setInputFiles(PICKER, files);
+}
+
+/**
+ * Waits until the stage has taken no scroll step for one of the reader's
+ * jump mutes, then for two frames. The waiting timer is set again after each
+ * step, after the reader's own handler has set its unmute timer again, so it
+ * fires after that timer: by then the page tracker has its say again, and any
+ * page it takes shows within the frames that follow.
+ */
+async function scrollSettled(page: Page) {
+  await page.evaluate(
+    (muteMs) =>
+      new Promise<void>((resolve) => {
+        const stage = document.querySelector('.quillo-reader-stage') as HTMLElement;
+        let timer = 0;
+        const arm = () => {
+          clearTimeout(timer);
+          timer = window.setTimeout(() => {
+            stage.removeEventListener('scroll', arm);
+            requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+          }, muteMs);
+        };
+        stage.addEventListener('scroll', arm, { passive: true });
+        arm();
+      }),
+    JUMP_MUTE_MS,
+  );
 }
 
 async function indicator(page: Page, text: string) {
@@ -145,7 +173,7 @@ describe('page view', () => {
     await indicator(page, 'Page 4 of 20');
     await page.keyboard.press('End');
     await indicator(page, 'Page 20 of 20');
-    await page.waitForTimeout(1500);
+    await scrollSettled(page);
     expect(await page.textContent(INDICATOR)).toBe('Page 20 of 20');
     // The mouse's back button goes to the previous page instead of navigating.
     const suppressed = await page.evaluate(() => {
@@ -157,7 +185,7 @@ describe('page view', () => {
     await indicator(page, 'Page 19 of 20');
     await page.keyboard.press('Home');
     await indicator(page, 'Page 1 of 20');
-    await page.waitForTimeout(1500);
+    await scrollSettled(page);
     expect(await page.textContent(INDICATOR)).toBe('Page 1 of 20');
 
     await page.keyboard.press('Control+=');
@@ -191,12 +219,12 @@ describe('page view', () => {
     const page = await openReader();
     await pick(page, fixture('twenty.pdf'));
     await indicator(page, 'Page 1 of 20');
+    // Each press is sent once the last one has shown, while its scroll still runs.
     for (let i = 0; i < 8; i++) {
       await page.keyboard.press('PageDown');
-      await page.waitForTimeout(120);
+      await indicator(page, `Page ${i + 2} of 20`);
     }
-    await indicator(page, 'Page 9 of 20');
-    await page.waitForTimeout(2000);
+    await scrollSettled(page);
     expect(await page.textContent(INDICATOR)).toBe('Page 9 of 20');
   });
 

@@ -163,8 +163,10 @@ describe('sidebar', () => {
     await sheetAtTop(page, 9);
     await page.click('.quillo-bookmark-link:has-text("Chapter five")');
     await indicator(page, 'Page 5 of 10');
+    // An entry's page is known before it is shown, and a click on it jumps at
+    // once: two frames after the click, a jump would show.
     await page.click('.quillo-bookmark-link:has-text("Nowhere")');
-    await page.waitForTimeout(300);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     expect(await page.textContent(INDICATOR)).toBe('Page 5 of 10');
 
     await page.click('.quillo-rail-btn[title="Thumbnails"]');
@@ -295,13 +297,20 @@ async function drawnCanvas(page: Page, pageNumber: number, scale: string) {
   await page.waitForFunction(
     ([n, s]) => {
       const canvas = document.querySelector<HTMLCanvasElement>(`#quillo-page-${n} canvas`);
-      return document.querySelector('.quillo-status-zoom-val')?.textContent === s && canvas !== null && canvas.width > 0;
+      // The picture at the new zoom replaces the old one in one step, giving
+      // the canvas the sheet's size.
+      const sheet = document.querySelector<HTMLElement>(`#quillo-page-${n}`);
+      return (
+        document.querySelector('.quillo-status-zoom-val')?.textContent === s &&
+        canvas !== null &&
+        sheet !== null &&
+        canvas.width > 0 &&
+        Math.abs(parseFloat(canvas.style.width) - parseFloat(sheet.style.width)) < 1
+      );
     },
     [pageNumber, scale] as const,
     { timeout: 120_000 },
   );
-  // The picture at the new zoom replaces the old one in one step.
-  await page.waitForTimeout(500);
 }
 
 describe('snapshot', () => {
@@ -320,11 +329,14 @@ describe('snapshot', () => {
     expect(await page.getAttribute('.quillo-reader-stage', 'data-mode')).toBe('snapshot');
     // Too small: nothing copied, no toast.
     await dragOnSheet(page, 1, [20, 20], [29, 80]);
-    await page.waitForTimeout(300);
     expect(await page.$('.quillo-reader-toast')).toBeNull();
 
     await dragOnSheet(page, 1, [40, 30], [240, 130]);
     await textOf(page, '.quillo-reader-toast span', 'Snapshot copied to clipboard');
+    // Only the second box reached the shell: a copy of the first, asked for
+    // before it, would have come first.
+    await vi.waitFor(() => expect(suite.shell.callsOf('copy_image_to_clipboard').length).toBeGreaterThan(0), { timeout: 120_000 });
+    expect(suite.shell.callsOf('copy_image_to_clipboard')).toHaveLength(1);
     expect(await page.$('.quillo-snapshot-marquee')).toBeNull();
     const straight = await clipboardPicture(page);
     expect(straight.types).toContain('image/png');

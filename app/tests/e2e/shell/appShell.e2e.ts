@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openApp } from '../harness';
 import { usePageSuite } from '../pageSuite';
@@ -151,7 +151,9 @@ describe('start-up', () => {
     });
     await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
-    await page.waitForTimeout(800);
+    // The start asks for the reader module itself, after the home screen's
+    // own modules: its answer marks the start's loading as seen.
+    await vi.waitFor(() => expect(scripts.some((s) => /PdfReaderTool/.test(s.path))).toBe(true), { timeout: 120_000 });
     const bodies = await Promise.all(scripts.map(async (s) => ({ path: s.path, body: await s.body })));
     const entry = bodies.find((s) => /\/assets\/index-[^/]*\.js$/.test(s.path));
     expect(entry, 'the entry module').toBeDefined();
@@ -159,8 +161,6 @@ describe('start-up', () => {
     const libraries = /GlobalWorkerOptions|PDFDocument\.load|qpdf|tesseract|onnxruntime/;
     expect(libraries.test(entry!.body)).toBe(false);
     const withLibraries = bodies.filter((s) => libraries.test(s.body)).map((s) => s.path);
-    const readerEarly = bodies.some((s) => /PdfReaderTool/.test(s.path));
-    expect(readerEarly, 'the reader module starts loading at start').toBe(true);
     expect(withLibraries).toEqual([]);
     // The PDF library's worker is not started at the home screen: the first
     // document on its way starts it.

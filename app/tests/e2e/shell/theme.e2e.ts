@@ -168,9 +168,16 @@ describe('the content security policy', () => {
     });
     await page.goto(`${suite.server.url}/`);
     await page.waitForSelector('.app-home');
-    await page.waitForTimeout(500);
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toMatch(/^(light|dark)$/);
-    expect(await page.evaluate(() => (window as unknown as { violations: string[] }).violations)).toEqual([]);
+    // A picture the policy refuses, asked for now: its report comes after any
+    // report of the start, so once it is seen the start's are in too.
+    await page.evaluate(() => {
+      new Image().src = 'https://refused.invalid/picture.png';
+    });
+    await page.waitForFunction(() => (window as unknown as { violations: string[] }).violations.length > 0);
+    expect(await page.evaluate(() => (window as unknown as { violations: string[] }).violations)).toEqual([
+      'img-src https://refused.invalid/picture.png',
+    ]);
     await context.close();
   });
 });

@@ -6,6 +6,22 @@ import { createOcrEngine, ocrEngineWarmth } from '../../../src/services/ocrEngin
 import type { ProgramCheck } from '../checkKit';
 import { linePicture } from './ocr';
 
+/** Whether the compiled engine and the English data have reached the page. */
+function partsKept(): boolean {
+  const warmth = ocrEngineWarmth();
+  return warmth.compiled && warmth.trained.some((url) => url.endsWith('/tesseract/lang/eng.traineddata.gz'));
+}
+
+/**
+ * Waits for the first engine's parts, which reach the page by message after
+ * its start; the guard of five minutes is far beyond the moment they need.
+ */
+async function waitForKeptParts(): Promise<void> {
+  for (let look = 0; look < 6000 && !partsKept(); look += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 async function readOnce(picture: Uint8Array): Promise<string> {
   const engine = await createOcrEngine('eng', () => undefined);
   try {
@@ -26,8 +42,7 @@ const check: ProgramCheck = {
   async run(ctx) {
     const picture = new Uint8Array(await (await linePicture('HELLO 42 WORLD')).arrayBuffer());
     const first = await readOnce(picture);
-    // The first engine's parts reach the page by message, after its start.
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    await waitForKeptParts();
     const warmth = ocrEngineWarmth();
     ctx.expect('the first engine reads the line', first === 'HELLO 42 WORLD', first);
     ctx.expect('the compiled engine is kept for the next run', warmth.compiled, warmth);

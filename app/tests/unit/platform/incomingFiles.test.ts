@@ -154,10 +154,14 @@ describe('incoming files', () => {
     const { bridge, open, incoming } = shell(Object.fromEntries(paths.filter((_, i) => i !== 4).map((p) => [p, p])));
     let inFlight = 0;
     let most = 0;
+    // Each read is held until the test lets the reads waiting go, which it does
+    // only once every read asked for has settled in: a reader beyond the limit
+    // would be among them.
+    const held: (() => void)[] = [];
     const read = bridge.handlers.read_opened_file;
     bridge.handlers.read_opened_file = async (args, call) => {
       most = Math.max(most, ++inFlight);
-      await new Promise((resolve) => setTimeout(resolve, 10));
+      await new Promise<void>((resolve) => held.push(resolve));
       inFlight -= 1;
       return read(args, call);
     };
@@ -165,7 +169,10 @@ describe('incoming files', () => {
     incoming.onIncomingFiles(received);
     await vi.advanceTimersByTimeAsync(400);
     open(...paths);
-    await vi.advanceTimersByTimeAsync(1000);
+    for (let round = 0; round < 100 && received.mock.calls.length === 0; round += 1) {
+      await vi.advanceTimersByTimeAsync(50);
+      for (const letGo of held.splice(0)) letGo();
+    }
     expect(most).toBe(OPENED_FILE_READS_AT_ONCE);
     expect(received.mock.calls[0][0].map((f: File) => f.name)).toEqual(
       paths.filter((_, i) => i !== 4).map((p) => p.slice(3)),

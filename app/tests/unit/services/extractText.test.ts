@@ -177,6 +177,9 @@ describe('pages shared with copies of the document in other workers', () => {
     await vi.waitFor(() => expect(shared.released).toHaveLength(4), { timeout: 60_000 });
   });
 
+  /** Pages asked for and not yet answered, over every fake document. */
+  let pagesAnswering = 0;
+
   /** A document of `pages` pages whose answers come after `delay` ms, logging every page asked for. */
   function fakeDocument(pages: number, delay: (k: number) => number, log: string[], name: string) {
     return {
@@ -184,7 +187,9 @@ describe('pages shared with copies of the document in other workers', () => {
       getData: async () => new Uint8Array([1]),
       getPage: async (k: number) => {
         log.push(`${name}${k}`);
+        pagesAnswering += 1;
         await new Promise((r) => setTimeout(r, delay(k)));
+        pagesAnswering -= 1;
         return {
           getTextContent: async () => {
             if (name === 'bad' && k > 0) throw new Error(`page ${k} is damaged`);
@@ -250,9 +255,12 @@ describe('pages shared with copies of the document in other workers', () => {
     // That page was reported; the abort came before it was asked for.
     const asked = log.length;
     expect(asked).toBe(stopAt - 1);
-    await new Promise((r) => setTimeout(r, 150));
+    // A reader still going asks for its next page as soon as the page it
+    // waits for answers, before any timer: once every page asked for has
+    // answered, none asked for another.
+    await vi.waitFor(() => expect(pagesAnswering).toBe(0), { timeout: 60_000 });
     expect(log).toHaveLength(asked);
-    expect(copies.released.sort()).toEqual(['x', 'y']);
+    await vi.waitFor(() => expect(copies.released.sort()).toEqual(['x', 'y']), { timeout: 60_000 });
   });
 
   it('a copy that cannot be opened leaves its pages to the others; one opened after the end is released', async () => {
