@@ -12,7 +12,8 @@
 // before, within the limit of a picture read whole (pictures.ts), beyond which
 // its page says that the picture is too large. A JPEG declaring more than
 // that limit is drawn only when it is read in rows and its data reaches its
-// last row.
+// last row. A JPEG drawn at its own size is decoded by the library as it
+// stands.
 import { PICTURE_LIMIT_MESSAGE } from '../../src/services/inflateLimit';
 import type { LibraryPatch } from './patch';
 
@@ -143,7 +144,7 @@ class JpegRows {
           prepareComponents(frame);`,
     replace: `          frame.maxH = maxH;
           frame.maxV = maxV;
-          if (this.drawnSize) {
+          if (this.drawnSize && this.drawnSize.width * this.drawnSize.height < frame.samplesPerLine * frame.scanLines) {
             if (frame.progressive) {
               throw new JpegNotInRows();
             }
