@@ -6,7 +6,7 @@
 namespace zarvo {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 12> kCommands{{
+constexpr std::array<std::pair<const char*, Command>, 13> kCommands{{
     {"save_file", Command::save_file},
     {"save_file_part", Command::save_file_part},
     {"read_opened_file", Command::read_opened_file},
