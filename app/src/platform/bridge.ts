@@ -58,6 +58,9 @@ export interface IpcGlobal {
   /** Set by a shell that takes a large save in parts (save_file_part);
    *  without it every save goes as one body. */
   saveInParts?: boolean;
+  /** Set by a shell that hands opened files over through a file chooser
+   *  (hand_over_opened_files); without it the page takes their paths alone. */
+  handsOverByChooser?: boolean;
   transformCallback?: (fn: (payload: unknown) => void, once?: boolean) => number;
   run?: (id: number, payload: unknown) => void;
 }

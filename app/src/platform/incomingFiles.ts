@@ -9,7 +9,7 @@
 // page to tell the user.
 import { mediaTypeOfExtension } from '../catalog/fileTypes';
 import { isPdfName } from '../catalog/pdfNames';
-import type { Bridge } from './bridge';
+import { ipcGlobal, type Bridge } from './bridge';
 import { listen } from './events';
 import { holdFileBytes } from '../services/heldFileBytes';
 import { startPdfWorkerPort } from '../services/pdfWorkerPort';
@@ -178,15 +178,20 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   const takeOpenedFiles = async (): Promise<{ paths: string[]; chooser: number }> => {
     let paths: unknown;
     let chooser: unknown = 0;
-    try {
-      ({ paths, chooser } = ((await bridge.invoke<unknown>('hand_over_opened_files')) ?? {}) as {
-        paths?: unknown;
-        chooser?: unknown;
-      });
-    } catch {
-      // A shell without the chooser's road: the paths alone.
-      paths = await bridge.invoke<unknown>('take_opened_files');
+    let taken = false;
+    if (ipcGlobal().handsOverByChooser === true) {
+      try {
+        ({ paths, chooser } = ((await bridge.invoke<unknown>('hand_over_opened_files')) ?? {}) as {
+          paths?: unknown;
+          chooser?: unknown;
+        });
+        taken = true;
+      } catch {
+        // Refused: the paths alone.
+      }
     }
+    // A shell without the chooser's road: the paths alone.
+    if (!taken) paths = await bridge.invoke<unknown>('take_opened_files');
     void takeRefusedFiles();
     if (!Array.isArray(paths)) throw new Error('take_opened_files answered something other than a list');
     return { paths: paths.map(String), chooser: typeof chooser === 'number' && chooser > 0 ? chooser : 0 };

@@ -11,6 +11,7 @@ import {
   refusedFilesOf,
 } from '../../../src/platform/incomingFiles';
 import { takeFileBytes } from '../../../src/services/heldFileBytes';
+import { ipcGlobal } from '../../../src/platform/bridge';
 import { RecordingBridge } from './recordingBridge';
 
 const bytesOf = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer;
@@ -375,10 +376,29 @@ describe("files handed over through the shell's file chooser", () => {
     vi.useFakeTimers();
     // The page's window, where the shell's script tells the chooser's files.
     vi.stubGlobal('window', new EventTarget());
+    // As the program's shell says of itself.
+    ipcGlobal().handsOverByChooser = true;
   });
   afterEach(() => {
     vi.useRealTimers();
     vi.unstubAllGlobals();
+    delete ipcGlobal().handsOverByChooser;
+  });
+
+  it('a shell that does not say it hands files over through a chooser is asked for the paths alone', async () => {
+    delete ipcGlobal().handsOverByChooser;
+    const { bridge, open, incoming } = shell(disk);
+    bridge.handlers.hand_over_opened_files = (): unknown => {
+      throw new Error('not asked of this shell');
+    };
+    const received: File[][] = [];
+    incoming.onIncomingFiles((batch) => received.push(batch));
+    await vi.advanceTimersByTimeAsync(400);
+    open('/d/a.pdf', '/d/b.png');
+    await vi.advanceTimersByTimeAsync(400);
+    expect(received).toHaveLength(1);
+    expect(await names(received[0])).toEqual(asRead);
+    expect(bridge.callsOf('hand_over_opened_files')).toHaveLength(0);
   });
 
   let lastChooser = 1000;
