@@ -271,6 +271,18 @@ def measure_save(opts, work, emit):
     return rows
 
 
+def settled(pid, guard=60):
+    """Waits until the process's resident memory stops moving (the shell goes
+    on growing for a while after the page loads, serving the page's own code),
+    so that a row's peak counts only what the row itself adds."""
+    seen, steady, start = None, 0, time.monotonic()
+    while steady < 3 and time.monotonic() - start < guard:
+        now = memory_mib(pid, "VmRSS")
+        steady = steady + 1 if seen is not None and abs(now - seen) < 1 else 0
+        seen = now
+        time.sleep(1)
+
+
 def measure_refuse(opts, work, emit):
     rows = []
     with ProgramRun("zarvo-bench-refuse-") as run:
@@ -279,6 +291,7 @@ def measure_refuse(opts, work, emit):
         driver.wait_loaded()
         driver.run(PRELUDE + "done(true)")
         shell = driver.program_pid()
+        settled(shell)
         size = 3 * (1 << 29)
         for declare in opts.refuse_roads:
             resident = memory_mib(shell, "VmRSS")
