@@ -36,27 +36,34 @@ async function pick(page: Page, ...files: string[]) {
 }
 
 /**
- * Waits until the stage has taken no scroll step for one of the reader's
- * jump mutes, then for two frames. The waiting timer is set again after each
- * step, after the reader's own handler has set its unmute timer again, so it
- * fires after that timer: by then the page tracker has its say again, and any
- * page it takes shows within the frames that follow.
+ * Waits until the stage's scroll has come to rest: its position the same in
+ * ten frames running and for one of the reader's jump mutes past that. The
+ * position is read in frames, not told by scroll events under a timer: on a
+ * busy machine a smooth scroll goes on while the page's thread is held, and a
+ * timer can fire after such a hold before the frame that brings the scroll's
+ * new position. By the end the reader's own unmute timer has fired, so the
+ * page tracker has had its say, and any page it takes shows in those frames.
  */
 async function scrollSettled(page: Page) {
   await page.evaluate(
     (muteMs) =>
       new Promise<void>((resolve) => {
         const stage = document.querySelector('.quillo-reader-stage') as HTMLElement;
-        let timer = 0;
-        const arm = () => {
-          clearTimeout(timer);
-          timer = window.setTimeout(() => {
-            stage.removeEventListener('scroll', arm);
-            requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
-          }, muteMs);
+        let last = stage.scrollTop;
+        let since = performance.now();
+        let still = 0;
+        const frame = (now: number) => {
+          if (stage.scrollTop !== last) {
+            last = stage.scrollTop;
+            since = now;
+            still = 0;
+          } else {
+            still += 1;
+          }
+          if (still >= 10 && now - since > muteMs) resolve();
+          else requestAnimationFrame(frame);
         };
-        stage.addEventListener('scroll', arm, { passive: true });
-        arm();
+        requestAnimationFrame(frame);
       }),
     JUMP_MUTE_MS,
   );
