@@ -9,6 +9,7 @@ Each script imports it by a path relative to its own file:
     from webdriver_session import ...
 """
 import argparse
+import contextlib
 import ctypes
 import json
 import os
@@ -365,6 +366,26 @@ class ProgramRun:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+@contextlib.contextmanager
+def loaded_program(opts, prefix, save_as):
+    """One run of the program on a private display, every save written to the
+    file `save_as` in its folder: yields (run, driver, saved path) once the
+    page has loaded (checked) and holds the command helpers of PRELUDE. The
+    display goes when the block ends."""
+    xvfb = start_display()
+    try:
+        with ProgramRun(prefix) as run:
+            saved = run.save_to(save_as)
+            driver = run.start(opts)
+            state = driver.wait_loaded()
+            check(state and state[0] == "complete", f"the page loads ({state})")
+            driver.run(PRELUDE + "done(true)")
+            yield run, driver, saved
+    finally:
+        xvfb.terminate()
+        xvfb.wait(10)
+
+
 def one_page_pdf():
     """A valid PDF of one empty A4 page."""
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
@@ -410,8 +431,11 @@ if (!button) { done(null); } else { button.click(); done(true); }
 
 
 def xdo(*args):
-    """Runs xdotool with `args` (real input and window queries on the display); answers what it printed."""
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20).stdout.strip()
+    """Runs xdotool with `args` (real input and window queries on the display); answers what it printed.
+    The limit is a hang guard: on a machine loaded to six times its cores a
+    query took 6 s and typing a sentence at a person's pace 21 s."""
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                          timeout=WAIT_GUARD_S).stdout.strip()
 
 
 def answer(drv, script):

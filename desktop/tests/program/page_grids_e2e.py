@@ -33,7 +33,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(HERE, "..", "reader"))
-from webdriver_session import ProgramRun, check, exit_code, pdf_pages, wait_file, wait_until  # noqa: E402
+from webdriver_session import ProgramRun, check, exit_code, pdf_pages, wait_file, wait_until, xdo  # noqa: E402
 from process_memory import peak_mib, web_processes  # noqa: E402
 from reader_huge_input_e2e import write_pdf  # noqa: E402
 
@@ -78,9 +78,6 @@ def many_pages_pdf(path, count):
     objects += [page] * count
     write_pdf(path, objects)
 
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout.strip()
 
 
 def window_origin():

@@ -20,11 +20,10 @@ import base64
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (EDITOR_SAVE, OPEN_FILE, RESULT_DOWNLOAD, ProgramRun, check, exit_code,  # noqa: E402
-                               key_repeat_off, program_options, stop, wait_file, wait_until, with_args)
+                               key_repeat_off, program_options, stop, wait_file, wait_until, with_args, xdo)
 
 SENTENCE = "The quick brown fox jumps over the lazy dog"
 # A hang guard for each wait for a state: a wait ends when its state holds,
@@ -75,6 +74,31 @@ if (!e || e.disabled) { done(null); } else {
 }
 """
 
+# From now on, notes what the page sees of the pointer and the keys: whether
+# the pointer moved over the element and a click was taken by it (or by
+# anything inside it), what took each click, and each key press with what
+# took it and whether its default was prevented.
+WATCH_INPUT = """
+const [selector] = args;
+const e = selector ? document.querySelector(selector) : null;
+const seen = { over: false, clicked: false, clicks: [], keys: [] };
+window.__input?.abort();
+const watch = new AbortController();
+window.__input = watch;
+window.__seen = seen;
+const inside = (event) => !!e && e.contains(event.target);
+const name = (t) => t && t.nodeType === 1 ? t.tagName.toLowerCase() + (t.id ? '#' + t.id : '') +
+  [...t.classList].map((c) => '.' + c).join('') : String(t);
+const opts = { capture: true, signal: watch.signal };
+document.addEventListener('mousemove', (event) => { if (inside(event)) seen.over = true; }, opts);
+document.addEventListener('click', (event) => { seen.clicks.push(name(event.target)); if (inside(event)) seen.clicked = true; }, opts);
+// Heard after the page's own handlers, so a prevented default shows.
+window.addEventListener('keydown', (event) => { seen.keys.push([event.ctrlKey ? 'ctrl+' + event.key : event.key,
+  name(event.target), event.defaultPrevented]); }, { signal: watch.signal });
+done(true);
+"""
+SEEN = "done(window.__seen || null)"
+
 VALUE = """
 const [selector] = args;
 const e = document.querySelector(selector);
@@ -100,10 +124,6 @@ def clipboard(env, text):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
-
-
 class Typist:
     """Real pointer and keyboard input into the program's window."""
 
@@ -122,19 +142,42 @@ class Typist:
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values.get("X", 0)), int(values.get("Y", 0))
 
+    def seen(self, test, seconds=GUARD_S):
+        """What the page has seen of the input since the last watch, once `test`
+        holds for it; None when it did not within the hang guard."""
+        seen = wait_until(lambda: self.driver.answer(SEEN), lambda v: bool(v) and test(v), seconds, 0.2)
+        return seen if seen and test(seen) else None
+
     def click(self, selector, fx=0.5, fy=0.5):
-        """Clicks the element with the pointer; answers whether it was found."""
+        """Clicks the element with the pointer where the page shows it, once the
+        page has seen the pointer over it; answers whether the page took the
+        click (a failed check says what happened instead)."""
         rect = self.driver.wait_for(with_args(RECT, selector), timeout=30)
         if not rect:
             return False
-        time.sleep(0.3)  # scrolled into view
-        rect = self.driver.run(with_args(RECT, selector)) or rect
+        # Scrolled into view once two looks find it at the same place.
+        looks = [rect]
+
+        def settled(seen):
+            same = bool(seen) and seen == looks[-1]
+            looks.append(seen)
+            return same
+
+        rect = wait_until(lambda: self.driver.answer(with_args(RECT, selector)), settled, GUARD_S, 0.1) or rect
+        self.driver.run(with_args(WATCH_INPUT, selector))
         x, y = self.origin()
+        px, py = int(x + rect[0] + rect[2] * fx), int(y + rect[1] + rect[3] * fy)
         xdo("windowactivate", "--sync", self.wid)
-        xdo("mousemove", "--sync", int(x + rect[0] + rect[2] * fx), int(y + rect[1] + rect[3] * fy))
+        # Two steps inside the element: the pointer may already be at one of
+        # them, and a move to where it is makes no event.
+        xdo("mousemove", px, py - 1)
+        xdo("mousemove", px, py)
+        over = self.seen(lambda v: v["over"])
+        check(bool(over), f"the page sees the pointer over {selector} ({self.driver.answer(SEEN)})")
         xdo("click", 1)
-        time.sleep(0.4)
-        return True
+        taken = self.seen(lambda v: v["clicked"])
+        check(bool(taken), f"{selector} takes the click ({self.driver.answer(SEEN)})")
+        return bool(taken)
 
     def type_into(self, selector, text, want=None):
         """Clicks the field, replaces what it holds with `text` typed key by
@@ -271,7 +314,11 @@ def main():
             # Ctrl+End and Ctrl+Home in the read-only view reach the text's end and start.
             last = f"{LONG_PASTE.count(chr(10))}. "
             for keys, start, where in (("ctrl+End", last, "end"), ("ctrl+Home", typed, "start")):
+                driver.run(with_args(WATCH_INPUT, None))
                 xdo("key", keys)
+                taken = typist.seen(lambda v, keys=keys: any(k[0] == keys for k in v["keys"]))
+                check(bool(taken) and any(k[0] == keys and "long-text-view" in k[1] and k[2] for k in taken["keys"]),
+                      f"the long text's view takes {keys} ({taken and taken['keys']})")
                 seen = wait_until(lambda: driver.answer(LONG_TEXT),
                                   lambda v: bool(v) and any(row.startswith(start) for row in v["rows"]), GUARD_S, 0.2)
                 check(bool(seen) and any(row.startswith(start) for row in seen["rows"]),

@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import Session, check, exit_code, private_env, stop, wait_until  # noqa: E402
+from webdriver_session import Session, check, exit_code, private_env, stop, wait_until, xdo  # noqa: E402
 
 CTRL = "\ue009"
 WINDOW = (1200, 800)
@@ -94,9 +94,6 @@ class Reader(Session):
             }
             done({counter, inked, signature, size: [c.width, c.height]});""")
 
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout.strip()
 
 
 def program_window(name="abc.pdf"):

@@ -15,8 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
-from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, program_options,  # noqa: E402
-                               start_display, wait_until)
+from webdriver_session import check, exit_code, loaded_program, program_options, wait_until  # noqa: E402
 from process_memory import rss_kib  # noqa: E402
 
 MIB = 1 << 20
@@ -46,42 +45,32 @@ def refused(answer):
 
 def main():
     opts = program_options()
-    xvfb = start_display()
-    try:
-        with ProgramRun("zarvo-request-memory-") as run:
-            saved = run.save_to("large.pdf")
-            driver = run.start(opts)
-            state = driver.wait_loaded()
-            check(state and state[0] == "complete", f"the page loads ({state})")
-            driver.run(PRELUDE + "done(true)")
-            # A body of 64 MiB may take a while on a busy machine.
-            pid = driver.program_pid()
-            check(pid is not None, "the program's process is found")
-            if pid is None:
-                return exit_code()
-            # One call of each first, so that what stays for good (the
-            # allocator's pools, the worker threads) is in the starting figure.
-            for _, command, headers, _, _ in COMMANDS:
-                driver.run(CALL, command, headers, BODY)
-            for name, command, headers, calls, expected in COMMANDS:
-                start = rss_kib(pid) * 1024
-                answers = []
-                for _ in range(calls):
-                    answers.append(driver.run(CALL, command, headers, BODY))
-                    if rss_kib(pid) * 1024 - start > GIVE_UP:
-                        break
-                good = all(a == expected for a in answers) if expected else all(refused(a) for a in answers)
-                check(len(answers) == calls and good,
-                      f"{name}: {len(answers)} of {calls} calls of 64 MiB are answered ({answers[-1]})")
-                # Memory given back may reach the system a moment later.
-                end = wait_until(lambda: rss_kib(pid) * 1024, lambda v: v - start <= BODY, 120, 0.5)
-                check(end - start <= BODY,
-                      f"{name}: the shell's memory after {len(answers)} bodies of 64 MiB is within 64 MiB of "
-                      f"where it started ({start // MIB} MiB -> {end // MIB} MiB)")
-            check(os.path.getsize(saved) == BODY, "the saved file holds the whole body")
-    finally:
-        xvfb.terminate()
-        xvfb.wait(10)
+    with loaded_program(opts, "zarvo-request-memory-", "large.pdf") as (run, driver, saved):
+        # A body of 64 MiB may take a while on a busy machine.
+        pid = driver.program_pid()
+        check(pid is not None, "the program's process is found")
+        if pid is None:
+            return exit_code()
+        # One call of each first, so that what stays for good (the
+        # allocator's pools, the worker threads) is in the starting figure.
+        for _, command, headers, _, _ in COMMANDS:
+            driver.run(CALL, command, headers, BODY)
+        for name, command, headers, calls, expected in COMMANDS:
+            start = rss_kib(pid) * 1024
+            answers = []
+            for _ in range(calls):
+                answers.append(driver.run(CALL, command, headers, BODY))
+                if rss_kib(pid) * 1024 - start > GIVE_UP:
+                    break
+            good = all(a == expected for a in answers) if expected else all(refused(a) for a in answers)
+            check(len(answers) == calls and good,
+                  f"{name}: {len(answers)} of {calls} calls of 64 MiB are answered ({answers[-1]})")
+            # Memory given back may reach the system a moment later.
+            end = wait_until(lambda: rss_kib(pid) * 1024, lambda v: v - start <= BODY, 120, 0.5)
+            check(end - start <= BODY,
+                  f"{name}: the shell's memory after {len(answers)} bodies of 64 MiB is within 64 MiB of "
+                  f"where it started ({start // MIB} MiB -> {end // MIB} MiB)")
+        check(os.path.getsize(saved) == BODY, "the saved file holds the whole body")
     return exit_code()
 
 

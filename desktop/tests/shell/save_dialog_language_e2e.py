@@ -28,7 +28,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, key_repeat_off, program_options,  # noqa: E402
-                               stop, wait_until, with_args)
+                               stop, wait_until, with_args, xdo)
 
 # A hang guard for each wait for a state: it ends as soon as the state holds.
 GUARD_S = 120
@@ -60,9 +60,6 @@ done(true);
 """
 SAVED = "done(window.__saved);"
 
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
 
 
 def window_named(title):

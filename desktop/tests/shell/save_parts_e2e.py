@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "bytes"))
-from webdriver_session import PRELUDE, ProgramRun, check, exit_code, program_options, start_display  # noqa: E402
+from webdriver_session import check, exit_code, loaded_program, program_options  # noqa: E402
 from process_memory import memory_mib, reset_peak  # noqa: E402
 # The PDF and the page's save over the wire, as the bench makes and sends them.
 from run import MAKE_SAVE_PDF, SAVE_CALL, filler, save_pdf_parts, tool_ok  # noqa: E402
@@ -30,37 +30,27 @@ SIZE = 96 * MIB + 12345
 
 def main():
     opts = program_options()
-    xvfb = start_display()
-    try:
-        with ProgramRun("zarvo-save-parts-") as run:
-            saved = run.save_to("saved.pdf")
-            driver = run.start(opts)
-            state = driver.wait_loaded()
-            check(state and state[0] == "complete", f"the page loads ({state})")
-            driver.run(PRELUDE + "done(true)")
-            pid = driver.program_pid()
-            before, after = save_pdf_parts(SIZE)
-            reference = run.path("reference.pdf")
-            with open(reference, "wb") as f:
-                f.write(before + filler(SIZE) + after)
-            made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), SIZE)
-            check(made == os.path.getsize(reference), f"the page made the PDF ({made} bytes)")
-            resident = memory_mib(pid, "VmRSS")
-            reset_peak(pid)
-            answer = driver.run(SAVE_CALL, False)
-            peak = memory_mib(pid, "VmHWM") - resident
-            check(answer.get("answer") == {"status": 200, "value": "saved"}, f"the save answers saved ({answer.get('answer')})")
-            check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
-                  "the saved file is the page's bytes exactly (cmp)")
-            check(os.path.exists(saved) and tool_ok(saved), "qpdf --check accepts the saved file, pdfinfo reads one page")
-            check(peak < SIZE / MIB,
-                  f"the shell's peak rose {peak:.0f} MiB during the save, under the file's {SIZE / MIB:.0f} MiB")
-            leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
-                         and not os.path.isdir(run.path(n))]
-            check(not leftovers, f"no temporary file is left beside it ({leftovers})")
-    finally:
-        xvfb.terminate()
-        xvfb.wait(10)
+    with loaded_program(opts, "zarvo-save-parts-", "saved.pdf") as (run, driver, saved):
+        pid = driver.program_pid()
+        before, after = save_pdf_parts(SIZE)
+        reference = run.path("reference.pdf")
+        with open(reference, "wb") as f:
+            f.write(before + filler(SIZE) + after)
+        made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), SIZE)
+        check(made == os.path.getsize(reference), f"the page made the PDF ({made} bytes)")
+        resident = memory_mib(pid, "VmRSS")
+        reset_peak(pid)
+        answer = driver.run(SAVE_CALL, False)
+        peak = memory_mib(pid, "VmHWM") - resident
+        check(answer.get("answer") == {"status": 200, "value": "saved"}, f"the save answers saved ({answer.get('answer')})")
+        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
+              "the saved file is the page's bytes exactly (cmp)")
+        check(os.path.exists(saved) and tool_ok(saved), "qpdf --check accepts the saved file, pdfinfo reads one page")
+        check(peak < SIZE / MIB,
+              f"the shell's peak rose {peak:.0f} MiB during the save, under the file's {SIZE / MIB:.0f} MiB")
+        leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
+                     and not os.path.isdir(run.path(n))]
+        check(not leftovers, f"no temporary file is left beside it ({leftovers})")
     return exit_code()
 
 

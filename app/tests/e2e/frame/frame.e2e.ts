@@ -146,7 +146,10 @@ describe('recent documents', () => {
     const result = await page.evaluate(async () => {
       const big = new File([new Uint8Array(62_914_561)], 'big.pdf', { type: 'application/pdf' });
       const [record] = frameTest.addRecentDocument(big, 1);
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      // A copy asked for after it goes the same way, and the store takes its
+      // writes in the order they were asked: once this one is written, a copy
+      // of the big file would be there too.
+      await frameTest.storeRecentBlob('written-after', new File([new Uint8Array(8)], 'small.pdf'));
       return { ids: await frameTest.recentBlobIds(), record, reopened: await frameTest.reopen(record.id) };
     });
     expect(result.record.size).toBe(62_914_561);
@@ -159,16 +162,15 @@ describe('recent documents', () => {
 describe('file drops', () => {
   it('never lets a file dropped outside a drop zone reach the web view, and still delivers drops on a zone', async () => {
     const { page, close } = await openPage();
-    const result = await page.evaluate(() => {
+    await page.evaluate(() => {
       frameTest.installWindowDropGuard();
       frameTest.mountDropzone();
-      return new Promise<{ outside: boolean; onZone: boolean; delivered: string[][] }>((resolve) =>
-        setTimeout(() => {
-          const outside = frameTest.dropFileOn(null);
-          const onZone = frameTest.dropFileOn('.dropzone-container');
-          resolve({ outside, onZone, delivered: frameTest.delivered });
-        }, 50),
-      );
+    });
+    await page.waitForSelector('.dropzone-container', { timeout: 120_000 });
+    const result = await page.evaluate(() => {
+      const outside = frameTest.dropFileOn(null);
+      const onZone = frameTest.dropFileOn('.dropzone-container');
+      return { outside, onZone, delivered: frameTest.delivered };
     });
     expect(result).toEqual({ outside: true, onZone: true, delivered: [['dropped.pdf']] });
     await close();

@@ -39,7 +39,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "desktop", "tests", "e2e_support"))
-from webdriver_session import ProgramRun, check, exit_code, program_options, start_display, stop, wait_file  # noqa: E402
+from webdriver_session import (ProgramRun, check, exit_code, program_options, start_display, stop,  # noqa: E402
+                               wait_file, xdo)
 import composites  # noqa: E402
 
 # Inference on the CPU build with one thread takes a while in the web view.
@@ -285,9 +286,6 @@ const run = performance.getEntriesByName('zarvo-bg:run').at(-1);
 done(run ? [performance.timeOrigin + run.startTime, performance.timeOrigin + run.startTime + run.duration] : null);
 """
 
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=60).stdout.strip()
 
 
 def window_origin():
