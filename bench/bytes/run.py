@@ -13,7 +13,11 @@ its peer in the same run, the two taken in turns:
           process. Files: one A0 page holding one Flate picture with texture,
           of about 50 MB and 250 MB.
   save    the page's save of a PDF of 64 MiB and 512 MiB made in the page (in
-          parts of 8 MiB; --whole: one body), from the call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
+          parts of 8 MiB, 3 at once, as the page sends them; --part-mib and
+          --lanes try others; --whole: one body), from its bytes or, with
+          --source, from a Blob of them (as a tool's result is saved) read
+          whole first or a part at a time (the page's way), from the call to
+          its answer, vs `dd bs=1M conv=fsync` of the same bytes into
           the same folder; with the shell's peak over its resident memory
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
@@ -28,6 +32,7 @@ The ratio is ours / peer of each pair (min / median).
 
     make build-test-desktop && bench/bytes/run.py --program build/desktop/zarvo-pdf
     bench/bytes/run.py --only save --runs 3 --sizes 64
+    bench/bytes/run.py --only save --sizes 64,512 --source blob-parts
 """
 import argparse
 import os
