@@ -13,7 +13,11 @@ its peer in the same run, the two taken in turns:
           process. Files: one A0 page holding one Flate picture with texture,
           of about 50 MB and 250 MB.
   save    the page's save of a PDF of 64 MiB and 512 MiB made in the page (in
-          parts of 8 MiB; --whole: one body), from the call to its answer, vs `dd bs=1M conv=fsync` of the same bytes into
+          parts of 8 MiB, 3 at once, as the page sends them; --part-mib and
+          --lanes try others; --whole: one body), from its bytes or, with
+          --source, from a Blob of them (as a tool's result is saved) read
+          whole first or a part at a time (the page's way), from the call to
+          its answer, vs `dd bs=1M conv=fsync` of the same bytes into
           the same folder; with the shell's peak over its resident memory
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
@@ -28,6 +32,7 @@ The ratio is ours / peer of each pair (min / median).
 
     make build-test-desktop && bench/bytes/run.py --program build/desktop/zarvo-pdf
     bench/bytes/run.py --only save --runs 3 --sizes 64
+    bench/bytes/run.py --only save --sizes 64,512 --source blob-parts
 """
 import argparse
 import os
@@ -134,33 +139,53 @@ done(body.length);
 # 1 GiB limit is refused with the shell's text before a byte is sent.
 # `whole` sends the file as one body instead (the road of small files).
 SAVE_CALL = """
-const whole = arguments[0], body = window.__save;
+const [whole, partMib = 8, lanes = 3, source = 'bytes'] = arguments;
 const started = performance.now(), sent = Date.now();
 const post = (command, raw, headers) => window.__t.call(command, null,
   { raw, headers: Object.assign({ 'x-body-length': String(raw.length) }, headers) });
-const PART = 8 * 1048576, LANES = 3, LIMIT = 2 ** 30;
-const finish = (answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now() });
-if (whole || body.length <= PART) {
-  post('save_file', body, { 'x-file-name': 'bench.pdf' }).then(finish, (error) => finish(String(error)));
-} else if (body.length > LIMIT) {
-  finish('the request body is larger than the limit of ' + LIMIT + ' bytes');
-} else {
-  const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
-  let answered = false, next = 0;
-  const save = post('save_file', new Uint8Array(0),
-                    { 'x-file-name': 'bench.pdf', 'x-save-id': id, 'x-save-length': String(body.length) })
-    .finally(() => { answered = true; });
-  const lane = async () => {
-    while (!answered && next < body.length) {
-      const at = next; next += PART;
-      const r = await post('save_file_part', body.subarray(at, Math.min(at + PART, body.length)),
-                           { 'x-save-id': id, 'x-part-offset': String(at) });
-      if (r.status !== 200) return;
-    }
+const PART = partMib * 1048576, LANES = lanes, LIMIT = 2 ** 30;
+let read = 0;
+const finish = (answer) => done({ answer, ms: performance.now() - started, sent, back: Date.now(), read });
+(async () => {
+  // bytes: the page's bytes as they stand; blob: a Blob read whole first;
+  // blob-parts: a Blob whose parts are read from it as each goes.
+  let body = window.__save;
+  const blob = source === 'bytes' ? null : window.__saveBlob;
+  if (source === 'blob') {
+    body = new Uint8Array(await blob.arrayBuffer());
+    read = performance.now() - started;
+  }
+  const size = blob ? blob.size : body.length;
+  // A blob's parts are read in turn, one at a time, as the page does.
+  let reading = Promise.resolve();
+  const piece = async (at, end) => {
+    if (source !== 'blob-parts') return body.subarray(at, end);
+    const part = reading.then(() => blob.slice(at, end).arrayBuffer());
+    reading = part.catch(() => undefined);
+    return new Uint8Array(await part);
   };
-  Promise.all(Array.from({ length: LANES }, lane)).catch(() => undefined);
-  save.then(finish, (error) => finish(String(error)));
-}
+  if (whole || size <= PART) {
+    post('save_file', await piece(0, size), { 'x-file-name': 'bench.pdf' }).then(finish, (error) => finish(String(error)));
+  } else if (size > LIMIT) {
+    finish('the request body is larger than the limit of ' + LIMIT + ' bytes');
+  } else {
+    const id = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
+    let answered = false, next = 0;
+    const save = post('save_file', new Uint8Array(0),
+                      { 'x-file-name': 'bench.pdf', 'x-save-id': id, 'x-save-length': String(size) })
+      .finally(() => { answered = true; });
+    const lane = async () => {
+      while (!answered && next < size) {
+        const at = next; next += PART;
+        const r = await post('save_file_part', await piece(at, Math.min(at + PART, size)),
+                             { 'x-save-id': id, 'x-part-offset': String(at) });
+        if (r.status !== 200) return;
+      }
+    };
+    Promise.all(Array.from({ length: LANES }, lane)).catch(() => undefined);
+    save.then(finish, (error) => finish(String(error)));
+  }
+})().catch((error) => finish(String(error)));
 """
 
 BIG_CALL = """
@@ -222,7 +247,7 @@ def measure_save(opts, work, emit):
         shell = driver.program_pid()
         # One small save first: what stays for good is in the starting figure.
         driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
-        driver.run(SAVE_CALL, opts.whole)
+        driver.run(SAVE_CALL, opts.whole, opts.part_mib, opts.lanes, opts.source)
         open(timeline, "w").close()
         for mib in opts.sizes:
             size = mib * MIB
@@ -233,19 +258,22 @@ def measure_save(opts, work, emit):
             total = os.path.getsize(reference)
             made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
             assert made == total, (made, total)
-            ours, theirs, peaks, steps, good = [], [], [], [], True
+            if opts.source != "bytes":
+                driver.run("window.__saveBlob = new Blob([window.__save]); done(true)")
+            ours, theirs, peaks, steps, reads, good = [], [], [], [], [], True
             for n in range(opts.runs):
                 if os.path.exists(saved):
                     os.unlink(saved)
                 resident = memory_mib(shell, "VmRSS")
                 reset_peak(shell)
-                answer = driver.run(SAVE_CALL, opts.whole)
+                answer = driver.run(SAVE_CALL, opts.whole, opts.part_mib, opts.lanes, opts.source)
                 peaks.append(memory_mib(shell, "VmHWM") - resident)
                 if answer.get("answer", {}).get("value") != "saved":
                     emit(f"  save of {mib} MiB answered {answer}")
                     good = False
                     break
                 ours.append(answer["ms"])
+                reads.append(answer.get("read", 0))
                 steps.append(save_steps(timeline, answer))
                 same = subprocess.run(["cmp", "-s", saved, reference]).returncode == 0
                 good = good and same and (n > 0 or tool_ok(saved))
@@ -261,13 +289,15 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
-                   f"{'one body' if opts.whole else 'in parts of 8 MiB'}; "
+                   f"{'one body' if opts.whole else f'in parts of {opts.part_mib} MiB, {opts.lanes} at once'}; "
+                   f"from {dict(bytes='its bytes', blob='a Blob read whole first', **{'blob-parts': 'a Blob read a part at a time'})[opts.source]}"
+                   f"{' (the read: ' + '/'.join(f'{r:.0f}' for r in reads) + ' ms)' if opts.source == 'blob' else ''}; "
                    f"steps (bytes to the shell's handler / the shell's work after the last: write, fsync, rename / answer "
                    f"back) {'; '.join('/'.join(f'{x:.0f}' for x in s) for s in steps if s)} ms; "
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
             rows.append(row)
-            driver.run("window.__save = null; done(true)")
+            driver.run("window.__save = null; window.__saveBlob = null; done(true)")
     return rows
 
 
@@ -299,7 +329,7 @@ def measure_refuse(opts, work, emit):
             if declare == "page":
                 made = driver.run("try { window.__save = new Uint8Array(arguments[0]); done(true); } "
                                   "catch (e) { done(String(e)); }", size)
-                answer = driver.run(SAVE_CALL, False) if made is True else {"answer": made}
+                answer = driver.run(SAVE_CALL, False, opts.part_mib, opts.lanes, 'bytes') if made is True else {"answer": made}
                 driver.run("window.__save = null; done(true)")
             else:
                 answer = driver.run(BIG_CALL, size, declare == "declared")
@@ -481,6 +511,10 @@ def main():
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
     ap.add_argument("--refuse-roads", default="page,declared,undeclared",
                     help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
+    ap.add_argument("--part-mib", type=int, default=8, help="size of a save's parts (the page's SAVE_PART_BYTES)")
+    ap.add_argument("--lanes", type=int, default=3, help="parts on their way at once (the page's SAVE_PART_LANES)")
+    ap.add_argument("--source", default="bytes", choices=["bytes", "blob", "blob-parts"],
+                    help="what the page saves: its bytes as they stand, a Blob read whole first, or a Blob read a part at a time")
     ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")

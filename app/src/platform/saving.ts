@@ -45,30 +45,51 @@ function newSaveId(): string {
 }
 
 /**
+ * The reader of a save's parts: a view of bytes the page holds, or read from
+ * a blob a part at a time. This web view reads a blob whole, or in slices
+ * over 8 MiB, or several slices at once, several times slower than in 8 MiB
+ * slices one after another, so a blob's parts are read in turn, never whole.
+ */
+function partReader(data: Blob | Uint8Array): (start: number, end: number) => Promise<Uint8Array> {
+  if (data instanceof Uint8Array) return async (start, end) => data.subarray(start, end);
+  let reading: Promise<unknown> = Promise.resolve();
+  return (start, end) => {
+    const part = reading.then(() => data.slice(start, end).arrayBuffer());
+    reading = part.catch(() => undefined);
+    return part.then((buffer) => new Uint8Array(buffer));
+  };
+}
+
+/**
  * Saves in parts: save_file names the save's id and length and carries no
  * bytes; it answers as a whole save does once the shell has written every
  * part (save_file_part, each answered when written). Once the save has
  * answered, no further part is sent: a cancelled or failed save refuses the
  * parts still on their way, and those refusals are not the save's answer.
+ * A blob's parts are read from it as they go: the reading of one part runs
+ * while others cross, and the page never holds a second copy of the file.
  */
-async function saveInParts(bridge: Bridge, bytes: Uint8Array, encodedName: string): Promise<unknown> {
+async function saveInParts(bridge: Bridge, data: Blob | Uint8Array, encodedName: string): Promise<unknown> {
+  const length = data instanceof Blob ? data.size : data.byteLength;
   // Refused with the shell's own text before a byte is sent.
-  if (bytes.byteLength > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
+  if (length > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
   const id = newSaveId();
   let answered = false;
   const save = bridge
     .invoke<unknown>('save_file', new Uint8Array(0), {
-      headers: { 'x-file-name': encodedName, 'x-save-id': id, 'x-save-length': String(bytes.byteLength) },
+      headers: { 'x-file-name': encodedName, 'x-save-id': id, 'x-save-length': String(length) },
     })
     .finally(() => {
       answered = true;
     });
+  const partOf = partReader(data);
   let next = 0;
   const lane = async (): Promise<void> => {
-    while (!answered && next < bytes.byteLength) {
+    while (!answered && next < length) {
       const offset = next;
       next += SAVE_PART_BYTES;
-      const part = bytes.subarray(offset, Math.min(offset + SAVE_PART_BYTES, bytes.byteLength));
+      const part = await partOf(offset, Math.min(offset + SAVE_PART_BYTES, length));
+      if (answered) return;
       await bridge.invoke('save_file_part', part, { headers: { 'x-save-id': id, 'x-part-offset': String(offset) } });
     }
   };
@@ -78,18 +99,20 @@ async function saveInParts(bridge: Bridge, bytes: Uint8Array, encodedName: strin
 }
 
 /** The save command: bytes go to the shell as the request body itself (in
- *  parts past SAVE_PART_BYTES, when the shell says it takes them), not copied. A blob is read once: the web view
- *  hands the shell's request handler no body that a blob backs. */
+ *  parts past SAVE_PART_BYTES, when the shell says it takes them), not copied. A blob is read once, a part at
+ *  a time when it goes in parts: the web view hands the shell's request handler no body that a blob backs. */
 export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) => Promise<SaveOutcome> {
   return async (data, name) => {
     try {
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
-      const body = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+      const length = data instanceof Blob ? data.size : data.byteLength;
       const answer =
-        body.byteLength > SAVE_PART_BYTES && ipcGlobal().saveInParts === true
-          ? await saveInParts(bridge, body instanceof Uint8Array ? body : new Uint8Array(body), encodedName)
-          : await bridge.invoke<unknown>('save_file', body, { headers: { 'x-file-name': encodedName } });
+        length > SAVE_PART_BYTES && ipcGlobal().saveInParts === true
+          ? await saveInParts(bridge, data instanceof ArrayBuffer ? new Uint8Array(data) : data, encodedName)
+          : await bridge.invoke<unknown>('save_file', data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data, {
+              headers: { 'x-file-name': encodedName },
+            });
       if (answer === 'saved' || answer === 'cancelled') return answer;
       throw new Error(`save_file answered ${JSON.stringify(answer)}`);
     } catch (error) {

@@ -2,7 +2,9 @@
 """Drives the real program (a test build) under a private display, through
 WebKitWebDriver: a large file is saved in parts, as the page saves any file
 past 8 MiB (save_file naming a save id and its length, the bytes in
-save_file_part calls of 8 MiB, three on their way at once).
+save_file_part calls of 8 MiB, three on their way at once): once from bytes
+the page holds, once from a Blob read a part at a time, one read after
+another, as the page saves a tool's result.
 
 The saved file must be the page's bytes exactly (`cmp` against the same
 bytes made here), pass `qpdf --check` and `pdfinfo`, and the shell's peak
@@ -38,19 +40,25 @@ def main():
             f.write(before + filler(SIZE) + after)
         made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), SIZE)
         check(made == os.path.getsize(reference), f"the page made the PDF ({made} bytes)")
-        resident = memory_mib(pid, "VmRSS")
-        reset_peak(pid)
-        answer = driver.run(SAVE_CALL, False)
-        peak = memory_mib(pid, "VmHWM") - resident
-        check(answer.get("answer") == {"status": 200, "value": "saved"}, f"the save answers saved ({answer.get('answer')})")
-        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
-              "the saved file is the page's bytes exactly (cmp)")
-        check(os.path.exists(saved) and tool_ok(saved), "qpdf --check accepts the saved file, pdfinfo reads one page")
-        check(peak < SIZE / MIB,
-              f"the shell's peak rose {peak:.0f} MiB during the save, under the file's {SIZE / MIB:.0f} MiB")
-        leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
-                     and not os.path.isdir(run.path(n))]
-        check(not leftovers, f"no temporary file is left beside it ({leftovers})")
+        driver.run("window.__saveBlob = new Blob([window.__save]); done(true)")
+        for source in ("bytes", "blob-parts"):
+            if os.path.exists(saved):
+                os.unlink(saved)
+            resident = memory_mib(pid, "VmRSS")
+            reset_peak(pid)
+            answer = driver.run(SAVE_CALL, False, 8, 3, source)
+            peak = memory_mib(pid, "VmHWM") - resident
+            check(answer.get("answer") == {"status": 200, "value": "saved"},
+                  f"{source}: the save answers saved ({answer.get('answer')})")
+            check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
+                  f"{source}: the saved file is the page's bytes exactly (cmp)")
+            check(os.path.exists(saved) and tool_ok(saved),
+                  f"{source}: qpdf --check accepts the saved file, pdfinfo reads one page")
+            check(peak < SIZE / MIB,
+                  f"{source}: the shell's peak rose {peak:.0f} MiB during the save, under the file's {SIZE / MIB:.0f} MiB")
+            leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
+                         and not os.path.isdir(run.path(n))]
+            check(not leftovers, f"{source}: no temporary file is left beside it ({leftovers})")
     return exit_code()
 
 

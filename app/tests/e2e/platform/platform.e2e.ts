@@ -57,20 +57,20 @@ describe('platform object over the wire', () => {
     expect(shell.saved).toEqual([{ name: 'Báo cáo_ 50%_ảnh.bin', bytes: expected }]);
   });
 
-  it('a file past 8 MiB goes in parts and is saved byte-exact', async () => {
+  it.each([['bytes'], ['a blob']])('a file past 8 MiB given as %s goes in parts and is saved byte-exact', async (kind) => {
     const size = 20 * 2 ** 20 + 7;
-    const outcome = await page.evaluate(async (n) => {
+    const outcome = await page.evaluate(async ([n, asBlob]) => {
       const bytes = new Uint8Array(n);
       for (let i = 0; i < n; i += 1) bytes[i] = (i * 31 + (i >>> 20)) & 255;
       // As the program's shell says of itself.
       const ipc = (window as unknown as { __ZARVO_IPC__: { saveInParts?: boolean } }).__ZARVO_IPC__;
       ipc.saveInParts = true;
       try {
-        return await platformModule.saveBytes(bytes, 'big.pdf');
+        return await (asBlob ? platformModule.saveBlob(new Blob([bytes]), 'big.pdf') : platformModule.saveBytes(bytes, 'big.pdf'));
       } finally {
         delete ipc.saveInParts;
       }
-    }, size);
+    }, [size, kind === 'a blob'] as const);
     expect(outcome).toBe('saved');
     expect(shell.callsOf('save_file_part').map((c) => c.headers['x-part-offset'])).toEqual(
       expect.arrayContaining(['0', String(8 * 2 ** 20), String(16 * 2 ** 20)]),

@@ -147,6 +147,43 @@ describe('saving a large file in parts', () => {
     if (!(make() instanceof Blob)) for (const call of sent) expect((call.args as Uint8Array).buffer).toBe(data.buffer);
   });
 
+  it('a blob is read a part at a time, one read after another, never whole; one past the limit is refused unread', async () => {
+    setLanguage('en', { persist: false });
+    const reads: number[] = [];
+    let reading = 0;
+    let mostReading = 0;
+    const read = Blob.prototype.arrayBuffer;
+    const spy = vi.spyOn(Blob.prototype, 'arrayBuffer').mockImplementation(async function (this: Blob) {
+      reads.push(this.size);
+      mostReading = Math.max(mostReading, ++reading);
+      try {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        return await read.call(this);
+      } finally {
+        reading -= 1;
+      }
+    });
+    try {
+      const { bridge, parts } = partsShell();
+      expect(await createSaveFile(bridge)(new Blob([data]), 'a.pdf')).toBe('saved');
+      expect(reads).toEqual([SAVE_PART_BYTES, SAVE_PART_BYTES, 12345]);
+      expect(mostReading).toBe(1);
+      const whole = new Uint8Array(data.byteLength);
+      for (const [at, part] of parts) whole.set(part, at);
+      expect(Buffer.from(whole.buffer).equals(Buffer.from(data.buffer))).toBe(true);
+
+      reads.length = 0;
+      const huge = new Blob([new Uint8Array(16)]);
+      Object.defineProperty(huge, 'size', { value: MAX_REQUEST_BODY + 1 });
+      const refused = partsShell();
+      expect(await createSaveFile(refused.bridge)(huge, 'a.pdf')).toBe('failed');
+      expect(reads).toEqual([]);
+      expect(refused.bridge.calls.map((c) => c.command)).toEqual(['plugin:dialog|message']);
+    } finally {
+      spy.mockRestore();
+    }
+  });
+
   it('a file of exactly one part still goes whole; a cancelled save sends no part after its answer', async () => {
     const whole = new RecordingBridge({ save_file: () => 'saved' });
     expect(await createSaveFile(whole)(new Uint8Array(SAVE_PART_BYTES), 'a.pdf')).toBe('saved');
