@@ -94,14 +94,17 @@ const PICTURES: LibraryPatch[] = [
 // ends short of that, is refused with that limit's message as before. The
 // whole picture is still unpacked, so that data beyond what it declares
 // stops it at the same limit.
-// Flate goes through the web view's inflater first. That inflater stops at
-// the first fault (a wrong checksum, data cut short) and may not hand over
-// the rows before it: the picture is then read again by the library's own
-// inflater, which reads on as far as the data allows, as the unchanged
-// library does; rows the data does not reach are left unpainted, as other
-// readers leave them, never drawn black. A CCITT fax picture is read the
-// same way, through the library's own fax decoder a slice of rows at a
-// time, under the same limits. A JPEG is scaled as it is decoded
+// Flate is read by the library's own inflater into one buffer that is used
+// again and again. The web view's inflater (DecompressionStream) hands over
+// a new array for every slice it unpacks: a picture of a gigabyte left the
+// worker's collector a gigabyte of them, and the web process's resident
+// memory went up and down by 400-580 MiB while one such picture was read.
+// The library's inflater reads on as far as the data allows (a wrong
+// checksum, data cut short), as the unchanged library does; rows the data
+// does not reach are left unpainted, as other readers leave them, never
+// drawn black. A CCITT fax picture is read the same way, through the
+// library's own fax decoder a slice of rows at a time, under the same
+// limits. A JPEG is scaled as it is decoded
 // (jpegRows.ts). Pictures packed otherwise (JPEG 2000, JBIG2, LZW) are
 // decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
@@ -109,76 +112,7 @@ const PICTURES_AS_READ: LibraryPatch[] = [
     why: 'a picture packed with Flate is read row by row and scaled as it unpacks',
     find: `class PDFImage {
   constructor({`,
-    replace: `async function* inflatedSlices(flate, limit) {
-  flate.stream.reset();
-  const bytes = flate.stream.isAsync ? await flate.stream.asyncGetBytes() : flate.stream.getBytes();
-  const {
-    readable,
-    writable
-  } = new DecompressionStream("deflate");
-  writeInSlices(writable.getWriter(), bytes);
-  let total = 0;
-  for await (const slice of readable) {
-    total += slice.byteLength;
-    if (total > limit) {
-      throw streamLimitError(flate);
-    }
-    yield slice;
-  }
-}
-function rowsThroughPredictor(predictor, take) {
-  const input = {
-    data: new Uint8Array(0),
-    at: 0,
-    getByte() {
-      return this.at < this.data.length ? this.data[this.at++] : -1;
-    },
-    getBytes(length) {
-      const bytes = this.data.subarray(this.at, this.at + length);
-      this.at += bytes.length;
-      return bytes;
-    }
-  };
-  const rows = Object.assign(Object.create(Object.getPrototypeOf(predictor)), predictor, {
-    stream: input,
-    buffer: new Uint8Array(0),
-    bufferLength: 0,
-    pos: 0,
-    eof: false
-  });
-  const rowBytes = rows.rowBytes;
-  const needed = rows.predictor === 2 ? rowBytes : rowBytes + 1;
-  const pull = last => {
-    while (!rows.eof && (last || input.data.length - input.at >= needed)) {
-      const before = rows.bufferLength;
-      rows.readBlock();
-      take(rows.buffer.subarray(before, rows.bufferLength));
-      if (rows.bufferLength > 1048576 && rows.bufferLength >= rowBytes) {
-        rows.buffer.copyWithin(0, rows.bufferLength - rowBytes, rows.bufferLength);
-        rows.bufferLength = rowBytes;
-      }
-    }
-  };
-  return {
-    take(slice) {
-      const left = input.data.length - input.at;
-      if (left === 0) {
-        input.data = slice;
-      } else {
-        const joined = new Uint8Array(left + slice.length);
-        joined.set(input.data.subarray(input.at));
-        joined.set(slice, left);
-        input.data = joined;
-      }
-      input.at = 0;
-      pull(false);
-    },
-    end() {
-      pull(true);
-    }
-  };
-}
-function faxSlices(fax, take) {
+    replace: `function faxSlices(fax, take) {
   fax.stream.reset();
   const bytes = fax.stream.getBytes();
   let at = 0;
@@ -339,33 +273,10 @@ class PDFImage {
         }
       }
     };
-    let read = false;
     if (fax) {
       faxSlices(decoder, take);
-      read = true;
-    } else if (decoder instanceof FlateStream && decoder.isAsync && typeof DecompressionStream !== "undefined") {
-      const rows = predictor ? rowsThroughPredictor(predictor, take) : {
-        take,
-        end() {}
-      };
-      try {
-        for await (const slice of inflatedSlices(decoder, limit)) {
-          rows.take(slice);
-        }
-        rows.end();
-        read = true;
-      } catch (reason) {
-        if (reason instanceof StreamTooLargeError) {
-          throw reason;
-        }
-        read = received >= declared;
-      }
-      if (!read) {
-        filled = y = dest = received = 0;
-        restartFlate(decoder);
-      }
-    }
-    if (!read) {
+    } else {
+      restartFlate(decoder);
       unpackRows(top, decoder, take, rowBytes + 32769);
     }
     if (received < declared && declared > ${MAX_PICTURE_BYTES}) {

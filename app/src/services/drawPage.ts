@@ -30,6 +30,21 @@ export function releaseCanvas(canvas: HTMLCanvasElement): void {
   canvas.height = 0;
 }
 
+/**
+ * Bytes of the decoded pictures the library keeps for page `page` once it
+ * has drawn it (its bitmaps and pixel arrays): they stay until the page is
+ * cleaned up, four bytes a pixel, up to 64 MiB for one picture.
+ */
+export function heldPictureBytes(page: PDFPageProxy): number {
+  let bytes = 0;
+  for (const [, data] of page.objs) {
+    const picture = data as { bitmap?: { width: number; height: number }; data?: { byteLength?: number } } | null;
+    if (picture?.bitmap) bytes += picture.bitmap.width * picture.bitmap.height * 4;
+    else if (typeof picture?.data?.byteLength === 'number') bytes += picture.data.byteLength;
+  }
+  return bytes;
+}
+
 export interface DrawnPage {
   page: PDFPageProxy;
   canvas: HTMLCanvasElement;

@@ -6,7 +6,7 @@ import type { OpenedPdfDocument } from './pdfDocument';
  * (lower when the page would not fit on a canvas): `into` when given (its
  * pixel memory reused when it already has the page's size), else a new one.
  * The caller owns the canvas; the page's drawing data stays cached until the
- * document ends. An `urgent` drawing (the page a reader stands on) runs its
+ * page is cleaned up. An `urgent` drawing (the page a reader stands on) runs its
  * slices back to back instead of one per animation frame, so that drawings
  * of the pages around it, paced by the frames, do not hold it back.
  */

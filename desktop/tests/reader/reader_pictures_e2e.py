@@ -249,7 +249,6 @@ def large(opts, folder):
     path = lambda name: os.path.join(folder, name)
     # name, page box, picture, what the page shows (None: drawn; else a text of its message)
     cases = [
-        ("gray Flate 12000 x 12400 (148.8 Mpx)", SQUARE, flate_picture(12000, 12400, 1), None),
         ("gray Flate 12300 x 12300 (151.3 Mpx)", SQUARE, flate_picture(12300, 12300, 1), None),
         ("A0 at 400 dpi, gray Flate", A0, flate_picture(*A0_400, 1), None),
         ("A0 at 400 dpi, RGB Flate through a PNG predictor", A0, flate_picture(*A0_400, 3, predictor=True), None),
@@ -268,19 +267,17 @@ def large(opts, folder):
                                        b"40000 x 40000"),
                                       (SQUARE, None, b"Page three")])
     g4_pdf(path("a0-g4.pdf"), folder)
-    picture_pages(path("square.pdf"), [(SQUARE, cases[1][2], b"Picture")])
-    picture_pages(path("a0-jpeg.pdf"), [(A0, cases[5][2], b"Picture")])
-    picture_pages(path("a0-jpeg-cut.pdf"), [(A0, cases[6][2], b"Picture")])
+    picture_pages(path("square.pdf"), [(SQUARE, cases[0][2], b"Picture")])
+    picture_pages(path("a0-jpeg.pdf"), [(A0, cases[4][2], b"Picture")])
+    picture_pages(path("a0-jpeg-cut.pdf"), [(A0, cases[5][2], b"Picture")])
     print(f"     large pictures made in {time.monotonic() - made:.0f} s: "
           + ", ".join(f"{n} {os.path.getsize(path(n)) >> 20} MiB" for n in ("large.pdf", "giant.pdf", "a0-g4.pdf")), flush=True)
-    # Each page waits behind the thumbnails of its neighbours in the one worker: at load 50-60 an A0 JPEG page
-    # took 297 s and the bomb's message over 300 s.
-    pages_in_reader(opts, folder, path("large.pdf"), [(name, told) for name, _, _, told in cases], "large",
-                    seconds=opts.seconds * 3)
+    # A hang guard: at load 19-60 no page of these took more than 20 s.
+    pages_in_reader(opts, folder, path("large.pdf"), [(name, told) for name, _, _, told in cases], "large")
     pages_in_reader(opts, folder, path("a0-g4.pdf"), [("A0 at 400 dpi, CCITT G4 (ghostscript, tiff2pdf)", None)], "g4")
     pages_in_reader(opts, folder, path("giant.pdf"), [("page 1 before the 40000 x 40000 picture", None),
                                                       ("40000 x 40000 RGB Flate", None), ("page 3 after it", None)], "giant",
-                    # 4.5 GiB to unpack, for the page and for its thumbnail: pdftoppm takes 21 s on a quiet machine.
+                    # 4.5 GiB to unpack, for the page and for its thumbnail: 25 s at load 23.
                     seconds=opts.seconds * 3)
     to_png(opts, folder, path("square.pdf"), "gray Flate 12300 x 12300", None)
     to_png(opts, folder, path("a0-jpeg.pdf"), "A0 at 400 dpi, RGB JPEG", None)

@@ -3,7 +3,7 @@
 // far from view, current-page tracking while the user scrolls, and jumps.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { TaskQueue } from '../../frame/TaskQueue';
-import { fittingScale, releaseCanvas } from '../../services/drawPage';
+import { fittingScale, heldPictureBytes, releaseCanvas } from '../../services/drawPage';
 import type { OpenedPdfDocument } from '../../services/pdfDocument';
 import { isAbortError } from '../../utils/cancellation';
 import type { PageSize } from '../../services/pageSize';
@@ -23,6 +23,13 @@ export const KEEP_MARGIN_PX = 3000;
 /** How long the tracker stays quiet after a jump. */
 export const JUMP_MUTE_MS = 600;
 const VISIBILITY_THRESHOLDS = [0, 0.25, 0.5, 0.75, 1];
+/**
+ * A page whose decoded pictures take more than this once it is painted gives
+ * them back at once instead of when it goes far from view: its sheet holds
+ * what they drew, and the library would keep up to 64 MiB a picture for
+ * every page near the view.
+ */
+export const PICTURES_KEPT_AFTER_PAINT_BYTES = 16 * 1024 * 1024;
 /** Scratch canvases kept for the next renders (as many as render at once). */
 const SCRATCH_KEPT = 2;
 
@@ -202,6 +209,8 @@ export function usePageView(input: PageViewInput): PageView {
         canvas.style.height = `${capped ? base.height * scale : picture.height / ratio}px`;
         canvas.getContext('2d')?.drawImage(picture, 0, 0);
         drawn.current.add(page);
+        // Needed again only at another zoom, when the library decodes them anew.
+        if (heldPictureBytes(proxy) > PICTURES_KEPT_AFTER_PAINT_BYTES) proxy.cleanup();
         notePageFailure(page, null);
         const layer = textLayers.current.get(page);
         if (layer && !(layered.current.has(page) && layer.firstChild)) {

@@ -355,6 +355,35 @@ describe('the PDF worker as the page builds it', () => {
       ),
     ]);
 
+  /**
+   * `bytes` packed with LZW as literals only (the table cleared every 254
+   * codes, so every code keeps 9 bits).
+   */
+  const lzwLiterals = (bytes: Uint8Array) => {
+    const codes: number[] = [256];
+    bytes.forEach((byte, k) => {
+      if (k > 0 && k % 254 === 0) codes.push(256);
+      codes.push(byte);
+    });
+    codes.push(257);
+    const out = new Uint8Array(Math.ceil((codes.length * 9) / 8));
+    codes.forEach((code, k) => {
+      for (let bit = 0; bit < 9; bit++) {
+        if (code & (1 << (8 - bit))) out[(k * 9 + bit) >> 3] |= 0x80 >> ((k * 9 + bit) & 7);
+      }
+    });
+    return out;
+  };
+
+  /** A picture packed otherwise than with Flate, CCITT or JPEG (decoded whole: LZW, JBIG2): filter, data, size, colour space and bits. */
+  const otherPdf = (filter: string, data: Uint8Array, width: number, height: number, space = '/DeviceRGB', bits = 8) =>
+    onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', [
+      streamOf(
+        data,
+        ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace ${space} /BitsPerComponent ${bits} /Filter ${filter}`,
+      ),
+    ]);
+
   // A picture unpacking to its declared size draws, also beyond the limit
   // of other streams and beyond the largest canvas (at that canvas's size),
   // and beyond what a picture read whole may declare when it is read as it
@@ -372,6 +401,10 @@ describe('the PDF worker as the page builds it', () => {
     ['a picture declaring 1.1 GiB whose data holds 1 KiB', () => picturePdf(20_000, 20_000, 1024), PICTURE_LIMIT_MESSAGE],
     ['a picture declaring 12 GiB', () => picturePdf(65_536, 65_536, 1024), STREAMED_PICTURE_LIMIT_MESSAGE],
     ['a JPEG declaring 483 MiB whose data holds no picture', () => jpegPdf(13_000, 13_000), PICTURE_LIMIT_MESSAGE],
+    // Other packings are decoded whole: drawn up to 448 MiB, told past it.
+    ['an LZW picture', () => otherPdf('/LZWDecode', lzwLiterals(new Uint8Array(40 * 30 * 3).fill(90)), 40, 30), '40x30'],
+    ['an LZW picture declaring 483 MiB', () => otherPdf('/LZWDecode', lzwLiterals(new Uint8Array(3000)), 13_000, 13_000), PICTURE_LIMIT_MESSAGE],
+    ['a JBIG2 picture declaring 473 MiB', () => otherPdf('/JBIG2Decode', new Uint8Array(64), 63_000, 63_000, '/DeviceGray', 1), PICTURE_LIMIT_MESSAGE],
     // A stencil mask is drawn by its own operation, not counted here.
     ['a stencil mask of 144 million pixels', () => maskPdf(12_000, 12_000), ''],
     ['a stencil mask of 156 million pixels', () => maskPdf(13_000, 12_000), MASK_LIMIT_MESSAGE],
