@@ -18,7 +18,7 @@ const ENTRIES = 12;
 // four bytes as one number only where it is little endian.
 const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 
-/** The most bytes PackBits makes of `n` bytes. */
+/** The most bytes PackBits makes of `n` bytes: a literal byte then a run of two, four bytes for three. */
 function packedBound(n: number): number {
   return n + Math.ceil(n / 3) + 2;
 }
@@ -30,7 +30,6 @@ function packedBound(n: number): number {
  */
 export function packBits(input: Uint8Array, work?: Uint8Array): Uint8Array {
   const n = input.length;
-  // Worst case: a literal byte then a run of two, four bytes for three.
   const size = packedBound(n);
   const out = work && work.length >= size ? work : new Uint8Array(size);
   // A page is mostly long stretches of one byte (its white): they are
