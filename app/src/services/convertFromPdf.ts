@@ -15,6 +15,7 @@ import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
 import { unpackLimitReason } from './unpackLimitText';
 import { errorText } from '../utils/errorText';
+import { releaseCanvas } from './drawPage';
 import { extractTablesCsv } from './extractTablesCsv';
 import { extractText } from './extractText';
 import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, textToRtf } from './fromPdfFormats';
@@ -224,19 +225,29 @@ const xlsx: Route = async (c) => {
 
 const tiff: Route = async (c) => {
   const { document, signal } = c;
-  const { compressTiffPage, tiffHead } = await import('./tiffWriter');
+  const { TiffPagePacker, tiffHead } = await import('./tiffWriter');
   const total = document.numPages;
   const frames: TiffFrame[] = [];
   const strips: Blob[] = [];
-  for (let k = 1; k <= total; k++) {
-    throwIfAborted(signal);
-    c.pageReport?.(k, total);
-    // Compressed at once, and its strip handed to a Blob of its own: one
-    // page's pixels are held at a time, and the file is joined from the
-    // strips' Blobs without copying them into one buffer first.
-    const { strip, width, height } = compressTiffPage(await c.onPage(k, () => renderPagePixels(document, k, 2, signal)));
-    frames.push({ width, height, stripLength: strip.length });
-    strips.push(new Blob([strip as BlobPart]));
+  // Every page is drawn on one canvas and compressed by one packer, so pages
+  // of one size reuse the same pixel and working memory instead of making
+  // and dropping some 20 MB for each page.
+  const canvas = window.document.createElement('canvas');
+  const packer = new TiffPagePacker();
+  try {
+    for (let k = 1; k <= total; k++) {
+      throwIfAborted(signal);
+      c.pageReport?.(k, total);
+      // Compressed at once, and its strip copied into a Blob of its own: one
+      // page's pixels are held at a time, and the file is joined from the
+      // strips' Blobs without copying them into one buffer first.
+      const pixels = await c.onPage(k, () => renderPagePixels(document, k, 2, signal, canvas));
+      const { strip, width, height } = packer.compress(pixels);
+      frames.push({ width, height, stripLength: strip.length });
+      strips.push(new Blob([strip as BlobPart]));
+    }
+  } finally {
+    releaseCanvas(canvas);
   }
   throwIfAborted(signal);
   return { blob: new Blob([tiffHead(frames, 144) as BlobPart, ...strips], { type: 'image/tiff' }) };

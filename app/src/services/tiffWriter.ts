@@ -18,11 +18,20 @@ const ENTRIES = 12;
 // four bytes as one number only where it is little endian.
 const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 
-/** PackBits (TIFF compression 32773): runs of 2 to 128 equal bytes, literal groups of up to 128. */
-export function packBits(input: Uint8Array): Uint8Array {
+/** The most bytes PackBits makes of `n` bytes: a literal byte then a run of two, four bytes for three. */
+function packedBound(n: number): number {
+  return n + Math.ceil(n / 3) + 2;
+}
+
+/**
+ * PackBits (TIFF compression 32773): runs of 2 to 128 equal bytes, literal
+ * groups of up to 128. Written into `work` when it is large enough (the
+ * answer is then a view of it), else into a new array.
+ */
+export function packBits(input: Uint8Array, work?: Uint8Array): Uint8Array {
   const n = input.length;
-  // Worst case: a literal byte then a run of two, four bytes for three.
-  const out = new Uint8Array(n + Math.ceil(n / 3) + 2);
+  const size = packedBound(n);
+  const out = work && work.length >= size ? work : new Uint8Array(size);
   // A page is mostly long stretches of one byte (its white): they are
   // measured four bytes at a time, then cut into runs of 128.
   const words = input.byteOffset % 4 === 0 ? new Uint32Array(input.buffer, input.byteOffset, n >> 2) : null;
@@ -55,38 +64,88 @@ export function packBits(input: Uint8Array): Uint8Array {
     }
     p = q - length;
     if (length === 0) continue;
-    // A literal group ends before a pair of equal bytes, which starts the next run.
+    // A literal group ends before a pair of equal bytes, which starts the
+    // next run; its bytes are copied as they are looked at.
     const s = p;
     const end = s + 128 < n ? s + 128 : n;
+    const head = o++;
+    out[o++] = value;
     p++;
-    while (p < end && !(p + 1 < n && input[p] === input[p + 1])) p++;
-    out[o++] = p - s - 1;
-    for (let i = s; i < p; i++) out[o++] = input[i];
+    let next = p < n ? input[p] : 0;
+    while (p < end) {
+      const current = next;
+      next = p + 1 < n ? input[p + 1] : -1;
+      if (current === next) break;
+      out[o++] = current;
+      p++;
+    }
+    out[head] = p - s - 1;
   }
-  return out.slice(0, o);
+  // Bytes in the caller's working memory stay there (the caller copies them
+  // out before its next use); a new array is cut to its length.
+  return out === work ? out.subarray(0, o) : out.slice(0, o);
+}
+
+/**
+ * Compresses pages one after another into their TIFF strips, keeping its
+ * working memory from page to page: a conversion of many pages then does
+ * not make and drop two page-sized arrays for each page.
+ */
+export class TiffPagePacker {
+  private rgb = new Uint8Array(0);
+  private work = new Uint8Array(0);
+
+  /**
+   * The page's RGB samples (alpha dropped), PackBits-compressed as one
+   * stream. The strip is in the packer's memory: it holds until the next
+   * page is compressed.
+   */
+  compress(page: PagePixels): TiffPageStrip {
+    const { rgba, width, height } = page;
+    const pixels = width * height;
+    if (this.rgb.length !== pixels * 3) {
+      this.rgb = new Uint8Array(pixels * 3);
+      this.work = new Uint8Array(packedBound(pixels * 3));
+    }
+    const rgb = this.rgb;
+    if (LITTLE_ENDIAN && rgba.byteOffset % 4 === 0) {
+      const words = new Uint32Array(rgba.buffer, rgba.byteOffset, pixels);
+      let i = 0;
+      let o = 0;
+      while (i < pixels) {
+        const pixel = words[i];
+        let j = i + 1;
+        while (j < pixels && words[j] === pixel) j++;
+        const r = pixel & 255;
+        if (j - i >= 8 && r === ((pixel >>> 8) & 255) && r === ((pixel >>> 16) & 255)) {
+          // A stretch of one grey (a page's white, mostly): one value throughout.
+          const end = o + (j - i) * 3;
+          rgb.fill(r, o, end);
+          o = end;
+          i = j;
+          continue;
+        }
+        for (; i < j; i++, o += 3) {
+          rgb[o] = pixel;
+          rgb[o + 1] = pixel >>> 8;
+          rgb[o + 2] = pixel >>> 16;
+        }
+      }
+    } else {
+      for (let i = 0, j = 0, o = 0; i < pixels; i++, j += 4, o += 3) {
+        rgb[o] = rgba[j];
+        rgb[o + 1] = rgba[j + 1];
+        rgb[o + 2] = rgba[j + 2];
+      }
+    }
+    return { strip: packBits(rgb, this.work), width, height };
+  }
 }
 
 /** The page's RGB samples (alpha dropped), PackBits-compressed as one stream. */
 export function compressTiffPage(page: PagePixels): TiffPageStrip {
-  const { rgba, width, height } = page;
-  const pixels = width * height;
-  const rgb = new Uint8Array(pixels * 3);
-  if (LITTLE_ENDIAN && rgba.byteOffset % 4 === 0) {
-    const words = new Uint32Array(rgba.buffer, rgba.byteOffset, pixels);
-    for (let i = 0, o = 0; i < pixels; i++, o += 3) {
-      const pixel = words[i];
-      rgb[o] = pixel;
-      rgb[o + 1] = pixel >>> 8;
-      rgb[o + 2] = pixel >>> 16;
-    }
-  } else {
-    for (let i = 0, j = 0, o = 0; i < pixels; i++, j += 4, o += 3) {
-      rgb[o] = rgba[j];
-      rgb[o + 1] = rgba[j + 1];
-      rgb[o + 2] = rgba[j + 2];
-    }
-  }
-  return { strip: packBits(rgb), width, height };
+  const packed = new TiffPagePacker().compress(page);
+  return { ...packed, strip: packed.strip.slice() };
 }
 
 /** What a page's directory says of it: its size in pixels and its strip's length in bytes. */

@@ -37,9 +37,12 @@ export interface TiffPhases {
   write: number;
 }
 
-/** The conversion's steps timed one by one, the drawing paced by animation frames or not. */
+/**
+ * The conversion's steps timed one by one, the drawing paced by animation
+ * frames or not; one canvas and one packer for every page, as the conversion.
+ */
 export async function tiffPhases(base64: string, framePaced: boolean): Promise<TiffPhases> {
-  const [{ openDocument, destroyDocument }, { drawPage, releaseCanvas }, { compressTiffPage, encodeTiff }] =
+  const [{ openDocument, destroyDocument }, { drawPage, releaseCanvas }, { TiffPagePacker, encodeTiff }] =
     await Promise.all([
       import('../../src/services/pdfDocument'),
       import('../../src/services/drawPage'),
@@ -49,27 +52,31 @@ export async function tiffPhases(base64: string, framePaced: boolean): Promise<T
   try {
     const sum = { draw: 0, read: 0, compress: 0, write: 0 };
     const strips = [];
+    const canvas = document.createElement('canvas');
+    const packer = new TiffPagePacker();
     const start = performance.now();
     for (let k = 1; k <= doc.numPages; k++) {
       let t = performance.now();
-      const { page, canvas, context } = await drawPage(doc, k, 2, undefined, {
+      const { page, context } = await drawPage(doc, k, 2, undefined, {
         oneShot: true,
         willReadFrequently: true,
         framePaced,
+        canvas,
       });
       sum.draw += performance.now() - t;
       t = performance.now();
       const image = context.getImageData(0, 0, canvas.width, canvas.height);
       sum.read += performance.now() - t;
       page.cleanup();
-      releaseCanvas(canvas);
       t = performance.now();
-      strips.push(compressTiffPage({ rgba: image.data, width: image.width, height: image.height }));
+      const packed = packer.compress({ rgba: image.data, width: image.width, height: image.height });
+      strips.push({ ...packed, strip: packed.strip.slice() });
       sum.compress += performance.now() - t;
     }
     const t = performance.now();
     encodeTiff(strips, 144);
     sum.write = performance.now() - t;
+    releaseCanvas(canvas);
     return { pages: strips.length, total: performance.now() - start, ...sum };
   } finally {
     await destroyDocument(doc);

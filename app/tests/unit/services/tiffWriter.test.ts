@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
-import { compressTiffPage, encodeTiff, packBits } from '../../../src/services/tiffWriter';
+import { compressTiffPage, encodeTiff, packBits, TiffPagePacker } from '../../../src/services/tiffWriter';
 import { writeScratch } from './writtenPdf';
 
 /** Inverse of PackBits, as a TIFF reader applies it. */
@@ -102,6 +102,33 @@ describe('packBits on pages', () => {
     const { strip } = compressTiffPage({ rgba, width, height });
     const rgb = Array.from(rgba).filter((_, i) => i % 4 !== 3);
     expect(unpackBits(strip)).toEqual(rgb);
+  });
+
+  it("one packer for many pages: each strip is the page's own, whatever the page before it left in its memory", () => {
+    // Pixels as stretches: [count, r, g, b, alpha]; greys of 8 pixels or more
+    // (black, white, mid grey) are written a stretch at a time.
+    const pixels = (width: number, height: number, ...parts: Array<[number, number, number, number, number]>) => {
+      const rgba = new Uint8ClampedArray(width * height * 4);
+      let i = 0;
+      for (const [count, r, g, b, a] of parts) for (let k = 0; k < count; k++, i++) rgba.set([r, g, b, a], i * 4);
+      for (; i < width * height; i++) rgba.set([(i * 37) % 256, (i * 11) % 256, (i * 5) % 256, 255], i * 4);
+      return { rgba, width, height };
+    };
+    const pages = [
+      pixels(16, 9, [40, 255, 255, 255, 255], [3, 9, 9, 9, 255], [20, 200, 10, 10, 255]),
+      // The same size: black and grey stretches where the page before had other bytes.
+      pixels(16, 9, [60, 0, 0, 0, 255], [7, 0, 0, 0, 255], [30, 128, 128, 128, 255], [8, 128, 128, 128, 90]),
+      pixels(5, 3, [15, 0, 0, 0, 255]),
+      pixels(16, 9, [144, 0, 0, 0, 255]),
+      pixels(16, 9, [9, 255, 255, 255, 255], [1, 255, 255, 254, 255], [50, 255, 255, 255, 255]),
+    ];
+    const packer = new TiffPagePacker();
+    for (const page of pages) {
+      const rgb = new Uint8Array(Array.from(page.rgba).filter((_, i) => i % 4 !== 3));
+      const { strip, width, height } = packer.compress(page);
+      expect([width, height]).toEqual([page.width, page.height]);
+      expect(Array.from(strip)).toEqual(byteByByte(rgb));
+    }
   });
 });
 
