@@ -175,6 +175,14 @@ def one_language(opts, language, env, want):
                 state = latest_state(log, 1)
                 if ready(state) and state["name"] != "a" and state["selection"] == [1, len(state["name"])]:
                     xdo("key", "Delete")
+                elif ready(state) and state["name"] != "a":
+                    # A mistyped name (a key the dialog took twice) is typed
+                    # again, as a person would.
+                    key_at(log, 1, "the name selected whole",
+                           lambda s: ready(s) and s["selection"] == [0, len(s["name"])], "ctrl+a")
+                    key_at(log, 1, "an empty name field", lambda s: ready(s) and s["name"] == "", "BackSpace")
+                    key_at(log, 1, "the name typed again", lambda s: ready(s) and s["name"].startswith("a"), "a")
+                    continue
                 state = key_at(log, 1, 'the name "a" alone, nothing selected',
                                lambda s: ready(s) and s["name"] == "a" and s["selection"][0] == s["selection"][1])
                 if not state:
