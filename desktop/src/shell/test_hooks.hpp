@@ -6,7 +6,8 @@
 //   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown;
 //                            a save dialog that no answer is set for is put up
 //                            for real, and it and its replace question are
-//                            logged with what they show
+//                            logged with what they show, and the save dialog's
+//                            state each time it changes (name field, focus)
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
 //                            (GTK's file printer; the dialog log gets the print's
 //                            title, pages, copies and orientation)

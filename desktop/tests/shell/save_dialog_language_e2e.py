@@ -9,6 +9,9 @@ environment (Vietnamese through LANGUAGE on the C.UTF-8 locale, which is what
 every Debian system has; English without it). No save answer is set, so the
 page's `save_file` puts the real GTK dialog up; the dialog log tells what it
 shows, and the test answers it with real X keys (xdotool), as a person does:
+each key waits for the state it acts on, as the dialog logs it (the dialog
+active, its name field focused and holding what was typed before Return; the
+question having the focus before its answer).
 
   1. A save of a.pdf: the dialog's title, buttons and file type. The name
      typed is "a", without the extension, in the folder where a.pdf exists
