@@ -72,6 +72,42 @@ bool confirm_replace(GtkWindow* parent, const std::filesystem::path& path) {
   return yes;
 }
 
+// Test builds: the dialog's state, logged whenever it changes while the dialog
+// is up, so that a test types its keys when the dialog can take them.
+struct WatchedState {
+  std::string last;
+};
+
+gboolean log_save_state(gpointer data) {
+  GtkWidget* dialog = GTK_WIDGET(data);
+  auto* watched = static_cast<WatchedState*>(g_object_get_data(G_OBJECT(dialog), "zarvo-watched-state"));
+  const platform::GCharPtr name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog)));
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  int start = 0;
+  int end = 0;
+  if (focus && GTK_IS_EDITABLE(focus)) gtk_editable_get_selection_bounds(GTK_EDITABLE(focus), &start, &end);
+  const std::string focus_type = focus ? G_OBJECT_TYPE_NAME(focus) : "";
+  const bool active = gtk_window_is_active(GTK_WINDOW(dialog));
+  const std::string text = name ? name.get() : "";
+  const std::string now = text + '\n' + std::to_string(start) + ',' + std::to_string(end) + '\n' + focus_type +
+                          (active ? "\n1" : "\n0");
+  if (now != watched->last) {
+    watched->last = now;
+    test_hooks::log_dialog_state("save", text, start, end, focus_type, active);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void watch_save_state(GtkWidget* dialog) {
+  g_object_set_data_full(G_OBJECT(dialog), "zarvo-watched-state", new WatchedState,
+                         [](gpointer p) { delete static_cast<WatchedState*>(p); });
+  const guint source = g_timeout_add(20, log_save_state, dialog);
+  g_signal_connect_data(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer id) {
+                          g_source_remove(GPOINTER_TO_UINT(id));
+                        }),
+                        GUINT_TO_POINTER(source), nullptr, GConnectFlags(0));
+}
+
 }  // namespace
 
 void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
@@ -137,6 +173,7 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogOptions& options,
     test_hooks::log_shown_dialog("save", window_title(GTK_WINDOW(dialog)), filters,
                                  {button_label(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL),
                                   button_label(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)});
+    watch_save_state(dialog);
   }
 }
 

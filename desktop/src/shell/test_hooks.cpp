@@ -117,6 +117,24 @@ void log_shown_dialog(const std::string& kind, const std::string& title, const s
 #endif
 }
 
+void log_dialog_state(const std::string& kind, const std::string& name, int selection_start, int selection_end,
+                      const std::string& focus, bool active) {
+#ifdef ZARVO_TEST_HOOKS
+  log_dialog({{"dialog", kind + "-state"},
+              {"name", name},
+              {"selection", {selection_start, selection_end}},
+              {"focus", focus},
+              {"active", active}});
+#else
+  (void)kind;
+  (void)name;
+  (void)selection_start;
+  (void)selection_end;
+  (void)focus;
+  (void)active;
+#endif
+}
+
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation) {
 #ifdef ZARVO_TEST_HOOKS
   log_dialog({{"dialog", "print"}, {"title", title}, {"pages", pages}, {"copies", copies}, {"orientation", orientation}});

@@ -6,7 +6,8 @@
 //   ZARVO_TEST_DIALOG_LOG    a file that gets one JSON line per dialog shown;
 //                            a save dialog that no answer is set for is put up
 //                            for real, and it and its replace question are
-//                            logged with what they show
+//                            logged with what they show, and the save dialog's
+//                            state each time it changes (name field, focus)
 //   ZARVO_TEST_PRINT_TO_FILE printing writes a PDF to this file, without a dialog
 //                            (GTK's file printer; the dialog log gets the print's
 //                            title, pages, copies and orientation)
@@ -44,6 +45,11 @@ std::optional<std::string> print_to_file();
 // file types offered) and its buttons' labels.
 void log_shown_dialog(const std::string& kind, const std::string& title, const std::vector<std::string>& texts,
                       const std::vector<std::string>& buttons);
+// The state of a real save dialog that a person's keys act on, logged each
+// time it changes: the name field's text and selection, the focused widget's
+// type, and whether the dialog is the active window.
+void log_dialog_state(const std::string& kind, const std::string& name, int selection_start, int selection_end,
+                      const std::string& focus, bool active);
 // A print dialog that the print-to-file hook answered.
 void log_print_dialog(const std::string& title, int pages, int copies, const std::string& orientation);
 bool automation_requested();

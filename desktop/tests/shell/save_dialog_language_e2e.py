@@ -9,6 +9,9 @@ environment (Vietnamese through LANGUAGE on the C.UTF-8 locale, which is what
 every Debian system has; English without it). No save answer is set, so the
 page's `save_file` puts the real GTK dialog up; the dialog log tells what it
 shows, and the test answers it with real X keys (xdotool), as a person does:
+each key waits for the state it acts on, as the dialog logs it (the dialog
+active, its name field focused and holding what was typed before Return; the
+question having the focus before its answer).
 
   1. A save of a.pdf: the dialog's title, buttons and file type. The name
      typed is "a", without the extension, in the folder where a.pdf exists
@@ -82,6 +85,42 @@ def shown(log, kind, count, seconds=GUARD_S):
     return seen[count - 1] if len(seen) >= count else None
 
 
+def dialog_lines(log):
+    try:
+        with open(log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+    except OSError:
+        return []
+
+
+def latest_state(log, count):
+    """The state the `count`th save dialog logged last: its name field's text
+    and selection, the focused widget and whether it is the active window."""
+    seen, state = 0, None
+    for line in dialog_lines(log):
+        if line.get("dialog") == "save-shown":
+            seen += 1
+        elif line.get("dialog") == "save-state" and seen == count:
+            state = line
+    return state
+
+
+def ready(state):
+    """The save dialog is the active window and its name field has the focus."""
+    return bool(state) and state["active"] and state["focus"] == "GtkFileChooserEntry"
+
+
+def key_at(log, count, what, want, key=None):
+    """Presses `key` (if any), then waits for the dialog's state `want`; checks
+    that it came, and answers it (None when it did not)."""
+    if key:
+        xdo("key", key)
+    state = wait_until(lambda: latest_state(log, count), lambda s: s is not None and want(s), GUARD_S, 0.05)
+    ok = state is not None and want(state)
+    check(ok, f"the save dialog shows {what} ({state})")
+    return state if ok else None
+
+
 def one_language(opts, language, env, want):
     with ProgramRun("zarvo-save-dialog-") as program:
         program.env.pop("LANGUAGE", None)
@@ -117,23 +156,52 @@ def one_language(opts, language, env, want):
             check(bool(wid), f"{language}: the dialog's window bears its title")
             if not wid:
                 return
+            # Each key waits for the state it acts on, as the dialog itself
+            # logs it: the dialog active with its name field focused, then the
+            # field holding what the keys before it left there.
             xdo("windowactivate", "--sync", wid)
-            xdo("key", "--delay", 120, "ctrl+a", "BackSpace")
-            # The dialog opens in the program's working folder, the one that
-            # holds a.pdf. GTK may complete "a" in place to a.pdf, the rest
-            # selected, at any moment after the key: one more letter takes the
-            # place of that completion (or of none) and BackSpace leaves "a".
-            xdo("type", "--delay", 120, "ax")
-            xdo("key", "--delay", 120, "BackSpace")
-            # Enter; pressed again while nothing has come of it (GTK's list of
-            # matching names may take the first press), as a person would.
-            question = None
+            if not key_at(log, 1, "a focused name field", ready):
+                return
+            if not key_at(log, 1, "the name selected whole",
+                          lambda s: ready(s) and s["name"] and s["selection"] == [0, len(s["name"])], "ctrl+a"):
+                return
+            if not key_at(log, 1, "an empty name field", lambda s: ready(s) and s["name"] == "", "BackSpace"):
+                return
+            if not key_at(log, 1, "the name typed", lambda s: ready(s) and s["name"].startswith("a"), "a"):
+                return
+            question = answer = None
             for _ in range(4):
-                if wait_until(lambda: driver.answer(SAVED), bool, 0):
+                # The dialog opens in the program's working folder, the one
+                # that holds a.pdf: once GTK has read it, it may complete "a"
+                # in place to a.pdf, the rest selected; Delete takes that away.
+                # Return waits for the field to hold "a" alone.
+                state = latest_state(log, 1)
+                if ready(state) and state["name"] != "a" and state["selection"] == [1, len(state["name"])]:
+                    xdo("key", "Delete")
+                elif ready(state) and state["name"] != "a":
+                    # A mistyped name (a key the dialog took twice) is typed
+                    # again, as a person would.
+                    key_at(log, 1, "the name selected whole",
+                           lambda s: ready(s) and s["selection"] == [0, len(s["name"])], "ctrl+a")
+                    key_at(log, 1, "an empty name field", lambda s: ready(s) and s["name"] == "", "BackSpace")
+                    key_at(log, 1, "the name typed again", lambda s: ready(s) and s["name"].startswith("a"), "a")
+                    continue
+                state = key_at(log, 1, 'the name "a" alone, nothing selected',
+                               lambda s: ready(s) and s["name"] == "a" and s["selection"][0] == s["selection"][1])
+                if not state:
                     break
                 xdo("key", "Return")
-                question = shown(log, "replace", 1, 30)
-                if question:
+                # Something comes of it: the question, the save, or another
+                # state of the dialog (GTK's completion took the key, or
+                # another window took the focus).
+                # The state is read first: the question is logged before it
+                # takes the focus, so a dialog read as inactive with no
+                # question logged after that means another window has it.
+                def came_of_it():
+                    now = latest_state(log, 1)
+                    return now, shown(log, "replace", 1, 0), driver.answer(SAVED)
+                now, question, answer = wait_until(came_of_it, lambda c: c[1] or c[2] or c[0] != state, GUARD_S, 0.1)
+                if question or answer or not now["active"]:
                     break
             check(question is not None and question["texts"] == [want["question"]],
                   f"{language}: the replace question is GTK's own ({question and question['texts']})")
@@ -141,10 +209,12 @@ def one_language(opts, language, env, want):
                   f"{language}: its buttons are {want['question_buttons']} ({question and question['buttons']})")
             check(question is not None and question["title"] == want["title"],
                   f"{language}: it bears the dialog's title ({question and question['title']!r})")
-            answer = wait_until(lambda: driver.answer(SAVED), bool, 0)
             if question and not answer:
-                # The question is the window that has the focus; Enter replaces.
-                wait_until(lambda: xdo("getactivewindow"), lambda active: active and active != wid, GUARD_S, 0.2)
+                # Enter replaces, once the question is the window that has the
+                # focus: another window than the dialog, bearing its title.
+                asking = wait_until(lambda: xdo("getactivewindow"), lambda active: active and active != wid, GUARD_S, 0.2)
+                check(asking and asking != wid and xdo("getwindowname", asking) == want["title"],
+                      f"{language}: the question has the focus ({asking}, {asking and xdo('getwindowname', asking)!r})")
                 xdo("key", "Return")
                 answer = wait_until(lambda: driver.answer(SAVED), bool, GUARD_S, 0.2)
             check(answer == {"status": 200, "value": "saved"}, f"{language}: the save is done ({answer})")
@@ -159,7 +229,8 @@ def one_language(opts, language, env, want):
             wid = window_named(want["title"])
             if wid:
                 xdo("windowactivate", "--sync", wid)
-                xdo("key", "Escape")
+                if key_at(log, 2, "the second dialog active", lambda s: bool(s) and s["active"]):
+                    xdo("key", "Escape")
             answer = wait_until(lambda: driver.answer(SAVED), bool, GUARD_S, 0.2)
             check(answer == {"status": 200, "value": "cancelled"}, f"{language}: Escape cancels ({answer})")
             check(sorted(os.listdir(folder)) == ["a.pdf"], f"{language}: nothing else is written ({os.listdir(folder)})")
