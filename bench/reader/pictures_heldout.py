@@ -58,10 +58,15 @@ def files(folder):
     jpeg = path("prog.jpg")
     run("convert", drawing(folder, "rgb2.png", (10000, 12000)), "-interlace", "JPEG", "-quality", "85", jpeg)
     made.append(("ghostscript pdfwrite, progressive RGB JPEG 10000 x 12000", viewjpeg(folder, jpeg, "gs-progressive-jpeg.pdf", (10000, 12000))))
-    # ghostscript's pdfwrite of a baseline gray JPEG, 9000 x 14000.
+    # ghostscript's pdfwrite of a baseline gray JPEG of 9000 x 14000 written by ghostscript's own JPEG
+    # device (ImageMagick's disk limit refuses a gray picture this large).
     gray = path("gray.jpg")
-    run("convert", drawing(folder, "gray.png", (9000, 14000), gray=True), "-quality", "90", gray)
-    made.append(("ghostscript pdfwrite, gray JPEG 9000 x 14000", viewjpeg(folder, gray, "gs-gray-jpeg.pdf", (9000, 14000))))
+    run("gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=jpeggray", "-dJPEGQ=90", "-r500",
+        "-g9000x14000", "-o", gray, "-c",
+        "0.95 setgray 0 0 1296 2016 rectfill 0.3 setgray 648 1008 500 0 360 arc fill"
+        " 0.6 setgray 130 200 300 400 rectfill 0 setgray 20 setlinewidth 0 0 moveto 1296 2016 lineto stroke showpage")
+    made.append(("ghostscript pdfwrite, gray JPEG 9000 x 14000 (ghostscript's JPEG)",
+                 viewjpeg(folder, gray, "gs-gray-jpeg.pdf", (9000, 14000))))
     # ghostscript's gray drawing at 20000 x 15000 (300 Mpx), LZW TIFF, embedded by tiff2pdf with Flate.
     tiff = path("gray.tif")
     run("gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray", "-sCompression=lzw", "-r500",
