@@ -142,12 +142,6 @@ export class TiffPagePacker {
   }
 }
 
-/** The page's RGB samples (alpha dropped), PackBits-compressed as one stream. */
-export function compressTiffPage(page: PagePixels): TiffPageStrip {
-  const packed = new TiffPagePacker().compress(page);
-  return { ...packed, strip: packed.strip.slice() };
-}
-
 /** What a page's directory says of it: its size in pixels and its strip's length in bytes. */
 export interface TiffFrame {
   width: number;

@@ -3,7 +3,7 @@ import path from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { decodeTiffPages } from '../../../src/services/tiffImport';
-import { compressTiffPage, encodeTiff } from '../../../src/services/tiffWriter';
+import { encodeTiff, TiffPagePacker } from '../../../src/services/tiffWriter';
 
 const CONVERSION = path.resolve(import.meta.dirname, '../../fixtures/conversion');
 
@@ -13,7 +13,7 @@ const NO_IMAGE = 'No image could be read from "x.tiff".';
 
 function solidTiff(sizes: [number, number][]): Uint8Array {
   return encodeTiff(
-    sizes.map(([width, height]) => compressTiffPage({ rgba: new Uint8ClampedArray(width * height * 4).fill(200), width, height })),
+    sizes.map(([width, height]) => new TiffPagePacker().compress({ rgba: new Uint8ClampedArray(width * height * 4).fill(200), width, height })),
     72,
   );
 }

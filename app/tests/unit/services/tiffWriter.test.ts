@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
-import { compressTiffPage, encodeTiff, packBits, TiffPagePacker } from '../../../src/services/tiffWriter';
+import { encodeTiff, packBits, TiffPagePacker } from '../../../src/services/tiffWriter';
 import { writeScratch } from './writtenPdf';
 
 /** Inverse of PackBits, as a TIFF reader applies it. */
@@ -99,7 +99,7 @@ describe('packBits on pages', () => {
     const height = 3;
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0; i < width * height; i++) rgba.set(i % 5 === 0 ? [i, 2 * i, 255 - i, 200] : [255, 255, 255, 255], i * 4);
-    const { strip } = compressTiffPage({ rgba, width, height });
+    const { strip } = new TiffPagePacker().compress({ rgba, width, height });
     const rgb = Array.from(rgba).filter((_, i) => i % 4 !== 3);
     expect(unpackBits(strip)).toEqual(rgb);
   });
@@ -136,7 +136,7 @@ describe('encodeTiff', () => {
   const page = (width: number, height: number, rgb: [number, number, number]) => {
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0; i < width * height; i++) rgba.set([...rgb, 255], i * 4);
-    return compressTiffPage({ rgba, width, height });
+    return new TiffPagePacker().compress({ rgba, width, height });
   };
 
   it('lays out two pages as documented: directories at 8 and 180, the first strip at 352', () => {
