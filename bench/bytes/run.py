@@ -22,6 +22,13 @@ its peer in the same run, the two taken in turns:
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
           and `pdfinfo`.
+  phases  the page's own save of a Blob (as a tool's result is saved), each
+          step timed in the page (each part read back from the Blob, each
+          bridge call from its start to its answer) and in the shell (each
+          call's arrival at its handler and its answer, from the shell's
+          timeline), beside `dd conv=fsync` of the same bytes; printed per
+          phase: the call to the first part on its way, each part's read
+          and crossing, the last answer to the save's outcome.
   refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
           (refused by length before a byte is sent), and sent anyway as one
           body to save_file, with its length declared as the bridge declares
@@ -301,6 +308,96 @@ def measure_save(opts, work, emit):
     return rows
 
 
+def timeline_steps(timeline):
+    """(stamp ms since the epoch, 'asked' or 'answered', command) of each ipc step in the shell's timeline."""
+    steps = []
+    with open(timeline) as f:
+        for line in f:
+            stamp, step = line.rstrip("\n").split(" ", 1)
+            for kind in ("asked", "answered"):
+                mark = f"ipc {kind} " + ("POST " if kind == "asked" else "") + "ipc://localhost/"
+                if step.startswith(mark):
+                    steps.append((int(stamp) / 1000, kind, step[len(mark):].split(" ")[0]))
+    return steps
+
+
+def spread(values):
+    """min / median / max of a list, in ms."""
+    return f"{min(values):.0f} / {statistics.median(values):.0f} / {max(values):.0f}" if values else "-"
+
+
+def measure_save_phases(opts, work, emit):
+    rows = []
+    with ProgramRun("zarvo-bench-save-phases-") as run:
+        timeline = run.path("timeline")
+        run.env["ZARVO_TEST_TIMELINE"] = timeline
+        saved = run.save_to("saved.pdf")
+        driver = run.start(opts)
+        driver.wait_loaded()
+        loaded = driver.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
+        assert loaded is True, loaded
+        phases = "window.__zarvoProbe.savePhases(window.__saveBlob).then(done, (e) => done(String(e)))"
+        driver.run(MAKE_SAVE_PDF, *[p.decode("latin-1") for p in save_pdf_parts(1024)], 1024)
+        driver.run("window.__saveBlob = new Blob([window.__save]); window.__save = null; done(true)")
+        driver.run(phases)
+        for mib in opts.sizes:
+            size = mib * MIB
+            before, after = save_pdf_parts(size)
+            reference = os.path.join(run.folder, "reference.pdf")
+            with open(reference, "wb") as f:
+                f.write(before + filler(size) + after)
+            driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
+            driver.run("window.__saveBlob = new Blob([window.__save]); window.__save = null; done(true)")
+            ours, theirs, good = [], [], True
+            for n in range(opts.runs):
+                if os.path.exists(saved):
+                    os.unlink(saved)
+                open(timeline, "w").close()
+                p = driver.run(phases)
+                if not isinstance(p, dict) or p.get("outcome") != "saved":
+                    emit(f"  save of {mib} MiB: {p}")
+                    good = False
+                    break
+                good = good and subprocess.run(["cmp", "-s", saved, reference]).returncode == 0
+                target = os.path.join(run.folder, "dd.pdf")
+                theirs.append(dd_ms(reference, target))
+                os.unlink(target)
+                ours.append(p["total"])
+                at = p["calledAt"]
+                shell = [(stamp - at, kind, cmd) for stamp, kind, cmd in timeline_steps(timeline)]
+                steps = p["steps"]
+                parts = sorted((s for s in steps if s["what"] == "save_file_part"), key=lambda s: s["start"])
+                reads = [s for s in steps if s["what"] == "read"]
+                save = next(s for s in steps if s["what"] == "save_file")
+                asked = sorted(t for t, kind, cmd in shell if kind == "asked" and cmd == "save_file_part")
+                answered = sorted(t for t, kind, cmd in shell if kind == "answered" and cmd == "save_file_part")
+                ends = sorted(s["end"] for s in parts)
+                save_answered = [t for t, kind, cmd in shell if kind == "answered" and cmd == "save_file"]
+                emit(f"  {mib} MiB, run {n + 1}: ours {p['total']:.0f} ms, dd {theirs[-1]:.0f} ms "
+                     f"({p['total'] / theirs[-1]:.2f}x); {len(parts)} parts; load {os.getloadavg()[0]:.1f}")
+                emit(f"    call -> first part's read begun {reads[0]['start']:.0f} ms, read done {reads[0]['end']:.0f}, "
+                     f"first part sent {parts[0]['start']:.0f}, at the shell's handler "
+                     f"{asked[0] if asked else float('nan'):.0f} ms")
+                emit(f"    each part (min / median / max ms): read back {spread([r['end'] - r['start'] for r in reads])}; "
+                     f"sent -> at the shell's handler {spread([a - s['start'] for a, s in zip(asked, parts)])}; "
+                     f"handler -> answered (write) {spread([b - a for a, b in zip(asked, answered)])}; "
+                     f"answered -> the page has the answer {spread([e - b for b, e in zip(answered, ends)])}; "
+                     f"sent -> answer in the page {spread([s['end'] - s['start'] for s in parts])}")
+                last = save_answered[-1] if save_answered else float("nan")
+                emit(f"    last part answered in the page {ends[-1]:.0f} ms; save_file answered by the shell {last:.0f} "
+                     f"(fsync, rename after the last part: {last - answered[-1] if answered else float('nan'):.0f}); "
+                     f"in the page {save['end']:.0f}; outcome {p['total']:.0f} ms")
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            row = (f"the page's save of a {mib} MiB Blob, per phase", f"{statistics.median(ours):.0f} ms",
+                   f"dd conv=fsync {statistics.median(theirs):.0f} ms",
+                   f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x" if ratios else "-",
+                   f"saved bytes {'identical (cmp)' if good else 'DIFFER'}; load average {os.getloadavg()[0]:.1f}")
+            emit("ROW " + " | ".join(row))
+            rows.append(row)
+            driver.run("window.__saveBlob = null; done(true)")
+    return rows
+
+
 def settled(pid, guard=60):
     """Waits until the process's resident memory stops moving (the shell goes
     on growing for a while after the page loads, serving the page's own code),
@@ -507,7 +604,7 @@ def main():
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "desktop", "zarvo-pdf"))
     ap.add_argument("--driver", default="WebKitWebDriver")
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
-    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, refuse")
+    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, phases, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
     ap.add_argument("--refuse-roads", default="page,declared,undeclared",
                     help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
@@ -535,6 +632,8 @@ def main():
             rows += measure_open(opts, work, emit)
         if "save" in opts.only:
             rows += measure_save(opts, work, emit)
+        if "phases" in opts.only:
+            rows += measure_save_phases(opts, work, emit)
         if "refuse" in opts.only:
             rows += measure_refuse(opts, work, emit)
     finally:

@@ -7,10 +7,14 @@ import os
 from webdriver_session import Session, private_env
 
 
-def probe_session(driver, program, folder, timeout=1200):
-    """Starts the program with private XDG folders under `folder`, allows
-    scripts `timeout` seconds, and loads the probe; the caller closes it."""
-    drv = Session(driver, os.path.abspath(program), [], private_env(folder), timeout=timeout)
+def probe_session(driver, program, folder, timeout=1200, browser_args=None):
+    """Starts the program with private XDG folders under `folder` (and the
+    web view feature switches `browser_args`, when given), allows scripts
+    `timeout` seconds, and loads the probe; the caller closes it."""
+    env = private_env(folder)
+    if browser_args:
+        env["WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS"] = browser_args
+    drv = Session(driver, os.path.abspath(program), [], env, timeout=timeout)
     try:
         drv.call("POST", f"/session/{drv.session}/timeouts", {"script": timeout * 1000})
         drv.wait_loaded(300)

@@ -18,7 +18,15 @@ absolute difference, share of pixels off by more than a quarter), and, with
 Files by default: the bzip2 manual (38 pages) and the libtasn1 manual (36).
 --phases adds, in the program, where the time goes: drawing (paced by
 animation frames as for the screen, and not), reading the pixels back,
-compressing, writing. --keep DIR leaves each kept TIFF there.
+compressing, writing. --keep DIR leaves each kept TIFF there. --threads
+adds, for each timed run, the CPU time of the program's threads (the shell,
+the web process's page thread, its compositor and software GL threads, its
+workers, the network process) summed by kind. --browser-args hands the
+program web view feature switches ("+Name -Name", as
+WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS does); --still runs the screen with its
+animations and transitions held (an experiment on what they cost, not how
+the screen looks). --beside-args / --beside-still start a second program so
+set up, its runs taken in turns with the first's, each beside its own peer.
 
 The machine may be shared: only the ratios taken within this run count.
 """
@@ -41,6 +49,7 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import start_display, stop  # noqa: E402
 from probe import probe_session  # noqa: E402
+from process_memory import tree  # noqa: E402
 
 # The PDF to TIFF screen as a person uses it: the file goes into its drop
 # zone's picker; once the file is shown with its button, the button; timed
@@ -83,6 +92,72 @@ const until = (test) => new Promise((resolve) => {
 
 DEFAULT_FILES = ["/usr/share/doc/bzip2/manual.pdf.gz", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"]
 DPI = 144
+
+
+# Held animations: the screen as it is, but nothing on it moves by itself.
+STILL = """
+const style = document.createElement('style');
+style.id = 'bench-still';
+style.textContent = '*, *::before, *::after { animation-play-state: paused !important; transition: none !important; }';
+document.head.append(style);
+done(true);
+"""
+
+
+def variant(switches, still):
+    """How a program of the run is set up, as its rows name it."""
+    return f"switches {switches or 'none'}, animations {'held' if still else 'as they are'}"
+
+
+def thread_kind(process, name):
+    """The kind a thread counts under: its process, and within the web
+    process the page's thread, the compositor, software GL, workers."""
+    if process == "web":
+        if name.startswith("llvmpipe"):
+            return "web: software GL"
+        for mark, kind in (("Compositor", "web: compositor"), ("ReceiveQueue", "web: messages in"),
+                           ("WebWorker", "web: workers"), ("Worker", "web: workers"), ("Heap", "web: garbage collector")):
+            if mark in name:
+                return kind
+        return "web: page thread" if name.startswith("WebKitWebProces") else "web: " + name.rstrip("0123456789#")
+    return process
+
+
+def thread_cpu(program):
+    """CPU seconds (user + system) of every thread below the program, summed by kind."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    sums = {}
+    for pid in tree(program):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                line = f.read()
+        except OSError:
+            continue
+        process = ("web" if b"WebKitWebProcess" in line else "network" if b"WebKitNetworkProcess" in line
+                   else "shell" if pid == program else "other")
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            fields = stat.rsplit(")", 1)[1].split()
+            key = (pid, tid)
+            sums[key] = (thread_kind(process, name), (int(fields[11]) + int(fields[12])) / ticks)
+    return sums
+
+
+def cpu_spent(before, after):
+    """CPU seconds by kind between two readings of thread_cpu."""
+    spent = {}
+    for key, (kind, seconds) in after.items():
+        spent[kind] = spent.get(kind, 0) + seconds - before.get(key, (kind, 0))[1]
+    return spent
 
 
 def load():
@@ -152,6 +227,11 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--phases", action="store_true")
     ap.add_argument("--screen", action="store_true", help="also the PDF to TIFF screen, click to Download button")
+    ap.add_argument("--threads", action="store_true", help="CPU time of the program's threads, by kind, per run")
+    ap.add_argument("--browser-args", help="web view feature switches for the program, e.g. +Name")
+    ap.add_argument("--still", action="store_true", help="the screen with its animations held (an experiment)")
+    ap.add_argument("--beside-args", help="a second program with these switches, its runs taken in turns with the first's")
+    ap.add_argument("--beside-still", action="store_true", help="a second program with its animations held, in turns")
     ap.add_argument("--keep", help="folder for the kept TIFF of each file")
     ap.add_argument("--against", nargs="*", default=[], help="an earlier TIFF of each file, in the same order")
     ap.add_argument("files", nargs="*")
@@ -160,9 +240,23 @@ def main():
     holds = True
     xvfb = start_display()
     try:
-        drv = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "session"))
+        drv = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "session"),
+                            browser_args=opts.browser_args)
+        beside = None
         try:
-            print(f"program {opts.program}; {load()}", flush=True)
+            if opts.beside_args is not None or opts.beside_still:
+                beside = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "beside"),
+                                       browser_args=opts.beside_args)
+                if opts.beside_still:
+                    beside.run(STILL)
+            print(f"program {opts.program}; {load()}; web view switches: {opts.browser_args or 'none'}; "
+                  f"animations {'held' if opts.still else 'as they are'}", flush=True)
+            if opts.still:
+                drv.run(STILL)
+            program = drv.program_pid()
+            sessions = [(variant(opts.browser_args, opts.still), drv, program)]
+            if beside:
+                sessions.append((variant(opts.beside_args, opts.beside_still), beside, beside.program_pid()))
             for i, source in enumerate(opts.files or DEFAULT_FILES):
                 name = os.path.basename(source).removesuffix(".gz")
                 pdf = os.path.join(work, name)
@@ -191,18 +285,28 @@ def main():
                 print("\n".join(lines), flush=True)
 
                 def paired(what, script):
-                    ours, theirs = [], []
+                    ours = {label: [] for label, _, _ in sessions}
+                    theirs = {label: [] for label, _, _ in sessions}
                     for _ in range(opts.runs):
-                        took = drv.run(script, encoded)
-                        if not isinstance(took, dict):
-                            raise RuntimeError(f"{what} did not finish: {took}")
-                        ours.append(took["ms"])
-                        theirs.append(peer(pdf, os.path.join(work, "peer"))[0])
-                    ratios = sorted(a / b for a, b in zip(ours, theirs))
-                    print(f"ROW {what}: ours {statistics.median(ours):.0f} ms | "
-                          f"pdftoppm -tiff + tiffcp {statistics.median(theirs):.0f} ms | "
-                          f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x (min / median of {opts.runs}) | "
-                          f"goal <= 3x | {load()}", flush=True)
+                        for label, session, pid in sessions:
+                            before = thread_cpu(pid) if opts.threads else None
+                            took = session.run(script, encoded)
+                            if not isinstance(took, dict):
+                                raise RuntimeError(f"{what} did not finish: {took}")
+                            ours[label].append(took["ms"])
+                            if before is not None:
+                                spent = sorted(cpu_spent(before, thread_cpu(pid)).items(), key=lambda kv: -kv[1])
+                                print(f"  {label}: {took['ms']:.0f} ms; CPU s: " +
+                                      ", ".join(f"{kind} {seconds:.2f}" for kind, seconds in spent if seconds >= 0.01),
+                                      flush=True)
+                            theirs[label].append(peer(pdf, os.path.join(work, "peer"))[0])
+                    for label, _, _ in sessions:
+                        ratios = sorted(a / b for a, b in zip(ours[label], theirs[label]))
+                        print(f"ROW {what}{'' if len(sessions) == 1 else ', ' + label}: "
+                              f"ours {statistics.median(ours[label]):.0f} ms | "
+                              f"pdftoppm -tiff + tiffcp {statistics.median(theirs[label]):.0f} ms | "
+                              f"ratio {ratios[0]:.2f}x / {statistics.median(ratios):.2f}x (min / median of {opts.runs}) | "
+                              f"goal <= 3x | {load()}", flush=True)
 
                 paired(f"PDF -> TIFF at {DPI} dpi, {name} ({pages} pages)",
                        "window.__zarvoProbe.timeTiff(arguments[0]).then(done, (e) => done(String(e)))")
@@ -217,6 +321,8 @@ def main():
                               f"+ compress {p['compress']:.0f} + write {p['write']:.0f} ms; {load()}", flush=True)
         finally:
             drv.close()
+            if beside:
+                beside.close()
     finally:
         stop(xvfb)
         shutil.rmtree(work, ignore_errors=True)

@@ -11,6 +11,7 @@ import {
 } from './checkKit';
 import { compressPhases, ocrPhases, ocrPreparation, pictureDrawVariants, timeCompress, timeOcr, wasmFeatures } from './benchTiming';
 import { mergePhases, timeMerge, timeMergeKept } from './mergeTiming';
+import { savePhases } from './saveTiming';
 import { textPhases } from './textTiming';
 import { tiffPhases, timeTiff } from './tiffTiming';
 
@@ -87,6 +88,7 @@ declare global {
       pictureDrawVariants: typeof pictureDrawVariants;
       timeTiff: typeof timeTiff;
       tiffPhases: typeof tiffPhases;
+      savePhases: typeof savePhases;
     };
   }
 }
@@ -131,4 +133,5 @@ window.__zarvoProbe = {
   pictureDrawVariants,
   timeTiff,
   tiffPhases,
+  savePhases,
 };
