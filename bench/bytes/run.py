@@ -242,14 +242,31 @@ def save_steps(timeline, answer):
     return asked - answer["sent"], answered - asked, answer["back"] - answered
 
 
+def write_reference(run, size):
+    """The saved PDF of a `size` filler written beside the run as the
+    reference; answers (its part before the filler, after it, its path)."""
+    before, after = save_pdf_parts(size)
+    reference = os.path.join(run.folder, "reference.pdf")
+    with open(reference, "wb") as f:
+        f.write(before + filler(size) + after)
+    return before, after, reference
+
+
+def start_saving(run, opts):
+    """Starts the program of `run` with its timeline kept and every save
+    answered with one file; answers (session, timeline, saved file)."""
+    timeline = run.path("timeline")
+    run.env["ZARVO_TEST_TIMELINE"] = timeline
+    saved = run.save_to("saved.pdf")
+    driver = run.start(opts)
+    driver.wait_loaded()
+    return driver, timeline, saved
+
+
 def measure_save(opts, work, emit):
     rows = []
     with ProgramRun("zarvo-bench-save-") as run:
-        timeline = run.path("timeline")
-        run.env["ZARVO_TEST_TIMELINE"] = timeline
-        saved = run.save_to("saved.pdf")
-        driver = run.start(opts)
-        driver.wait_loaded()
+        driver, timeline, saved = start_saving(run, opts)
         driver.run(PRELUDE + "done(true)")
         shell = driver.program_pid()
         # One small save first: what stays for good is in the starting figure.
@@ -258,10 +275,7 @@ def measure_save(opts, work, emit):
         open(timeline, "w").close()
         for mib in opts.sizes:
             size = mib * MIB
-            before, after = save_pdf_parts(size)
-            reference = os.path.join(run.folder, "reference.pdf")
-            with open(reference, "wb") as f:
-                f.write(before + filler(size) + after)
+            before, after, reference = write_reference(run, size)
             total = os.path.getsize(reference)
             made = driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
             assert made == total, (made, total)
@@ -329,11 +343,7 @@ def spread(values):
 def measure_save_phases(opts, work, emit):
     rows = []
     with ProgramRun("zarvo-bench-save-phases-") as run:
-        timeline = run.path("timeline")
-        run.env["ZARVO_TEST_TIMELINE"] = timeline
-        saved = run.save_to("saved.pdf")
-        driver = run.start(opts)
-        driver.wait_loaded()
+        driver, timeline, saved = start_saving(run, opts)
         loaded = driver.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
         assert loaded is True, loaded
         phases = "window.__zarvoProbe.savePhases(window.__saveBlob).then(done, (e) => done(String(e)))"
@@ -342,12 +352,12 @@ def measure_save_phases(opts, work, emit):
         driver.run(phases)
         for mib in opts.sizes:
             size = mib * MIB
-            before, after = save_pdf_parts(size)
-            reference = os.path.join(run.folder, "reference.pdf")
-            with open(reference, "wb") as f:
-                f.write(before + filler(size) + after)
+            before, after, reference = write_reference(run, size)
             driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
-            driver.run("window.__saveBlob = new Blob([window.__save]); window.__save = null; done(true)")
+            # A tool's result is there well before its save: the Blob's bytes
+            # have reached the web view's store (a first read waits for that).
+            driver.run("window.__saveBlob = new Blob([window.__save]); window.__save = null; "
+                       "window.__saveBlob.slice(0, 1).arrayBuffer().then(() => done(true))")
             ours, theirs, good = [], [], True
             for n in range(opts.runs):
                 if os.path.exists(saved):
@@ -375,7 +385,7 @@ def measure_save_phases(opts, work, emit):
                 save_answered = [t for t, kind, cmd in shell if kind == "answered" and cmd == "save_file"]
                 emit(f"  {mib} MiB, run {n + 1}: ours {p['total']:.0f} ms, dd {theirs[-1]:.0f} ms "
                      f"({p['total'] / theirs[-1]:.2f}x); {len(parts)} parts; load {os.getloadavg()[0]:.1f}")
-                emit(f"    call -> first part's read begun {reads[0]['start']:.0f} ms, read done {reads[0]['end']:.0f}, "
+                emit(f"    call -> save_file sent {save['start']:.0f} ms, first part's read begun {reads[0]['start']:.0f} ms, read done {reads[0]['end']:.0f}, "
                      f"first part sent {parts[0]['start']:.0f}, at the shell's handler "
                      f"{asked[0] if asked else float('nan'):.0f} ms")
                 emit(f"    each part (min / median / max ms): read back {spread([r['end'] - r['start'] for r in reads])}; "

@@ -9,7 +9,29 @@ LIB = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(LIB, "..", "..", "desktop", "tests", "e2e_support"))
 from process_memory import rss_kib, tree, web_process  # noqa: E402
 
-__all__ = ["report_pdf", "rss_kib", "tree", "web_process"]
+__all__ = ["report_pdf", "rss_kib", "thread_times", "tree", "web_process"]
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def thread_times(pids):
+    """Processor ms of every thread of the processes, by (process, thread, name)."""
+    out = {}
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/stat") as f:
+                    raw = f.read()
+            except OSError:
+                continue
+            name = raw[raw.index("(") + 1:raw.rindex(")")]
+            fields = raw[raw.rindex(")") + 2:].split()
+            out[(pid, task, name)] = (int(fields[11]) + int(fields[12])) * 1000 / TICK
+    return out
 
 
 def report_pdf(path, pages):

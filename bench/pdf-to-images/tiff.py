@@ -49,7 +49,7 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import start_display, stop  # noqa: E402
 from probe import probe_session  # noqa: E402
-from process_memory import tree  # noqa: E402
+from processes import thread_times, tree  # noqa: E402
 
 # The PDF to TIFF screen as a person uses it: the file goes into its drop
 # zone's picker; once the file is shown with its button, the button; timed
@@ -124,32 +124,18 @@ def thread_kind(process, name):
 
 
 def thread_cpu(program):
-    """CPU seconds (user + system) of every thread below the program, summed by kind."""
-    ticks = os.sysconf("SC_CLK_TCK")
-    sums = {}
+    """CPU seconds (user + system) of every thread below the program, with its kind."""
+    kinds = {}
     for pid in tree(program):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 line = f.read()
         except OSError:
             continue
-        process = ("web" if b"WebKitWebProcess" in line else "network" if b"WebKitNetworkProcess" in line
-                   else "shell" if pid == program else "other")
-        try:
-            tasks = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for tid in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{tid}/stat") as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
-            fields = stat.rsplit(")", 1)[1].split()
-            key = (pid, tid)
-            sums[key] = (thread_kind(process, name), (int(fields[11]) + int(fields[12])) / ticks)
-    return sums
+        kinds[pid] = ("web" if b"WebKitWebProcess" in line else "network" if b"WebKitNetworkProcess" in line
+                      else "shell" if pid == program else "other")
+    return {(pid, task): (thread_kind(kinds[pid], name), ms / 1000)
+            for (pid, task, name), ms in thread_times(list(kinds)).items()}
 
 
 def cpu_spent(before, after):

@@ -23,31 +23,10 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import start_display  # noqa: E402
-from processes import report_pdf, tree  # noqa: E402
+from processes import report_pdf, thread_times, tree  # noqa: E402
 from probe import load_run_all, probe_session  # noqa: E402
 
 run_all = load_run_all()
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def thread_times(pids):
-    """Processor ms of every thread of the processes, by (process, thread, name)."""
-    out = {}
-    for pid in pids:
-        try:
-            tasks = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{task}/stat") as f:
-                    raw = f.read()
-            except OSError:
-                continue
-            name = raw[raw.index("(") + 1:raw.rindex(")")]
-            fields = raw[raw.rindex(")") + 2:].split()
-            out[(pid, task, name)] = (int(fields[11]) + int(fields[12])) * 1000 / TICK
-    return out
 
 
 def spent(before, after):
