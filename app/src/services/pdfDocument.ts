@@ -93,35 +93,9 @@ export function copyBytes(buffer: ArrayBuffer | ArrayBufferView): Uint8Array<Arr
   return copy;
 }
 
-/** How much of a file is read at a time. */
-const FILE_READ_PART_BYTES = 8 * 2 ** 20;
-
-/**
- * A file's bytes, read into one buffer of its size a part at a time, one
- * part after another. Read whole, this web view held a file two to three
- * times over while reading it: a 363 MB file took the page's process to
- * 1.4 GB before anything of it was drawn. It also reads a file in parts of
- * 8 MiB, one after another, several times faster than whole.
- */
-async function readFileInParts(file: Blob): Promise<ArrayBuffer> {
-  const bytes = new Uint8Array(file.size);
-  for (let at = 0; at < file.size; at += FILE_READ_PART_BYTES) {
-    const end = Math.min(at + FILE_READ_PART_BYTES, file.size);
-    const part = new Uint8Array(await file.slice(at, end).arrayBuffer());
-    if (part.byteLength !== end - at) throw new DOMException('The file changed while it was read.', 'NotReadableError');
-    bytes.set(part, at);
-  }
-  return bytes.buffer;
-}
-
-/**
- * The bytes the library is given. A file's are read for it, and move to the
- * library's worker as they are; bytes the caller gave are copied, so that
- * the caller keeps theirs.
- */
-async function libraryBytes(source: PdfSource): Promise<Uint8Array<ArrayBuffer>> {
-  if (source instanceof Blob) return new Uint8Array(takeFileBytes(source) ?? (await readFileInParts(source)));
-  return copyBytes(source);
+async function readSource(source: PdfSource): Promise<ArrayBuffer | ArrayBufferView> {
+  if (source instanceof Blob) return takeFileBytes(source) ?? source.arrayBuffer();
+  return source;
 }
 
 /**
@@ -177,11 +151,11 @@ async function openWithWorker(
   signal: AbortSignal | undefined,
   worker: PDFWorker | undefined,
 ): Promise<OpenedPdfDocument> {
-  const data = await libraryBytes(source);
+  const bytes = await readSource(source);
   throwIfAborted(signal);
 
   const loadingTask = getDocument({
-    data,
+    data: copyBytes(bytes),
     cMapUrl: CMAP_URL,
     cMapPacked: true,
     standardFontDataUrl: STANDARD_FONT_DATA_URL,

@@ -5,8 +5,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 const library = vi.hoisted(() => ({
   workers: [] as { destroyed: boolean; port: unknown }[],
   failNext: false,
-  /** The bytes the last document was opened from. */
-  data: null as Uint8Array | null,
   /** Workers started early, waiting to be adopted. */
   ports: [] as { terminated: boolean; terminate(): void }[],
 }));
@@ -30,8 +28,7 @@ vi.mock('pdfjs-dist', () => {
   return {
     GlobalWorkerOptions: {},
     PDFWorker,
-    getDocument: ({ data }: { data: Uint8Array }) => {
-      library.data = data;
+    getDocument: () => {
       const fail = library.failNext;
       library.failNext = false;
       const task: { promise: Promise<unknown>; destroy: () => Promise<void> } = {
@@ -141,30 +138,5 @@ describe("the library's worker", () => {
     await vi.advanceTimersByTimeAsync(pdf.WORKER_END_AFTER_LAST_DOCUMENT_MS);
     expect(library.workers).toHaveLength(1);
     expect(pdf.libraryWorkerRunning()).toBe(false);
-  });
-});
-
-// A file is read a part at a time into one buffer, which the library takes
-// as it is; bytes a caller gives are copied, and stay the caller's.
-describe('the bytes a document is opened from', () => {
-  const pattern = (length: number) => Uint8Array.from({ length }, (_, k) => (k * 7 + (k >> 13)) & 255);
-
-  it.each([
-    ['a file of two parts and a few bytes', () => new Blob([pattern(2 * 8 * 2 ** 20 + 5)])],
-    ['a file shorter than a part', () => new Blob([pattern(1000)])],
-    ['an empty file', () => new Blob([])],
-    ['bytes', () => pattern(1000)],
-  ])('opens %s from the same bytes', async (_, source) => {
-    const pdf = await freshModule();
-    const given = source();
-    const expected = given instanceof Blob ? new Uint8Array(await given.arrayBuffer()) : given.slice();
-    await pdf.openDocument(given);
-    expect(library.data?.byteLength).toBe(expected.byteLength);
-    expect(library.data?.buffer.byteLength).toBe(expected.byteLength);
-    expect(Buffer.compare(Buffer.from(library.data!), Buffer.from(expected))).toBe(0);
-    if (!(given instanceof Blob)) {
-      expect(library.data?.buffer).not.toBe(given.buffer);
-      expect(Buffer.compare(Buffer.from(given), Buffer.from(expected))).toBe(0);
-    }
   });
 });
