@@ -104,12 +104,19 @@ const PICTURES: LibraryPatch[] = [
 // does not reach are left unpainted, as other readers leave them, never
 // drawn black. A CCITT fax picture is read the same way, through the
 // library's own fax decoder a slice of rows at a time, under the same
-// limits. A JPEG is scaled as it is decoded
-// (jpegRows.ts). Pictures packed otherwise (JPEG 2000, JBIG2, LZW) are
-// decoded whole, as before.
+// limits. A picture stored unpacked (no filter: tiff2pdf writes one so when
+// it cannot pass a TIFF's strips through) is read the same way, a slice of
+// the document's own bytes at a time, and no further than it declares, as
+// the library reads it; the worker holds those bytes anyway, so the drawing
+// adds only its own pixels. The library turned every pixel of such a picture
+// into RGB before it scaled (all but device RGB): an 11000 x 11000 one in a
+// calibrated RGB space made 346 MiB of it, and took most of a minute to.
+// Its scaling also picks wrong columns in a picture more than 21845 pixels
+// wide. A JPEG is scaled as it is decoded (jpegRows.ts). Pictures packed
+// otherwise (JPEG 2000, JBIG2, LZW) are decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
   {
-    why: 'a picture packed with Flate is read row by row and scaled as it unpacks',
+    why: 'a picture packed with Flate or stored unpacked is read row by row and scaled as it is read',
     find: `class PDFImage {
   constructor({`,
     replace: `function faxSlices(fax, take) {
@@ -200,7 +207,8 @@ class PDFImage {
       };
     }
     const fax = decoder instanceof CCITTFaxStream && !predictor;
-    if (!(decoder instanceof FlateStream || fax) || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
+    const unpacked = top instanceof Stream;
+    if (!(decoder instanceof FlateStream || fax || unpacked) || ![1, 2, 4, 8, 16].includes(bpc) || !(destWidth <= width && destHeight <= height && destWidth * destHeight < width * height)) {
       return null;
     }
     const rowBytes = width * numComps * bpc + 7 >> 3;
@@ -275,6 +283,11 @@ class PDFImage {
     };
     if (fax) {
       faxSlices(decoder, take);
+    } else if (unpacked) {
+      top.reset();
+      for (let left = declared, bytes; left > 0 && (bytes = top.getBytes(Math.min(left, 1048576))).length > 0; left -= bytes.length) {
+        take(bytes);
+      }
     } else {
       restartFlate(decoder);
       unpackRows(top, decoder, take, rowBytes + 32769);

@@ -471,6 +471,11 @@ describe('the PDF worker as the page builds it', () => {
     picture('/ColorSpace /DeviceRGB /BitsPerComponent 8', patterned(WIDE, TALL, 3, 8, colour).data, damage),
   ];
   const rgbColour = (x: number, y: number) => [0, 1, 2].map((c) => colour(x, y, c));
+  /** A picture stored unpacked (no filter), of `width` x `height`. */
+  const unpacked = (entries: string, data: Uint8Array, width = WIDE, height = TALL) =>
+    streamOf(data, ` /Type /XObject /Subtype /Image /Width ${width} /Height ${height} ${entries}`);
+  // Wider than the library's scaling can pick columns in (its column table holds 16 bits).
+  const PANORAMA = [24_000, 800];
 
   // A picture larger than the largest canvas is drawn with the pixels the
   // library's own scaling picks (the nearest), read as it unpacks: packed
@@ -500,7 +505,15 @@ describe('the PDF worker as the page builds it', () => {
       ],
       (x: number, y: number) => [...[0, 1, 2].map((c) => colour(x, y, c)), grey(x, y)],
     ],
-  ])('draws a picture larger than the canvas as its nearest pixels: %s', async (_, objects, expected, reaches = [1, 1]) => {
+    ['RGB stored unpacked', () => [unpacked('/ColorSpace /DeviceRGB /BitsPerComponent 8', patterned(WIDE, TALL, 3, 8, colour).data)], rgbColour],
+    [
+      'gray stored unpacked, 24000 pixels wide',
+      () => [unpacked('/ColorSpace /DeviceGray /BitsPerComponent 8', patterned(PANORAMA[0], PANORAMA[1], 1, 8, grey).data, ...PANORAMA)],
+      (x: number, y: number) => Array(3).fill(grey(x, y)),
+      [1, 1],
+      PANORAMA,
+    ],
+  ])('draws a picture larger than the canvas as its nearest pixels: %s', async (_, objects, expected, reaches = [1, 1], [wide, tall] = [WIDE, TALL]) => {
     const bytes = onePage('<< /XObject << /Im0 5 0 R >> >>', 'q 200 0 0 300 0 0 cm /Im0 Do Q', objects());
     const [drawn] = await perPage(bytes, changed, async (page) => {
       const proxy = await page();
@@ -512,8 +525,8 @@ describe('the PDF worker as the page builds it', () => {
     expect(width * height).toBeLessThanOrEqual(MAX_DRAWN_PICTURE_PIXELS);
     expect(width * height).toBeGreaterThan(MAX_DRAWN_PICTURE_PIXELS * 0.99);
     const channels = data.length / (width * height);
-    const xRatio = WIDE / width;
-    const yRatio = TALL / height;
+    const xRatio = wide / width;
+    const yRatio = tall / height;
     let wrong = 0;
     let first = '';
     let reached = height;
@@ -646,8 +659,23 @@ describe('the PDF worker as the page builds it', () => {
     expect(wrong).toBe(0);
   }, 300_000);
 
+  // A picture stored unpacked that fits the largest canvas keeps the
+  // library's own road: drawn pixel for pixel as before.
+  it.each([
+    ['gray', '/DeviceGray', 1],
+    ['calibrated RGB', '[/CalRGB << /WhitePoint [0.9505 1 1.0891] /Gamma [2.2 2.2 2.2] >>]', 3],
+  ])('draws a %s picture stored unpacked that fits the canvas as the library draws it', async (_, space, comps) => {
+    const bytes = onePicture(unpacked(`/ColorSpace ${space} /BitsPerComponent 8`, patterned(2000, 1500, comps, 8, colour).data, 2000, 1500));
+    const whole = await drawnPicture(bytes, original);
+    const drawn = await drawnPicture(bytes, changed);
+    expect([drawn.width, drawn.height, drawn.kind]).toEqual([2000, 1500, whole.kind]);
+    const bytesOf = ({ data }: Drawn) => Buffer.from(data.buffer, data.byteOffset, data.byteLength);
+    expect(Buffer.compare(bytesOf(drawn), bytesOf(whole))).toBe(0);
+  }, 300_000);
+
   const ARRAYS = ['Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array'] as const;
-  /** What `run` answers, and the bytes of the largest typed array made while it ran (the worker runs in this thread in Node). */
+  /** What `run` answers, and the bytes of the largest typed array made while it ran with memory of its own, not
+   *  as a view of a buffer there was before (the worker runs in this thread in Node). */
   const largestArrayIn = async <T,>(run: () => Promise<T>): Promise<[T, number]> => {
     const kept = ARRAYS.map((name) => globalThis[name]);
     let largest = 0;
@@ -655,7 +683,7 @@ describe('the PDF worker as the page builds it', () => {
       (globalThis as Record<string, unknown>)[name] = new Proxy(kept[k], {
         construct(target, args, newTarget) {
           const made = Reflect.construct(target, args, newTarget) as ArrayBufferView;
-          largest = Math.max(largest, made.byteLength);
+          if (!(args[0] instanceof ArrayBuffer)) largest = Math.max(largest, made.byteLength);
           return made;
         },
       });
@@ -667,14 +695,28 @@ describe('the PDF worker as the page builds it', () => {
     }
   };
 
-  // A CCITT or sequential JPEG picture drawn smaller than it is is not held
-  // whole in the worker: no array the worker makes while it draws the page
-  // is larger than the largest canvas's pixels (the library held an A0 G4
-  // scan at 400 dpi as a byte a pixel, 236 MiB, and a JPEG as two bytes a
-  // sample). A JPEG declaring more than a picture read whole may is drawn
-  // when it is read in rows.
+  // A CCITT, sequential JPEG or unpacked picture drawn smaller than it is is
+  // not held whole in the worker: no array the worker makes while it draws
+  // the page is larger than the largest canvas's pixels (the library held an
+  // A0 G4 scan at 400 dpi as a byte a pixel, 236 MiB, a JPEG as two bytes a
+  // sample, and an unpacked picture other than device RGB as RGB, three
+  // bytes a pixel). A JPEG declaring more than a picture read whole may is
+  // drawn when it is read in rows.
   it.each([
     ['an A0 CCITT G4 picture at 400 dpi', () => faxPdf(13_244, 18_724), /^\d+x\d+$/],
+    [
+      'a gray picture of 36 MiB stored unpacked',
+      () => onePicture(unpacked('/ColorSpace /DeviceGray /BitsPerComponent 8', new Uint8Array(6000 * 6000).fill(90), 6000, 6000)),
+      /^\d+x\d+$/,
+    ],
+    [
+      'a calibrated RGB picture of 72 MiB stored unpacked (as tiff2pdf writes one)',
+      () =>
+        onePicture(
+          unpacked('/ColorSpace [/CalRGB << /WhitePoint [0.9505 1 1.0891] /Gamma [2.2 2.2 2.2] >>] /BitsPerComponent 8', new Uint8Array(5000 * 5000 * 3).fill(90), 5000, 5000),
+        ),
+      /^\d+x\d+$/,
+    ],
     ['a gray JPEG of 100 MiB', () => onePicture(jpegPicture(10_240, 10_240, 'gray')), /^\d+x\d+$/],
     ['an RGB JPEG declaring 483 MiB', () => onePicture(jpegPicture(13_000, 13_000, 'rgb')), /^4096x4096$/],
   ])('draws %s without holding it whole', async (_, make, expected) => {
