@@ -32,6 +32,12 @@ async function box(selector: string) {
   return b;
 }
 
+/** The list, rendered: React commits a new root later, not within the call. */
+async function mountList(areaHeight?: number) {
+  await page.evaluate((height) => demo.mountList(height), areaHeight);
+  await page.locator(areaHeight === undefined ? '#host [data-name="D"]' : '#area [data-name="D"]').waitFor();
+}
+
 const record = () => page.evaluate(() => ({ ...demo.record }));
 const reordering = () => page.evaluate(() => document.documentElement.classList.contains('is-reordering'));
 
@@ -95,7 +101,7 @@ describe('page grid', () => {
 
 describe('mouse threshold and the release click', () => {
   beforeEach(async () => {
-    await page.evaluate(() => demo.mountList());
+    await mountList();
   });
 
   it('a press that moves 4 px and releases is a click; 6 px starts a drag whose release clicks nothing', async () => {
@@ -124,7 +130,7 @@ describe('mouse threshold and the release click', () => {
   });
 
   it('holding a dragged item at the bottom edge of its scrolling area scrolls it', async () => {
-    await page.evaluate(() => demo.mountList(200));
+    await mountList(200);
     const area = await box('#area');
     const item = await box('[data-name="A"]');
     await page.mouse.move(item.x + 250, item.y + 30);
@@ -164,7 +170,7 @@ describe('mouse threshold and the release click', () => {
 
 describe('touch', () => {
   beforeEach(async () => {
-    await page.evaluate(() => demo.mountList());
+    await mountList();
   });
 
   // The browser keeps a touch's state per protocol session: one session for the whole test.
