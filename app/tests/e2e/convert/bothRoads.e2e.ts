@@ -45,6 +45,7 @@ const SETUP = `(async () => {
         const text = tool === 'pdf-to-text' ? await extractText(document, undefined, signal) : undefined;
         const reports = [];
         const screen = await jobs.fromPdfJob(tool, document, file, { ...choices, text }).work(signal, (step, percent) => reports.push([step, percent]));
+        await new Promise((r) => setTimeout(r, 1100));
         const exported = key === undefined ? undefined : await exportPdf(file, key, 'report', signal);
         return {
           reports,
@@ -91,7 +92,12 @@ function withoutMoment(text: string): string {
 /** A file's content: each archive entry's bytes by name, or the file's own bytes. */
 function content(made: Made): Record<string, string> {
   const data = bytes(made);
-  if (!isZip(data)) return { '': Buffer.from(data).toString('base64') };
+  if (!isZip(data)) {
+    const text = Buffer.from(data).toString('latin1');
+    // A PDF's dates are the moment it was written, to the second: the two
+    // roads run one after the other and may fall in different seconds.
+    return { '': text.startsWith('%PDF-') ? text.replace(/\(D:\d{14}[^)]*\)/g, '(D:<moment>)') : Buffer.from(data).toString('base64') };
+  }
   const entries = unzipSync(data);
   return Object.fromEntries(
     Object.entries(entries).map(([name, entry]) => [
