@@ -34,5 +34,13 @@ export interface ProgramScriptOptions {
 export function runProgramScript(script: string, { args, timeout = PROGRAM_SCRIPT_GUARD_MS, display = [] }: ProgramScriptOptions): string {
   const file = path.join(APP_DIR, 'tests/e2e', script);
   const command = ['-a', ...display, 'python3', file, '--program', PROGRAM, '--driver', WEBDRIVER, ...args];
-  return execFileSync(XVFB_RUN, command, { encoding: 'utf8', timeout });
+  try {
+    return execFileSync(XVFB_RUN, command, { encoding: 'utf8', timeout });
+  } catch (error) {
+    // A try that is retried and then passes shows no error of its own: what
+    // the script printed is kept in the log for finding out why it failed.
+    const { stdout, stderr } = error as { stdout?: string; stderr?: string };
+    console.error(`${script} failed:\n${stdout ?? ''}${stderr ?? ''}`);
+    throw error;
+  }
 }
