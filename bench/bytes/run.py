@@ -36,7 +36,9 @@ its peer in the same run, the two taken in turns:
           each body into one buffer, writes it and fsyncs. Timed in the page
           from the first fetch to the last answer, vs `dd conv=fsync`; each
           setup of --floor (part size, parts at once, or whole; each body a
-          view of the bytes, an ArrayBuffer or a Blob) is its own row.
+          view of the bytes, an ArrayBuffer or a Blob) is its own row. With
+          the save row too, each of the program's saves is followed by one
+          of each setup, so both meet the same load.
   refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
           (refused by length before a byte is sent), and sent anyway as one
           body to save_file, with its length declared as the bridge declares
@@ -277,7 +279,9 @@ def start_saving(run, opts):
     return driver, timeline, saved
 
 
-def measure_save(opts, work, emit):
+def measure_save(opts, work, emit, floor=None):
+    """The program's saves; with `floor`, each save is followed by a turn of
+    the bare wire's setups, so both meet the same load."""
     rows = []
     with ProgramRun("zarvo-bench-save-") as run:
         driver, timeline, saved = start_saving(run, opts)
@@ -315,6 +319,8 @@ def measure_save(opts, work, emit):
                 target = os.path.join(run.folder, "dd.pdf")
                 theirs.append(dd_ms(reference, target))
                 os.unlink(target)
+                if floor:
+                    floor.turn(mib, before, after, reference)
             if not ours:
                 rows.append((f"save {mib} MiB", "failed", "-", "-", ""))
                 continue
@@ -324,6 +330,7 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
+                   f"each: {'/'.join(f'{x:.0f}' for x in ours)} ms against dd {'/'.join(f'{x:.0f}' for x in theirs)} ms; "
                    f"{'one body' if opts.whole else f'in parts of {opts.part_mib} MiB, {opts.lanes} at once'}; "
                    f"from {dict(bytes='its bytes', blob='a Blob read whole first', **{'blob-parts': 'a Blob read a part at a time'})[opts.source]}"
                    f"{' (the read: ' + '/'.join(f'{r:.0f}' for r in reads) + ' ms)' if opts.source == 'blob' else ''}; "
@@ -332,6 +339,8 @@ def measure_save(opts, work, emit):
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
             rows.append(row)
+            if floor:
+                rows += floor.rows(mib)
             driver.run("window.__save = null; window.__saveBlob = null; done(true)")
     return rows
 
@@ -544,18 +553,78 @@ class FloorProgram:
         self.log.close()
 
 
-def measure_floor(opts, work, emit):
-    rows = []
-    started = [0]
+class FloorTurns:
+    """The floor's setups, one save each per turn, each beside its own `dd`;
+    taken in turns with the program's own saves when both rows are asked for."""
 
-    def start():
+    def __init__(self, opts, work, emit):
+        self.opts, self.work, self.emit = opts, work, emit
+        self.started = 0
+        self.program = self.start()
+        self.figures = {}  # (mib, setup index) -> (page ms, dd ms, handler figures, good, why it failed)
+
+    def start(self):
         """A fresh floor program, its page warmed by one small save."""
-        started[0] += 1
-        program = FloorProgram(os.path.join(work, f"floor-{started[0]}"), opts.guard)
+        self.started += 1
+        program = FloorProgram(os.path.join(self.work, f"floor-{self.started}"), self.opts.guard)
         program.trial({"whole": True, "part": 0, "lanes": 1, "body": "bytes"}, *save_pdf_parts(1024), 1024)
         return program
 
-    program = start()
+    def turn(self, mib, before, after, reference):
+        program = self.program
+        for index, setup in enumerate(self.opts.floor):
+            ours, theirs, handler, good, failed = self.figures.setdefault((mib, index), ([], [], [], [True], []))
+            if failed:
+                continue
+            if os.path.exists(program.saved):
+                os.unlink(program.saved)
+            got = program.trial(setup, before, after, mib * MIB)
+            if not got or "page" not in got or "error" in got["page"]:
+                failed.append("no answer within the guard" if not got else
+                              f"the program died of signal {got['died']}" if "died" in got else got["page"]["error"])
+                self.emit(f"  floor {mib} MiB {setup}: {failed[0]}")
+                if not program.alive() or not got:
+                    program.close()
+                    program = self.program = self.start()
+                continue
+            same = subprocess.run(["cmp", "-s", program.saved, reference]).returncode == 0
+            good[0] = good[0] and same and (len(ours) > 0 or tool_ok(program.saved))
+            target = os.path.join(self.work, "dd.pdf")
+            theirs.append(dd_ms(reference, target))
+            os.unlink(target)
+            ours.append(got["page"]["ms"])
+            handler.append(got["handler"])
+
+    def rows(self, mib):
+        rows = []
+        for index, setup in enumerate(self.opts.floor):
+            ours, theirs, handler, good, failed = self.figures.get((mib, index), ([], [], [], [True], []))
+            shape = "one body" if setup["whole"] else f"parts of {setup['part'] // MIB} MiB, {setup['lanes']} at once"
+            what = f"the bare wire's save of a {mib} MiB PDF ({shape}, each body {setup['body']})"
+            if not ours:
+                rows.append((what, "failed: " + (failed[0] if failed else "not run"), "-", "-",
+                             f"load average {os.getloadavg()[0]:.1f}"))
+                continue
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            row = (what, f"{statistics.median(ours):.0f} ms", f"dd conv=fsync {statistics.median(theirs):.0f} ms",
+                   f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
+                   f"each: {'/'.join(f'{x:.0f}' for x in ours)} ms against dd {'/'.join(f'{x:.0f}' for x in theirs)} ms; "
+                   f"handler: first body to last read {'/'.join(str(h['first_to_last_read_us'] // 1000) for h in handler)} ms, "
+                   f"of which reading the bodies' streams {'/'.join(str(h['reading_us'] // 1000) for h in handler)} ms, "
+                   f"last read to synced {'/'.join(str(h['last_read_to_synced_us'] // 1000) for h in handler)} ms; "
+                   f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good[0] else 'DIFFER or fail a tool'}"
+                   f"{'; failed later: ' + failed[0] if failed else ''}; load average {os.getloadavg()[0]:.1f}")
+            self.emit("ROW " + " | ".join(row))
+            rows.append(row)
+        return rows
+
+    def close(self):
+        self.program.close()
+
+
+def measure_floor(opts, work, emit):
+    rows = []
+    floor = FloorTurns(opts, work, emit)
     try:
         for mib in opts.sizes:
             size = mib * MIB
@@ -563,46 +632,11 @@ def measure_floor(opts, work, emit):
             reference = os.path.join(work, "floor-reference.pdf")
             with open(reference, "wb") as f:
                 f.write(before + filler(size) + after)
-            for setup in opts.floor:
-                ours, theirs, handler, good = [], [], [], True
-                for n in range(opts.runs):
-                    if os.path.exists(program.saved):
-                        os.unlink(program.saved)
-                    got = program.trial(setup, before, after, size)
-                    if not got or "page" not in got or "error" in got["page"]:
-                        what = ("no answer within the guard" if not got else
-                                f"the program died of signal {got['died']}" if "died" in got else got["page"]["error"])
-                        what_failed = what
-                        emit(f"  floor {mib} MiB {setup}: {what}")
-                        if not program.alive() or not got:
-                            program.close()
-                            program = start()
-                        good = False
-                        break
-                    same = subprocess.run(["cmp", "-s", program.saved, reference]).returncode == 0
-                    good = good and same and (n > 0 or tool_ok(program.saved))
-                    target = os.path.join(work, "dd.pdf")
-                    theirs.append(dd_ms(reference, target))
-                    os.unlink(target)
-                    ours.append(got["page"]["ms"])
-                    handler.append(got["handler"])
-                shape = "one body" if setup["whole"] else f"parts of {setup['part'] // MIB} MiB, {setup['lanes']} at once"
-                what = f"the bare wire's save of a {mib} MiB PDF ({shape}, each body {setup['body']})"
-                if not ours:
-                    rows.append((what, "failed: " + what_failed, "-", "-", f"load average {os.getloadavg()[0]:.1f}"))
-                    continue
-                ratios = [a / b for a, b in zip(ours, theirs)]
-                row = (what,
-                       f"{statistics.median(ours):.0f} ms", f"dd conv=fsync {statistics.median(theirs):.0f} ms",
-                       f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
-                       f"handler: first body to last read {'/'.join(str(h['first_to_last_read_us'] // 1000) for h in handler)} ms, "
-                       f"last read to synced {'/'.join(str(h['last_read_to_synced_us'] // 1000) for h in handler)} ms; "
-                       f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
-                       f"load average {os.getloadavg()[0]:.1f}")
-                emit("ROW " + " | ".join(row))
-                rows.append(row)
+            for n in range(opts.runs):
+                floor.turn(mib, before, after, reference)
+            rows += floor.rows(mib)
     finally:
-        program.close()
+        floor.close()
     return rows
 
 
@@ -842,11 +876,17 @@ def main():
         emit = lambda line: print(line, flush=True)  # noqa: E731
         if "open" in opts.only:
             rows += measure_open(opts, work, emit)
-        if "save" in opts.only:
+        if "save" in opts.only and "floor" in opts.only:
+            floor = FloorTurns(opts, work, emit)
+            try:
+                rows += measure_save(opts, work, emit, floor)
+            finally:
+                floor.close()
+        elif "save" in opts.only:
             rows += measure_save(opts, work, emit)
         if "phases" in opts.only:
             rows += measure_save_phases(opts, work, emit)
-        if "floor" in opts.only:
+        if "floor" in opts.only and "save" not in opts.only:
             rows += measure_floor(opts, work, emit)
         if "refuse" in opts.only:
             rows += measure_refuse(opts, work, emit)
