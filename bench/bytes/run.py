@@ -36,7 +36,8 @@ its peer in the same run, the two taken in turns:
           each body into one buffer, writes it and fsyncs. Timed in the page
           from the first fetch to the last answer, vs `dd conv=fsync`; each
           setup of --floor (part size, parts at once, or whole; each body a
-          view of the bytes, an ArrayBuffer or a Blob) is its own row. With
+          view of the bytes, an ArrayBuffer, a Blob, or read back from a
+          Blob of the whole as the page reads a tool's result) is its own row. With
           the save row too, each of the program's saves is followed by one
           of each setup, so both meet the same load.
   refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
@@ -67,6 +68,7 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import PRELUDE, ProgramRun, Session, private_env, start_display  # noqa: E402
 from process_memory import memory_mib, reset_peak, tree  # noqa: E402
+from processes import thread_times  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
 from page_probe import ProbedProgram  # noqa: E402
@@ -448,18 +450,30 @@ async function trial(t) {
   const total = data.length, ranges = [];
   if (t.whole) ranges.push([0, total]);
   else for (let at = 0; at < total; at += t.part) ranges.push([at, Math.min(at + t.part, total)]);
+  // blob-read: a Blob of the whole (as a tool's result is kept), its parts
+  // read back from it one after another while the clock runs.
+  const whole = t.body === 'blob-read' ? new Blob([data]) : null;
+  if (whole) await whole.slice(0, 1).arrayBuffer();
+  let reading = Promise.resolve();
   const bodies = ranges.map(([a, b]) => t.body === 'bytes' ? data.subarray(a, b)
-    : t.body === 'buffer' ? (b - a === total ? data.buffer : data.buffer.slice(a, b)) : new Blob([data.subarray(a, b)]));
+    : t.body === 'buffer' ? (b - a === total ? data.buffer : data.buffer.slice(a, b))
+    : t.body === 'blob' ? new Blob([data.subarray(a, b)]) : null);
+  const body = (i) => {
+    if (!whole) return bodies[i];
+    const part = reading.then(() => whole.slice(ranges[i][0], ranges[i][1]).arrayBuffer());
+    reading = part.catch(() => undefined);
+    return part.then((buffer) => new Uint8Array(buffer));
+  };
   const started = performance.now();
   if (t.whole) {
-    await post('save', bodies[0], { 'x-whole': '1' }).then(answered);
+    await post('save', await body(0), { 'x-whole': '1' }).then(answered);
   } else {
     const begin = post('save', new Uint8Array(0), { 'x-save-length': String(total) }).then(answered);
     let next = 0;
     const lane = async () => {
       while (next < bodies.length) {
         const i = next++;
-        await post('part', bodies[i], { 'x-part-offset': String(ranges[i][0]) }).then(answered);
+        await post('part', await body(i), { 'x-part-offset': String(ranges[i][0]) }).then(answered);
       }
     };
     await Promise.all([begin, ...Array.from({ length: t.lanes }, lane)]);
@@ -485,7 +499,7 @@ def floor_setups(text):
     setups = []
     for item in text.split(","):
         shape, body = item.strip().split(":")
-        assert body in ("bytes", "buffer", "blob"), body
+        assert body in ("bytes", "buffer", "blob", "blob-read"), body
         if shape == "whole":
             setups.append({"whole": True, "part": 0, "lanes": 1, "body": body})
         else:
@@ -541,6 +555,20 @@ class FloorProgram:
     def alive(self):
         return self.proc.poll() is None
 
+    def cpu(self):
+        """Processor ms so far of the program and its web view's processes, by process and thread name."""
+        names, out = {}, {}
+        for (pid, _, thread), ms in thread_times(tree(self.proc.pid)).items():
+            if pid not in names:
+                try:
+                    with open(f"/proc/{pid}/comm") as f:
+                        names[pid] = "floor" if pid == self.proc.pid else f.read().strip()
+                except OSError:
+                    names[pid] = str(pid)
+            key = f"{names[pid]}/{thread}"
+            out[key] = out.get(key, 0) + ms
+        return out
+
     def close(self):
         try:
             if self.alive():
@@ -578,7 +606,10 @@ class FloorTurns:
                 continue
             if os.path.exists(program.saved):
                 os.unlink(program.saved)
+            cpu = program.cpu()
             got = program.trial(setup, before, after, mib * MIB)
+            if got and "page" in got:
+                got["cpu"] = {k: v - cpu.get(k, 0) for k, v in program.cpu().items()}
             if not got or "page" not in got or "error" in got["page"]:
                 failed.append("no answer within the guard" if not got else
                               f"the program died of signal {got['died']}" if "died" in got else got["page"]["error"])
@@ -593,7 +624,7 @@ class FloorTurns:
             theirs.append(dd_ms(reference, target))
             os.unlink(target)
             ours.append(got["page"]["ms"])
-            handler.append(got["handler"])
+            handler.append(dict(got["handler"], cpu=got["cpu"]))
 
     def rows(self, mib):
         rows = []
@@ -606,6 +637,10 @@ class FloorTurns:
                              f"load average {os.getloadavg()[0]:.1f}"))
                 continue
             ratios = [a / b for a, b in zip(ours, theirs)]
+            # The threads that spent the most processor time, median over the saves.
+            threads = {k for h in handler for k in h["cpu"]}
+            spent = sorted(((statistics.median(h["cpu"].get(k, 0) for h in handler), k) for k in threads), reverse=True)
+            busiest = ", ".join(f"{k} {ms:.0f}" for ms, k in spent[:6] if ms > 0)
             row = (what, f"{statistics.median(ours):.0f} ms", f"dd conv=fsync {statistics.median(theirs):.0f} ms",
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"each: {'/'.join(f'{x:.0f}' for x in ours)} ms against dd {'/'.join(f'{x:.0f}' for x in theirs)} ms; "
@@ -613,7 +648,8 @@ class FloorTurns:
                    f"of which reading the bodies' streams {'/'.join(str(h['reading_us'] // 1000) for h in handler)} ms, "
                    f"last read to synced {'/'.join(str(h['last_read_to_synced_us'] // 1000) for h in handler)} ms; "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good[0] else 'DIFFER or fail a tool'}"
-                   f"{'; failed later: ' + failed[0] if failed else ''}; load average {os.getloadavg()[0]:.1f}")
+                   f"{'; failed later: ' + failed[0] if failed else ''}; processor ms by thread: {busiest}; "
+                   f"load average {os.getloadavg()[0]:.1f}")
             self.emit("ROW " + " | ".join(row))
             rows.append(row)
         return rows
@@ -857,7 +893,9 @@ def main():
     ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
     ap.add_argument("--floor", default="8x3:bytes,whole:bytes",
                     help="the floor's setups: PARTxLANES:BODY (parts of PART MiB, LANES at once) or whole:BODY; "
-                         "BODY: bytes (a view of the page's bytes), buffer (an ArrayBuffer), blob")
+                         "BODY: bytes (a view of the page's bytes), buffer (an ArrayBuffer), blob, blob-read "
+                         "(a Blob of the whole read back a part at a time, one read after another, as the page "
+                         "reads a tool's result)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
     opts = ap.parse_args()
