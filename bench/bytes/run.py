@@ -29,6 +29,17 @@ its peer in the same run, the two taken in turns:
           timeline), beside `dd conv=fsync` of the same bytes; printed per
           phase: the call to the first part on its way, each part's read
           and crossing, the last answer to the save's outcome.
+  floor   the same PDFs saved over the bare wire, with none of the program's
+          code: bench/bytes/floor.c (built here with pkg-config
+          webkit2gtk-4.1) shows one web view whose page posts the bytes to a
+          second custom scheme as the program's page does; its handler reads
+          each body into one buffer, writes it and fsyncs. Timed in the page
+          from the first fetch to the last answer, vs `dd conv=fsync`; each
+          setup of --floor (part size, parts at once, or whole; each body a
+          view of the bytes, an ArrayBuffer, a Blob, or read back from a
+          Blob of the whole as the page reads a tool's result) is its own row. With
+          the save row too, each of the program's saves is followed by one
+          of each setup, so both meet the same load.
   refuse  a file of 1.5 GiB (past the 1 GiB limit) through the page's save
           (refused by length before a byte is sent), and sent anyway as one
           body to save_file, with its length declared as the bridge declares
@@ -40,6 +51,7 @@ The ratio is ours / peer of each pair (min / median).
     make build-test-desktop && bench/bytes/run.py --program build/desktop/zarvo-pdf
     bench/bytes/run.py --only save --runs 3 --sizes 64
     bench/bytes/run.py --only save --sizes 64,512 --source blob-parts
+    bench/bytes/run.py --only save,floor --sizes 64,512 --floor 8x3:bytes,1x3:bytes,32x3:bytes,8x1:bytes,8x6:bytes
 """
 import argparse
 import os
@@ -56,6 +68,7 @@ sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "lib"))
 from webdriver_session import PRELUDE, ProgramRun, Session, private_env, start_display  # noqa: E402
 from process_memory import memory_mib, reset_peak, tree  # noqa: E402
+from processes import thread_times  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
 from page_probe import ProbedProgram  # noqa: E402
@@ -118,8 +131,8 @@ def filler(size):
     return b"".join(n.to_bytes(4, "little") + rest for n in range((size + MIB - 1) // MIB))[:size]
 
 
-MAKE_SAVE_PDF = """
-const [before, after, size] = arguments;
+SAVE_PDF_FUNCTION = """
+function savePdf(before, after, size) {
 const enc = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 const head = enc(before), tail = enc(after);
 const body = new Uint8Array(head.length + size + tail.length);
@@ -136,8 +149,13 @@ for (let n = 0; n * 1048576 < size; n++) {
   for (let k = 0; k < Math.min(4, count); k++) body[at + k] = tag[k];
 }
 body.set(tail, start + size);
-window.__save = body;
-done(body.length);
+return body;
+}
+"""
+
+MAKE_SAVE_PDF = SAVE_PDF_FUNCTION + """
+window.__save = savePdf(...arguments);
+done(window.__save.length);
 """
 
 # The page's save (app/src/platform/saving.ts) over the same wire: a file
@@ -263,7 +281,9 @@ def start_saving(run, opts):
     return driver, timeline, saved
 
 
-def measure_save(opts, work, emit):
+def measure_save(opts, work, emit, floor=None):
+    """The program's saves; with `floor`, each save is followed by a turn of
+    the bare wire's setups, so both meet the same load."""
     rows = []
     with ProgramRun("zarvo-bench-save-") as run:
         driver, timeline, saved = start_saving(run, opts)
@@ -301,6 +321,8 @@ def measure_save(opts, work, emit):
                 target = os.path.join(run.folder, "dd.pdf")
                 theirs.append(dd_ms(reference, target))
                 os.unlink(target)
+                if floor:
+                    floor.turn(mib, before, after, reference)
             if not ours:
                 rows.append((f"save {mib} MiB", "failed", "-", "-", ""))
                 continue
@@ -310,6 +332,7 @@ def measure_save(opts, work, emit):
                    f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                    f"shell peak over its resident memory {max(peaks):.0f} MiB ({max(peaks) / mib:.2f} bodies); "
                    f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good else 'DIFFER or fail a tool'}; "
+                   f"each: {'/'.join(f'{x:.0f}' for x in ours)} ms against dd {'/'.join(f'{x:.0f}' for x in theirs)} ms; "
                    f"{'one body' if opts.whole else f'in parts of {opts.part_mib} MiB, {opts.lanes} at once'}; "
                    f"from {dict(bytes='its bytes', blob='a Blob read whole first', **{'blob-parts': 'a Blob read a part at a time'})[opts.source]}"
                    f"{' (the read: ' + '/'.join(f'{r:.0f}' for r in reads) + ' ms)' if opts.source == 'blob' else ''}; "
@@ -318,6 +341,8 @@ def measure_save(opts, work, emit):
                    f"load average {os.getloadavg()[0]:.1f}")
             emit("ROW " + " | ".join(row))
             rows.append(row)
+            if floor:
+                rows += floor.rows(mib)
             driver.run("window.__save = null; window.__saveBlob = null; done(true)")
     return rows
 
@@ -405,6 +430,249 @@ def measure_save_phases(opts, work, emit):
             emit("ROW " + " | ".join(row))
             rows.append(row)
             driver.run("window.__saveBlob = null; done(true)")
+    return rows
+
+
+FLOOR_PAGE = """<!doctype html><meta charset="utf-8"><title>floor</title><script>
+""" + SAVE_PDF_FUNCTION + """
+const IPC = 'ipc://localhost/';
+const post = (command, body, headers) => fetch(IPC + command, { method: 'POST', body, headers: Object.assign(
+  { 'content-type': 'application/octet-stream', 'x-body-length': String(body instanceof Blob ? body.size : body.byteLength) },
+  headers) });
+const answered = async (response) => { if (!response.ok) throw new Error(response.status + ' ' + await response.text()); };
+let data = null, madeFor = null;
+// One trial: the file whole, or in parts on `lanes` lanes, each body a view
+// of the page's bytes, an ArrayBuffer or a Blob, made before the clock starts;
+// timed from the first fetch to the last answer.
+async function trial(t) {
+  const key = JSON.stringify([t.before, t.after, t.size]);
+  if (madeFor !== key) { data = null; data = savePdf(t.before, t.after, t.size); madeFor = key; }
+  const total = data.length, ranges = [];
+  if (t.whole) ranges.push([0, total]);
+  else for (let at = 0; at < total; at += t.part) ranges.push([at, Math.min(at + t.part, total)]);
+  // blob-read: a Blob of the whole (as a tool's result is kept), its parts
+  // read back from it one after another while the clock runs.
+  const whole = t.body === 'blob-read' ? new Blob([data]) : null;
+  if (whole) await whole.slice(0, 1).arrayBuffer();
+  let reading = Promise.resolve();
+  const bodies = ranges.map(([a, b]) => t.body === 'bytes' ? data.subarray(a, b)
+    : t.body === 'buffer' ? (b - a === total ? data.buffer : data.buffer.slice(a, b))
+    : t.body === 'blob' ? new Blob([data.subarray(a, b)]) : null);
+  const body = (i) => {
+    if (!whole) return bodies[i];
+    const part = reading.then(() => whole.slice(ranges[i][0], ranges[i][1]).arrayBuffer());
+    reading = part.catch(() => undefined);
+    return part.then((buffer) => new Uint8Array(buffer));
+  };
+  const started = performance.now();
+  if (t.whole) {
+    await post('save', await body(0), { 'x-whole': '1' }).then(answered);
+  } else {
+    const begin = post('save', new Uint8Array(0), { 'x-save-length': String(total) }).then(answered);
+    let next = 0;
+    const lane = async () => {
+      while (next < bodies.length) {
+        const i = next++;
+        await post('part', await body(i), { 'x-part-offset': String(ranges[i][0]) }).then(answered);
+      }
+    };
+    await Promise.all([begin, ...Array.from({ length: t.lanes }, lane)]);
+  }
+  return { ms: performance.now() - started, parts: ranges.length };
+}
+(async () => {
+  for (;;) {
+    const t = await (await fetch(IPC + 'next')).json();
+    if (t === null) break;
+    let result;
+    try { result = await trial(t); } catch (e) { result = { error: String(e) }; }
+    await post('result', new TextEncoder().encode(JSON.stringify(result)), {});
+  }
+})();
+</script>
+"""
+
+
+def floor_setups(text):
+    """The floor's setups: "PARTxLANES:BODY" (parts of PART MiB, LANES at
+    once) or "whole:BODY", BODY one of bytes, buffer, blob."""
+    setups = []
+    for item in text.split(","):
+        shape, body = item.strip().split(":")
+        assert body in ("bytes", "buffer", "blob", "blob-read"), body
+        if shape == "whole":
+            setups.append({"whole": True, "part": 0, "lanes": 1, "body": body})
+        else:
+            part, lanes = shape.split("x")
+            setups.append({"whole": False, "part": int(part) * MIB, "lanes": int(lanes), "body": body})
+    return setups
+
+
+class FloorProgram:
+    """bench/bytes/floor.c built and started on the bench's display: a bare
+    web view posting bytes to a bare handler; `trial` runs one save."""
+
+    def __init__(self, work, guard):
+        self.guard = guard
+        os.makedirs(work)
+        source = os.path.join(HERE, "floor.c")
+        binary = os.path.join(work, "floor")
+        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "webkit2gtk-4.1", "gio-unix-2.0"],
+                               check=True, capture_output=True, text=True).stdout.split()
+        subprocess.run(["cc", "-O2", "-o", binary, source] + flags, check=True)
+        folder = os.path.join(work, "floor-run")
+        os.makedirs(folder)
+        page = os.path.join(folder, "page.html")
+        with open(page, "w") as f:
+            f.write(FLOOR_PAGE)
+        self.saved = os.path.join(folder, "saved.pdf")
+        env = private_env(folder)
+        # As the program sets it on a machine without a GPU.
+        env.setdefault("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1")
+        self.log = open(os.path.join(folder, "stderr"), "w")
+        self.proc = subprocess.Popen([binary, page, self.saved], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=self.log, text=True)
+
+    def trial(self, setup, before, after, size):
+        """The page's figures and the handler's for one save; None past the
+        guard; {"died": signal} when the program ended under it."""
+        import json
+        import select
+        line = dict(setup, before=before.decode("latin-1"), after=after.decode("latin-1"), size=size)
+        try:
+            self.proc.stdin.write(json.dumps(line) + "\n")
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            pass
+        ready, _, _ = select.select([self.proc.stdout], [], [], self.guard)
+        if not ready:
+            return None
+        text = self.proc.stdout.readline()
+        if not text:
+            return {"died": -self.proc.wait()}
+        return json.loads(text)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def cpu(self):
+        """Processor ms so far of the program and its web view's processes, by process and thread name."""
+        names, out = {}, {}
+        for (pid, _, thread), ms in thread_times(tree(self.proc.pid)).items():
+            if pid not in names:
+                try:
+                    with open(f"/proc/{pid}/comm") as f:
+                        names[pid] = "floor" if pid == self.proc.pid else f.read().strip()
+                except OSError:
+                    names[pid] = str(pid)
+            key = f"{names[pid]}/{thread}"
+            out[key] = out.get(key, 0) + ms
+        return out
+
+    def close(self):
+        try:
+            if self.alive():
+                self.proc.stdin.write("\n")
+            self.proc.stdin.close()
+            self.proc.wait(timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+class FloorTurns:
+    """The floor's setups, one save each per turn, each beside its own `dd`;
+    taken in turns with the program's own saves when both rows are asked for."""
+
+    def __init__(self, opts, work, emit):
+        self.opts, self.work, self.emit = opts, work, emit
+        self.started = 0
+        self.program = self.start()
+        self.figures = {}  # (mib, setup index) -> (page ms, dd ms, handler figures, good, why it failed)
+
+    def start(self):
+        """A fresh floor program, its page warmed by one small save."""
+        self.started += 1
+        program = FloorProgram(os.path.join(self.work, f"floor-{self.started}"), self.opts.guard)
+        program.trial({"whole": True, "part": 0, "lanes": 1, "body": "bytes"}, *save_pdf_parts(1024), 1024)
+        return program
+
+    def turn(self, mib, before, after, reference):
+        program = self.program
+        for index, setup in enumerate(self.opts.floor):
+            ours, theirs, handler, good, failed = self.figures.setdefault((mib, index), ([], [], [], [True], []))
+            if failed:
+                continue
+            if os.path.exists(program.saved):
+                os.unlink(program.saved)
+            cpu = program.cpu()
+            got = program.trial(setup, before, after, mib * MIB)
+            if got and "page" in got:
+                got["cpu"] = {k: v - cpu.get(k, 0) for k, v in program.cpu().items()}
+            if not got or "page" not in got or "error" in got["page"]:
+                failed.append("no answer within the guard" if not got else
+                              f"the program died of signal {got['died']}" if "died" in got else got["page"]["error"])
+                self.emit(f"  floor {mib} MiB {setup}: {failed[0]}")
+                if not program.alive() or not got:
+                    program.close()
+                    program = self.program = self.start()
+                continue
+            same = subprocess.run(["cmp", "-s", program.saved, reference]).returncode == 0
+            good[0] = good[0] and same and (len(ours) > 0 or tool_ok(program.saved))
+            target = os.path.join(self.work, "dd.pdf")
+            theirs.append(dd_ms(reference, target))
+            os.unlink(target)
+            ours.append(got["page"]["ms"])
+            handler.append(dict(got["handler"], cpu=got["cpu"]))
+
+    def rows(self, mib):
+        rows = []
+        for index, setup in enumerate(self.opts.floor):
+            ours, theirs, handler, good, failed = self.figures.get((mib, index), ([], [], [], [True], []))
+            shape = "one body" if setup["whole"] else f"parts of {setup['part'] // MIB} MiB, {setup['lanes']} at once"
+            what = f"the bare wire's save of a {mib} MiB PDF ({shape}, each body {setup['body']})"
+            if not ours:
+                rows.append((what, "failed: " + (failed[0] if failed else "not run"), "-", "-",
+                             f"load average {os.getloadavg()[0]:.1f}"))
+                continue
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            # The threads that spent the most processor time, median over the saves.
+            threads = {k for h in handler for k in h["cpu"]}
+            spent = sorted(((statistics.median(h["cpu"].get(k, 0) for h in handler), k) for k in threads), reverse=True)
+            busiest = ", ".join(f"{k} {ms:.0f}" for ms, k in spent[:6] if ms > 0)
+            row = (what, f"{statistics.median(ours):.0f} ms", f"dd conv=fsync {statistics.median(theirs):.0f} ms",
+                   f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
+                   f"each: {'/'.join(f'{x:.0f}' for x in ours)} ms against dd {'/'.join(f'{x:.0f}' for x in theirs)} ms; "
+                   f"handler: first body to last read {'/'.join(str(h['first_to_last_read_us'] // 1000) for h in handler)} ms, "
+                   f"of which reading the bodies' streams {'/'.join(str(h['reading_us'] // 1000) for h in handler)} ms, "
+                   f"last read to synced {'/'.join(str(h['last_read_to_synced_us'] // 1000) for h in handler)} ms; "
+                   f"saved bytes {'identical (cmp), qpdf --check and pdfinfo pass' if good[0] else 'DIFFER or fail a tool'}"
+                   f"{'; failed later: ' + failed[0] if failed else ''}; processor ms by thread: {busiest}; "
+                   f"load average {os.getloadavg()[0]:.1f}")
+            self.emit("ROW " + " | ".join(row))
+            rows.append(row)
+        return rows
+
+    def close(self):
+        self.program.close()
+
+
+def measure_floor(opts, work, emit):
+    rows = []
+    floor = FloorTurns(opts, work, emit)
+    try:
+        for mib in opts.sizes:
+            size = mib * MIB
+            before, after = save_pdf_parts(size)
+            reference = os.path.join(work, "floor-reference.pdf")
+            with open(reference, "wb") as f:
+                f.write(before + filler(size) + after)
+            for n in range(opts.runs):
+                floor.turn(mib, before, after, reference)
+            rows += floor.rows(mib)
+    finally:
+        floor.close()
     return rows
 
 
@@ -614,7 +882,7 @@ def main():
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "desktop", "zarvo-pdf"))
     ap.add_argument("--driver", default="WebKitWebDriver")
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
-    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, phases, refuse")
+    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, phases, floor, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
     ap.add_argument("--refuse-roads", default="page,declared,undeclared",
                     help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
@@ -623,6 +891,11 @@ def main():
     ap.add_argument("--source", default="bytes", choices=["bytes", "blob", "blob-parts"],
                     help="what the page saves: its bytes as they stand, a Blob read whole first, or a Blob read a part at a time")
     ap.add_argument("--whole", action="store_true", help="save each file as one request body (the old road)")
+    ap.add_argument("--floor", default="8x3:bytes,whole:bytes",
+                    help="the floor's setups: PARTxLANES:BODY (parts of PART MiB, LANES at once) or whole:BODY; "
+                         "BODY: bytes (a view of the page's bytes), buffer (an ArrayBuffer), blob, blob-read "
+                         "(a Blob of the whole read back a part at a time, one read after another, as the page "
+                         "reads a tool's result)")
     ap.add_argument("--open-sizes", default="50,250", help="sizes of the handed-over PDFs in MB")
     ap.add_argument("--guard", type=float, default=600, help="seconds after which page 1 counts as never shown")
     opts = ap.parse_args()
@@ -631,6 +904,7 @@ def main():
     opts.sizes = [int(s) for s in opts.sizes.split(",")]
     opts.refuse_roads = [r.strip() for r in opts.refuse_roads.split(",") if r.strip()]
     opts.open_sizes = [int(s) for s in opts.open_sizes.split(",")]
+    opts.floor = floor_setups(opts.floor)
     xvfb = start_display()
     work = tempfile.mkdtemp(prefix="zarvo-bench-bytes-")
     with open("/proc/loadavg") as f:
@@ -640,10 +914,18 @@ def main():
         emit = lambda line: print(line, flush=True)  # noqa: E731
         if "open" in opts.only:
             rows += measure_open(opts, work, emit)
-        if "save" in opts.only:
+        if "save" in opts.only and "floor" in opts.only:
+            floor = FloorTurns(opts, work, emit)
+            try:
+                rows += measure_save(opts, work, emit, floor)
+            finally:
+                floor.close()
+        elif "save" in opts.only:
             rows += measure_save(opts, work, emit)
         if "phases" in opts.only:
             rows += measure_save_phases(opts, work, emit)
+        if "floor" in opts.only and "save" not in opts.only:
+            rows += measure_floor(opts, work, emit)
         if "refuse" in opts.only:
             rows += measure_refuse(opts, work, emit)
     finally:
