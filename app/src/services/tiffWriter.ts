@@ -108,28 +108,35 @@ export class TiffPagePacker {
       this.work = new Uint8Array(packedBound(pixels * 3));
     }
     const rgb = this.rgb;
-    let done = 0;
     if (LITTLE_ENDIAN && rgba.byteOffset % 4 === 0) {
-      // Four pixels (four words, read as 0xAABBGGRR) make three words of
-      // RGB: no branch on the pixels, one pass over the page.
       const words = new Uint32Array(rgba.buffer, rgba.byteOffset, pixels);
-      const out = new Uint32Array(rgb.buffer, rgb.byteOffset, (pixels * 3) >> 2);
-      const whole = pixels - (pixels & 3);
-      for (let i = 0, o = 0; i < whole; i += 4, o += 3) {
-        const a = words[i];
-        const b = words[i + 1];
-        const c = words[i + 2];
-        const d = words[i + 3];
-        out[o] = (a & 0xffffff) | (b << 24);
-        out[o + 1] = ((b >>> 8) & 0xffff) | (c << 16);
-        out[o + 2] = ((c >>> 16) & 0xff) | (d << 8);
+      let i = 0;
+      let o = 0;
+      while (i < pixels) {
+        const pixel = words[i];
+        let j = i + 1;
+        while (j < pixels && words[j] === pixel) j++;
+        const r = pixel & 255;
+        if (j - i >= 8 && r === ((pixel >>> 8) & 255) && r === ((pixel >>> 16) & 255)) {
+          // A stretch of one grey (a page's white, mostly): one value throughout.
+          const end = o + (j - i) * 3;
+          rgb.fill(r, o, end);
+          o = end;
+          i = j;
+          continue;
+        }
+        for (; i < j; i++, o += 3) {
+          rgb[o] = pixel;
+          rgb[o + 1] = pixel >>> 8;
+          rgb[o + 2] = pixel >>> 16;
+        }
       }
-      done = whole;
-    }
-    for (let i = done, j = done * 4, o = done * 3; i < pixels; i++, j += 4, o += 3) {
-      rgb[o] = rgba[j];
-      rgb[o + 1] = rgba[j + 1];
-      rgb[o + 2] = rgba[j + 2];
+    } else {
+      for (let i = 0, j = 0, o = 0; i < pixels; i++, j += 4, o += 3) {
+        rgb[o] = rgba[j];
+        rgb[o + 1] = rgba[j + 1];
+        rgb[o + 2] = rgba[j + 2];
+      }
     }
     return { strip: packBits(rgb, this.work), width, height };
   }
