@@ -26,7 +26,9 @@ program web view feature switches ("+Name -Name", as
 WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS does); --still runs the screen with its
 animations and transitions held (an experiment on what they cost, not how
 the screen looks). --beside-args / --beside-still start a second program so
-set up, its runs taken in turns with the first's, each beside its own peer.
+set up, its runs taken in turns with the first's, each beside its own peer;
+--beside-program does the same with another build of the program (the one
+before a change, copied aside), so a change is measured in turns with it.
 
 The machine may be shared: only the ratios taken within this run count.
 """
@@ -104,9 +106,10 @@ done(true);
 """
 
 
-def variant(switches, still):
+def variant(switches, still, program=None):
     """How a program of the run is set up, as its rows name it."""
-    return f"switches {switches or 'none'}, animations {'held' if still else 'as they are'}"
+    built = f"{program}, " if program else ""
+    return f"{built}switches {switches or 'none'}, animations {'held' if still else 'as they are'}"
 
 
 def thread_kind(process, name):
@@ -218,6 +221,7 @@ def main():
     ap.add_argument("--still", action="store_true", help="the screen with its animations held (an experiment)")
     ap.add_argument("--beside-args", help="a second program with these switches, its runs taken in turns with the first's")
     ap.add_argument("--beside-still", action="store_true", help="a second program with its animations held, in turns")
+    ap.add_argument("--beside-program", help="a second program, another build (e.g. the one before a change), in turns")
     ap.add_argument("--keep", help="folder for the kept TIFF of each file")
     ap.add_argument("--against", nargs="*", default=[], help="an earlier TIFF of each file, in the same order")
     ap.add_argument("files", nargs="*")
@@ -230,8 +234,9 @@ def main():
                             browser_args=opts.browser_args)
         beside = None
         try:
-            if opts.beside_args is not None or opts.beside_still:
-                beside = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "beside"),
+            if opts.beside_args is not None or opts.beside_still or opts.beside_program:
+                beside = probe_session(opts.driver, os.path.abspath(opts.beside_program or opts.program),
+                                       os.path.join(work, "beside"),
                                        browser_args=opts.beside_args)
                 if opts.beside_still:
                     beside.run(STILL)
@@ -240,9 +245,11 @@ def main():
             if opts.still:
                 drv.run(STILL)
             program = drv.program_pid()
-            sessions = [(variant(opts.browser_args, opts.still), drv, program)]
+            named = opts.program if opts.beside_program else None
+            sessions = [(variant(opts.browser_args, opts.still, named), drv, program)]
             if beside:
-                sessions.append((variant(opts.beside_args, opts.beside_still), beside, beside.program_pid()))
+                sessions.append((variant(opts.beside_args, opts.beside_still, opts.beside_program), beside,
+                                 beside.program_pid()))
             for i, source in enumerate(opts.files or DEFAULT_FILES):
                 name = os.path.basename(source).removesuffix(".gz")
                 pdf = os.path.join(work, name)
@@ -265,6 +272,13 @@ def main():
                 print(f"{name}: {pages} pages, ours {kept['size'] / 1048576:.1f} MiB (PackBits), "
                       f"pdftoppm+tiffcp {os.path.getsize(theirs_file) / 1048576:.1f} MiB (uncompressed); "
                       f"first conversion {kept['ms']:.0f} ms", flush=True)
+                if opts.beside_program:
+                    other = beside.run("window.__zarvoProbe.timeTiff(arguments[0], true)"
+                                       ".then(done, (e) => done(String(e)))", encoded)
+                    same = isinstance(other, dict) and base64.b64decode(other["base64"]) == open(ours_file, "rb").read()
+                    holds &= same
+                    print(f"  against {opts.beside_program}'s file: {'the same bytes' if same else 'BYTES DIFFER'}",
+                          flush=True)
                 against = opts.against[i] if i < len(opts.against) else None
                 lines, ok = check(ours_file, pdf, pages, theirs_file, against)
                 holds &= ok

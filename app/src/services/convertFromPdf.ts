@@ -233,6 +233,10 @@ const tiff: Route = async (c) => {
   // of one size reuse the same pixel and working memory instead of making
   // and dropping some 20 MB for each page.
   const canvas = window.document.createElement('canvas');
+  // The frames have no alpha, and every page is painted on white: a canvas
+  // without an alpha channel is read back without undoing premultiplied
+  // alpha, pixel by pixel, and gives the same samples.
+  canvas.getContext('2d', { alpha: false, willReadFrequently: true });
   const packer = new TiffPagePacker();
   try {
     for (let k = 1; k <= total; k++) {

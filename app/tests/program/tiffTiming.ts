@@ -35,13 +35,23 @@ export interface TiffPhases {
   read: number;
   compress: number;
   write: number;
+  /** A checksum of every page's strip, to tell that two ways of drawing gave the same bytes. */
+  checksum: number;
+}
+
+/** FNV-1a over the bytes, carried on from `hash`. */
+function fnv(bytes: Uint8Array, hash: number): number {
+  let h = hash;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 16777619);
+  return h >>> 0;
 }
 
 /**
  * The conversion's steps timed one by one, the drawing paced by animation
  * frames or not; one canvas and one packer for every page, as the conversion.
+ * `opaque` draws on a canvas without an alpha channel (an experiment).
  */
-export async function tiffPhases(base64: string, framePaced: boolean): Promise<TiffPhases> {
+export async function tiffPhases(base64: string, framePaced: boolean, opaque = false): Promise<TiffPhases> {
   const [{ openDocument, destroyDocument }, { drawPage, releaseCanvas }, { TiffPagePacker, encodeTiff }] =
     await Promise.all([
       import('../../src/services/pdfDocument'),
@@ -53,7 +63,9 @@ export async function tiffPhases(base64: string, framePaced: boolean): Promise<T
     const sum = { draw: 0, read: 0, compress: 0, write: 0 };
     const strips = [];
     const canvas = document.createElement('canvas');
+    if (opaque) canvas.getContext('2d', { alpha: false, willReadFrequently: true });
     const packer = new TiffPagePacker();
+    let checksum = 2166136261;
     const start = performance.now();
     for (let k = 1; k <= doc.numPages; k++) {
       let t = performance.now();
@@ -72,12 +84,13 @@ export async function tiffPhases(base64: string, framePaced: boolean): Promise<T
       const packed = packer.compress({ rgba: image.data, width: image.width, height: image.height });
       strips.push({ ...packed, strip: packed.strip.slice() });
       sum.compress += performance.now() - t;
+      checksum = fnv(packed.strip, checksum);
     }
     const t = performance.now();
     encodeTiff(strips, 144);
     sum.write = performance.now() - t;
     releaseCanvas(canvas);
-    return { pages: strips.length, total: performance.now() - start, ...sum };
+    return { pages: strips.length, total: performance.now() - start, ...sum, checksum };
   } finally {
     await destroyDocument(doc);
   }
