@@ -97,28 +97,30 @@ def gray_lzw_tiff(folder):
     return tiff2pdf(folder, tiff, "tiff2pdf-gray-flate.pdf", "-z")
 
 
+def from_gs_jpeg(write, name, device, size, drawing):
+    """Makes `name`.pdf by `write` (viewjpeg or unfiltered) from ghostscript's JPEG of `drawing`."""
+    return lambda folder: write(folder, gs_jpeg(folder, name + ".jpg", device, size, drawing), name + ".pdf", size)
+
+
 # Each held-out file: what it is, and how it is made (in the folder given).
 FILES = [
     ("tiff2pdf, RGB with no filter 11000 x 11000 (ImageMagick Zip TIFF with a predictor)", im_tiff),
     ("ghostscript pdfwrite, progressive RGB JPEG 10000 x 12000", progressive_jpeg),
-    ("ghostscript pdfwrite, gray JPEG 9000 x 14000 (ghostscript's JPEG)", lambda folder: viewjpeg(
-        folder, gs_jpeg(folder, "gray.jpg", "jpeggray", (9000, 14000),
-                        "0.95 setgray 0 0 1296 2016 rectfill 0.3 setgray 648 1008 500 0 360 arc fill"
-                        " 0.6 setgray 130 200 300 400 rectfill 0 setgray 20 setlinewidth 0 0 moveto 1296 2016 lineto stroke"),
-        "gs-gray-jpeg.pdf", (9000, 14000))),
+    ("ghostscript pdfwrite, gray JPEG 9000 x 14000 (ghostscript's JPEG)", from_gs_jpeg(
+        viewjpeg, "gs-gray-jpeg", "jpeggray", (9000, 14000),
+        "0.95 setgray 0 0 1296 2016 rectfill 0.3 setgray 648 1008 500 0 360 arc fill"
+        " 0.6 setgray 130 200 300 400 rectfill 0 setgray 20 setlinewidth 0 0 moveto 1296 2016 lineto stroke")),
     ("tiff2pdf gray Flate 20000 x 15000 (ghostscript LZW TIFF)", gray_lzw_tiff),
     # ghostscript's pdfwrite writing pictures with no filter, the producer beside
     # tiff2pdf's: /DeviceRGB above the largest canvas, /DeviceGray above 150 Mpx.
-    ("ghostscript pdfwrite, RGB with no filter 13000 x 7000", lambda folder: unfiltered(
-        folder, gs_jpeg(folder, "rgb-gs.jpg", "jpeg", (13000, 7000),
-                        "0.9 0.8 0.3 setrgbcolor 0 0 1872 1008 rectfill 0.1 0.2 0.7 setrgbcolor 936 504 400 0 360 arc fill"
-                        " 0.8 0.1 0.1 setrgbcolor 100 100 500 300 rectfill 0 setgray 20 setlinewidth 0 0 moveto 1872 1008 lineto stroke"),
-        "gs-rgb-unfiltered.pdf", (13000, 7000))),
-    ("ghostscript pdfwrite, gray with no filter 14000 x 12000", lambda folder: unfiltered(
-        folder, gs_jpeg(folder, "gray-gs.jpg", "jpeggray", (14000, 12000),
-                        "0.85 setgray 0 0 2016 1728 rectfill 0.25 setgray 1008 864 600 0 360 arc fill"
-                        " 0.55 setgray 150 150 600 400 rectfill 0 setgray 30 setlinewidth 0 1728 moveto 2016 0 lineto stroke"),
-        "gs-gray-unfiltered.pdf", (14000, 12000))),
+    ("ghostscript pdfwrite, RGB with no filter 13000 x 7000", from_gs_jpeg(
+        unfiltered, "gs-rgb-unfiltered", "jpeg", (13000, 7000),
+        "0.9 0.8 0.3 setrgbcolor 0 0 1872 1008 rectfill 0.1 0.2 0.7 setrgbcolor 936 504 400 0 360 arc fill"
+        " 0.8 0.1 0.1 setrgbcolor 100 100 500 300 rectfill 0 setgray 20 setlinewidth 0 0 moveto 1872 1008 lineto stroke")),
+    ("ghostscript pdfwrite, gray with no filter 14000 x 12000", from_gs_jpeg(
+        unfiltered, "gs-gray-unfiltered", "jpeggray", (14000, 12000),
+        "0.85 setgray 0 0 2016 1728 rectfill 0.25 setgray 1008 864 600 0 360 arc fill"
+        " 0.55 setgray 150 150 600 400 rectfill 0 setgray 30 setlinewidth 0 1728 moveto 2016 0 lineto stroke")),
 ]
 
 
