@@ -72,21 +72,9 @@ from processes import thread_times  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "shell"))
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
 from page_probe import ProbedProgram  # noqa: E402
+from processes import named  # noqa: E402
 
 MIB = 1 << 20
-
-
-def named(program, name):
-    """The processes below `program` whose command name starts with `name`."""
-    found = []
-    for pid in tree(program)[1:]:
-        try:
-            with open(f"/proc/{pid}/comm") as f:
-                if f.read().startswith(name):
-                    found.append(pid)
-        except OSError:
-            pass
-    return found
 
 
 # The saved PDF, made the same way here and in the page: a one-page PDF

@@ -9,9 +9,22 @@ LIB = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(LIB, "..", "..", "desktop", "tests", "e2e_support"))
 from process_memory import rss_kib, tree, web_process  # noqa: E402
 
-__all__ = ["report_pdf", "rss_kib", "thread_times", "tree", "web_process"]
+__all__ = ["named", "report_pdf", "rss_kib", "thread_times", "tree", "web_process"]
 
 TICK = os.sysconf("SC_CLK_TCK")
+
+
+def named(program, name):
+    """The processes below `program` whose command name starts with `name`."""
+    found = []
+    for pid in tree(program)[1:]:
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().startswith(name):
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
 
 
 def thread_times(pids):

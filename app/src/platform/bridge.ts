@@ -22,12 +22,17 @@ export type RawPayload = Uint8Array | ArrayBuffer;
 export interface InvokeOptions {
   /** Request headers sent with the call; values must already be percent-encoded. */
   headers?: Record<string, string>;
+  /** For a byte answer: also put it in the web view's file store, in parts of
+   *  this many bytes as they come (answered as `parts`). */
+  storeInParts?: number;
 }
 
 /** A byte answer with the headers it came with. */
 export interface BytesAnswer {
   bytes: ArrayBuffer;
   headers: Headers;
+  /** The answer in the web view's file store, when asked for (`storeInParts`). */
+  parts?: Blob[];
 }
 
 /** The operations the platform object uses. */
@@ -161,7 +166,68 @@ export async function invokeBytes(
 ): Promise<BytesAnswer> {
   const response = await send(command, args, options);
   if (!isBytesAnswer(response)) throw new Error(`Command ${command} answered something other than bytes`);
-  return { bytes: await response.arrayBuffer(), headers: response.headers };
+  const told = response.headers.get(BODY_LENGTH_HEADER);
+  const length = told !== null && /^\d{1,16}$/.test(told) ? Number(told) : undefined;
+  const store = options.storeInParts ? partStore(options.storeInParts) : undefined;
+  const bytes =
+    length === undefined || length > MAX_ANSWER_BUFFER || !response.body
+      ? await response.arrayBuffer()
+      : await readAnswer(response.body, length, command, store?.add);
+  store?.add(new Uint8Array(bytes), true);
+  return { bytes, headers: response.headers, ...(store ? { parts: store.parts } : {}) };
+}
+
+/** The largest answer read into one buffer of the length it tells. */
+const MAX_ANSWER_BUFFER = 2 ** 32;
+
+/**
+ * Parts of bytes put in the web view's file store as the bytes come: each
+ * `add` stores the whole parts of `partBytes` not stored yet (with `last`,
+ * the short part at the end too). Each part's copy leaves the page's process
+ * once stored, so a large answer is never held twice there.
+ */
+function partStore(partBytes: number) {
+  const parts: Blob[] = [];
+  let stored = 0;
+  const add = (bytes: Uint8Array<ArrayBuffer>, last = false) => {
+    while (bytes.byteLength - stored >= partBytes || (last && stored < bytes.byteLength)) {
+      const end = Math.min(stored + partBytes, bytes.byteLength);
+      parts.push(new Blob([bytes.subarray(stored, end)]));
+      stored = end;
+    }
+  };
+  return { parts, add };
+}
+
+/**
+ * An answer's bytes read into one buffer of the length the shell told, as
+ * they come (`read`, when given, is told the bytes read so far after each
+ * piece). Gathered whole first, the web view held them twice while it made
+ * its one buffer. An answer longer or shorter than it told is refused (the
+ * file changed while it was read).
+ */
+async function readAnswer(
+  body: ReadableStream<Uint8Array>,
+  length: number,
+  command: string,
+  read?: (bytes: Uint8Array<ArrayBuffer>) => void,
+): Promise<ArrayBuffer> {
+  const bytes = new Uint8Array(length);
+  const reader = body.getReader();
+  let filled = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (value.byteLength > length - filled) {
+      await reader.cancel().catch(() => undefined);
+      throw new Error(`Command ${command} answered more than the ${length} bytes it told`);
+    }
+    bytes.set(value, filled);
+    filled += value.byteLength;
+    read?.(bytes.subarray(0, filled));
+  }
+  if (filled !== length) throw new Error(`Command ${command} answered ${filled} of the ${length} bytes it told`);
+  return bytes.buffer;
 }
 
 interface RegisteredCallback {

@@ -55,6 +55,9 @@ export function modifiedTimeOf(value: string | null): number | undefined {
   return Math.abs(time) <= 8.64e15 ? time : undefined;
 }
 
+/** How much of a file read by path goes into the web view's file store at a time. */
+const STORED_PART_BYTES = 8 * 2 ** 20;
+
 const pdfsComingListeners = new Set<() => void>();
 
 /**
@@ -222,7 +225,7 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       while (next < paths.length) {
         const index = next++;
         try {
-          reads[index] = { status: 'fulfilled', value: await bridge.invokeBytes('read_opened_file', { path: paths[index] }) };
+          reads[index] = { status: 'fulfilled', value: await bridge.invokeBytes('read_opened_file', { path: paths[index] }, { storeInParts: STORED_PART_BYTES }) };
         } catch (reason) {
           console.error('Zarvo PDF: could not read an opened file', reason);
           reads[index] = { status: 'rejected', reason };
@@ -235,7 +238,7 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       if (read.status !== 'fulfilled') return;
       const name = fileNameOfPath(paths[index]);
       const lastModified = modifiedTimeOf(read.value.headers.get(FILE_MODIFIED_HEADER));
-      const file = new File([read.value.bytes], name, {
+      const file = new File(read.value.parts ?? [read.value.bytes], name, {
         type: mediaTypeOfName(name),
         ...(lastModified === undefined ? {} : { lastModified }),
       });

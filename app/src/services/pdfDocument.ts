@@ -93,9 +93,15 @@ export function copyBytes(buffer: ArrayBuffer | ArrayBufferView): Uint8Array<Arr
   return copy;
 }
 
-async function readSource(source: PdfSource): Promise<ArrayBuffer | ArrayBufferView> {
-  if (source instanceof Blob) return takeFileBytes(source) ?? source.arrayBuffer();
-  return source;
+/**
+ * The bytes the library is given. A file's bytes, held for it or read now,
+ * are no one else's: they move to the library's worker as they are. A copy
+ * of them would hold a large file twice in the page's process while it
+ * opens. Bytes the caller gave are copied, so that the caller keeps theirs.
+ */
+async function libraryBytes(source: PdfSource): Promise<Uint8Array<ArrayBuffer>> {
+  if (source instanceof Blob) return new Uint8Array(takeFileBytes(source) ?? (await source.arrayBuffer()));
+  return copyBytes(source);
 }
 
 /**
@@ -151,11 +157,11 @@ async function openWithWorker(
   signal: AbortSignal | undefined,
   worker: PDFWorker | undefined,
 ): Promise<OpenedPdfDocument> {
-  const bytes = await readSource(source);
+  const data = await libraryBytes(source);
   throwIfAborted(signal);
 
   const loadingTask = getDocument({
-    data: copyBytes(bytes),
+    data,
     cMapUrl: CMAP_URL,
     cMapPacked: true,
     standardFontDataUrl: STANDARD_FONT_DATA_URL,

@@ -118,6 +118,9 @@ IpcHttpAnswer ipc_http_answer(InvokeReply&& reply) {
       out.headers = std::move(reply.headers);
       out.body = std::move(reply.bytes);
       out.file = std::move(reply.file);
+      // The length told ahead, so that the page can read a large answer into
+      // one buffer of its size as it comes rather than gathered and copied.
+      out.headers.emplace_back(kBodyLengthHeader, std::to_string(out.file ? out.file->length() : out.body.size()));
       break;
     case InvokeReply::Kind::Error:
       out.status = 400;

@@ -1,5 +1,6 @@
 #include "shell/ipc_request.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -76,9 +77,16 @@ TEST(IpcRequestTest, Answers) {
   EXPECT_EQ(bytes.status, 200);
   EXPECT_EQ(bytes.content_type, "application/octet-stream");
   EXPECT_EQ(bytes.body, (Bytes{1, 2, 3}));
-  EXPECT_TRUE(bytes.headers.empty());
+  // A byte answer tells its length ahead, after the bytes' own metadata.
+  EXPECT_EQ(bytes.headers, (ReplyHeaders{{"x-body-length", "3"}}));
   auto described = ipc_http_answer(InvokeReply::raw({4}, {{"x-file-modified", "17"}}));
-  EXPECT_EQ(described.headers, (ReplyHeaders{{"x-file-modified", "17"}}));
+  EXPECT_EQ(described.headers, (ReplyHeaders{{"x-file-modified", "17"}, {"x-body-length", "1"}}));
+  auto empty = ipc_http_answer(InvokeReply::raw({}));
+  EXPECT_EQ(empty.headers, (ReplyHeaders{{"x-body-length", "0"}}));
+  // A file's answer tells the length read from it, past 4 GiB too.
+  auto file = ipc_http_answer(InvokeReply::file_bytes(std::make_shared<FileBody>(::open("/dev/null", O_RDONLY), 5000000000ULL),
+                                                      {{"x-file-modified", "9"}}));
+  EXPECT_EQ(file.headers, (ReplyHeaders{{"x-file-modified", "9"}, {"x-body-length", "5000000000"}}));
   auto err = ipc_http_answer(InvokeReply::reject("Command \"x\" not found"));
   EXPECT_EQ(err.status, 400);
   EXPECT_EQ(err.content_type, "application/json");

@@ -76,6 +76,41 @@ describe('the wire', () => {
     );
   });
 
+  // An answer telling its length is read into one buffer as it comes; one
+  // whose body differs from what it told is refused, as the file changed.
+  // Asked for, the answer is also stored in parts (here of 4 bytes).
+  const streamed = (chunks: number[][], told: string | null) =>
+    new Response(
+      new ReadableStream<Uint8Array>({
+        start(controller) {
+          for (const chunk of chunks) controller.enqueue(new Uint8Array(chunk));
+          controller.close();
+        },
+      }),
+      { headers: { 'content-type': 'application/octet-stream', ...(told === null ? {} : { 'x-body-length': told }) } },
+    );
+  it.each([
+    ['told, in three pieces', [[1, 2], [3], [4, 5, 6]], '6', [1, 2, 3, 4, 5, 6]],
+    ['told, in pieces across parts', [[1, 2, 3, 4, 5], [6, 7, 8, 9], [10]], '10', [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]],
+    ['told, empty', [], '0', []],
+    ['not told', [[7, 8], [9, 10, 11]], null, [7, 8, 9, 10, 11]],
+    ['told, longer than told', [[1, 2], [3, 4]], '3', 'answered more than the 3 bytes it told'],
+    ['told, shorter than told', [[1, 2], [3]], '5', 'answered 3 of the 5 bytes it told'],
+  ])('invokeBytes reads an answer %s', async (_, chunks, told, expected) => {
+    fakeFetch(() => streamed(chunks, told));
+    const answer = invokeBytes('read_opened_file', { path: '/d/a.pdf' }, { storeInParts: 4 });
+    if (typeof expected === 'string') {
+      await expect(answer).rejects.toThrow(`Command read_opened_file ${expected}`);
+      return;
+    }
+    const { bytes, parts } = await answer;
+    expect([...new Uint8Array(bytes)]).toEqual(expected);
+    expect(bytes.byteLength).toBe(expected.length);
+    const sizes = parts!.map((part) => part.size);
+    expect(sizes).toEqual(Array.from({ length: Math.ceil(expected.length / 4) }, (_, k) => Math.min(4, expected.length - 4 * k)));
+    expect([...new Uint8Array(await new Blob(parts).arrayBuffer())]).toEqual(expected);
+  });
+
   it.each([
     ['a JSON string', () => json('only files opened with Zarvo PDF can be read', 400), 'only files opened with Zarvo PDF can be read'],
     ['plain text', () => new Response('Internal error', { status: 500 }), 'Internal error'],

@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 const library = vi.hoisted(() => ({
   workers: [] as { destroyed: boolean; port: unknown }[],
   failNext: false,
+  /** The bytes the last document was opened from. */
+  data: null as Uint8Array | null,
   /** Workers started early, waiting to be adopted. */
   ports: [] as { terminated: boolean; terminate(): void }[],
 }));
@@ -28,7 +30,8 @@ vi.mock('pdfjs-dist', () => {
   return {
     GlobalWorkerOptions: {},
     PDFWorker,
-    getDocument: () => {
+    getDocument: ({ data }: { data: Uint8Array }) => {
+      library.data = data;
       const fail = library.failNext;
       library.failNext = false;
       const task: { promise: Promise<unknown>; destroy: () => Promise<void> } = {
@@ -138,5 +141,36 @@ describe("the library's worker", () => {
     await vi.advanceTimersByTimeAsync(pdf.WORKER_END_AFTER_LAST_DOCUMENT_MS);
     expect(library.workers).toHaveLength(1);
     expect(pdf.libraryWorkerRunning()).toBe(false);
+  });
+});
+
+// A file's bytes (held for it, or read now) move to the library as they
+// are, never copied: a copy held a large file twice while it opened. Bytes a
+// caller gives are copied, and stay the caller's.
+describe('the bytes a document is opened from', () => {
+  const pattern = (length: number) => Uint8Array.from({ length }, (_, k) => (k * 7 + (k >> 9)) & 255);
+
+  it.each([
+    ['a file whose bytes are held for it', true],
+    ['a file read now', false],
+  ])('opens %s from its own bytes', async (_, held) => {
+    const pdf = await freshModule();
+    const { holdFileBytes } = await import('../../../src/services/heldFileBytes');
+    const bytes = pattern(5000);
+    const file = new File([bytes], 'a.pdf');
+    if (held) holdFileBytes(file, bytes.buffer);
+    await pdf.openDocument(file);
+    expect(Buffer.compare(Buffer.from(library.data!), Buffer.from(pattern(5000)))).toBe(0);
+    expect(library.data!.byteLength).toBe(library.data!.buffer.byteLength);
+    if (held) expect(library.data!.buffer).toBe(bytes.buffer);
+  });
+
+  it('opens bytes a caller gives from a copy, leaving theirs as they were', async () => {
+    const pdf = await freshModule();
+    const given = pattern(3000).subarray(1000);
+    await pdf.openDocument(given);
+    expect(library.data!.buffer).not.toBe(given.buffer);
+    expect(Buffer.compare(Buffer.from(library.data!), Buffer.from(given))).toBe(0);
+    expect(Buffer.compare(Buffer.from(given), Buffer.from(pattern(3000).subarray(1000)))).toBe(0);
   });
 });
