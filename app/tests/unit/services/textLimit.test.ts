@@ -25,7 +25,7 @@ describe('exceedsTextLimit', () => {
     ['three-byte letters past it by one byte', 'ệ'.repeat(Math.floor(MAX_TEXT_BYTES / 3) + 1), true],
     ['emoji (four bytes each) at the limit', '😀'.repeat(MAX_TEXT_BYTES / 4), false],
     ['emoji one past it', '😀'.repeat(MAX_TEXT_BYTES / 4 + 1), true],
-  ])('%s: %s', (_case, text, exceeds) => {
+  ])('%s', (_case, text, exceeds) => {
     expect(exceedsTextLimit(text)).toBe(exceeds);
   });
 });
