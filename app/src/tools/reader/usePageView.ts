@@ -317,6 +317,9 @@ export function usePageView(input: PageViewInput): PageView {
       return renderSheet(page, pdfDoc, scale, signal, urgent).finally(() => asked.delete(page));
     };
     // The page the reader stands on goes first, outside the queue, drawn without waiting for frames.
+    // It is kept whatever the last pass's observer said of it: after a jump
+    // from far away, that report is of the place the reader left.
+    far.current.delete(currentPage);
     if (!drawn.current.has(currentPage)) void render(currentPage, true);
 
     const stage = stageRef.current;
@@ -331,7 +334,13 @@ export function usePageView(input: PageViewInput): PageView {
       (entries) => {
         for (const entry of entries) {
           const page = pageOf(entry.target);
-          if (!entry.isIntersecting || drawn.current.has(page) || asked.has(page)) continue;
+          if (!entry.isIntersecting) continue;
+          // A page this near lies within the keep margin. The keep observer's
+          // report of it comes after this one when both change at once (a
+          // jump, a new pass), and the drawing starts now: it must not find
+          // the page still counted far and give up.
+          far.current.delete(page);
+          if (drawn.current.has(page) || asked.has(page)) continue;
           asked.add(page);
           queue.current!.enqueue(() => render(page), signal).then(
             () => asked.delete(page),

@@ -37,24 +37,40 @@ class HeldObserver {
   }
 }
 vi.stubGlobal('IntersectionObserver', HeldObserver);
+// jsdom lays nothing out and has no scrolling; a jump's scroll does nothing here.
+if (!Element.prototype.scrollTo) Element.prototype.scrollTo = () => undefined;
 
 const { PdfReaderTool } = await import('../../../src/tools/reader/PdfReaderTool');
 const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
-const { NEAR_MARGIN_PX } = await import('../../../src/tools/reader/usePageView');
+const { KEEP_MARGIN_PX, NEAR_MARGIN_PX } = await import('../../../src/tools/reader/usePageView');
 
 
 beforeAll(async () => {
   setLanguage('en');
   await loadReaderPdf();
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  drawings.length = 0;
+  observers.length = 0;
+});
+
+async function openThree() {
+  const view = render(<PdfReaderTool onSelectTool={() => undefined} />);
+  const input = view.container.querySelector('.quillo-reader-app-container > input[type=file]') as HTMLInputElement;
+  fireEvent.change(input, { target: { files: [new File([new Uint8Array(4)], 'three.pdf')] } });
+  await settle();
+  return view;
+}
+
+/** The last observer made with `margin` (the running pass's). */
+const observerWith = (margin: number) => observers.filter((o) => o.margin === `${margin}px 0px`).at(-1)!;
+const report = (target: Element, isIntersecting: boolean) =>
+  [{ target, isIntersecting }] as unknown as IntersectionObserverEntry[];
 
 describe('a render pass', () => {
   it('draws the current page first without waiting for frames, and asks for each page once while its drawing runs', async () => {
-    const { container } = render(<PdfReaderTool onSelectTool={() => undefined} />);
-    const input = container.querySelector('.quillo-reader-app-container > input[type=file]') as HTMLInputElement;
-    fireEvent.change(input, { target: { files: [new File([new Uint8Array(4)], 'three.pdf')] } });
-    await settle();
+    const { container } = await openThree();
     expect(drawings).toEqual([{ page: 1, urgent: true }]);
 
     // The near-page observer's reports, twice over, while page 1 is still being drawn.
@@ -71,6 +87,36 @@ describe('a render pass', () => {
       { page: 1, urgent: true },
       { page: 2, urgent: false },
       { page: 3, urgent: false },
+    ]);
+  });
+
+  it('draws a page that comes near in the same report that brings it back from far away', async () => {
+    const { container } = await openThree();
+    const sheet = container.querySelectorAll('.quillo-page-sheet')[1];
+    const near = observerWith(NEAR_MARGIN_PX);
+    const keep = observerWith(KEEP_MARGIN_PX);
+    await act(async () => keep.report(report(sheet, false), keep.self));
+    // A jump back: both observers report page 2 at once, in the order they were made.
+    await act(async () => {
+      near.report(report(sheet, true), near.self);
+      keep.report(report(sheet, true), keep.self);
+    });
+    await settle();
+    expect(drawings).toEqual([
+      { page: 1, urgent: true },
+      { page: 2, urgent: false },
+    ]);
+  });
+
+  it('draws the page jumped to at once, though the pass before counted it far away', async () => {
+    const { container } = await openThree();
+    const keep = observerWith(KEEP_MARGIN_PX);
+    await act(async () => keep.report(report(container.querySelectorAll('.quillo-page-sheet')[2], false), keep.self));
+    fireEvent.keyDown(window, { key: 'End' });
+    await settle();
+    expect(drawings).toEqual([
+      { page: 1, urgent: true },
+      { page: 3, urgent: true },
     ]);
   });
 });
