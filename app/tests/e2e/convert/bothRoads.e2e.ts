@@ -45,7 +45,6 @@ const SETUP = `(async () => {
         const text = tool === 'pdf-to-text' ? await extractText(document, undefined, signal) : undefined;
         const reports = [];
         const screen = await jobs.fromPdfJob(tool, document, file, { ...choices, text }).work(signal, (step, percent) => reports.push([step, percent]));
-        await new Promise((r) => setTimeout(r, 1100));
         const exported = key === undefined ? undefined : await exportPdf(file, key, 'report', signal);
         return {
           reports,
