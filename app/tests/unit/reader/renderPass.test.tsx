@@ -74,7 +74,7 @@ describe('a render pass', () => {
     expect(drawings).toEqual([{ page: 1, urgent: true }]);
 
     // The near-page observer's reports, twice over, while page 1 is still being drawn.
-    const near = observers.filter((o) => o.margin === `${NEAR_MARGIN_PX}px 0px`).at(-1)!;
+    const near = observerWith(NEAR_MARGIN_PX);
     const sheets = [...container.querySelectorAll('.quillo-page-sheet')];
     const entries = sheets.map((target) => ({ target, isIntersecting: true }) as unknown as IntersectionObserverEntry);
     await act(async () => {
