@@ -130,8 +130,11 @@ export function usePageView(input: PageViewInput): PageView {
   if (queue.current === null) queue.current = new TaskQueue(2);
   /** Pages whose canvas holds a picture of the current document at the current zoom. */
   const drawn = useRef(new Set<number>());
-  /** Pages beyond the keep margin: not drawn, their pixels given back. */
-  const far = useRef(new Set<number>());
+  /**
+   * Pages beyond the keep margin, each with the time of the report that
+   * found it there: not drawn, their pixels given back.
+   */
+  const far = useRef(new Map<number, number>());
   /**
    * Pages whose text layer holds the current document's text at the current
    * zoom. A layer is built once and kept while its sheet's pixels come and
@@ -335,11 +338,18 @@ export function usePageView(input: PageViewInput): PageView {
         for (const entry of entries) {
           const page = pageOf(entry.target);
           if (!entry.isIntersecting) continue;
-          // A page this near lies within the keep margin. The keep observer's
-          // report of it comes after this one when both change at once (a
-          // jump, a new pass), and the drawing starts now: it must not find
-          // the page still counted far and give up.
-          far.current.delete(page);
+          // A page this near lies within the keep margin. But the observers'
+          // reports do not come in the order they were taken: when a page
+          // comes back from far away, this report can come before the keep
+          // observer's (and the drawing starts now: it must not find the page
+          // still counted far); during a fast scroll, it can be older than the
+          // keep report that found the page far (the page has gone on since,
+          // and drawing it would hold pixels far from view).
+          const farSince = far.current.get(page);
+          if (farSince !== undefined) {
+            if (entry.time <= farSince) continue;
+            far.current.delete(page);
+          }
           if (drawn.current.has(page) || asked.has(page)) continue;
           asked.add(page);
           queue.current!.enqueue(() => render(page), signal).then(
@@ -356,7 +366,7 @@ export function usePageView(input: PageViewInput): PageView {
           const page = pageOf(entry.target);
           if (entry.isIntersecting) far.current.delete(page);
           else {
-            far.current.add(page);
+            far.current.set(page, entry.time);
             releaseSheet(page, pdfDoc);
           }
         }

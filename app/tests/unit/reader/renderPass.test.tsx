@@ -65,8 +65,9 @@ async function openThree() {
 
 /** The last observer made with `margin` (the running pass's). */
 const observerWith = (margin: number) => observers.filter((o) => o.margin === `${margin}px 0px`).at(-1)!;
-const report = (target: Element, isIntersecting: boolean) =>
-  [{ target, isIntersecting }] as unknown as IntersectionObserverEntry[];
+/** One observer's report of `target`, as taken at `time`. */
+const report = (target: Element, isIntersecting: boolean, time: number) =>
+  [{ target, isIntersecting, time }] as unknown as IntersectionObserverEntry[];
 
 describe('a render pass', () => {
   it('draws the current page first without waiting for frames, and asks for each page once while its drawing runs', async () => {
@@ -95,11 +96,11 @@ describe('a render pass', () => {
     const sheet = container.querySelectorAll('.quillo-page-sheet')[1];
     const near = observerWith(NEAR_MARGIN_PX);
     const keep = observerWith(KEEP_MARGIN_PX);
-    await act(async () => keep.report(report(sheet, false), keep.self));
+    await act(async () => keep.report(report(sheet, false, 100), keep.self));
     // A jump back: both observers report page 2 at once, in the order they were made.
     await act(async () => {
-      near.report(report(sheet, true), near.self);
-      keep.report(report(sheet, true), keep.self);
+      near.report(report(sheet, true, 200), near.self);
+      keep.report(report(sheet, true, 200), keep.self);
     });
     await settle();
     expect(drawings).toEqual([
@@ -111,12 +112,38 @@ describe('a render pass', () => {
   it('draws the page jumped to at once, though the pass before counted it far away', async () => {
     const { container } = await openThree();
     const keep = observerWith(KEEP_MARGIN_PX);
-    await act(async () => keep.report(report(container.querySelectorAll('.quillo-page-sheet')[2], false), keep.self));
+    await act(async () => keep.report(report(container.querySelectorAll('.quillo-page-sheet')[2], false, 100), keep.self));
     fireEvent.keyDown(window, { key: 'End' });
     await settle();
     expect(drawings).toEqual([
       { page: 1, urgent: true },
       { page: 3, urgent: true },
+    ]);
+  });
+
+  it('does not draw a page on a near report older than the one that found it far away', async () => {
+    const { container } = await openThree();
+    const sheet = container.querySelectorAll('.quillo-page-sheet')[1];
+    const near = observerWith(NEAR_MARGIN_PX);
+    const keep = observerWith(KEEP_MARGIN_PX);
+    // A fast scroll goes past page 2: the keep observer tells of it gone far
+    // before the near observer tells of the frame, earlier, where it passed by.
+    await act(async () => {
+      keep.report(report(sheet, false, 200), keep.self);
+      near.report(report(sheet, true, 100), near.self);
+    });
+    await settle();
+    expect(drawings).toEqual([{ page: 1, urgent: true }]);
+
+    // Coming back later, it is drawn.
+    await act(async () => {
+      near.report(report(sheet, true, 300), near.self);
+      keep.report(report(sheet, true, 300), keep.self);
+    });
+    await settle();
+    expect(drawings).toEqual([
+      { page: 1, urgent: true },
+      { page: 2, urgent: false },
     ]);
   });
 });
