@@ -174,8 +174,8 @@ describe('when the download host fails', () => {
     expect(await alertText(page)).toBe('Không tải được mô hình tách nền: yêu cầu qua mạng không thành công');
   });
 
-  it('a slow download cancelled by the user says so and leaves nothing cached', async () => {
-    host.mode = 'slow';
+  it('a download cancelled by the user while under way says so and leaves nothing cached', async () => {
+    host.mode = 'held';
     const page = await openScreen();
     await givePicture(page, 'flag.png', 40, 20, ['#ff0000', '#0000ff']);
     await page.waitForFunction(() => /Downloading the background model/.test(document.querySelector('.processing-step-desc')?.textContent ?? ''), null, {
@@ -190,7 +190,7 @@ describe('when the download host fails', () => {
 
 describe('the runtime', () => {
   it('starts when the screen opens, once; a build that cannot start fails the use with its own message', async () => {
-    host.mode = 'slow';
+    host.mode = 'held';
     const modules: string[] = [];
     let page = await openScreen(async (p) => {
       p.on('request', (request) => {

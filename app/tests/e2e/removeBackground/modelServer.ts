@@ -1,14 +1,15 @@
 // A download host on loopback over HTTPS (a throw-away self-signed
 // certificate) serving one model file in the way the test asks: whole, in
 // chunks without a length, not at all, damaged, short of its announced
-// length, broken off mid-body, announced larger than the model, or slowly. Every request is logged.
+// length, broken off mid-body, announced larger than the model, or begun and
+// then held. Every request is logged.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-export type ServeMode = 'ok' | 'chunked' | '404' | 'flipped' | 'short' | 'cut' | 'oversize' | 'slow';
+export type ServeMode = 'ok' | 'chunked' | '404' | 'flipped' | 'short' | 'cut' | 'oversize' | 'held';
 
 export interface ModelServer {
   origin: string;
@@ -25,7 +26,6 @@ export async function startModelServer(model: Uint8Array): Promise<ModelServer> 
   execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.1'], {
     stdio: 'ignore',
   });
-  const timers = new Set<NodeJS.Timeout>();
   const state: ModelServer = { origin: '', mode: 'ok', log: [], close: async () => {} };
   const server = https.createServer({ key: readFileSync(key), cert: readFileSync(cert) }, (req, res) => {
     state.log.push(req.url ?? '');
@@ -59,19 +59,13 @@ export async function startModelServer(model: Uint8Array): Promise<ModelServer> 
         res.writeHead(200, { ...headers, 'content-length': String(body.length * 2) });
         res.write(body.subarray(0, 10));
         return;
-      case 'slow': {
+      case 'held':
+        // The first bytes, then nothing more until the page goes away: the
+        // download stays under way for as long as a test needs it, however
+        // slow the machine.
         res.writeHead(200, { ...headers, 'content-length': String(body.length) });
-        let sent = 0;
-        const step = () => {
-          if (res.destroyed || sent >= body.length) return res.end();
-          res.write(body.subarray(sent, sent + 8));
-          sent += 8;
-          const timer = setTimeout(step, 300);
-          timers.add(timer);
-        };
-        step();
+        res.write(body.subarray(0, 8));
         return;
-      }
       default:
         res.writeHead(200, { ...headers, 'content-length': String(body.length) }).end(body);
     }
@@ -80,7 +74,6 @@ export async function startModelServer(model: Uint8Array): Promise<ModelServer> 
   const address = server.address();
   state.origin = `https://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
   state.close = async () => {
-    for (const timer of timers) clearTimeout(timer);
     server.closeAllConnections();
     await new Promise<void>((resolve) => server.close(() => resolve()));
     rmSync(folder, { recursive: true, force: true });
