@@ -44,7 +44,10 @@ from webdriver_session import (ProgramRun, check, exit_code, program_options, st
 import composites  # noqa: E402
 
 # Inference on the CPU build with one thread takes a while in the web view.
-RESULT_SECONDS = 420
+# A hang guard: the first use (the model downloaded, the runtime started, the
+# first picture run) took up to 547 s with two suites running this check at
+# once (load about 70), where 420 s ran out.
+RESULT_SECONDS = 1200
 # How well the cut-outs must cover their objects. The model in the native
 # runtime on this set (bench/remove-background/inner_size.py, 512 x 512):
 # worst 0.814 (printer-dandelion), three more between 0.90 and 0.93, mean
