@@ -8,7 +8,7 @@ import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { PRODUCT_NAME } from '../catalog/productName';
 import { currentMessages } from '../i18n/language';
 import { throwIfAborted } from '../utils/cancellation';
-import { installFastParsing, installFastWriting } from './pdfParsing';
+import { installFastParsing, installFastWriting, installNestingLimit } from './pdfParsing';
 import { decryptPdf } from './qpdf';
 import type { PdfSource } from './pdfDocument';
 
@@ -56,6 +56,7 @@ export function setWithoutPauses(off: boolean): void {
  *  even when its objects parse. */
 async function parse(bytes: Uint8Array): Promise<PDFDocument> {
   installFastParsing();
+  installNestingLimit();
   const doc = await PDFDocument.load(bytes, { ignoreEncryption: true, parseSpeed: parsePerTick });
   doc.getPages();
   return doc;

@@ -15,6 +15,13 @@
 //
 // Saving writes dictionaries without copying their entries first (the same
 // bytes).
+//
+// Arrays and dictionaries nested deeper than a limit make their object
+// unreadable. The library reads and copies them by recursion, so a deep
+// enough nest ran out of the engine's stack, and where depended on how far
+// the engine had compiled the library by then: the same file was copied
+// once, refused as damaged another time, and failed with the engine's own
+// message a third.
 import { PDFDict, PDFName, PDFObjectParser, PDFRef, type PDFObject } from 'pdf-lib';
 
 interface Stream {
@@ -179,6 +186,39 @@ export function refOf(objectNumber: number, generationNumber = 0): PDFRef {
     refs.set(objectNumber, found);
   }
   return found;
+}
+
+/** Arrays and dictionaries within one another beyond this depth make their
+ *  object unreadable (as qpdf does: its reader stops at 500 too). */
+export const NESTING_LIMIT = 500;
+
+type ParseNested = (this: Parser & { nesting?: number }) => PDFObject;
+
+/** The library's `parse` with the depth it stands at counted. Past the limit
+ *  it throws as for any malformed object: the library's reader then keeps the
+ *  object as unreadable and goes on with the next one. */
+function nestingCounted(parse: ParseNested): ParseNested {
+  return function (this: Parser & { nesting?: number }) {
+    const depth = (this.nesting ?? 0) + 1;
+    if (depth > NESTING_LIMIT) throw new Error(`objects nested more than ${NESTING_LIMIT} deep`);
+    this.nesting = depth;
+    try {
+      return parse.call(this);
+    } finally {
+      this.nesting = depth - 1;
+    }
+  };
+}
+
+let nestingLimited = false;
+
+/** Puts the nesting limit in place (once). */
+export function installNestingLimit(): void {
+  if (nestingLimited) return;
+  nestingLimited = true;
+  const nested = PDFObjectParser.prototype as unknown as { parseArray: ParseNested; parseDict: ParseNested };
+  nested.parseArray = nestingCounted(nested.parseArray);
+  nested.parseDict = nestingCounted(nested.parseDict);
 }
 
 let installed = false;

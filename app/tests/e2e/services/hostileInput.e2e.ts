@@ -1,34 +1,14 @@
-// Small hostile PDFs: page trees the writing library misreads as empty, and
-// pages built never to finish drawing. Each must fail with the catalogue's
+// Small hostile PDFs: page trees the writing library misreads as empty or
+// nests too deep to copy, and pages built never to finish drawing. Each must fail with the catalogue's
 // text instead of writing a blank page or holding the page forever.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { HELLO_RESOURCES as RESOURCES, onePagePdf as pdfOfPage } from '../../onePagePdf';
 import { openServicesPage, type ServicesPage } from './servicesPage';
 
+/** The bytes as numbers, to hand to the page. */
+const onePagePdf = (page: string, content?: string): number[] => Array.from(pdfOfPage(page, content));
+
 let sp: ServicesPage;
-
-/** A one-page PDF showing "Hello" whose page dictionary is `page`. */
-function onePagePdf(page: string, content = 'BT /F1 24 Tf 72 700 Td (Hello) Tj ET'): number[] {
-  const objects = [
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    page,
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-  ];
-  let out = '%PDF-1.7\n';
-  const offsets: number[] = [];
-  objects.forEach((o, i) => {
-    offsets.push(out.length);
-    out += `${i + 1} 0 obj\n${o}\nendobj\n`;
-  });
-  const xref = out.length;
-  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  out += offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('');
-  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Array.from(Buffer.from(out, 'latin1'));
-}
-
-const RESOURCES = '/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >>';
 
 beforeAll(async () => {
   sp = await openServicesPage();

@@ -16,6 +16,7 @@ import {
   type WatermarkSettings,
 } from '../../../src/services/pageOperations';
 import { setLanguage } from '../../../src/i18n/language';
+import { HELLO_RESOURCES, onePagePdf } from '../../onePagePdf';
 import { checkPdf, fixtureBytes, fixtureFile, pageBoxes, pdfText, serveAppAssets, writeScratch, zipEntriesSeen, GENERATED } from './writtenPdf';
 
 beforeAll(async () => {
@@ -133,6 +134,27 @@ describe('mergeFiles', () => {
     await expect(mergeFiles([fixtureFile('a.pdf'), fixtureFile(name)])).rejects.toThrow(
       'Could not read the PDF. It may be password-protected or damaged.',
     );
+  });
+
+  // The writing library reads and copies nested objects by recursion: how
+  // deep it got before the engine's stack ran out depended on how far the
+  // engine had compiled it, so such a page was copied, refused or failed
+  // with the engine's own message by turns.
+  const nested = (depth: number, open: string, close: string) =>
+    new File([onePagePdf(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ${HELLO_RESOURCES} /X ${open.repeat(depth)}${close.repeat(depth)} >>`)], 'nested.pdf');
+
+  it.each([
+    ['4,500 arrays', nested(4500, '[', ']')],
+    ['5,000 dictionaries', nested(5000, '<< /A ', '>>')],
+    ['200,000 arrays', nested(200_000, '[', ']')],
+  ])('refuses a page holding %s within one another with the catalogue text', async (_, file) => {
+    await expect(mergeFiles([fixtureFile('a.pdf'), file])).rejects.toThrow('Could not read the PDF. It may be password-protected or damaged.');
+  });
+
+  it('copies a page holding 400 arrays within one another', async () => {
+    const { file, pages } = checkPdf(await mergeFiles([nested(400, '[', ']')]));
+    expect(pages).toBe(1);
+    expect(pdfText(file).trim()).toBe('Hello');
   });
 
   it('stops with the cancellation error', async () => {
