@@ -172,6 +172,22 @@ def pdftoppm_page_grid(pdf, page, width, height, folder):
     return grid_of_file(base + ".png", "pdftoppm drawing")
 
 
+# What each sheet and thumbnail of the reader holds, for a check that found a page undrawn.
+READER_STATE = """
+const sheets = [...document.querySelectorAll('[id^=quillo-page-]')].map((sheet) => {
+  const canvas = sheet.querySelector('canvas');
+  return sheet.id.slice(12) + ':' + (canvas ? canvas.width + 'x' + canvas.height : 'no canvas');
+});
+const thumbs = [...document.querySelectorAll('.quillo-thumb-card')].map((card) => {
+  const img = card.querySelector('img');
+  const placeholder = card.querySelector('.pdf-thumbnail-placeholder');
+  return img && img.complete && img.naturalWidth > 0 ? 'drawn' : placeholder && placeholder.classList.contains('error') ? 'error' : 'waiting';
+});
+const status = document.querySelector('.quillo-status-page-indicator');
+done({status: status && status.textContent, scrollTop: document.querySelector('.quillo-reader-stage')?.scrollTop, sheets, thumbs});
+"""
+
+
 def scroll_to(drv, page):
     drv.run(f"document.querySelector('#quillo-page-{page}')?.scrollIntoView(); done(true)")
 
@@ -206,6 +222,8 @@ def pages_in_reader(opts, folder, pdf, expected, name, seconds=None):
             check(error is None, f"{what}: page {page} draws without a message ({error})")
             grid = drv.run(CANVAS_GRID, page, *GRID)
             check(grid is not None, f"{what}: page {page} has a canvas")
+            if grid is None:
+                print(f"     page {page} not drawn; what the reader shows: {drv.run(READER_STATE)}", flush=True)
             if grid:
                 difference = mean_difference(bytes(grid["rgb"]), pdftoppm_page_grid(pdf, page, grid["width"], grid["height"], folder))
                 print(f"     {what}: drawn in {time.monotonic() - started:.0f} s, {grid['width']}x{grid['height']},"
