@@ -172,17 +172,22 @@ def pdftoppm_page_grid(pdf, page, width, height, folder):
     return grid_of_file(base + ".png", "pdftoppm drawing")
 
 
+# A thumbnail card's state: drawn, error (its placeholder says so) or waiting.
+CARD_STATE = """
+const cardState = (card) => {
+  const img = card.querySelector('img');
+  const placeholder = card.querySelector('.pdf-thumbnail-placeholder');
+  return img && img.complete && img.naturalWidth > 0 ? 'drawn' : placeholder && placeholder.classList.contains('error') ? 'error' : 'waiting';
+};
+"""
+
 # What each sheet and thumbnail of the reader holds, for a check that found a page undrawn.
-READER_STATE = """
+READER_STATE = CARD_STATE + """
 const sheets = [...document.querySelectorAll('[id^=quillo-page-]')].map((sheet) => {
   const canvas = sheet.querySelector('canvas');
   return sheet.id.slice(12) + ':' + (canvas ? canvas.width + 'x' + canvas.height : 'no canvas');
 });
-const thumbs = [...document.querySelectorAll('.quillo-thumb-card')].map((card) => {
-  const img = card.querySelector('img');
-  const placeholder = card.querySelector('.pdf-thumbnail-placeholder');
-  return img && img.complete && img.naturalWidth > 0 ? 'drawn' : placeholder && placeholder.classList.contains('error') ? 'error' : 'waiting';
-});
+const thumbs = [...document.querySelectorAll('.quillo-thumb-card')].map(cardState);
 const status = document.querySelector('.quillo-status-page-indicator');
 done({status: status && status.textContent, scrollTop: document.querySelector('.quillo-reader-stage')?.scrollTop, sheets, thumbs});
 """
@@ -343,14 +348,12 @@ def damaged(opts, folder):
     to_png(opts, folder, one, cases[1][0], None)
 
 
-THUMBNAIL = """
+THUMBNAIL = CARD_STATE + """
 const page = arguments[0];
 const card = document.querySelectorAll('.quillo-thumb-card')[page - 1];
 if (!card) { done(null); return; }
 card.scrollIntoView({ block: 'nearest' });
-const img = card.querySelector('img');
-const placeholder = card.querySelector('.pdf-thumbnail-placeholder');
-done(img && img.complete && img.naturalWidth > 0 ? 'drawn' : placeholder && placeholder.classList.contains('error') ? 'error' : 'waiting');
+done(cardState(card));
 """
 
 
