@@ -190,7 +190,7 @@ export function refOf(objectNumber: number, generationNumber = 0): PDFRef {
 
 /** Arrays and dictionaries within one another beyond this depth make their
  *  object unreadable (as qpdf does: its reader stops at 500 too). */
-export const NESTING_LIMIT = 500;
+const NESTING_LIMIT = 500;
 
 type ParseNested = (this: Parser & { nesting?: number }) => PDFObject;
 

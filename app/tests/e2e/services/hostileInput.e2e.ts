@@ -1,6 +1,7 @@
 // Small hostile PDFs: page trees the writing library misreads as empty or
-// nests too deep to copy, and pages built never to finish drawing. Each must fail with the catalogue's
-// text instead of writing a blank page or holding the page forever.
+// nests too deep to copy, and pages built never to finish drawing. Each must
+// fail with the catalogue's text instead of writing a blank page or holding
+// the page forever.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { HELLO_RESOURCES as RESOURCES, onePagePdf as pdfOfPage } from '../../onePagePdf';
 import { openServicesPage, type ServicesPage } from './servicesPage';
