@@ -73,6 +73,7 @@ add_library(zarvo_shell STATIC
   src/shell/runtime.cpp
   src/shell/web_window.cpp
   src/shell/web_context.cpp
+  src/shell/page_downloads.cpp
   src/shell/command_router.cpp
   src/shell/clipboard.cpp
   src/shell/builder.cpp

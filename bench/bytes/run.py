@@ -22,7 +22,8 @@ its peer in the same run, the two taken in turns:
           before the call (a save holding its bytes once adds one body). The
           saved file is compared with `cmp` and checked with `qpdf --check`
           and `pdfinfo`.
-  phases  the page's own save of a Blob (as a tool's result is saved), each
+  phases  the page's own save of a Blob (as a tool's result is saved: this
+          shell takes it as a download of the page's data), each
           step timed in the page (each part read back from the Blob, each
           bridge call from its start to its answer) and in the shell (each
           call's arrival at its handler and its answer, from the shell's
@@ -397,7 +398,13 @@ def measure_save_phases(opts, work, emit):
                 ends = sorted(s["end"] for s in parts)
                 save_answered = [t for t, kind, cmd in shell if kind == "answered" and cmd == "save_file"]
                 emit(f"  {mib} MiB, run {n + 1}: ours {p['total']:.0f} ms, dd {theirs[-1]:.0f} ms "
-                     f"({p['total'] / theirs[-1]:.2f}x); {len(parts)} parts; load {os.getloadavg()[0]:.1f}")
+                     f"({p['total'] / theirs[-1]:.2f}x); {len(parts) if parts else 'no'} parts; load {os.getloadavg()[0]:.1f}")
+                if not parts:
+                    # Saved as a download of the page's data: the web view wrote the file.
+                    shell_answered = save_answered[-1] if save_answered else float("nan")
+                    emit(f"    as a download: {len(reads)} reads back; save_file sent {save['start']:.0f} ms, "
+                         f"answered by the shell {shell_answered:.0f}, in the page {save['end']:.0f}")
+                    continue
                 emit(f"    call -> save_file sent {save['start']:.0f} ms, first part's read begun {reads[0]['start']:.0f} ms, read done {reads[0]['end']:.0f}, "
                      f"first part sent {parts[0]['start']:.0f}, at the shell's handler "
                      f"{asked[0] if asked else float('nan'):.0f} ms")

@@ -98,8 +98,41 @@ async function saveInParts(bridge: Bridge, data: Blob | Uint8Array, encodedName:
   return save;
 }
 
-/** The save command: bytes go to the shell as the request body itself (in
- *  parts past SAVE_PART_BYTES, when the shell says it takes them), not copied. A blob is read once, a part at
+/**
+ * Saves by download: the page follows an address of the file's data as a
+ * download, and save_file names that address and the file's length and
+ * carries no bytes. The shell has the web view write the download straight
+ * into the chosen file, so the bytes cross no request body and are never
+ * read back into the page: a tool's result goes from the web view's store to
+ * the disk at the disk's speed. The address lives until the save answers.
+ */
+async function saveByDownload(bridge: Bridge, data: Blob | Uint8Array, encodedName: string): Promise<unknown> {
+  const blob = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>]);
+  // Refused with the shell's own text before anything is handed over.
+  if (blob.size > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
+  const address = URL.createObjectURL(blob);
+  try {
+    const save = bridge.invoke<unknown>('save_file', new Uint8Array(0), {
+      headers: { 'x-file-name': encodedName, 'x-save-download': address, 'x-save-length': String(blob.size) },
+    });
+    // The shell holds the download, before a byte is written, until the save
+    // that names it has a file; the two may reach it in either order.
+    const link = document.createElement('a');
+    link.href = address;
+    link.download = '';
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    return await save;
+  } finally {
+    URL.revokeObjectURL(address);
+  }
+}
+
+/** The save command: bytes go to the shell as the request body itself (past
+ *  SAVE_PART_BYTES, as a download or in parts when the shell says it takes
+ *  them), not copied. A blob is read once, a part at
  *  a time when it goes in parts: the web view hands the shell's request handler no body that a blob backs. */
 export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) => Promise<SaveOutcome> {
   return async (data, name) => {
@@ -107,8 +140,11 @@ export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) =
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
       const length = data instanceof Blob ? data.size : data.byteLength;
+      const large = length > SAVE_PART_BYTES;
       const answer =
-        length > SAVE_PART_BYTES && ipcGlobal().saveInParts === true
+        large && ipcGlobal().savesByDownload === true
+          ? await saveByDownload(bridge, data instanceof ArrayBuffer ? new Uint8Array(data) : data, encodedName)
+          : large && ipcGlobal().saveInParts === true
           ? await saveInParts(bridge, data instanceof ArrayBuffer ? new Uint8Array(data) : data, encodedName)
           : await bridge.invoke<unknown>('save_file', data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data, {
               headers: { 'x-file-name': encodedName },

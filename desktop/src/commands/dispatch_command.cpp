@@ -15,6 +15,7 @@
 #include "commands/file_name.hpp"
 #include "commands/print/print_command.hpp"
 #include "commands/save_parts.hpp"
+#include "shell/page_data_address.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"
@@ -237,19 +238,29 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
     if (auto refused = app.state<SaveParts>().begin(*named)) return call.responder.reject(*refused);
     key = std::move(*named);
   }
+  // A save by download names an address of the page's own data, which the
+  // page follows as a download: the web view writes it into the file. Every
+  // way out lets the shell forget it (a download still waiting is cancelled).
+  const std::string* download = request.header("x-save-download");
   std::string outcome = kSaveEndedText;
   struct EndParts {
     shell::AppHandle& app;
     const std::optional<std::string>& key;
+    const std::string* download;
+    const std::string& label;
     const std::string& outcome;
     ~EndParts() {
       if (key) app.state<SaveParts>().end(*key, outcome);
+      if (download) app.drop_page_download(label, *download);
     }
-  } ending{app, key, outcome};
+  } ending{app, key, download, request.window_label, outcome};
   auto reject = [&](const std::string& why) {
     outcome = why;
     call.responder.reject(why);
   };
+  if (download && key) return reject("a save names its parts or its download, not both");
+  if (download && !shell::is_page_data_address(*download))
+    return reject("a save by download names an address of the page's own data");
 
   if (!request.raw) return reject("save_file expects the file's bytes as a raw body");
   HeaderList headers(request.headers.begin(), request.headers.end());
@@ -257,11 +268,11 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   if (!name) return reject(name.error());
   if (const auto error = bare_name_error(*name)) return reject(*error);
   std::uint64_t total = 0;
-  if (key) {
+  if (key || download) {
     auto length = count_header(request, "x-save-length", shell::kMaxRequestBody);
     if (!length) return reject(length.error());
     if (!request.body.empty() || (request.body_stream && request.declared_length != std::uint64_t{0}))
-      return reject("a save sent in parts carries no bytes itself");
+      return reject(key ? "a save sent in parts carries no bytes itself" : "a save by download carries no bytes itself");
     total = *length;
   }
 
@@ -284,8 +295,12 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   if (!target) return reject(target.error());
   const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
                                request.body.size());
+  const BodyWriter from_download = [&](int fd) {
+    return app.write_page_download(request.window_label, *download, total, fd);
+  };
   const auto written =
       key                   ? write_file_replacing(*target, parts_writer(app.state<SaveParts>(), *key, total))
+      : download            ? write_file_replacing(*target, from_download)
       : request.body_stream ? write_file_replacing(*target, stream_writer(*request.body_stream, request.declared_length))
                             : write_file_replacing(*target, bytes);
   if (!written) return reject(written.error());

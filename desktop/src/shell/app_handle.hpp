@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/outcome.hpp"
 #include "shell/ipc.hpp"
 
 namespace zarvo {
@@ -127,6 +128,26 @@ class AppHandle {
     (void)label;
     (void)paths;
     return 0;
+  }
+  // Has the web view write its download of `url` (an address of the page's
+  // own data, which the page follows as a download) into `fd`, an empty file
+  // open for writing, for the window `label`, at most `length` bytes, and
+  // waits until it is written; never on the UI thread. The bytes written, or
+  // the failure's text. Only a shell whose page saves this way (its bridge
+  // script says so) does it.
+  virtual Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url,
+                                                     std::uint64_t length, int fd) {
+    (void)label;
+    (void)url;
+    (void)length;
+    (void)fd;
+    return fail(std::string("this shell takes no saves by download"));
+  }
+  // The save that named `url` ended without its download: that download,
+  // waiting now or coming later, is cancelled. Any thread.
+  virtual void drop_page_download(const std::string& label, const std::string& url) {
+    (void)label;
+    (void)url;
   }
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;

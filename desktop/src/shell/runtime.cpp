@@ -18,6 +18,7 @@
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
+#include "shell/page_downloads.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
@@ -107,6 +108,15 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
     return copy_png_to_clipboard(png);
+  }
+
+  Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url, std::uint64_t length,
+                                             int fd) override {
+    if (std::this_thread::get_id() == ui_thread_) throw std::logic_error("write_page_download called on the UI thread");
+    return downloads_.write(label, url, length, fd);
+  }
+  void drop_page_download(const std::string& label, const std::string& url) override {
+    downloads_.drop(label, url);
   }
 
   GtkWindow* dialog_parent(const std::string& label) override { return owner_of(label); }
@@ -212,6 +222,13 @@ class Runtime final : public AppHandle, public WindowEvents {
 #ifdef ZARVO_TEST_HOOKS
     use_test_download_origin(web_context_, *context_);
 #endif
+    // The page's only downloads are its saves' data; any other is cancelled.
+    g_signal_connect(web_context_, "download-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+                       auto* self = static_cast<Runtime*>(data);
+                       self->downloads_.started(download, self->label_of(webkit_download_get_web_view(download)));
+                     }),
+                     this);
   }
 
   std::string label_of(WebKitWebView* view) const {
@@ -286,6 +303,7 @@ class Runtime final : public AppHandle, public WindowEvents {
   bool automation_ = false;
   int exit_code_ = 0;
   std::map<std::string, std::shared_ptr<WebWindow>> windows_;
+  PageDownloads downloads_{[this](std::function<void()> fn) { post_ui(std::move(fn)); }, kPageDownloadGuard};
 };
 
 }  // namespace

@@ -70,12 +70,13 @@ void on_click_ran(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 // The script every page of the window runs first: where the command bridge is,
-// which window it is, and that this shell takes a large save in parts and
-// hands opened files over through a file chooser.
+// which window it is, and that this shell takes a large save in parts or as a
+// download of the page's own data, and hands opened files over through a
+// file chooser.
 std::string bridge_script(const std::string& label) {
   std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
                        ";i.label=" + nlohmann::json(label).dump() +
-                       ";i.saveInParts=true;i.handsOverByChooser=true;window.__ZARVO_IPC__=i;})();";
+                       ";i.saveInParts=true;i.savesByDownload=true;i.handsOverByChooser=true;window.__ZARVO_IPC__=i;})();";
 #ifdef ZARVO_TEST_HOOKS
   if (const auto origin = test_hooks::download_origin())
     script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";

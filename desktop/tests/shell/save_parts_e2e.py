@@ -6,6 +6,12 @@ save_file_part calls of 8 MiB, three on their way at once): once from bytes
 the page holds, once from a Blob read a part at a time, one read after
 another, as the page saves a tool's result.
 
+Then the page's own save of a tool's result (a Blob) through the probe:
+this shell takes it as a download of the page's data, which the web view
+writes into the chosen file; the page sends no part and reads nothing back.
+Downloads the page starts on its own (data no save names, a data: address)
+are held or cancelled: nothing is written to the downloads folder.
+
 The saved file must be the page's bytes exactly (`cmp` against the same
 bytes made here), pass `qpdf --check` and `pdfinfo`, and the shell's peak
 memory during the save must stay under the size of the file: it never holds
@@ -59,6 +65,43 @@ def main():
             leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
                          and not os.path.isdir(run.path(n))]
             check(not leftovers, f"{source}: no temporary file is left beside it ({leftovers})")
+
+        # Where an unhandled download would go.
+        downloads = run.path("downloads")
+        os.makedirs(downloads)
+        with open(os.path.join(run.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+            f.write(f'XDG_DOWNLOAD_DIR="{downloads}"\n')
+        loaded = driver.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
+        check(loaded is True, f"the page's probe loads ({loaded})")
+        # Downloads no save names: followed before the save, they must not
+        # hold it up nor be written anywhere.
+        driver.run("""
+            for (const href of ['data:application/pdf;base64,JVBERi0xLjQK', URL.createObjectURL(new Blob(['%PDF-1.4']))]) {
+              const link = document.createElement('a');
+              link.href = href; link.download = 'stray.pdf';
+              document.body.append(link); link.click(); link.remove();
+            }
+            done(true)""")
+        if os.path.exists(saved):
+            os.unlink(saved)
+        resident = memory_mib(pid, "VmRSS")
+        reset_peak(pid)
+        phases = driver.run("window.__zarvoProbe.savePhases(window.__saveBlob).then(done, (e) => done(String(e)))")
+        peak = memory_mib(pid, "VmHWM") - resident
+        outcome = phases.get("outcome") if isinstance(phases, dict) else phases
+        check(outcome == "saved", f"a tool's result: the page's save answers saved ({outcome})")
+        steps = sorted({step["what"] for step in phases.get("steps", [])}) if isinstance(phases, dict) else []
+        check(steps == ["save_file"], f"a tool's result: one save_file call, no part sent, nothing read back ({steps})")
+        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
+              "a tool's result: the saved file is the page's bytes exactly (cmp)")
+        check(os.path.exists(saved) and tool_ok(saved), "a tool's result: qpdf --check and pdfinfo accept the saved file")
+        check(peak < SIZE / MIB / 4,
+              f"a tool's result: the shell's peak rose {peak:.0f} MiB during the save, under a quarter of the file's "
+              f"{SIZE / MIB:.0f} MiB (the web view writes the file, the shell holds none of it)")
+        leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
+                     and not os.path.isdir(run.path(n))]
+        check(not leftovers, f"a tool's result: no temporary file is left beside it ({leftovers})")
+        check(os.listdir(downloads) == [], f"downloads no save named wrote nothing ({os.listdir(downloads)})")
     return exit_code()
 
 
