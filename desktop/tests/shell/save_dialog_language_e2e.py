@@ -21,6 +21,11 @@ question having the focus before its answer).
   2. A save of a name without an extension: the dialog offers "All Files";
      Escape cancels, and the page is told "cancelled".
 
+In English both files are past 8 MiB and go through the page's own save (as
+a tool's result does): the web view's download of the page's data waits,
+held before a byte is written, through the dialog and its question, and is
+written into the file chosen, or let go when the dialog is cancelled.
+
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 save_dialog_language_e2e.py \\
        --program build/desktop/zarvo-pdf --driver WebKitWebDriver
 """
@@ -33,32 +38,42 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, key_repeat_off, program_options,  # noqa: E402
                                stop, wait_until, with_args, xdo)
 
+MIB = 1 << 20
+
 # A hang guard for each wait for a state: it ends as soon as the state holds.
 GUARD_S = 120
 
-# The system's language as the environment gives it, and what GTK's own
-# catalogue says in it (Debian 12's gtk30 translations).
+# The system's language as the environment gives it, what GTK's own
+# catalogue says in it (Debian 12's gtk30 translations), and the size of the
+# files saved.
 LANGUAGES = [
     ("Vietnamese", {"LANG": "C.UTF-8", "LANGUAGE": "vi"}, {
         "title": "Lưu dạng",
         "buttons": ["_Thôi", "_Lưu"],
         "question": 'Tập tin "a.pdf" đã có. Bạn có muốn thay thế nó không?',
         "question_buttons": ["_Thôi", "Tha_y thế"],
-    }),
+    }, 1000),
     ("English", {"LANG": "C.UTF-8"}, {
         "title": "Save As",
         "buttons": ["_Cancel", "_Save"],
         "question": "A file named “a.pdf” already exists.  Do you want to replace it?",
         "question_buttons": ["_Cancel", "_Replace"],
-    }),
+    }, 24 * MIB + 5),
 ]
 
 # Starts a save of `size` bytes named `name`; its answer is kept in the page.
+# A file past 8 MiB goes through the page's own save (the probe's), as a
+# tool's result does; a smaller one as one body.
 SAVE = """
 const [name, size] = args;
 window.__saved = null;
-window.__t.call('save_file', null, { raw: new Uint8Array(size).fill(120), headers: { 'x-file-name': encodeURIComponent(name) } })
-  .then((answer) => { window.__saved = answer; }, (error) => { window.__saved = { error: String(error) }; });
+const bytes = new Uint8Array(size).fill(120);
+const save = size > 8 * 1048576
+  ? import('/__test__/probe/probe.js')
+      .then(() => window.__zarvoProbe.savePhases(new Blob([bytes]), name))
+      .then((phases) => ({ status: 200, value: phases.outcome }))
+  : window.__t.call('save_file', null, { raw: bytes, headers: { 'x-file-name': encodeURIComponent(name) } });
+save.then((answer) => { window.__saved = answer; }, (error) => { window.__saved = { error: String(error) }; });
 done(true);
 """
 SAVED = "done(window.__saved);"
@@ -121,7 +136,7 @@ def key_at(log, count, what, want, key=None):
     return state if ok else None
 
 
-def one_language(opts, language, env, want):
+def one_language(opts, language, env, want, size):
     with ProgramRun("zarvo-save-dialog-") as program:
         program.env.pop("LANGUAGE", None)
         program.env.pop("LC_ALL", None)
@@ -144,7 +159,7 @@ def one_language(opts, language, env, want):
             driver.run(PRELUDE + "done(true)")
 
             # 1. The dialog, then the name typed without its extension, then the question.
-            driver.run(with_args(SAVE, "a.pdf", 1000))
+            driver.run(with_args(SAVE, "a.pdf", size))
             dialog = shown(log, "save", 1)
             check(dialog is not None and dialog["title"] == want["title"],
                   f"{language}: the save dialog's title is {want['title']!r} ({dialog and dialog['title']!r})")
@@ -219,10 +234,10 @@ def one_language(opts, language, env, want):
                 answer = wait_until(lambda: driver.answer(SAVED), bool, GUARD_S, 0.2)
             check(answer == {"status": 200, "value": "saved"}, f"{language}: the save is done ({answer})")
             with open(old, "rb") as f:
-                check(f.read() == b"x" * 1000, f"{language}: a.pdf holds the new bytes")
+                check(f.read() == b"x" * size, f"{language}: a.pdf holds the new bytes, {size} of them")
 
             # 2. No extension: "All Files"; Escape cancels.
-            driver.run(with_args(SAVE, "notes", 10))
+            driver.run(with_args(SAVE, "notes", size))
             dialog = shown(log, "save", 2)
             check(dialog is not None and dialog["texts"] == ["All Files"] and dialog["buttons"] == want["buttons"],
                   f"{language}: a name without an extension is offered \"All Files\" ({dialog})")
@@ -241,8 +256,8 @@ def one_language(opts, language, env, want):
 def main():
     opts = program_options()
     key_repeat_off()
-    for language, env, want in LANGUAGES:
-        one_language(opts, language, env, want)
+    for language, env, want, size in LANGUAGES:
+        one_language(opts, language, env, want, size)
     return exit_code()
 
 
