@@ -130,11 +130,11 @@ class AppHandle {
     return 0;
   }
   // Has the web view write its download of `url` (an address of the page's
-  // own data, which the page follows as a download) into `fd`, an empty file
-  // open for writing, for the window `label`, at most `length` bytes, and
-  // waits until it is written; never on the UI thread. The bytes written, or
-  // the failure's text. Only a shell whose page saves this way (its bridge
-  // script says so) does it.
+  // own data, which the page follows as a download) into `fd`, a file open
+  // for writing (emptied first), for the window `label`, at most `length`
+  // bytes, and waits until it is written; never on the UI thread. The bytes
+  // written, or the failure's text. Only a shell whose page saves this way
+  // (its bridge script says so) does it.
   virtual Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url,
                                                      std::uint64_t length, int fd) {
     (void)label;

@@ -9,6 +9,7 @@
 #include "platform/glib_ptr.hpp"
 #include "platform/os_error.hpp"
 #include "shell/page_data_address.hpp"
+#include "shell/test_hooks.hpp"
 
 namespace zarvo::shell {
 
@@ -91,6 +92,9 @@ Outcome<std::uint64_t> PageDownloads::write(const std::string& label, const std:
                                             int fd) {
   // The network process writes the file through this process's descriptor,
   // so it reaches exactly the file the save opened, wherever its folder is.
+  // It writes from the start; a file written over in place is emptied first
+  // (the save keeps its old bytes to put back).
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return fail(last_os_error_text());
   const std::string path = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
   const platform::GCharPtr address(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   if (!address) return fail(std::string("the saved file has no address the web view can write to"));
@@ -140,6 +144,7 @@ void PageDownloads::claim(const std::string& key, const std::shared_ptr<Save>& s
     return;
   }
   entry.save = save;
+  if (!entry.download) test_hooks::timeline("shell: save waits for its download " + url_of(key));
   give_destination(entry);
 }
 
@@ -200,6 +205,7 @@ void PageDownloads::on_decide_destination(const std::string& key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
   it->second.asked = true;
+  if (!it->second.save) test_hooks::timeline("shell: download held for its save " + url_of(key));
   give_destination(it->second);
 }
 

@@ -61,6 +61,7 @@ class PageDownloads {
   };
   struct Signals;
   static std::string key_of(const std::string& label, const std::string& url) { return label + "\n" + url; }
+  static std::string url_of(const std::string& key) { return key.substr(key.find('\n') + 1); }
   void claim(const std::string& key, const std::shared_ptr<Save>& save);
   void end(const std::string& key, const std::string& why, bool dropped);
   void give_destination(Entry& entry);

@@ -10,7 +10,10 @@ Then the page's own save of a tool's result (a Blob) through the probe:
 this shell takes it as a download of the page's data, which the web view
 writes into the chosen file; the page sends no part and reads nothing back.
 Downloads the page starts on its own (data no save names, a data: address)
-are held or cancelled: nothing is written to the downloads folder.
+are held or cancelled: nothing is written to the downloads folder. The
+download and its save may reach the shell in either order: each order is
+made to happen (the shell's timeline tells when one side waits for the
+other) and both save the file.
 
 The saved file must be the page's bytes exactly (`cmp` against the same
 bytes made here), pass `qpdf --check` and `pdfinfo`, and the shell's peak
@@ -20,14 +23,16 @@ the file whole (one request body used to be held twice).
 Run: python3 save_parts_e2e.py --program zarvo-pdf --driver WebKitWebDriver
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "bytes"))
-from webdriver_session import check, exit_code, loaded_program, program_options  # noqa: E402
+from webdriver_session import check, exit_code, loaded_program, program_options, wait_until  # noqa: E402
 from process_memory import memory_mib, reset_peak  # noqa: E402
 # The PDF and the page's save over the wire, as the bench makes and sends them.
 from run import MAKE_SAVE_PDF, SAVE_CALL, filler, save_pdf_parts, tool_ok  # noqa: E402
@@ -36,8 +41,82 @@ MIB = 1 << 20
 SIZE = 96 * MIB + 12345
 
 
+# A save by download over the wire: save_file naming the address of the
+# page's Blob and its length; the answer is kept in the page.
+SAVE_BY_DOWNLOAD = """
+const [address, size] = arguments;
+window.__answer = null;
+window.__t.call('save_file', null, { raw: new Uint8Array(0), headers: { 'x-body-length': '0',
+    'x-file-name': 'bench.pdf', 'x-save-download': address, 'x-save-length': String(size) } })
+  .then((answer) => { window.__answer = answer; }, (error) => { window.__answer = { error: String(error) }; });
+done(true);
+"""
+# Follows `address` as a download, as the page's save does.
+FOLLOW = """
+const link = document.createElement('a');
+link.href = arguments[0]; link.download = '';
+document.body.append(link); link.click(); link.remove();
+done(true);
+"""
+GUARD_S = 300
+
+
+def timeline_says(timeline, step):
+    """Waits (under the hang guard) until the shell's timeline holds `step`."""
+    def read():
+        try:
+            with open(timeline) as f:
+                return any(line.split(" ", 1)[1].strip() == step for line in f if " " in line)
+        except OSError:
+            return False
+    return wait_until(read, bool, GUARD_S, 0.1)
+
+
+def both_orders(driver, run, saved, reference, timeline):
+    for first in ("download", "save"):
+        if os.path.exists(saved):
+            os.unlink(saved)
+        address = driver.run("done(URL.createObjectURL(window.__saveBlob))")
+        size = os.path.getsize(reference)
+        if first == "download":
+            driver.run(FOLLOW, address)
+            waited = timeline_says(timeline, f"shell: download held for its save {address}")
+            driver.run(SAVE_BY_DOWNLOAD, address, size)
+        else:
+            driver.run(SAVE_BY_DOWNLOAD, address, size)
+            waited = timeline_says(timeline, f"shell: save waits for its download {address}")
+            driver.run(FOLLOW, address)
+        check(waited, f"{first} first: the shell's timeline shows the other side awaited")
+        answer = wait_until(lambda: driver.answer("done(window.__answer)"), bool, GUARD_S, 0.1)
+        check(answer == {"status": 200, "value": "saved"}, f"{first} first: the save answers saved ({answer})")
+        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
+              f"{first} first: the saved file is the page's bytes exactly (cmp)")
+        driver.run("URL.revokeObjectURL(arguments[0]); done(true)", address)
+    # Data longer than its save declared: the save fails and writes nothing.
+    os.unlink(saved)
+    address = driver.run("done(URL.createObjectURL(window.__saveBlob))")
+    driver.run(SAVE_BY_DOWNLOAD, address, os.path.getsize(reference) - 1)
+    driver.run(FOLLOW, address)
+    answer = wait_until(lambda: driver.answer("done(window.__answer)"), bool, GUARD_S, 0.1)
+    check(answer and answer.get("status") != 200 and "longer than" in str(answer.get("value")),
+          f"data longer than declared: the save fails ({answer})")
+    check(not os.path.exists(saved), "data longer than declared: no file is written")
+    leftovers = [n for n in os.listdir(run.folder) if n != "reference.pdf" and not os.path.isdir(run.path(n))]
+    check(not leftovers, f"data longer than declared: no temporary file is left ({leftovers})")
+
+
 def main():
     opts = program_options()
+    timeline_folder = tempfile.mkdtemp(prefix="zarvo-save-timeline-")
+    timeline = os.path.join(timeline_folder, "timeline")
+    os.environ["ZARVO_TEST_TIMELINE"] = timeline
+    try:
+        return saves(opts, timeline)
+    finally:
+        shutil.rmtree(timeline_folder, ignore_errors=True)
+
+
+def saves(opts, timeline):
     with loaded_program(opts, "zarvo-save-parts-", "saved.pdf") as (run, driver, saved):
         pid = driver.program_pid()
         before, after = save_pdf_parts(SIZE)
@@ -102,6 +181,7 @@ def main():
                      and not os.path.isdir(run.path(n))]
         check(not leftovers, f"a tool's result: no temporary file is left beside it ({leftovers})")
         check(os.listdir(downloads) == [], f"downloads no save named wrote nothing ({os.listdir(downloads)})")
+        both_orders(driver, run, saved, reference, timeline)
     return exit_code()
 
 
