@@ -182,11 +182,17 @@ class ModelHost:
     def answer_hold(self, handler):
         hold = self.armed.pop(0) if self.armed else None
         if hold:
+            hold.reached_at = time.time() * 1000
             hold.reached.set()
             hold.released.wait(RESULT_SECONDS)
-        handler.send_response(204)
-        handler.send_header("Access-Control-Allow-Origin", "*")
-        handler.end_headers()
+        try:
+            handler.send_response(204)
+            handler.send_header("Access-Control-Allow-Origin", "*")
+            handler.end_headers()
+        except OSError:
+            return  # the page stopped waiting: the hold is not answered
+        if hold:
+            hold.answered_at = time.time() * 1000
 
     def close(self):
         for hold in self.armed:
@@ -197,11 +203,22 @@ class ModelHost:
 
 class Hold:
     """One run held at its end, on the page's thread: `reached` is set once
-    the run asks, and the run goes on once released."""
+    the run asks, and the run goes on once released. The page's question is
+    synchronous, so from the moment it reaches the host until the host's
+    answer is sent the page's thread waits: `reached_at` and `answered_at`
+    (the test's clock, ms) bound the hold; `answered_at` stays None when the
+    page stopped waiting first."""
 
     def __init__(self):
         self.reached = threading.Event()
         self.released = threading.Event()
+        self.reached_at = None
+        self.answered_at = None
+
+    def held_through(self, began, ended):
+        """Whether the page's thread was held from before `began` until after `ended`."""
+        return (self.reached_at is not None and self.answered_at is not None
+                and self.reached_at <= began and ended <= self.answered_at)
 
     def release(self):
         self.released.set()
@@ -284,10 +301,6 @@ done(line && percent && cancel ? { step: line, percent, cancel } : document.quer
 """
 
 # When the last run began and ended, in milliseconds of the system clock.
-RUN_SPAN = """
-const run = performance.getEntriesByName('zarvo-bg:run').at(-1);
-done(run ? [performance.timeOrigin + run.startTime, performance.timeOrigin + run.startTime + run.duration] : null);
-"""
 
 
 
@@ -378,14 +391,15 @@ def step_during_run(driver, program, host, pid, origin, card, picture, label, la
     check(shot is not None, f"{label}: the run reached its hold")
     result = wait_result(driver, RESULT_SECONDS)
     check(result is not None and "error" not in result, f"{label}: the picture is cut out ({result})")
-    span = wait_result(driver, 60, RUN_SPAN)
-    inside = bool(shot and span and span[0] < shot[0] and shot[1] < span[1])
-    check(inside, f"{label}: the screenshot was taken while the run held the page ({shot and shot[:2]}, {span})")
+    # The screenshot and the hold in one clock, the test's.
+    inside = bool(shot and hold.held_through(shot[0], shot[1]))
+    check(inside, f"{label}: the screenshot was taken while the run held the page "
+                  f"({shot and shot[:2]}, hold {hold.reached_at}, {hold.answered_at})")
     if inside:
         began, _, path = shot
         text = screen_text(path, origin, [card["step"], card["percent"]], ocr)
         check(reads_as(text, step, percent),
-              f"{label}: {began - span[0]:.0f} ms into the run the screen shows {step} {percent}% ({text!r})")
+              f"{label}: {began - hold.reached_at:.0f} ms into the hold the screen shows {step} {percent}% ({text!r})")
     check(wait_result(driver, 60, ANOTHER) is True, f"{label}: back to the choice")
 
 
@@ -433,10 +447,10 @@ def during_the_run(program, opts, pictures, model, tag):
             hold.release()
         check(clicked is not None, "during the run: the run reached its hold")
         result = wait_result(driver, RESULT_SECONDS)
-        span = wait_result(driver, 60, RUN_SPAN)
         check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
-        check(bool(span) and clicked is not None and span[0] < clicked < span[1],
-              f"during the run: the click was made while the run held the page (click {clicked}, run {span})")
+        check(clicked is not None and hold.held_through(clicked, clicked),
+              f"during the run: the click was made while the run held the page "
+              f"(click {clicked}, hold {hold.reached_at}, {hold.answered_at})")
 
         check(wait_result(driver, 60, CHOOSE_VIETNAMESE) is True, "during the run: the interface speaks Vietnamese")
         if card and card.get("step"):
