@@ -300,8 +300,6 @@ const line = step && card && [card[0], step[1], card[2], step[3]];
 done(line && percent && cancel ? { step: line, percent, cancel } : document.querySelector('.cutout-result, .status-alert') ? {} : null);
 """
 
-# When the last run began and ended, in milliseconds of the system clock.
-
 
 
 def window_origin():
