@@ -188,6 +188,13 @@ def refused_files(opts, work):
         shown = run.driver.wait_for(
             "const d = document.querySelector('.titlebar-document'); done(d && d.textContent === 'a.pdf' ? true : null);", 60)
         check(shown is True, "the ordinary PDF of the same launch opens in the reader")
+        if shown is not True:
+            # What the page holds instead, for the failure's reader.
+            print("PAGE_STATE", run.driver.answer(
+                "done({ path: location.pathname, title: (document.querySelector('.titlebar-document') || {}).textContent,"
+                " status: ((document.querySelector('.quillo-status-page-indicator') || {}).textContent || '').trim(),"
+                " dialogs: Array.from(document.querySelectorAll('[role=dialog]'), (d) => d.textContent.slice(0, 200)) })"),
+                flush=True)
     finally:
         run.close()
 
