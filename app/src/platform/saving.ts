@@ -71,8 +71,6 @@ function partReader(data: Blob | Uint8Array): (start: number, end: number) => Pr
  */
 async function saveInParts(bridge: Bridge, data: Blob | Uint8Array, encodedName: string): Promise<unknown> {
   const length = data instanceof Blob ? data.size : data.byteLength;
-  // Refused with the shell's own text before a byte is sent.
-  if (length > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
   const id = newSaveId();
   let answered = false;
   const save = bridge
@@ -108,8 +106,6 @@ async function saveInParts(bridge: Bridge, data: Blob | Uint8Array, encodedName:
  */
 async function saveByDownload(bridge: Bridge, data: Blob | Uint8Array, encodedName: string): Promise<unknown> {
   const blob = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>]);
-  // Refused with the shell's own text before anything is handed over.
-  if (blob.size > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
   const address = URL.createObjectURL(blob);
   try {
     const save = bridge.invoke<unknown>('save_file', new Uint8Array(0), {
@@ -140,15 +136,20 @@ export function createSaveFile(bridge: Bridge): (data: SaveData, name: string) =
       // Throws URIError on an unpaired surrogate, before the shell is called.
       const encodedName = encodeURIComponent(name);
       const length = data instanceof Blob ? data.size : data.byteLength;
-      const large = length > SAVE_PART_BYTES;
-      const answer =
-        large && ipcGlobal().savesByDownload === true
-          ? await saveByDownload(bridge, data instanceof ArrayBuffer ? new Uint8Array(data) : data, encodedName)
-          : large && ipcGlobal().saveInParts === true
-          ? await saveInParts(bridge, data instanceof ArrayBuffer ? new Uint8Array(data) : data, encodedName)
-          : await bridge.invoke<unknown>('save_file', data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data, {
-              headers: { 'x-file-name': encodedName },
-            });
+      const { savesByDownload, saveInParts: takesParts } = ipcGlobal();
+      let answer: unknown;
+      if (length > SAVE_PART_BYTES && (savesByDownload === true || takesParts === true)) {
+        // Refused with the shell's own text before anything is sent or handed over.
+        if (length > MAX_REQUEST_BODY) throw REQUEST_BODY_TOO_LARGE;
+        const large = data instanceof ArrayBuffer ? new Uint8Array(data) : data;
+        answer = savesByDownload === true
+          ? await saveByDownload(bridge, large, encodedName)
+          : await saveInParts(bridge, large, encodedName);
+      } else {
+        answer = await bridge.invoke<unknown>('save_file', data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data, {
+          headers: { 'x-file-name': encodedName },
+        });
+      }
       if (answer === 'saved' || answer === 'cancelled') return answer;
       throw new Error(`save_file answered ${JSON.stringify(answer)}`);
     } catch (error) {

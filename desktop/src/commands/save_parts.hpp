@@ -31,8 +31,10 @@ namespace zarvo {
 inline constexpr std::uint64_t kMaxSavePart = std::uint64_t{16} << 20;
 // How many parts may wait, over every save, to be written.
 inline constexpr std::size_t kMaxWaitingParts = 8;
-// How long a save waits for its next part, or a part for its save, before
-// the page counts as gone (the save fails, the old file is kept).
+// How long a save waits for its next part, or a part for its save (or a
+// save by download for its download's next bytes, or a download for its
+// save), before the page counts as gone (the save fails, the old file is
+// kept).
 inline constexpr std::chrono::seconds kSavePartGuard{120};
 
 inline constexpr const char* kSaveEndedText = "the save this part belongs to has ended";

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "commands/save_parts.hpp"
 #include "platform/glib_ptr.hpp"
 #include "platform/os_error.hpp"
 #include "shell/page_data_address.hpp"
@@ -117,7 +118,7 @@ Outcome<std::uint64_t> PageDownloads::write(const std::string& label, const std:
       // No download came, or its bytes stopped: cancel it and wait for the
       // UI thread to say it is over.
       stopping = true;
-      post_([this, key] { end(key, kDownloadStoppedText, false); });
+      post_([this, key] { end(key, kPartsStoppedText, false); });
     }
   }
   if (save->error) return fail(*save->error);

@@ -23,11 +23,6 @@
 
 namespace zarvo::shell {
 
-// How long a download waits for its save, or a save for its download or its
-// next bytes, before the other side counts as gone.
-inline constexpr std::chrono::seconds kPageDownloadGuard{120};
-
-inline constexpr const char* kDownloadStoppedText = "the page stopped sending the file's bytes";
 inline constexpr const char* kDownloadTwiceText = "another save is already writing this download";
 
 class PageDownloads {

@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "commands/save_parts.hpp"
 #include "shell/builder.hpp"
 #include "shell/builder_parts.hpp"
 #include "shell/clipboard.hpp"
@@ -303,7 +304,7 @@ class Runtime final : public AppHandle, public WindowEvents {
   bool automation_ = false;
   int exit_code_ = 0;
   std::map<std::string, std::shared_ptr<WebWindow>> windows_;
-  PageDownloads downloads_{[this](std::function<void()> fn) { post_ui(std::move(fn)); }, kPageDownloadGuard};
+  PageDownloads downloads_{[this](std::function<void()> fn) { post_ui(std::move(fn)); }, kSavePartGuard};
 };
 
 }  // namespace

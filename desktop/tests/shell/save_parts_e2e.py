@@ -61,6 +61,16 @@ done(true);
 GUARD_S = 300
 
 
+def same_bytes(saved, reference):
+    """Whether the saved file exists and holds the reference's bytes (cmp)."""
+    return os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0
+
+
+def leftovers(run, keep):
+    """Files in the run's folder other than those named in `keep`."""
+    return [n for n in os.listdir(run.folder) if n not in keep and not os.path.isdir(run.path(n))]
+
+
 def timeline_says(timeline, step):
     """Waits (under the hang guard) until the shell's timeline holds `step`."""
     def read():
@@ -89,8 +99,7 @@ def both_orders(driver, run, saved, reference, timeline):
         check(waited, f"{first} first: the shell's timeline shows the other side awaited")
         answer = wait_until(lambda: driver.answer("done(window.__answer)"), bool, GUARD_S, 0.1)
         check(answer == {"status": 200, "value": "saved"}, f"{first} first: the save answers saved ({answer})")
-        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
-              f"{first} first: the saved file is the page's bytes exactly (cmp)")
+        check(same_bytes(saved, reference), f"{first} first: the saved file is the page's bytes exactly (cmp)")
         driver.run("URL.revokeObjectURL(arguments[0]); done(true)", address)
     # Data longer than its save declared: the save fails and writes nothing.
     os.unlink(saved)
@@ -101,8 +110,8 @@ def both_orders(driver, run, saved, reference, timeline):
     check(answer and answer.get("status") != 200 and "longer than" in str(answer.get("value")),
           f"data longer than declared: the save fails ({answer})")
     check(not os.path.exists(saved), "data longer than declared: no file is written")
-    leftovers = [n for n in os.listdir(run.folder) if n != "reference.pdf" and not os.path.isdir(run.path(n))]
-    check(not leftovers, f"data longer than declared: no temporary file is left ({leftovers})")
+    left = leftovers(run, ("reference.pdf",))
+    check(not left, f"data longer than declared: no temporary file is left ({left})")
 
 
 def main():
@@ -135,15 +144,13 @@ def saves(opts, timeline):
             peak = memory_mib(pid, "VmHWM") - resident
             check(answer.get("answer") == {"status": 200, "value": "saved"},
                   f"{source}: the save answers saved ({answer.get('answer')})")
-            check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
-                  f"{source}: the saved file is the page's bytes exactly (cmp)")
+            check(same_bytes(saved, reference), f"{source}: the saved file is the page's bytes exactly (cmp)")
             check(os.path.exists(saved) and tool_ok(saved),
                   f"{source}: qpdf --check accepts the saved file, pdfinfo reads one page")
             check(peak < SIZE / MIB,
                   f"{source}: the shell's peak rose {peak:.0f} MiB during the save, under the file's {SIZE / MIB:.0f} MiB")
-            leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
-                         and not os.path.isdir(run.path(n))]
-            check(not leftovers, f"{source}: no temporary file is left beside it ({leftovers})")
+            left = leftovers(run, ("saved.pdf", "reference.pdf"))
+            check(not left, f"{source}: no temporary file is left beside it ({left})")
 
         # Where an unhandled download would go.
         downloads = run.path("downloads")
@@ -154,13 +161,8 @@ def saves(opts, timeline):
         check(loaded is True, f"the page's probe loads ({loaded})")
         # Downloads no save names: followed before the save, they must not
         # hold it up nor be written anywhere.
-        driver.run("""
-            for (const href of ['data:application/pdf;base64,JVBERi0xLjQK', URL.createObjectURL(new Blob(['%PDF-1.4']))]) {
-              const link = document.createElement('a');
-              link.href = href; link.download = 'stray.pdf';
-              document.body.append(link); link.click(); link.remove();
-            }
-            done(true)""")
+        driver.run(FOLLOW, "data:application/pdf;base64,JVBERi0xLjQK")
+        driver.run(FOLLOW, driver.run("done(URL.createObjectURL(new Blob(['%PDF-1.4'])))"))
         if os.path.exists(saved):
             os.unlink(saved)
         resident = memory_mib(pid, "VmRSS")
@@ -171,15 +173,13 @@ def saves(opts, timeline):
         check(outcome == "saved", f"a tool's result: the page's save answers saved ({outcome})")
         steps = sorted({step["what"] for step in phases.get("steps", [])}) if isinstance(phases, dict) else []
         check(steps == ["save_file"], f"a tool's result: one save_file call, no part sent, nothing read back ({steps})")
-        check(os.path.exists(saved) and subprocess.run(["cmp", saved, reference]).returncode == 0,
-              "a tool's result: the saved file is the page's bytes exactly (cmp)")
+        check(same_bytes(saved, reference), "a tool's result: the saved file is the page's bytes exactly (cmp)")
         check(os.path.exists(saved) and tool_ok(saved), "a tool's result: qpdf --check and pdfinfo accept the saved file")
         check(peak < SIZE / MIB / 4,
               f"a tool's result: the shell's peak rose {peak:.0f} MiB during the save, under a quarter of the file's "
               f"{SIZE / MIB:.0f} MiB (the web view writes the file, the shell holds none of it)")
-        leftovers = [n for n in os.listdir(run.folder) if n not in ("saved.pdf", "reference.pdf")
-                     and not os.path.isdir(run.path(n))]
-        check(not leftovers, f"a tool's result: no temporary file is left beside it ({leftovers})")
+        left = leftovers(run, ("saved.pdf", "reference.pdf"))
+        check(not left, f"a tool's result: no temporary file is left beside it ({left})")
         check(os.listdir(downloads) == [], f"downloads no save named wrote nothing ({os.listdir(downloads)})")
         both_orders(driver, run, saved, reference, timeline)
     return exit_code()
