@@ -11,7 +11,11 @@ its peer in the same run, the two taken in turns:
           largest gap between the ticks of a 50 ms timer) and the peak
           resident memory of the shell, the web process and the network
           process. Files: one A0 page holding one Flate picture with texture,
-          of about 50 MB and 250 MB.
+          of about 50 MB and 250 MB. Beside each pair, the program started
+          with no file: its longest stall over the same time from the page
+          loaded (the handed-over road's clock starts at the page loaded, so
+          its stall holds the program's own start; the Open button's clock
+          starts with the reader already on screen).
   save    the page's save of a PDF of 64 MiB and 512 MiB made in the page (in
           parts of 8 MiB, 3 at once, as the page sends them; --part-mib and
           --lanes try others; --whole: one body), from its bytes or, with
@@ -788,6 +792,24 @@ def handed_once(opts, work, pdf, index):
         program.close()
 
 
+def started_empty_once(opts, work, index, span):
+    """The program started with no file: the longest stall of its page from
+    the page loaded over `span` ms (the handed-over run's time to page 1), the
+    part of the handed-over road's stall that is the program's own start. A
+    real key press makes the probe tell its state when the span is over."""
+    program = ProbedProgram(opts.program, [], os.path.join(work, f"open-{index}-empty"))
+    try:
+        if program.wait(lambda state: True, 300) is None:
+            return None
+        time.sleep(span / 1000)
+        if not program.press():
+            return None
+        told = program.wait(lambda state: state["keys"] > 0, 60)
+        return told["stall"] if told else None
+    finally:
+        program.close()
+
+
 def open_once(opts, work, pdf, index):
     """The file chosen with the Open button: (ms from the choice to page 1
     painted, longest stall ms, shell, web, network peak MiB), or None."""
@@ -841,15 +863,18 @@ def measure_open(opts, work, emit):
         pdf = os.path.join(work, f"poster-{mb}.pdf")
         poster_pdf(pdf, mb)
         real = os.path.getsize(pdf) / 1e6
-        pairs = []
+        pairs, starts = [], []
         for n in range(opts.runs):
             button = open_once(opts, work, pdf, f"{mb}-{n}")
             handed = handed_once(opts, work, pdf, f"{mb}-{n}")
             if button is None or handed is None:
                 emit(f"  {mb} MB: page 1 not reached (button {button}, handed over {handed})")
                 continue
+            empty = started_empty_once(opts, work, f"{mb}-{n}", handed[0])
             pairs.append((handed, button))
-            emit(f"  {mb} MB run {n + 1}: handed over {handed}, Open button {button}")
+            starts.append(empty)
+            emit(f"  {mb} MB run {n + 1}: handed over {handed}, Open button {button}, "
+                 f"started with no file: stall {empty} ms")
         if not pairs:
             rows.append((f"open {mb} MB", "never", "-", "-", ""))
             continue
@@ -864,7 +889,9 @@ def measure_open(opts, work, emit):
                f"Open button {med(1, 0):.0f} ms, stall {med(1, 1):.0f} ms, shell {med(1, 2):.0f} / web {med(1, 3):.0f} / "
                f"network {med(1, 4):.0f} MiB",
                f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
-               f"stall {med(0, 1) / max(med(1, 1), 1):.2f}x, shell {med(0, 2) / med(1, 2):.2f}x, web "
+               f"stall {med(0, 1) / max(med(1, 1), 1):.2f}x (the program started with no file, over the same "
+               f"time: {statistics.median(s for s in starts if s is not None) if any(s is not None for s in starts) else '-'} ms), "
+               f"shell {med(0, 2) / med(1, 2):.2f}x, web "
                f"{med(0, 3) / med(1, 3):.2f}x, network {med(0, 4) / max(med(1, 4), 1):.2f}x; "
                f"load average {os.getloadavg()[0]:.1f}")
         emit("ROW " + " | ".join(row))

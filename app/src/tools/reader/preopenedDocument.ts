@@ -1,15 +1,17 @@
 // A PDF opened with the program is read at once, and handed over only when
 // the intake's quiet time has passed. Meanwhile it is opened in the PDF
-// library's worker and page 1 is made ready to draw (its drawing operations
-// built and its fonts loaded), so that the reader, when it gets the very same
-// file, finds the document open. Nothing of it is shown before that; a
-// document nobody takes is released.
+// library's worker and page 1 is drawn at the size the reader first shows it,
+// so that the reader, when it gets the very same file, finds the document
+// open and its first page drawn (or being drawn). Nothing of it is shown
+// before that; a document or a drawing nobody takes is released.
 import { raceAbort } from '../../utils/cancellation';
 import { releaseCanvas } from '../../services/drawPage';
-import { drawWithoutFramePacing } from '../../services/renderPacing';
 import { destroyDocument, openDocument, type OpenedPdfDocument } from '../../services/pdfDocument';
+import { renderPageCanvas } from '../../services/renderPageCanvas';
+import { canvasPixelRatio } from './pageGeometry';
+import { OPENING_SCALE } from './readerDocument';
 
-/** How long a document opened ahead waits to be taken before it is released. */
+/** How long a document opened ahead, or its page drawn ahead, waits to be taken before it is released. */
 export const PREOPENED_KEPT_MS = 30_000;
 
 interface Held {
@@ -21,34 +23,72 @@ interface Held {
 
 let held: Held | null = null;
 
+/** Page 1 of a document opened ahead, drawn at `zoom` × `ratio` (null when the drawing failed). */
+interface DrawnAhead {
+  document: OpenedPdfDocument;
+  zoom: number;
+  ratio: number;
+  picture: Promise<HTMLCanvasElement | null>;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+let drawn: DrawnAhead | null = null;
+
 function release(opening: Promise<OpenedPdfDocument | null>): void {
   opening
-    .then((document) => (document ? destroyDocument(document) : undefined))
+    .then((document) => {
+      if (!document) return undefined;
+      if (drawn?.document === document) releaseDrawn();
+      return destroyDocument(document);
+    })
     .catch(() => undefined);
 }
 
+function releaseDrawn(): void {
+  if (!drawn) return;
+  const { picture, timer } = drawn;
+  drawn = null;
+  clearTimeout(timer);
+  picture.then((canvas) => canvas && releaseCanvas(canvas)).catch(() => undefined);
+}
+
 /**
- * Builds page 1's drawing operations and loads its fonts by drawing it once
- * onto a canvas of one pixel: the library keeps the operations of a page per
- * kind of drawing, not per size, so the reader's own drawing of page 1 at
- * any zoom uses them (or waits for them while they are being built). A
- * failure leaves the reader to find it when it draws the page.
+ * Draws page 1 as the reader first shows it (its opening zoom, the screen's
+ * pixel ratio), urgently, as the reader draws the page it stands on. A
+ * failure leaves the reader to find it when it draws the page itself.
  */
-async function preparePageOne(document: OpenedPdfDocument): Promise<void> {
+function drawPageOneAhead(document: OpenedPdfDocument): void {
+  releaseDrawn();
   if (document.numPages < 1) return;
-  const page = await document.getPage(1);
-  const canvas = window.document.createElement('canvas');
-  canvas.width = 1;
-  canvas.height = 1;
-  const context = canvas.getContext('2d');
-  if (!context) return;
-  const base = page.getViewport({ scale: 1 });
-  const viewport = page.getViewport({ scale: 1 / Math.max(1, base.width, base.height) });
-  try {
-    await drawWithoutFramePacing(page.render({ canvasContext: context, canvas, viewport })).promise;
-  } finally {
-    releaseCanvas(canvas);
+  const ratio = canvasPixelRatio(window.devicePixelRatio);
+  const picture = renderPageCanvas(document, 1, OPENING_SCALE, ratio, undefined, undefined, true).catch(() => null);
+  const timer = setTimeout(() => {
+    if (drawn?.picture === picture) releaseDrawn();
+  }, PREOPENED_KEPT_MS);
+  drawn = { document, zoom: OPENING_SCALE, ratio, picture, timer };
+}
+
+/**
+ * Page `page` of `document` drawn ahead at `zoom` × `ratio`, handed over once
+ * (the caller owns the canvas): null at once when there is none, so that the
+ * caller draws the page itself; otherwise the drawing, which answers null
+ * when it failed. A drawing of that page at another size is released.
+ */
+export function takeDrawnAhead(
+  document: OpenedPdfDocument,
+  page: number,
+  zoom: number,
+  ratio: number,
+): Promise<HTMLCanvasElement | null> | null {
+  if (!drawn || drawn.document !== document || page !== 1) return null;
+  if (drawn.zoom !== zoom || drawn.ratio !== ratio) {
+    releaseDrawn();
+    return null;
   }
+  const { picture, timer } = drawn;
+  drawn = null;
+  clearTimeout(timer);
+  return picture;
 }
 
 /** Opens `file` ahead for the reader; one held before is released. */
@@ -56,9 +96,9 @@ export function preopenDocument(file: File): void {
   releasePreopenedDocument();
   const opening = openDocument(file).then(
     (document) => {
-      // Not awaited: the reader lays the document out meanwhile, and its own
-      // drawing of page 1 waits for the same operations.
-      preparePageOne(document).catch(() => undefined);
+      // Not awaited: the reader lays the document out meanwhile, and takes
+      // the drawing when it comes to page 1.
+      drawPageOneAhead(document);
       return document;
     },
     () => null,

@@ -54,6 +54,9 @@ export function nextReaderDocumentId(): string {
   return `reader_doc_${idCounter}`;
 }
 
+/** The zoom a document is first shown at. */
+export const OPENING_SCALE = 1;
+
 /** A new record for a file that is about to load. */
 export function createReaderDocument(file: File, id: string = nextReaderDocumentId()): ReaderDocument {
   return {
@@ -62,7 +65,7 @@ export function createReaderDocument(file: File, id: string = nextReaderDocument
     pdfDoc: null,
     pageCount: 0,
     currentPage: 1,
-    scale: 1,
+    scale: OPENING_SCALE,
     rotation: 0,
     pageSizes: [],
     bookmarks: [],

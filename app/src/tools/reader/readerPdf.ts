@@ -7,4 +7,4 @@ export { destroyDocument, openDocument } from '../../services/pdfDocument';
 export { pageSize } from '../../services/pageSize';
 export { renderPageCanvas } from '../../services/renderPageCanvas';
 export { renderTextLayer } from '../../services/renderTextLayer';
-export { preopenDocument, takePreopenedDocument } from './preopenedDocument';
+export { preopenDocument, takeDrawnAhead, takePreopenedDocument } from './preopenedDocument';

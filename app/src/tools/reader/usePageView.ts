@@ -194,11 +194,18 @@ export function usePageView(input: PageViewInput): PageView {
     async (page: number, document: OpenedPdfDocument, scale: number, signal: AbortSignal, urgent = false) => {
       if (!canvases.current.get(page) || far.current.has(page)) return;
       const ratio = canvasPixelRatio(window.devicePixelRatio);
-      let picture: HTMLCanvasElement | null = scratch.current.pop() ?? null;
+      let picture: HTMLCanvasElement | null = null;
       try {
         const pdf = loadedReaderPdf() ?? (await loadReaderPdf());
         const proxy = await document.getPage(page);
-        picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined, urgent);
+        // Page 1 of a file the program was started with may have been drawn
+        // while the file waited to be handed over.
+        const ahead = pdf.takeDrawnAhead(document, page, scale, ratio);
+        picture = ahead && (await ahead);
+        if (!picture) {
+          picture = scratch.current.pop() ?? null;
+          picture = await pdf.renderPageCanvas(document, page, scale, ratio, signal, picture ?? undefined, urgent);
+        }
         const canvas = canvases.current.get(page);
         if (signal.aborted || !canvas || far.current.has(page)) return;
         // A page too large for one canvas is drawn at a lower ratio; its CSS

@@ -4,19 +4,20 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { settle } from './settle';
 import { setLanguage } from '../../../src/i18n/language';
 
-const page = { getViewport: () => ({ width: 595, height: 842 }), cleanup: () => undefined };
+const page = { getViewport: () => ({ width: 595, height: 842 }), cleanup: () => undefined, objs: new Map() };
 vi.mock('../../../src/services/pdfDocument', () => ({
   openDocument: async () => ({ numPages: 3, getOutline: async () => null, fingerprints: ['f', null], getPage: async () => page }),
   destroyDocument: async () => undefined,
 }));
 vi.mock('../../../src/services/pageSize', () => ({ pageSize: async () => ({ width: 595, height: 842 }) }));
 vi.mock('../../../src/services/allPageSizes', () => ({ allPageSizes: async () => [] }));
-// Drawings stay under way: the pass is looked at while they run.
+// Drawings stay under way until a test finishes them: the pass is looked at while they run.
 const drawings: { page: number; urgent: boolean }[] = [];
+const finish: ((canvas: HTMLCanvasElement) => void)[] = [];
 vi.mock('../../../src/services/renderPageCanvas', () => ({
   renderPageCanvas: (_doc: unknown, pageNumber: number, ...rest: unknown[]) => {
     drawings.push({ page: pageNumber, urgent: rest[4] === true });
-    return new Promise(() => undefined);
+    return new Promise((resolve) => finish.push(resolve));
   },
 }));
 vi.mock('../../../src/services/renderTextLayer', () => ({ renderTextLayer: async () => null }));
@@ -43,6 +44,7 @@ if (!Element.prototype.scrollTo) Element.prototype.scrollTo = () => undefined;
 const { PdfReaderTool } = await import('../../../src/tools/reader/PdfReaderTool');
 const { loadReaderPdf } = await import('../../../src/tools/reader/readerPdfLoader');
 const { KEEP_MARGIN_PX, NEAR_MARGIN_PX } = await import('../../../src/tools/reader/usePageView');
+const { preopenDocument } = await import('../../../src/tools/reader/preopenedDocument');
 
 
 beforeAll(async () => {
@@ -52,13 +54,15 @@ beforeAll(async () => {
 afterEach(() => {
   cleanup();
   drawings.length = 0;
+  finish.length = 0;
   observers.length = 0;
+  Object.defineProperty(window, 'devicePixelRatio', { value: 1, configurable: true });
 });
 
-async function openThree() {
+async function openThree(file = new File([new Uint8Array(4)], 'three.pdf')) {
   const view = render(<PdfReaderTool onSelectTool={() => undefined} />);
   const input = view.container.querySelector('.quillo-reader-app-container > input[type=file]') as HTMLInputElement;
-  fireEvent.change(input, { target: { files: [new File([new Uint8Array(4)], 'three.pdf')] } });
+  fireEvent.change(input, { target: { files: [file] } });
   await settle();
   return view;
 }
@@ -145,5 +149,40 @@ describe('a render pass', () => {
       { page: 1, urgent: true },
       { page: 2, urgent: false },
     ]);
+  });
+});
+
+describe('a PDF the program was started with', () => {
+  const picture = (width: number, height: number) => Object.assign(document.createElement('canvas'), { width, height });
+
+  it('shows page 1 as drawn while it waited to be handed over, without drawing it again', async () => {
+    const started = new File([new Uint8Array(4)], 'started.pdf');
+    preopenDocument(started);
+    await settle();
+    expect(drawings).toEqual([{ page: 1, urgent: true }]);
+    const { container } = await openThree(started);
+    // The reader takes the drawing under way instead of starting its own.
+    expect(drawings).toEqual([{ page: 1, urgent: true }]);
+    await act(async () => finish[0](picture(595, 842)));
+    await settle();
+    const canvas = container.querySelector('#quillo-page-1 canvas') as HTMLCanvasElement;
+    expect([canvas.width, canvas.height]).toEqual([595, 842]);
+    expect(container.querySelector('#quillo-page-1 .quillo-page-error')).toBeNull();
+  });
+
+  it('draws page 1 itself when the screen it is shown on has another pixel ratio, and lets the early drawing go', async () => {
+    const started = new File([new Uint8Array(4)], 'moved.pdf');
+    preopenDocument(started);
+    await settle();
+    Object.defineProperty(window, 'devicePixelRatio', { value: 2, configurable: true });
+    await openThree(started);
+    expect(drawings).toEqual([
+      { page: 1, urgent: true },
+      { page: 1, urgent: true },
+    ]);
+    const early = picture(595, 842);
+    await act(async () => finish[0](early));
+    await settle();
+    expect([early.width, early.height]).toEqual([0, 0]);
   });
 });
