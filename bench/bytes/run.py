@@ -736,7 +736,9 @@ if (!c || !c.width) { done(null); return; }
 const data = c.getContext('2d').getImageData(0, 0, Math.min(c.width, 64), Math.min(c.height, 64)).data;
 let ink = 0;
 for (let i = 0; i < data.length; i += 4) if (data[i] < 250 || data[i + 1] < 250) ink++;
-done(ink > 0 ? window.__stall.worst : null);
+// The gap running now counts too: this script can run before the timer's
+// tick after a long task (the one that painted the page, often the longest).
+done(ink > 0 ? Math.max(window.__stall.worst, performance.now() - window.__stall.last) : null);
 """
 
 
