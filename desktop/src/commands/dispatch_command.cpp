@@ -276,6 +276,8 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
     total = *length;
   }
 
+  // The person may take their time in the dialog: the download waits.
+  if (download) app.expect_page_download(request.window_label, *download);
   shell::SaveDialogOptions options;
   options.owner_label = request.window_label;
   options.suggested_name = *name;

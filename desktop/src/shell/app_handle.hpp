@@ -143,6 +143,12 @@ class AppHandle {
     (void)fd;
     return fail(std::string("this shell takes no saves by download"));
   }
+  // A save names `url` and shows its dialog: its download waits for the
+  // person's choice however long it takes. Any thread.
+  virtual void expect_page_download(const std::string& label, const std::string& url) {
+    (void)label;
+    (void)url;
+  }
   // The save that named `url` ended without its download: that download,
   // waiting now or coming later, is cancelled. Any thread.
   virtual void drop_page_download(const std::string& label, const std::string& url) {

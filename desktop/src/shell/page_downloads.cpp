@@ -86,7 +86,7 @@ void PageDownloads::started(WebKitDownload* download, const std::string& label) 
                      s->self->on_finished(s->key);
                    }),
                    signals);
-  if (!entry.save) forget_later(key);
+  if (!entry.save && !entry.expected) forget_later(key);
 }
 
 Outcome<std::uint64_t> PageDownloads::write(const std::string& label, const std::string& url, std::uint64_t length,
@@ -131,6 +131,11 @@ Outcome<std::uint64_t> PageDownloads::write(const std::string& label, const std:
     return fail("the web view wrote " + std::to_string(size) + " bytes of a file of " + std::to_string(length));
   if (lseek(fd, 0, SEEK_END) < 0) return fail(last_os_error_text());
   return size;
+}
+
+void PageDownloads::expect(const std::string& label, const std::string& url) {
+  const std::string key = key_of(label, url);
+  post_([this, key] { entries_[key].expected = true; });
 }
 
 void PageDownloads::drop(const std::string& label, const std::string& url) {
@@ -192,7 +197,7 @@ void PageDownloads::forget_later(const std::string& key) {
         auto* s = static_cast<Signals*>(data);
         auto it = s->self->entries_.find(s->key);
         if (it == s->self->entries_.end()) return G_SOURCE_REMOVE;
-        if (it->second.download && !it->second.save) {
+        if (it->second.download && !it->second.save && !it->second.expected) {
           s->self->end(s->key, "no save named this download", false);
         } else if (!it->second.download && !it->second.save) {
           s->self->entries_.erase(it);

@@ -4,7 +4,8 @@
 // saved: the bytes cross no request body and reach the disk at its own
 // speed. The download and the save may reach the shell in either order; a
 // download waits, paused before a byte is written, for the save that names
-// it. A download of any other address, one no save names in time, or one
+// it, however long the person takes to choose the file. A download of any
+// other address, one no save names in time, or one
 // longer than its save declared is cancelled: nothing is written anywhere
 // the person did not choose.
 #pragma once
@@ -40,6 +41,10 @@ class PageDownloads {
   // into `fd`, at most `length` bytes, and waits until it is written or has
   // failed. The bytes written (the file's size), or the failure's text.
   Outcome<std::uint64_t> write(const std::string& label, const std::string& url, std::uint64_t length, int fd);
+  // Any thread: a save names `url` and its file is still being chosen: its
+  // download, held, waits for it however long the person takes, until the
+  // save writes it or is over.
+  void expect(const std::string& label, const std::string& url);
   // Any thread: the save that named `url` is over; its download, waiting now
   // or coming later, is cancelled.
   void drop(const std::string& label, const std::string& url);
@@ -52,6 +57,7 @@ class PageDownloads {
     bool asked = false;                  // it asked where to go and was not told yet
     std::shared_ptr<Save> save;          // the save that named it
     std::optional<std::string> why;      // why it was cancelled, or why it failed
+    bool expected = false;               // a save names it, its file still being chosen
     bool ended = false;                  // its save is over: a download coming now is cancelled
   };
   struct Signals;

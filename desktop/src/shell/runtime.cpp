@@ -116,6 +116,9 @@ class Runtime final : public AppHandle, public WindowEvents {
     if (std::this_thread::get_id() == ui_thread_) throw std::logic_error("write_page_download called on the UI thread");
     return downloads_.write(label, url, length, fd);
   }
+  void expect_page_download(const std::string& label, const std::string& url) override {
+    downloads_.expect(label, url);
+  }
   void drop_page_download(const std::string& label, const std::string& url) override {
     downloads_.drop(label, url);
   }

@@ -517,6 +517,8 @@ TEST_F(SaveInParts, ASaveByDownloadWritesWhatTheWebViewWritesAndForgetsItsDownlo
   EXPECT_EQ(save().value, "saved");
   EXPECT_EQ(read_text(dir / "chosen.pdf"), "%PDF-1.7\n");
   EXPECT_EQ(app.downloads, std::vector<std::string>{"main " + url});
+  // Named before the dialog, so that the download waits however long the person takes there.
+  EXPECT_EQ(app.expected, std::vector<std::string>{"main " + url});
   EXPECT_EQ(app.dropped, std::vector<std::string>{"main " + url});
   // The web view's failure is the save's; the file saved before stays whole.
   app.download_bytes.reset();

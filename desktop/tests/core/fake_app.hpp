@@ -94,6 +94,9 @@ class FakeApp : public shell::AppHandle {
     if (auto written = write_all_bytes(fd, *download_bytes); !written) return fail(written.error());
     return download_bytes->size();
   }
+  void expect_page_download(const std::string& label, const std::string& url) override {
+    expected.push_back(label + " " + url);
+  }
   void drop_page_download(const std::string& label, const std::string& url) override {
     dropped.push_back(label + " " + url);
   }
@@ -114,7 +117,7 @@ class FakeApp : public shell::AppHandle {
   // What hand_over_through_chooser was given, by web view label.
   std::vector<std::pair<std::string, std::vector<std::string>>> chooser_armings;
   std::optional<std::filesystem::path> dialog_answer;
-  std::vector<std::string> downloads, dropped;  // "label url" of each download written, and dropped
+  std::vector<std::string> downloads, expected, dropped;  // "label url" of each download written, expected, dropped
   std::optional<std::string> download_bytes;
   std::string download_error = "the download failed";
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();

@@ -24,7 +24,10 @@ question having the focus before its answer).
 In English both files are past 8 MiB and go through the page's own save (as
 a tool's result does): the web view's download of the page's data waits,
 held before a byte is written, through the dialog and its question, and is
-written into the file chosen, or let go when the dialog is cancelled.
+written into the file chosen, or let go when the dialog is cancelled. The
+first dialog is left alone longer than the shell waits for a download that
+no save names, as a person who takes their time does: the download still
+waits for its save.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 save_dialog_language_e2e.py \\
        --program build/desktop/zarvo-pdf --driver WebKitWebDriver
@@ -33,6 +36,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (PRELUDE, ProgramRun, check, exit_code, key_repeat_off, program_options,  # noqa: E402
@@ -42,6 +46,10 @@ MIB = 1 << 20
 
 # A hang guard for each wait for a state: it ends as soon as the state holds.
 GUARD_S = 120
+
+# How long the person leaves the first dialog of a save by download alone:
+# longer than the shell waits for a download that no save names (120 s).
+THINKING_S = 130
 
 # The system's language as the environment gives it, what GTK's own
 # catalogue says in it (Debian 12's gtk30 translations), and the size of the
@@ -171,6 +179,8 @@ def one_language(opts, language, env, want, size):
             check(bool(wid), f"{language}: the dialog's window bears its title")
             if not wid:
                 return
+            if size > 8 * MIB:
+                time.sleep(THINKING_S)
             # Each key waits for the state it acts on, as the dialog itself
             # logs it: the dialog active with its name field focused, then the
             # field holding what the keys before it left there.
