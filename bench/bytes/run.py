@@ -885,6 +885,7 @@ def measure_open(opts, work, emit):
             return statistics.median(p[side][k] for p in pairs)
 
         ratios = [h[0] / b[0] for h, b in pairs]
+        told = [s for s in starts if s is not None]
         row = (f"a {real:.0f} MB PDF handed over: page loaded to page 1 painted",
                f"{med(0, 0):.0f} ms, stall {med(0, 1):.0f} ms, shell {med(0, 2):.0f} / web {med(0, 3):.0f} / "
                f"network {med(0, 4):.0f} MiB",
@@ -892,7 +893,7 @@ def measure_open(opts, work, emit):
                f"network {med(1, 4):.0f} MiB",
                f"{min(ratios):.2f}x / {statistics.median(ratios):.2f}x",
                f"stall {med(0, 1) / max(med(1, 1), 1):.2f}x (the program started with no file, over the same "
-               f"time: {statistics.median(s for s in starts if s is not None) if any(s is not None for s in starts) else '-'} ms), "
+               f"time: {statistics.median(told) if told else '-'} ms), "
                f"shell {med(0, 2) / med(1, 2):.2f}x, web "
                f"{med(0, 3) / med(1, 3):.2f}x, network {med(0, 4) / max(med(1, 4), 1):.2f}x; "
                f"load average {os.getloadavg()[0]:.1f}")

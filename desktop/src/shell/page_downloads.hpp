@@ -5,9 +5,9 @@
 // speed. The download and the save may reach the shell in either order; a
 // download waits, paused before a byte is written, for the save that names
 // it, however long the person takes to choose the file. A download of any
-// other address, one no save names in time, or one
-// longer than its save declared is cancelled: nothing is written anywhere
-// the person did not choose.
+// other address, one no save names in time, or one longer than its save
+// declared is cancelled: nothing is written anywhere the person did not
+// choose.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -23,10 +23,9 @@ interface Held {
 
 let held: Held | null = null;
 
-/** Page 1 of a document opened ahead, drawn at `zoom` × `ratio` (null when the drawing failed). */
+/** Page 1 of a document opened ahead, drawn at the opening zoom × `ratio` (null when the drawing failed). */
 interface DrawnAhead {
   document: OpenedPdfDocument;
-  zoom: number;
   ratio: number;
   picture: Promise<HTMLCanvasElement | null>;
   timer: ReturnType<typeof setTimeout>;
@@ -65,7 +64,7 @@ function drawPageOneAhead(document: OpenedPdfDocument): void {
   const timer = setTimeout(() => {
     if (drawn?.picture === picture) releaseDrawn();
   }, PREOPENED_KEPT_MS);
-  drawn = { document, zoom: OPENING_SCALE, ratio, picture, timer };
+  drawn = { document, ratio, picture, timer };
 }
 
 /**
@@ -81,7 +80,7 @@ export function takeDrawnAhead(
   ratio: number,
 ): Promise<HTMLCanvasElement | null> | null {
   if (!drawn || drawn.document !== document || page !== 1) return null;
-  if (drawn.zoom !== zoom || drawn.ratio !== ratio) {
+  if (zoom !== OPENING_SCALE || drawn.ratio !== ratio) {
     releaseDrawn();
     return null;
   }
