@@ -196,30 +196,41 @@ describe('page mode', () => {
     await page.setInputFiles(DROPZONE_INPUT, [fixture('a.pdf')]);
     await waitForRows(page, 1);
     const long = path.join(suite.scratch, 'long.pdf');
-    // Reading two long files takes a while; meanwhile the pages of a.pdf open.
-    // Which ends first depends on how busy the machine is: either a.pdf's
-    // two pages show and the files' arrival takes the screen back, or the
-    // files arrive while the pages open and that page list is let go. Both
-    // end on the file list with every file, and no page list ever holds
-    // anything but a.pdf's two pages.
+    // The long files' reading is held at the document worker's door until
+    // a.pdf's pages are shown, so that the files always arrive after the
+    // pages opened, however busy the machine is.
     await page.evaluate(() => {
-      const w = window as unknown as { mostPageItems: number };
+      const w = window as unknown as { mostPageItems: number; letLongFilesIn: () => void };
       w.mostPageItems = 0;
       new MutationObserver(() => {
         w.mostPageItems = Math.max(w.mostPageItems, document.querySelectorAll('.paper-page-item').length);
       }).observe(document.body, { childList: true, subtree: true });
+      const post = Worker.prototype.postMessage;
+      const held: (() => void)[] = [];
+      let open = false;
+      w.letLongFilesIn = () => {
+        open = true;
+        for (const send of held.splice(0)) send();
+      };
+      Worker.prototype.postMessage = function (this: Worker, ...args: unknown[]) {
+        const file = (args[0] as { args?: { file?: unknown } } | null)?.args?.file;
+        const send = () => (post as (...a: unknown[]) => void).apply(this, args);
+        if (!open && file instanceof File && file.name === 'long.pdf') held.push(send);
+        else send();
+      } as typeof post;
     });
     await page.setInputFiles(HEADER_INPUT, [long, long]);
     await page.click('.merge-mode-btn >> text=Pages');
+    await page.waitForFunction(() => document.querySelectorAll('.paper-page-item').length === 2, null, { timeout: 120_000 });
+    expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Pages');
+    await page.evaluate(() => (window as unknown as { letLongFilesIn: () => void }).letLongFilesIn());
     await waitForRows(page, 3);
     await page.waitForFunction(
       () => document.querySelectorAll('.paper-page-item').length === 0 && document.querySelector('.merge-mode-btn.active')?.textContent === 'Files',
       null,
       { timeout: 120_000 },
     );
-    expect([0, 2]).toContain(await page.evaluate(() => (window as unknown as { mostPageItems: number }).mostPageItems));
-    expect(await page.locator('.paper-page-item').count()).toBe(0);
-    expect(await page.locator('.merge-mode-btn.active').textContent()).toBe('Files');
+    expect(await page.evaluate(() => (window as unknown as { mostPageItems: number }).mostPageItems)).toBe(2);
     expect(await page.textContent('.header-summary')).toContain('Total: 6002 pages');
   });
 });
