@@ -212,6 +212,8 @@ def pages_in_reader(opts, folder, pdf, expected, name, seconds=None):
             shown = lambda: drv.page_error(page) is not None or (drv.painted(page) or 0) > 0
             _, seen = peak_while(web, seconds, lambda: scroll_to(drv, page) or shown())
             peak = max(peak, seen)
+            # Which page took the web process to its peak, should the bound below be passed.
+            print(f"     {what}: web process peak {peak:.0f} MiB once page {page} was shown", flush=True)
             error = drv.page_error(page)
             if told == LEFT_OUT:
                 check(error is None, f"{what}: page {page} draws without a message ({error})")
