@@ -473,7 +473,9 @@ def strip_clicks(opts, folder):
                 if window:
                     wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 60)
                     xdo("windowsize", wid, *window)
-                    check(g.wait("done([innerWidth, innerHeight])", list(window), 60) == list(window), f"{name}: the window takes the size")
+                    size = g.wait("done([innerWidth, innerHeight])", list(window), 60)
+                    shown = xdo("getwindowgeometry", wid).replace("\n", " ")
+                    check(size == list(window), f"{name}: the window takes the size (the page: {size}; window {wid}: {shown})")
                 if tool == "crop-pdf":
                     path = os.path.join(folder, f"pages-{strip['pages']}.pdf")
                     manual_pdf(path, strip["pages"])
