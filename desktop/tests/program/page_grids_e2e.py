@@ -474,8 +474,8 @@ def strip_clicks(opts, folder):
                     wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 60)
                     xdo("windowsize", wid, *window)
                     size = g.wait("done([innerWidth, innerHeight])", list(window), 60)
-                    shown = xdo("getwindowgeometry", wid).replace("\n", " ")
-                    check(size == list(window), f"{name}: the window takes the size (the page: {size}; window {wid}: {shown})")
+                    geometry = xdo("getwindowgeometry", wid).replace("\n", " ")
+                    check(size == list(window), f"{name}: the window takes the size (the page: {size}; window {wid}: {geometry})")
                 if tool == "crop-pdf":
                     path = os.path.join(folder, f"pages-{strip['pages']}.pdf")
                     manual_pdf(path, strip["pages"])
