@@ -9,6 +9,7 @@ Each script imports it by a path relative to its own file:
     from webdriver_session import ...
 """
 import argparse
+import atexit
 import contextlib
 import ctypes
 import json
@@ -102,14 +103,47 @@ def start_display():
     return xvfb
 
 
+_SESSION_BUS = []
+
+
+def session_bus(env):
+    """The address of this script's own session bus, started on first use
+    with `env`, the way a desktop session's bus is there before any program
+    starts. Without one, GIO autolaunches a bus through dbus-launch the first
+    time a program asks for it, and on a loaded machine a program has been
+    seen waiting at its start, for good, on that spawn. The bus ends with the
+    script."""
+    if not _SESSION_BUS:
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
+        if not address:
+            bus.kill()
+            raise RuntimeError("dbus-daemon did not start a session bus")
+
+        def end():
+            bus.terminate()
+            try:
+                bus.wait(10)
+            except subprocess.TimeoutExpired:
+                bus.kill()
+        atexit.register(end)
+        _SESSION_BUS.append(address)
+    return _SESSION_BUS[0]
+
+
 def private_env(folder):
-    """The environment with the XDG folders made private under `folder`."""
+    """The environment with the XDG folders made private under `folder`, and
+    the script's own session bus."""
     env = dict(os.environ)
     for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
         path = os.path.join(folder, name.lower())
         os.makedirs(path, mode=0o700)
         env[name] = path
     env.pop("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", None)
+    env.pop("DBUS_SESSION_BUS_PID", None)
+    env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(env)
     return env
 
 
