@@ -121,14 +121,7 @@ def session_bus(env):
         if not address:
             bus.kill()
             raise RuntimeError("dbus-daemon did not start a session bus")
-
-        def end():
-            bus.terminate()
-            try:
-                bus.wait(10)
-            except subprocess.TimeoutExpired:
-                bus.kill()
-        atexit.register(end)
+        atexit.register(stop, bus, 10)
         _SESSION_BUS.append(address)
     return _SESSION_BUS[0]
 
