@@ -48,6 +48,9 @@ struct WindowSettings {
   bool focus = true, visible = true, shadow = true;
   bool fullscreen = false, maximized = false, transparent = false, center = false, always_on_top = false;
   std::optional<std::string> additional_browser_args;
+  // Run by the page first, after the command bridge's own script: set by the
+  // program for this start, never read from the configuration.
+  std::string initialization_script;
 };
 
 struct ContentSecurityPolicy {

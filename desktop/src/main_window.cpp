@@ -1,9 +1,11 @@
 #include "main_window.hpp"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "app_context.hpp"
 #include "assets/asset_server.hpp"
+#include "opened_files.hpp"
 #include "shell/runtime.hpp"
 
 namespace zarvo {
@@ -19,7 +21,17 @@ std::optional<std::string> browser_args_from_environment() {
 std::optional<std::string> create_main_window(shell::AppHandle& app) {
   const auto& windows = app.context().windows;
   if (windows.empty()) shell::fatal_error("the configuration holds no window");
-  return shell::create_webview_window(app, windows.front(), browser_args_from_environment());
+  WindowSettings settings = windows.front();
+  // Started with a PDF: the page is told as it starts, so that it takes the
+  // file and starts opening it before it draws itself, rather than after.
+  bool pdf_waiting = false;
+  {
+    auto& opened = app.state<OpenedFilesState>();
+    std::lock_guard lock(opened.mutex);
+    pdf_waiting = opened.files.pdf_pending();
+  }
+  if (pdf_waiting) settings.initialization_script = "window.__ZARVO_IPC__.openedPdfsWaiting=true;";
+  return shell::create_webview_window(app, settings, browser_args_from_environment());
 }
 
 }  // namespace zarvo

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "platform/glib_ptr.hpp"
@@ -117,6 +119,15 @@ std::vector<RefusedFile> OpenedFiles::take_refused() {
   std::vector<RefusedFile> taken;
   taken.swap(refused_);
   return taken;
+}
+
+bool OpenedFiles::pdf_pending() const {
+  return std::any_of(pending_.begin(), pending_.end(), [](const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ending == ".pdf";
+  });
 }
 
 std::vector<std::string> OpenedFiles::take_pending() {

@@ -78,6 +78,9 @@ class OpenedFiles {
   std::optional<FileIdentity> identity_of(const std::string& path) const;
 
   const std::vector<std::string>& pending() const { return pending_; }
+  // Whether a queued path names a PDF, by its ending (".pdf" in any case),
+  // as the page tells a PDF among the files it is handed.
+  bool pdf_pending() const;
   const std::map<std::string, FileIdentity>& allowed() const { return allowed_; }
 
  private:

@@ -199,7 +199,7 @@ std::shared_ptr<WebWindow> build_web_window(const WindowSettings& s, const std::
   if (browser_args) apply_feature_switches(settings.get(), *browser_args);
 
   auto content = platform::adopt(webkit_user_content_manager_new());
-  const std::string script = bridge_script(s.label);
+  const std::string script = bridge_script(s.label) + s.initialization_script;
   const platform::GBoxedPtr<WebKitUserScript, webkit_user_script_get_type> user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

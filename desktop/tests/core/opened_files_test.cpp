@@ -206,6 +206,25 @@ TEST_F(OpenedFilesFolder, TakingEmptiesPendingButKeepsAllowed) {
   EXPECT_FALSE(files.is_allowed(dir / "A.pdf"));
 }
 
+TEST_F(OpenedFilesFolder, TellsAQueuedPdfByItsEndingInAnyCase) {
+  for (const char* name : {"notes.txt", "scan.PDF", "photo.png", "report.pdf.txt", "xpdf"}) write_text(dir / name, "x");
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{}, false},
+      {{"notes.txt", "photo.png", "report.pdf.txt", "xpdf"}, false},
+      {{"scan.PDF"}, true},
+      {{"photo.png", "a.pdf"}, true},
+      // Named but not queued: no PDF waits.
+      {{"missing.pdf", "folder-link.pdf"}, false},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    OpenedFiles files;
+    files.add_from_args(arguments, dir.path());
+    EXPECT_EQ(files.pdf_pending(), expected) << ::testing::PrintToString(arguments);
+    files.take_pending();
+    EXPECT_FALSE(files.pdf_pending());
+  }
+}
+
 struct JoinCase {
   const char* base;
   const char* argument;
