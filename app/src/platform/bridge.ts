@@ -70,6 +70,9 @@ export interface IpcGlobal {
   /** Set by a shell that hands opened files over through a file chooser
    *  (hand_over_opened_files); without it the page takes their paths alone. */
   handsOverByChooser?: boolean;
+  /** Set by a shell started with a PDF to open, before the page starts: the
+   *  page may take the file and start opening it before it draws itself. */
+  openedPdfsWaiting?: boolean;
   transformCallback?: (fn: (payload: unknown) => void, once?: boolean) => number;
   run?: (id: number, payload: unknown) => void;
 }

@@ -72,6 +72,30 @@ export function onOpenedPdfsComing(listener: () => void): () => void {
   };
 }
 
+/**
+ * Starts what opened PDFs need ahead of their bytes: the parsing worker, and
+ * whatever was registered with `onOpenedPdfsComing`.
+ */
+export function prepareForOpenedPdfs(): void {
+  startPdfWorkerPort();
+  for (const listener of [...pdfsComingListeners]) {
+    try {
+      listener();
+    } catch (error) {
+      console.error('Zarvo PDF: could not prepare for an opened PDF', error);
+    }
+  }
+}
+
+/**
+ * Whether the shell said, before the page started, that the program was
+ * started with a PDF: the page may then prepare for it and take it before it
+ * draws itself.
+ */
+export function openedPdfsWaiting(): boolean {
+  return ipcGlobal().openedPdfsWaiting === true;
+}
+
 const filesReadListeners = new Set<(files: File[]) => void>();
 
 /**
@@ -114,6 +138,13 @@ export interface IncomingFiles {
   onIncomingPending(callback: (pending: boolean) => void): () => void;
   /** Calls `callback` with each batch of refused files (those refused before the first subscriber included). */
   onRefusedFiles(callback: (refused: RefusedFile[]) => void): () => void;
+  /**
+   * Starts the intake ahead of its first subscriber (nothing when it has
+   * started): the files the program was started with are taken and read now,
+   * and kept for the first subscriber, who gets them as always. Answers when
+   * they have been read, or the take failed.
+   */
+  takeAhead(): Promise<void>;
 }
 
 export function createIncomingFiles(bridge: Bridge): IncomingFiles {
@@ -203,15 +234,7 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
   // A PDF will be opened: its parsing worker starts, and whatever the shell
   // registered (the reader's PDF services) is fetched, while the bytes come.
   const announce = (paths: string[]) => {
-    if (!paths.some((path) => isPdfName(path, 'ending'))) return;
-    startPdfWorkerPort();
-    for (const listener of [...pdfsComingListeners]) {
-      try {
-        listener();
-      } catch (error) {
-        console.error('Zarvo PDF: could not prepare for an opened PDF', error);
-      }
-    }
+    if (paths.some((path) => isPdfName(path, 'ending'))) prepareForOpenedPdfs();
   };
 
   // Reads the paths a few at a time (a hand-over of many large files must
@@ -345,6 +368,10 @@ export function createIncomingFiles(bridge: Bridge): IncomingFiles {
       return () => {
         subscribers.delete(callback);
       };
+    },
+    async takeAhead() {
+      if (!started) start();
+      await initialTake;
     },
     onIncomingPending(callback) {
       pendingListeners.add(callback);

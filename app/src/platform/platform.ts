@@ -61,6 +61,8 @@ export interface Platform {
   onIncomingPending(callback: (pending: boolean) => void): () => void;
   /** Files given to the program that its own limits refused, in batches; answers the unsubscribe. */
   onRefusedFiles(callback: (refused: RefusedFile[]) => void): () => void;
+  /** Takes and reads the files the program was started with before anyone subscribes (see IncomingFiles). */
+  takeIncomingAhead(): Promise<void>;
 }
 
 type WindowModule = typeof import('./windowCommands');
@@ -166,6 +168,7 @@ export function createPlatform(bridge: Bridge): Platform {
     onIncomingFiles: incoming.onIncomingFiles,
     onIncomingPending: incoming.onIncomingPending,
     onRefusedFiles: incoming.onRefusedFiles,
+    takeIncomingAhead: incoming.takeAhead,
   };
 }
 

@@ -217,6 +217,53 @@ describe('incoming files', () => {
     }
   });
 
+  it('a take ahead of any subscriber reads the start files at once and keeps them for the first subscriber, taking them once', async () => {
+    const { bridge, open, incoming } = shell({ '/x/one.pdf': '1', '/x/two.png': '2' }, ['/x/one.pdf']);
+    const told: string[][] = [];
+    const stop = onStartFilesRead((files) => told.push(files.map((f) => f.name)));
+    try {
+      let read = false;
+      void incoming.takeAhead().then(() => {
+        read = true;
+      });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(read).toBe(true);
+      expect(told).toEqual([['one.pdf']]);
+      const pending: boolean[] = [];
+      incoming.onIncomingPending((p) => pending.push(p));
+      expect(pending).toEqual([true]);
+
+      // The subscriber comes while the quiet time runs: it gets the files when it ends, once.
+      await vi.advanceTimersByTimeAsync(150);
+      const received: string[][] = [];
+      incoming.onIncomingFiles((files) => received.push(files.map((f) => f.name)));
+      await incoming.takeAhead();
+      await vi.advanceTimersByTimeAsync(249);
+      expect(received).toEqual([]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(received).toEqual([['one.pdf']]);
+      expect(pending).toEqual([true, false]);
+
+      // One intake: a later file comes through it as always, and nothing is taken twice.
+      open('/x/two.png');
+      await vi.advanceTimersByTimeAsync(400);
+      expect(received).toEqual([['one.pdf'], ['two.png']]);
+      expect(bridge.callsOf('read_opened_file')).toHaveLength(2);
+      expect(told).toHaveLength(1);
+    } finally {
+      stop();
+    }
+  });
+
+  it('a subscriber that comes only after the take ahead was delivered finds the files queued', async () => {
+    const { incoming } = shell({ '/x/one.pdf': '1' }, ['/x/one.pdf']);
+    await incoming.takeAhead();
+    await vi.advanceTimersByTimeAsync(1000);
+    const received: string[][] = [];
+    incoming.onIncomingFiles((files) => received.push(files.map((f) => f.name)));
+    expect(received).toEqual([['one.pdf']]);
+  });
+
   it('with nothing opened, pending falls as soon as the first take comes back empty and nothing is delivered', async () => {
     const { bridge, incoming } = shell({});
     const pending: boolean[] = [];

@@ -1,5 +1,28 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { featureLevelWithin } from '../../../src/shell/bootPage';
+import { createRoot } from 'react-dom/client';
+import { bootPage, featureLevelWithin, START_FILE_WAIT_MS } from '../../../src/shell/bootPage';
+import { warmReaderPdf } from '../../../src/shell/screens';
+
+vi.mock('../../../src/shell/screens', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../../src/shell/screens')>()),
+  warmReaderPdf: vi.fn(() => Promise.resolve()),
+}));
+
+// The shell's side of the boot: the feature level answers at once; the take
+// ahead answers after `take.ms` (never when null).
+const { take, fakePlatform } = vi.hoisted(() => {
+  const take: { ms: number | null } = { ms: 0 };
+  const fakePlatform = {
+    desktopFeatures: vi.fn(() => Promise.resolve('full')),
+    takeIncomingAhead: vi.fn(() =>
+      take.ms === null ? new Promise<void>(() => undefined) : new Promise<void>((resolve) => setTimeout(resolve, take.ms!)),
+    ),
+  };
+  return { take, fakePlatform };
+});
+vi.mock('../../../src/platform/platform', () => ({ platform: () => fakePlatform }));
+vi.mock('react-dom/client', () => ({ createRoot: vi.fn(() => ({ render: vi.fn() })) }));
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -25,5 +48,35 @@ describe('featureLevelWithin', () => {
     const level = featureLevelWithin(ask as () => Promise<string>, 300);
     await vi.advanceTimersByTimeAsync(500);
     await expect(level).resolves.toBe(expected);
+  });
+});
+
+describe('bootPage', () => {
+  afterEach(() => {
+    delete (window as { __ZARVO_IPC__?: unknown }).__ZARVO_IPC__;
+    vi.mocked(warmReaderPdf).mockClear();
+    fakePlatform.takeIncomingAhead.mockClear();
+    vi.mocked(createRoot).mockClear();
+  });
+
+  it.each([
+    ['started with a PDF: warmed and taken at once, drawn once the file is taken', { openedPdfsWaiting: true }, 120, 1, 120],
+    ['started with a PDF whose take does not answer: drawn when the wait is over', { openedPdfsWaiting: true }, null, 1, START_FILE_WAIT_MS],
+    ['started with no PDF: nothing warmed or taken ahead, drawn at once', {}, 120, 0, 0],
+    ['no shell: nothing warmed or taken ahead, drawn at once', undefined, 120, 0, 0],
+  ])('%s', async (_name, ipc, takeMs, ahead, drawnAt) => {
+    if (ipc) (window as { __ZARVO_IPC__?: unknown }).__ZARVO_IPC__ = ipc;
+    take.ms = takeMs;
+    const root = document.createElement('div');
+    const booted = bootPage(root);
+    expect(vi.mocked(warmReaderPdf)).toHaveBeenCalledTimes(ahead);
+    expect(fakePlatform.takeIncomingAhead).toHaveBeenCalledTimes(ahead);
+    if (drawnAt > 0) {
+      await vi.advanceTimersByTimeAsync(drawnAt - 1);
+      expect(createRoot).not.toHaveBeenCalled();
+    }
+    await vi.advanceTimersByTimeAsync(1);
+    expect(createRoot).toHaveBeenCalledWith(root);
+    await booted;
   });
 });
