@@ -1,6 +1,6 @@
 // The application's current place, kept in step with the page's address and
 // its history: the route model of `utils/toolRoute.ts` under React state.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { pathOf, resolveRoute, type RouteId, type RouteResolution } from '../utils/toolRoute';
 
 function resolveLocation(): RouteResolution {
@@ -19,7 +19,11 @@ export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
     return initial.current.tool;
   });
 
-  useEffect(() => {
+  // Before the first paint, and before whatever mounts with it can select a
+  // place (files waiting for the application select their tool as it
+  // subscribes to them): the address is made canonical first, so that such a
+  // selection's address is not written over by the starting place's.
+  useLayoutEffect(() => {
     const first = initial.current;
     if (first?.shouldReplace) window.history.replaceState(window.history.state, '', first.canonicalPath);
     initial.current = null;

@@ -22,11 +22,15 @@ vi.mock('../../../src/shell/screens', async (importOriginal) => {
   return { ...original, screenLoaders: loaders };
 });
 
-const incoming = { deliver: (_files: File[]) => {}, pending: (_value: boolean) => {} };
+// `queued`: files delivered before anyone subscribed, handed to the first subscriber as it subscribes.
+const incoming = { deliver: (_files: File[]) => {}, pending: (_value: boolean) => {}, queued: null as File[] | null };
 vi.mock('../../../src/platform/platform', () => ({
   platform: () => ({
     onIncomingFiles: (callback: (files: File[]) => void) => {
       incoming.deliver = callback;
+      const queued = incoming.queued;
+      incoming.queued = null;
+      if (queued) callback(queued);
       return () => {};
     },
     onIncomingPending: (callback: (value: boolean) => void) => {
@@ -112,4 +116,18 @@ describe('AppShell screens', () => {
     expect(window.location.pathname).toBe('/merge');
     expect(document.querySelector('.topbar-title')?.textContent).toBe('Merge PDF');
   });
+
+  it.each(['/index.html', '/'])(
+    'files waiting when it mounts at %s open their tool, and the address is that of the tool',
+    async (start) => {
+      window.history.replaceState(null, '', start);
+      incoming.queued = [new File(['a'], 'a.pdf'), new File(['b'], 'b.pdf')];
+      await act(async () => {
+        render(<AppShell />);
+      });
+      await screen.findByTestId('screen');
+      expect(document.querySelector('.topbar-title')?.textContent).toBe('Merge PDF');
+      expect(window.location.pathname).toBe('/merge');
+    },
+  );
 });
