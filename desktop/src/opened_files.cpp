@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "platform/glib_ptr.hpp"
@@ -123,10 +122,7 @@ std::vector<RefusedFile> OpenedFiles::take_refused() {
 
 bool OpenedFiles::pdf_pending() const {
   return std::any_of(pending_.begin(), pending_.end(), [](const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".pdf";
+    return path.size() >= 4 && g_ascii_strcasecmp(path.c_str() + path.size() - 4, ".pdf") == 0;
   });
 }
 
