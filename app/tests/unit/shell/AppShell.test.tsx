@@ -22,8 +22,14 @@ vi.mock('../../../src/shell/screens', async (importOriginal) => {
   return { ...original, screenLoaders: loaders };
 });
 
-// `queued`: files delivered before anyone subscribed, handed to the first subscriber as it subscribes.
-const incoming = { deliver: (_files: File[]) => {}, pending: (_value: boolean) => {}, queued: null as File[] | null };
+// `queued`: files delivered before anyone subscribed, handed to the first subscriber as it subscribes;
+// `startPending`: whether the intake is still taking files when the pending status is first asked.
+const incoming = {
+  deliver: (_files: File[]) => {},
+  pending: (_value: boolean) => {},
+  queued: null as File[] | null,
+  startPending: false,
+};
 vi.mock('../../../src/platform/platform', () => ({
   platform: () => ({
     onIncomingFiles: (callback: (files: File[]) => void) => {
@@ -35,7 +41,7 @@ vi.mock('../../../src/platform/platform', () => ({
     },
     onIncomingPending: (callback: (value: boolean) => void) => {
       incoming.pending = callback;
-      callback(false);
+      callback(incoming.startPending);
       return () => {};
     },
     onRefusedFiles: () => () => {},
@@ -53,6 +59,8 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   handOff([], 'merge');
+  handOff([], 'view-pdf');
+  incoming.startPending = false;
 });
 
 async function showAt(path: string) {
@@ -130,4 +138,31 @@ describe('AppShell screens', () => {
       expect(window.location.pathname).toBe('/merge');
     },
   );
+
+  it('opens the files that end the intake without drawing the home in between', async () => {
+    window.history.replaceState(null, '', '/');
+    incoming.startPending = true;
+    let homeDrawn = false;
+    const watch = new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) {
+          if (node instanceof Element && (node.matches('.app-home') || node.querySelector('.app-home'))) homeDrawn = true;
+        }
+      }
+    });
+    watch.observe(document.body, { childList: true, subtree: true });
+    await act(async () => {
+      render(<AppShell />);
+    });
+    expect(await screen.findByRole('status')).toBeTruthy();
+    // The intake hands over the one PDF and then says it is done, in one turn.
+    await act(async () => {
+      incoming.deliver([new File(['%PDF-'], 'poster.pdf')]);
+      incoming.pending(false);
+    });
+    await screen.findByTestId('screen');
+    watch.disconnect();
+    expect(window.location.pathname).toBe('/view-pdf');
+    expect(homeDrawn).toBe(false);
+  });
 });
