@@ -10,7 +10,9 @@ function resolveLocation(): RouteResolution {
 /**
  * The current place and the operation that selects another. Selecting pushes
  * one history entry with the place's path (none when the path is already
- * the address); Back and Forward resolve the new address.
+ * the address) as the place is shown: a place selected in a transition
+ * (files opened with the program) keeps the old address until its screen
+ * replaces the old one. Back and Forward resolve the new address.
  */
 export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
   const initial = useRef<RouteResolution | null>(null);
@@ -32,9 +34,17 @@ export function useToolRoute(): readonly [RouteId, (id: RouteId) => void] {
     return () => window.removeEventListener('popstate', onPopState);
   }, []);
 
-  const select = useCallback((id: RouteId) => {
-    const path = pathOf(id);
+  // The place last selected, until it is shown.
+  const selected = useRef<RouteId | null>(null);
+  useLayoutEffect(() => {
+    if (selected.current !== route) return;
+    selected.current = null;
+    const path = pathOf(route);
     if (path !== window.location.pathname) window.history.pushState(null, '', path);
+  }, [route]);
+
+  const select = useCallback((id: RouteId) => {
+    selected.current = id;
     setRoute(id);
   }, []);
 

@@ -139,7 +139,7 @@ describe('AppShell screens', () => {
     },
   );
 
-  it('opens the files that end the intake without drawing the home in between', async () => {
+  it('opens the files that end the intake without drawing the home in between, the address changing with the screen', async () => {
     window.history.replaceState(null, '', '/');
     incoming.startPending = true;
     let homeDrawn = false;
@@ -156,13 +156,18 @@ describe('AppShell screens', () => {
     });
     expect(await screen.findByRole('status')).toBeTruthy();
     // The intake hands over the one PDF and then says it is done, in one turn.
+    // The address changes when the reader is shown, not before.
+    let addressBeforeShown = '';
     await act(async () => {
       incoming.deliver([new File(['%PDF-'], 'poster.pdf')]);
       incoming.pending(false);
+      addressBeforeShown = window.location.pathname;
     });
     await screen.findByTestId('screen');
     watch.disconnect();
+    expect(addressBeforeShown).toBe('/');
     expect(window.location.pathname).toBe('/view-pdf');
+    expect(document.querySelector('.zarvo-app-shell.is-reader-mode')).not.toBeNull();
     expect(homeDrawn).toBe(false);
   });
 });
