@@ -178,7 +178,7 @@ void PageDownloads::end(const std::string& key, const std::string& why, bool dro
   if (entry.download) {
     if (!entry.why) entry.why = why;
     entry.ended = true;
-    webkit_download_cancel(entry.download);  // finished follows and forgets it
+    cancel_later(key);  // finished follows and forgets it
     return;
   }
   if (dropped) {
@@ -187,6 +187,20 @@ void PageDownloads::end(const std::string& key, const std::string& why, bool dro
   } else {
     entries_.erase(it);
   }
+}
+
+void PageDownloads::cancel_later(const std::string& key) {
+  // Never from inside one of the download's own signals: the web view
+  // crashes when a download taking its bytes is cancelled from its
+  // received-data handler. From the main loop, a download that has finished
+  // meanwhile is left alone.
+  post_([this, key] {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.download && !it->second.cancelled) {
+      it->second.cancelled = true;
+      webkit_download_cancel(it->second.download);
+    }
+  });
 }
 
 void PageDownloads::forget_later(const std::string& key) {

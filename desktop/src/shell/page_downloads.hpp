@@ -59,6 +59,7 @@ class PageDownloads {
     std::optional<std::string> why;      // why it was cancelled, or why it failed
     bool expected = false;               // a save names it, its file still being chosen
     bool ended = false;                  // its save is over: a download coming now is cancelled
+    bool cancelled = false;              // its cancel was asked of the web view
   };
   struct Signals;
   static std::string key_of(const std::string& label, const std::string& url) { return label + "\n" + url; }
@@ -66,6 +67,7 @@ class PageDownloads {
   void claim(const std::string& key, const std::shared_ptr<Save>& save);
   void end(const std::string& key, const std::string& why, bool dropped);
   void give_destination(Entry& entry);
+  void cancel_later(const std::string& key);
   void forget_later(const std::string& key);
   void on_decide_destination(const std::string& key);
   void on_received(const std::string& key);

@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "bench", "bytes"))
-from webdriver_session import check, exit_code, loaded_program, program_options, wait_until  # noqa: E402
+from webdriver_session import alive, check, exit_code, loaded_program, program_options, wait_until  # noqa: E402
 from process_memory import memory_mib, reset_peak  # noqa: E402
 # The PDF and the page's save over the wire, as the bench makes and sends them.
 from run import MAKE_SAVE_PDF, SAVE_CALL, filler, save_pdf_parts, tool_ok  # noqa: E402
@@ -82,7 +82,7 @@ def timeline_says(timeline, step):
     return wait_until(read, bool, GUARD_S, 0.1)
 
 
-def both_orders(driver, run, saved, reference, timeline):
+def both_orders(driver, run, saved, reference, timeline, pid):
     for first in ("download", "save"):
         if os.path.exists(saved):
             os.unlink(saved)
@@ -101,17 +101,34 @@ def both_orders(driver, run, saved, reference, timeline):
         check(answer == {"status": 200, "value": "saved"}, f"{first} first: the save answers saved ({answer})")
         check(same_bytes(saved, reference), f"{first} first: the saved file is the page's bytes exactly (cmp)")
         driver.run("URL.revokeObjectURL(arguments[0]); done(true)", address)
-    # Data longer than its save declared: the save fails and writes nothing.
+    # Data longer than its save declared: the save fails and writes nothing,
+    # and the download is cancelled with the program living on (cancelled
+    # from inside its own signal, the web view crashed the program at once
+    # or a moment after the save's answer). Three times over, then a save
+    # that is as declared.
     os.unlink(saved)
-    address = driver.run("done(URL.createObjectURL(window.__saveBlob))")
-    driver.run(SAVE_BY_DOWNLOAD, address, os.path.getsize(reference) - 1)
-    driver.run(FOLLOW, address)
-    answer = wait_until(lambda: driver.answer("done(window.__answer)"), bool, GUARD_S, 0.1)
-    check(answer and answer.get("status") != 200 and "longer than" in str(answer.get("value")),
-          f"data longer than declared: the save fails ({answer})")
-    check(not os.path.exists(saved), "data longer than declared: no file is written")
-    left = leftovers(run, ("reference.pdf",))
-    check(not left, f"data longer than declared: no temporary file is left ({left})")
+
+    def answered():
+        # The save's answer; a program that ended answers nothing more.
+        return driver.answer("done(window.__answer)") or (None if alive(pid) else {"program": "ended"})
+
+    for turn in range(1, 4):
+        address = driver.answer("done(URL.createObjectURL(window.__saveBlob))")
+        driver.answer(SAVE_BY_DOWNLOAD, address, os.path.getsize(reference) - 1)
+        driver.answer(FOLLOW, address)
+        answer = wait_until(answered, bool, GUARD_S, 0.1)
+        check(answer and answer.get("status") != 200 and "longer than" in str(answer.get("value")),
+              f"data longer than declared ({turn}): the save fails ({answer})")
+        check(not os.path.exists(saved), f"data longer than declared ({turn}): no file is written")
+        left = leftovers(run, ("reference.pdf",))
+        check(not left, f"data longer than declared ({turn}): no temporary file is left ({left})")
+        driver.answer("URL.revokeObjectURL(arguments[0]); done(true)", address)
+    address = driver.answer("done(URL.createObjectURL(window.__saveBlob))")
+    driver.answer(SAVE_BY_DOWNLOAD, address, os.path.getsize(reference))
+    driver.answer(FOLLOW, address)
+    answer = wait_until(answered, bool, GUARD_S, 0.1)
+    check(alive(pid) and answer == {"status": 200, "value": "saved"} and same_bytes(saved, reference),
+          f"after those, the program lives on and saves the file as declared ({answer})")
 
 
 def main():
@@ -181,7 +198,7 @@ def saves(opts, timeline):
         left = leftovers(run, ("saved.pdf", "reference.pdf"))
         check(not left, f"a tool's result: no temporary file is left beside it ({left})")
         check(os.listdir(downloads) == [], f"downloads no save named wrote nothing ({os.listdir(downloads)})")
-        both_orders(driver, run, saved, reference, timeline)
+        both_orders(driver, run, saved, reference, timeline, pid)
     return exit_code()
 
 
