@@ -96,7 +96,10 @@ def run_checks(opts):
 
         # The page from the table, fully loaded.
         state = drv.wait_loaded(100)
-        check(state[1] == "zarvo://localhost/index.html", f"the window shows the page ({state[1]})")
+        # Asked once it is loaded, the page may already have made its address
+        # canonical ("/"), or shown the opened file in the reader.
+        check(state[1] in ("zarvo://localhost/index.html", "zarvo://localhost/", "zarvo://localhost/view-pdf"),
+              f"the window shows the page ({state[1]})")
         check(state[2].startswith("Zarvo PDF"), f"the page title names the product ({state[2]})")
         drv.run(PRELUDE + "done(true)")
         # The page takes the file of the command line at start and shows it in the reader.
