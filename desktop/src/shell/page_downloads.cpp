@@ -177,8 +177,8 @@ void PageDownloads::end(const std::string& key, const std::string& why, bool dro
   entry.save.reset();
   if (entry.download) {
     if (!entry.why) entry.why = why;
+    if (!entry.ended) cancel_later(key);  // once; finished follows and forgets it
     entry.ended = true;
-    cancel_later(key);  // finished follows and forgets it
     return;
   }
   if (dropped) {
@@ -196,10 +196,7 @@ void PageDownloads::cancel_later(const std::string& key) {
   // meanwhile is left alone.
   post_([this, key] {
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.download && !it->second.cancelled) {
-      it->second.cancelled = true;
-      webkit_download_cancel(it->second.download);
-    }
+    if (it != entries_.end() && it->second.download) webkit_download_cancel(it->second.download);
   });
 }
 

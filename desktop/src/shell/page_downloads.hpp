@@ -59,7 +59,6 @@ class PageDownloads {
     std::optional<std::string> why;      // why it was cancelled, or why it failed
     bool expected = false;               // a save names it, its file still being chosen
     bool ended = false;                  // its save is over: a download coming now is cancelled
-    bool cancelled = false;              // its cancel was asked of the web view
   };
   struct Signals;
   static std::string key_of(const std::string& label, const std::string& url) { return label + "\n" + url; }
