@@ -77,31 +77,24 @@ set_tests_properties(packaging_install_uninstall PROPERTIES TIMEOUT 300 LABELS c
 
 # The real program under Xvfb, driven through WebKitWebDriver: opened files
 # across launches, saving through the dialog hook, and self-update against a
-# loopback release server (test builds only).
-find_program(ZARVO_CORE_XVFB_RUN xvfb-run)
-find_program(ZARVO_CORE_WEBDRIVER WebKitWebDriver)
-find_program(ZARVO_CORE_MINISIGN minisign)
-find_package(Python3 COMPONENTS Interpreter)
-# Registered once the whole folder is read, when the program's target exists.
+# loopback release server (test builds only). Registered once the whole folder
+# is read, when the program's target exists.
 function(zarvo_core_add_program_e2e)
-  if(ZARVO_TEST_HOOKS AND TARGET zarvo-pdf AND ZARVO_CORE_XVFB_RUN AND ZARVO_CORE_WEBDRIVER
-     AND ZARVO_CORE_MINISIGN AND Python3_FOUND)
-    add_test(NAME core_program_e2e
-      COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-              ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
-              --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
-    set_tests_properties(core_program_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
+  if(NOT ZARVO_TEST_HOOKS)
+    return()
   endif()
+  set(on_xvfb xvfb-run -a -s "-screen 0 1600x1000x24")
+  zarvo_add_program_test(core_program_e2e
+    TOOLS xvfb-run Xvfb WebKitWebDriver dbus-daemon minisign
+    COMMAND ${on_xvfb} python3 ${ZARVO_CORE_DIR}/tests/core/e2e/opened_files_and_updates.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+    TIMEOUT 1200 LABELS e2e)
   # What the program refuses in the real program, and that it says so: saves to
   # devices and pipes, saves over the file-size limit, files over its limits.
-  find_program(ZARVO_CORE_PRLIMIT prlimit)
-  if(ZARVO_TEST_HOOKS AND TARGET zarvo-pdf AND ZARVO_CORE_XVFB_RUN AND ZARVO_CORE_WEBDRIVER
-     AND ZARVO_CORE_PRLIMIT AND Python3_FOUND)
-    add_test(NAME core_refusals_in_program
-      COMMAND ${ZARVO_CORE_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-              ${Python3_EXECUTABLE} ${ZARVO_CORE_DIR}/tests/core/e2e/refusals_in_program.py
-              --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_CORE_WEBDRIVER})
-    set_tests_properties(core_refusals_in_program PROPERTIES TIMEOUT 1200 LABELS e2e)
-  endif()
+  zarvo_add_program_test(core_refusals_in_program
+    TOOLS xvfb-run Xvfb WebKitWebDriver dbus-daemon prlimit node
+    COMMAND ${on_xvfb} python3 ${ZARVO_CORE_DIR}/tests/core/e2e/refusals_in_program.py
+            --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+    TIMEOUT 1200 LABELS e2e)
 endfunction()
 cmake_language(DEFER CALL zarvo_core_add_program_e2e)

@@ -126,70 +126,60 @@ add_executable(zarvo_startup_tests tests/shell/startup_test.cpp tests/shell/web_
   ${ZARVO_TEST_ASSET_TABLE_CPP})
 target_link_libraries(zarvo_startup_tests PRIVATE zarvo_shell GTest::gtest_main)
 gtest_discover_tests(zarvo_startup_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-*Display*")
-find_program(ZARVO_XVFB Xvfb)
-find_package(Python3 COMPONENTS Interpreter)
-if(ZARVO_XVFB AND Python3_FOUND)
-  add_test(NAME shell_display_tests
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/with_display.py
-            $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*)
-  set_tests_properties(shell_display_tests PROPERTIES TIMEOUT 600)
-endif()
+# The death tests that need a display, under Xvfb as one entry.
+zarvo_add_program_test(shell_display_tests
+  TOOLS Xvfb
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/with_display.py
+          $<TARGET_FILE:zarvo_startup_tests> --gtest_filter=*Display*
+  TIMEOUT 600)
 
+if(ZARVO_TEST_HOOKS)
 # The real program under Xvfb, driven through WebKitWebDriver.
-find_program(ZARVO_WEBDRIVER WebKitWebDriver)
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND
-   AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py)
-  add_test(NAME shell_webdriver_smoke
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_webdriver_smoke PROPERTIES TIMEOUT 1200)
-endif()
+set(_zarvo_driven Xvfb WebKitWebDriver dbus-daemon)
+zarvo_add_program_test(shell_webdriver_smoke
+  TOOLS ${_zarvo_driven}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/webdriver_smoke.py --own-display
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 1200)
 
 # The real save dialog in the system's language, answered with real X keys.
-find_program(ZARVO_XVFB_RUN xvfb-run)
-find_program(ZARVO_OPENBOX openbox)
-find_program(ZARVO_XDOTOOL xdotool)
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB_RUN AND ZARVO_OPENBOX AND ZARVO_XDOTOOL AND Python3_FOUND)
-  add_test(NAME shell_save_dialog_language_e2e
-    COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_dialog_language_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_save_dialog_language_e2e PROPERTIES TIMEOUT 600 LABELS e2e)
-endif()
+zarvo_add_program_test(shell_save_dialog_language_e2e
+  TOOLS xvfb-run ${_zarvo_driven} openbox xdotool
+  COMMAND xvfb-run -a -s "-screen 0 1600x1000x24"
+          python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_dialog_language_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 600 LABELS e2e)
 
 # Large command bodies in the real program: the shell gives each one back.
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
-  add_test(NAME shell_request_memory_e2e
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_request_memory_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
-  # A large file saved in parts: byte-exact, and never held whole by the shell.
-  add_test(NAME shell_save_parts_e2e
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_parts_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER})
-  set_tests_properties(shell_save_parts_e2e PROPERTIES TIMEOUT 1200 LABELS e2e)
-endif()
+zarvo_add_program_test(shell_request_memory_e2e
+  TOOLS ${_zarvo_driven}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 1200 LABELS e2e)
+# A large file saved in parts: byte-exact, and never held whole by the shell.
+zarvo_add_program_test(shell_save_parts_e2e
+  TOOLS ${_zarvo_driven} qpdf pdfinfo
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_parts_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 1200 LABELS e2e)
+
 # A 250 MB PDF handed over on the command line reaches page 1 with the
 # shell's memory bounded and the page taking real keys: run without WebDriver
 # (its automation cancels the file chooser the file comes through).
-find_program(ZARVO_OPENED_XDOTOOL xdotool)
-if(ZARVO_TEST_HOOKS AND ZARVO_XVFB AND ZARVO_OPENED_XDOTOOL AND Python3_FOUND)
-  add_test(NAME shell_opened_file_memory_e2e
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/opened_file_memory_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf>)
-  set_tests_properties(shell_opened_file_memory_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
-endif()
+zarvo_add_program_test(shell_opened_file_memory_e2e
+  TOOLS Xvfb dbus-daemon xdotool
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/opened_file_memory_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf>
+  TIMEOUT 1800 LABELS e2e)
 
 # The page's libraries and the reader's text in the real program, compared with
 # independent tools and with Chromium.
-find_program(ZARVO_NODE node)
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND ZARVO_NODE AND Python3_FOUND
-   AND EXISTS "${ZARVO_PROBE_DIST}/probe.js")
-  add_test(NAME program_page_libraries_e2e
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${ZARVO_APP_DIST}/..)
-  set_tests_properties(program_page_libraries_e2e PROPERTIES TIMEOUT 1800 LABELS e2e)
-endif()
+zarvo_add_program_test(program_page_libraries_e2e
+  TOOLS ${_zarvo_driven} node xwininfo compare convert identify pdfinfo pdftoppm pdftotext qpdf tiffinfo unzip xmllint
+  NEEDS ${ZARVO_PROBE_DIST}/probe.js
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/program/page_libraries_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver --app ${ZARVO_APP_DIST}/..
+  TIMEOUT 1800 LABELS e2e)
 
 # Background removal with the real model (built by `make model`), downloaded
 # from a download host on loopback over HTTPS, then used again from the cache
@@ -197,10 +187,10 @@ endif()
 # one CPU thread: the whole set took about 20 minutes at a load of 50-60.
 set(ZARVO_SEGMENTATION_MODEL "${CMAKE_CURRENT_SOURCE_DIR}/../build/model/segmentation.onnx"
     CACHE FILEPATH "the background-removal model file that make model builds")
-if(ZARVO_TEST_HOOKS AND ZARVO_WEBDRIVER AND ZARVO_XVFB AND Python3_FOUND)
-  add_test(NAME program_background_model_e2e
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
-            --program $<TARGET_FILE:zarvo-pdf> --driver ${ZARVO_WEBDRIVER} --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
-            --model ${ZARVO_SEGMENTATION_MODEL})
-  set_tests_properties(program_background_model_e2e PROPERTIES TIMEOUT 3600 LABELS e2e)
+zarvo_add_program_test(program_background_model_e2e
+  TOOLS ${_zarvo_driven} xdotool convert identify tesseract
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/../app/tests/e2e/removeBackground/real_model_in_program.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver --app ${CMAKE_CURRENT_SOURCE_DIR}/../app
+          --model ${ZARVO_SEGMENTATION_MODEL}
+  TIMEOUT 3600 LABELS e2e)
 endif()

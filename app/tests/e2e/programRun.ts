@@ -1,5 +1,6 @@
 // The real program under a virtual display, driven by a Python script through
-// the WebKit driver, when a test build of it and the driver are at hand.
+// the WebKit driver. `make test` builds the program's test build and setup
+// installs the rest, so a missing piece fails the test that needs it.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -9,8 +10,11 @@ export const PROGRAM = process.env.ZARVO_PROGRAM ?? path.join(APP_DIR, '../build
 export const WEBDRIVER = '/usr/bin/WebKitWebDriver';
 export const XVFB_RUN = '/usr/bin/xvfb-run';
 
-/** Whether the test build of the program, the WebKit driver and xvfb-run are all installed. */
-export const programReady = [PROGRAM, WEBDRIVER, XVFB_RUN].every((p) => existsSync(p));
+/** Throws, naming them, when the test build of the program, the WebKit driver or xvfb-run is missing. */
+export function requireProgram(): void {
+  const missing = [PROGRAM, WEBDRIVER, XVFB_RUN].filter((p) => !existsSync(p));
+  if (missing.length) throw new Error(`the program cannot run: missing ${missing.join(', ')} (make build-test-desktop builds the program; scripts/setup installs the rest)`);
+}
 
 /**
  * Hang guards of a program script and of the test that runs it: each script
@@ -32,6 +36,7 @@ export interface ProgramScriptOptions {
 
 /** Runs a script below tests/e2e against the program; answers what it printed. */
 export function runProgramScript(script: string, { args, timeout = PROGRAM_SCRIPT_GUARD_MS, display = [] }: ProgramScriptOptions): string {
+  requireProgram();
   const file = path.join(APP_DIR, 'tests/e2e', script);
   const command = ['-a', ...display, 'python3', file, '--program', PROGRAM, '--driver', WEBDRIVER, ...args];
   try {

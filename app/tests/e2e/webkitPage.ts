@@ -6,10 +6,16 @@ import net from 'node:net';
 
 export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-/** Whether MiniBrowser, WebKitWebDriver and xvfb-run are installed. */
-export const webKitAvailable =
-  existsSync(MINIBROWSER) &&
-  spawnSync('sh', ['-c', 'command -v WebKitWebDriver && command -v xvfb-run'], { stdio: 'ignore' }).status === 0;
+/** Throws, naming them, when MiniBrowser, WebKitWebDriver or xvfb-run is missing (scripts/setup installs them). */
+function requireWebKit(): void {
+  const missing = [
+    ...(existsSync(MINIBROWSER) ? [] : [MINIBROWSER]),
+    ...['WebKitWebDriver', 'xvfb-run'].filter(
+      (tool) => spawnSync('sh', ['-c', `command -v ${tool}`], { stdio: 'ignore' }).status !== 0,
+    ),
+  ];
+  if (missing.length) throw new Error(`WebKitGTK pages cannot run: missing ${missing.join(', ')} (scripts/setup installs them)`);
+}
 
 export interface WebKitPage {
   /** Runs `body` (an async function's text, answering with `return`) in the page. */
@@ -53,6 +59,7 @@ function stopDriver(driver: ChildProcess): void {
 
 /** Starts the driver, opens a MiniBrowser session and goes to `url`. */
 export async function openWebKitPage(url: string, options: WebKitPageOptions = {}): Promise<WebKitPage> {
+  requireWebKit();
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const driver = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`], { stdio: 'ignore', detached: true });

@@ -375,10 +375,9 @@ def main():
           window.__zarvoConsole = [];
           const keep = (kind) => { const was = console[kind]; console[kind] = (...a) => { window.__zarvoConsole.push(a.map(String).join(' ')); was.apply(console, a); }; };
           keep('error'); keep('warn'); done(true);""")
+        check(manual in MANUALS, f"a manual for the reader's checks is on this machine (one of {MANUALS}; scripts/setup installs it)")
         if manual in MANUALS:
             reader_checks(drv, manual, work)
-        else:
-            print(f"skip the manual's reader checks: none of {MANUALS} is on this machine")
 
         drv.run("localStorage.setItem('zarvo-lang', 'en'); import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
         names = drv.run("done(window.__zarvoProbe ? window.__zarvoProbe.names() : [])")

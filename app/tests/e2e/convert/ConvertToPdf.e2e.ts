@@ -23,7 +23,7 @@ import {
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { generatedPath } from '../harness';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 import { billionLaughsSvg, lyingJpeg, lyingPng, useBombSvg } from '../../lyingPictures';
 
 useConvertSession();
@@ -210,7 +210,7 @@ describe('the screen', () => {
 // to PDF to Word; both results are checked by independent tools.
 const APP = path.resolve(__dirname, '../../..');
 
-describe.skipIf(!programReady)('the program started with a Word document', () => {
+describe('the program started with a Word document', () => {
   it('converts it to PDF and a PDF to Word, and saves both', () => {
     const out = runProgramScript('convert/convert_in_program.py', { args: ['--fixtures', path.join(APP, 'tests/fixtures')] });
     expect(out).not.toContain('FAIL');

@@ -9,7 +9,7 @@ import { describe, expect, it } from 'vitest';
 import { MessageCatalog } from '../../../src/i18n/messages';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -183,7 +183,7 @@ describe('crop', () => {
 });
 
 // The real program, when a test build of it and the WebKit driver are at hand.
-describe.skipIf(!programReady)('the program', () => {
+describe('the program', () => {
   it('compresses a PDF and crops a turned page where the box was drawn', () => {
     const out = runProgramScript('crop/compress_and_crop_in_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');

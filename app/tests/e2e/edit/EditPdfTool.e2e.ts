@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
 const PICTURE_INPUT = 'input.editor-image-input';
@@ -342,7 +342,7 @@ describe('files that cannot be opened', () => {
 // The real program, when a test build of it and the WebKit driver are at hand:
 // the editor reached from All tools retypes a run in place and places a text,
 // and the saved file holds both.
-describe.skipIf(!programReady)('the editor in the program', () => {
+describe('the editor in the program', () => {
   it('opens from All tools, retypes a run, places a text and saves them through the dialog', () => {
     const out = runProgramScript('edit/edit_with_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');

@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { FakeShell } from '../harness';
 import { startFrameServer, type FrameServer } from '../modulePage';
-import { openWebKitPage, webKitAvailable, type WebKitPage } from '../webkitPage';
+import { openWebKitPage, type WebKitPage } from '../webkitPage';
 
 let server: FrameServer;
 let webkit: WebKitPage | undefined;
@@ -13,7 +13,7 @@ let webkit: WebKitPage | undefined;
 /** Runs `body` (an async function's text, answering with `return`) in the page. */
 const run = (body: string) => webkit!.run(body);
 
-describe.skipIf(!webKitAvailable)('image operations in WebKitGTK', () => {
+describe('image operations in WebKitGTK', () => {
   beforeAll(async () => {
     server = await startFrameServer(new FakeShell());
     webkit = await openWebKitPage(server.blankPage);

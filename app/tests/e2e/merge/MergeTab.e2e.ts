@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { APP_DIR, GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -302,14 +302,14 @@ describe('cancelling and hand-over', () => {
 
 // The real program, when a test build of it and the WebKit driver are at hand:
 // "zarvo-pdf a.pdf b.pdf" opens the merge screen with both files.
-describe.skipIf(!programReady)('the program started with two PDFs', () => {
+describe('the program started with two PDFs', () => {
   it('opens merge with both files, merges them and saves through the dialog', () => {
     const out = runProgramScript('merge/open_with_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');
   }, PROGRAM_TEST_GUARD_MS);
 });
 
-describe.skipIf(!programReady)('the program started with documents of other kinds', () => {
+describe('the program started with documents of other kinds', () => {
   it('merges a Word document before a PDF, and pictures, sheets and slides handed over later, in order', () => {
     const out = runProgramScript('merge/merge_other_kinds_with_program.py', {
       args: ['--fixtures', path.join(APP_DIR, 'tests/fixtures')],

@@ -10,7 +10,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { GENERATED_DIR, generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -275,7 +275,7 @@ describe('rotate', () => {
 
 // The real program, when a test build of it and the WebKit driver are at hand:
 // each tool of the family reached from All tools saves a real PDF.
-describe.skipIf(!programReady)('the program', () => {
+describe('the program', () => {
   it('runs organize, rotate, delete pages, watermark and page numbers from All tools and saves', () => {
     const out = runProgramScript('organize/organize_in_program.py', { args: ['--fixtures', GENERATED_DIR] });
     expect(out).not.toContain('FAIL');

@@ -9,7 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { tinySegmentationModel } from '../../../scripts/tiny-segmentation-model.mjs';
 import { startDevServer, type DevServer } from '../devServer';
 import { APP_DIR, FakeShell, generatedPath, launchBrowser, type BrowserSession } from '../harness';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 import { importInto } from '../modulePage';
 import { startModelServer, type ModelServer } from './modelServer';
 import type { SegmentationModel } from '../../../src/tools/removeBackground/segmentationModel';
@@ -263,7 +263,7 @@ describe('inputs the screen refuses', () => {
 // The real program, when a test build of it and the WebKit driver are at hand:
 // the runtime's CPU build makes its session from the cached tiny model in the
 // system web view and removes a background.
-describe.skipIf(!programReady)('the program', () => {
+describe('the program', () => {
   it('removes a background with the cached model, offline', () => {
     const out = runProgramScript('removeBackground/cutout_in_program.py', { args: ['--app', APP_DIR] });
     expect(out).not.toContain('FAIL');

@@ -207,7 +207,8 @@ class Hold:
     synchronous, so from the moment it reaches the host until the host's
     answer is sent the page's thread waits: `reached_at` and `answered_at`
     (the test's clock, ms) bound the hold; `answered_at` stays None when the
-    page stopped waiting first."""
+    page stopped waiting first. Whether the page really waited is read from
+    the page itself (`page_waited`), not from the host's order of events."""
 
     def __init__(self):
         self.reached = threading.Event()
@@ -215,13 +216,26 @@ class Hold:
         self.reached_at = None
         self.answered_at = None
 
-    def held_through(self, began, ended):
-        """Whether the page's thread was held from before `began` until after `ended`."""
-        return (self.reached_at is not None and self.answered_at is not None
-                and self.reached_at <= began and ended <= self.answered_at)
 
     def release(self):
         self.released.set()
+
+
+PAGE_HOLDS = """
+const holds = window.__ZARVO_TEST_HOLDS__ || [];
+done(holds.length ? holds[holds.length - 1] : false);
+"""
+
+
+def page_waited(driver, hold, until):
+    """Whether the page's last held step got the host's answer (204) and went
+    on only after `until` (the system clock, ms): read from the page's own log
+    of its holds, so a step that asked without waiting, or whose question
+    failed at once, fails the check however the host ordered its events."""
+    entry = wait_result(driver, 60, PAGE_HOLDS)
+    waited = (isinstance(entry, dict) and entry.get("status") == 204
+              and hold.reached_at is not None and entry.get("answeredAt", 0) >= until)
+    return waited, entry
 
 
 def wait_result(driver, seconds, script=RESULT):
@@ -389,10 +403,12 @@ def step_during_run(driver, program, host, pid, origin, card, picture, label, la
     check(shot is not None, f"{label}: the run reached its hold")
     result = wait_result(driver, RESULT_SECONDS)
     check(result is not None and "error" not in result, f"{label}: the picture is cut out ({result})")
-    # The screenshot and the hold in one clock, the test's.
-    inside = bool(shot and hold.held_through(shot[0], shot[1]))
+    # The page's own log says that its run waited for the host's answer until
+    # after the screenshot had ended.
+    waited, entry = page_waited(driver, hold, shot[1]) if shot else (False, None)
+    inside = bool(shot and waited)
     check(inside, f"{label}: the screenshot was taken while the run held the page "
-                  f"({shot and shot[:2]}, hold {hold.reached_at}, {hold.answered_at})")
+                  f"(shot {shot and shot[:2]}, the page's hold {entry})")
     if inside:
         began, _, path = shot
         text = screen_text(path, origin, [card["step"], card["percent"]], ocr)
@@ -446,9 +462,9 @@ def during_the_run(program, opts, pictures, model, tag):
         check(clicked is not None, "during the run: the run reached its hold")
         result = wait_result(driver, RESULT_SECONDS)
         check(result == {"error": "Cancelled."}, f"during the run: Cancel ends the use with its text and no result ({result})")
-        check(clicked is not None and hold.held_through(clicked, clicked),
-              f"during the run: the click was made while the run held the page "
-              f"(click {clicked}, hold {hold.reached_at}, {hold.answered_at})")
+        waited, entry = page_waited(driver, hold, clicked) if clicked is not None else (False, None)
+        check(waited, f"during the run: the click was made while the run held the page "
+                      f"(click {clicked}, the page's hold {entry})")
 
         check(wait_result(driver, 60, CHOOSE_VIETNAMESE) is True, "during the run: the interface speaks Vietnamese")
         if card and card.get("step"):

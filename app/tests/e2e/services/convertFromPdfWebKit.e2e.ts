@@ -6,7 +6,7 @@ import { unzipSync } from 'fflate';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startDevServer, type DevServer } from '../devServer';
 import { CSP } from './servicesPage';
-import { openWebKitPage, webKitAvailable, type WebKitPage } from '../webkitPage';
+import { openWebKitPage, type WebKitPage } from '../webkitPage';
 
 let server: DevServer;
 let webkit: WebKitPage | undefined;
@@ -14,7 +14,7 @@ let webkit: WebKitPage | undefined;
 /** Runs `body` (an async function's text, answering with `return`) in the page. */
 const run = (body: string) => webkit!.run(body);
 
-describe.skipIf(!webKitAvailable)('conversions from PDF in WebKitGTK', () => {
+describe('conversions from PDF in WebKitGTK', () => {
   beforeAll(async () => {
     server = await startDevServer({
       headers: { 'Content-Security-Policy': CSP },

@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { generatedPath } from '../harness';
 import { usePageSuite } from '../pageSuite';
-import { PROGRAM_TEST_GUARD_MS, programReady, runProgramScript } from '../programRun';
+import { PROGRAM_TEST_GUARD_MS, runProgramScript } from '../programRun';
 
 const fixture = generatedPath;
 const DROPZONE_INPUT = '.dropzone-container input[type=file]';
@@ -273,7 +273,7 @@ describe('sources', () => {
 });
 
 // The real program, when a test build of it and the WebKit driver are at hand.
-describe.skipIf(!programReady)('the program', () => {
+describe('the program', () => {
   it('reaches split from All tools, splits a real PDF with a Vietnamese name and saves the ZIP of its parts', () => {
     const out = runProgramScript('split/split_in_program.py', { args: ['--pdf', path.join(suite.scratch, 'báo cáo.pdf')] });
     expect(out).not.toContain('FAIL');
