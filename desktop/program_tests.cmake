@@ -51,7 +51,7 @@ function(zarvo_add_program_test name)
     if(T_NEEDS)
       list(JOIN T_NEEDS " " needed)
       set(command /bin/sh -c
-        "for f in ${needed}; do test -e \"\$f\" || { echo \"${name} cannot run: missing \$f (make build-test-desktop builds it)\" >&2; exit 1; }; done; exec \"\$0\" \"\$@\""
+        "for f in ${needed}\ndo test -e \"\$f\" || { echo \"${name} cannot run: missing \$f (make build-test-desktop builds it)\" >&2\n exit 1\n }\ndone\nexec \"\$0\" \"\$@\""
         ${command})
     endif()
     add_test(NAME ${name} COMMAND ${command})
