@@ -112,8 +112,9 @@ const PICTURES: LibraryPatch[] = [
 // into RGB before it scaled (all but device RGB): an 11000 x 11000 one in a
 // calibrated RGB space made 346 MiB of it, and took most of a minute to.
 // Its scaling also picks wrong columns in a picture more than 21845 pixels
-// wide. A JPEG is scaled as it is decoded (jpegRows.ts). Pictures packed
-// otherwise (JPEG 2000, JBIG2, LZW) are decoded whole, as before.
+// wide. A JPEG is scaled as it is decoded (jpegRows.ts), a JPEG 2000 one
+// decoded at a smaller resolution of its own (below). Pictures packed
+// otherwise (JBIG2, LZW) are decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
   {
     why: 'a picture packed with Flate or stored unpacked is read row by row and scaled as it is read',

@@ -57,8 +57,6 @@ export function blobToDataUrl(blob: Blob): Promise<string> {
   });
 }
 
-export { onPage };
-
 /** What the caller adds to a conversion. */
 export interface ConversionOptions {
   /** The document's whole text as `extractText` gives it, when the caller holds it already. */
