@@ -347,4 +347,7 @@ await (await import('./fixtures/picturePages.mjs')).makePicturePageFixtures(OUT,
 // Pictures for SVG to PDF
 (await import('./fixtures/svgPictures.mjs')).makeSvgFixtures(OUT, force);
 
+// JPEG 2000 pictures below and above the largest canvas
+(await import('./fixtures/jpxPictures.mjs')).makeJpxPictureFixtures(OUT, force);
+
 console.log(`fixtures: ${OUT}`);

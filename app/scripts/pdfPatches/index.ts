@@ -5,6 +5,7 @@
 //     textReading.ts   reading a page's text, cheaper, the same text
 //     streamLimit.ts   streams stop at a limit on what they unpack to
 //     pictures.ts      pictures held to their declared size, read as drawn
+//                      (JPEG 2000 at the resolution drawn)
 //     jpegRows.ts      JPEG pictures decoded a row of blocks at a time
 //     partsAtLimit.ts  a part of a page stopped at a limit fails the page
 //     pageTree.ts      pages found fast in a flat tree; lying counts

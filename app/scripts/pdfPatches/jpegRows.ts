@@ -12,8 +12,13 @@
 // before, within the limit of a picture read whole (pictures.ts), beyond which
 // its page says that the picture is too large. A JPEG declaring more than
 // that limit is drawn only when it is read in rows and its data reaches its
-// last row. A JPEG drawn at its own size is decoded by the library as it
-// stands.
+// last row: where its data ends sooner, the reading stops there and its page
+// says that the picture is too large (a few bytes declaring 65000 x 65000
+// took seconds to turn rows of empty blocks into pixels, only to be refused).
+// A smaller JPEG whose data ends early is drawn as the library draws it: the
+// rows its data did not reach take the colour of an empty block, set at once
+// instead of decoded block by block. A JPEG drawn at its own size is decoded
+// by the library as it stands.
 import { PICTURE_LIMIT_MESSAGE } from '../../src/services/inflateLimit';
 import type { LibraryPatch } from './patch';
 
@@ -104,9 +109,26 @@ class JpegRows {
   }
   finish() {
     this.cutShort = this.rowsDone < this.rowCount;
-    while (this.rowsDone < this.rowCount) {
-      this.rowDone();
+    if (!this.cutShort) {
+      return this;
     }
+    if (this.wholeNeeded) {
+      throw new StreamTooLargeError(${JSON.stringify(PICTURE_LIMIT_MESSAGE)});
+    }
+    this.rowDone();
+    for (const part of this.parts) {
+      const empty = {
+        quantizationTable: part.component.quantizationTable,
+        blockData: new Int16Array(64)
+      };
+      quantizeAndInverse(empty, 0, this.scratch);
+      const count = this.parts.length;
+      for (let o = part.nextY * this.width * count + part.index; o < this.data.length; o += count) {
+        this.data[o] = empty.blockData[0];
+      }
+      part.nextY = this.height;
+    }
+    this.rowsDone = this.rowCount;
     return this;
   }
 }`,
@@ -153,6 +175,7 @@ class JpegRows {
           prepareComponents(frame);
           if (frame.drawn) {
             frame.drawn = new JpegRows(frame, this.drawnSize.width, this.drawnSize.height);
+            frame.drawn.wholeNeeded = !!this.drawnSize.wholeNeeded;
           }`,
   },
   {
@@ -217,7 +240,8 @@ class JpegRows {
     if (this.drawWidth > 0 && this.drawHeight > 0) {
       jpegImage.drawnSize = {
         width: this.drawWidth,
-        height: this.drawHeight
+        height: this.drawHeight,
+        wholeNeeded: this.readInRowsOnly
       };
     }
     try {

@@ -112,8 +112,9 @@ const PICTURES: LibraryPatch[] = [
 // into RGB before it scaled (all but device RGB): an 11000 x 11000 one in a
 // calibrated RGB space made 346 MiB of it, and took most of a minute to.
 // Its scaling also picks wrong columns in a picture more than 21845 pixels
-// wide. A JPEG is scaled as it is decoded (jpegRows.ts). Pictures packed
-// otherwise (JPEG 2000, JBIG2, LZW) are decoded whole, as before.
+// wide. A JPEG is scaled as it is decoded (jpegRows.ts), a JPEG 2000 one
+// decoded at a smaller resolution of its own (below). Pictures packed
+// otherwise (JBIG2, LZW) are decoded whole, as before.
 const PICTURES_AS_READ: LibraryPatch[] = [
   {
     why: 'a picture packed with Flate or stored unpacked is read row by row and scaled as it is read',
@@ -374,4 +375,106 @@ class PDFImage {
   },
 ];
 
-export const PICTURES_AT_THEIR_SIZE: LibraryPatch[] = [...PICTURES, ...PICTURES_AS_READ];
+// A JPEG 2000 picture is decoded at one of the resolutions its data holds:
+// the library picked the one by what a canvas of the web view could hold,
+// and drew a picture decoded larger than it is drawn (its RGBA road, taken
+// when the picture names no colour space) as nothing at all, without a word:
+// a 4200 x 4200 scan came out blank where 4000 x 4000 drew. It is now
+// decoded at the smallest of its resolutions that still has the pixels it
+// is drawn with (a 12000 x 12000 scan at 6000 x 6000), never at one its data
+// lacks, and its pixels are then picked to the size drawn, the nearest one,
+// as every other picture's are. One that its data cannot give small enough
+// is held to the limit of a picture read whole like any other, and told.
+const JPEG_2000: LibraryPatch[] = [
+  {
+    why: 'a JPEG 2000 picture is decoded at the smallest of its resolutions that holds the pixels it is drawn with',
+    find: `        const reducePower = ImageResizer.getReducePowerForJPX(image.width, image.height, image.numComps);`,
+    replace: `        const reducePower = jpxReducePower(image.stream, image.width, image.height);
+        image.stream.reset();`,
+  },
+  {
+    why: 'the resolutions a JPEG 2000 picture holds are read from its main header',
+    find: `class PDFImage {
+  async #scaledComponents(destWidth, destHeight) {`,
+    replace: `function jpxDecompositionLevels(stream) {
+  stream.reset();
+  const bytes = stream.getBytes();
+  let at = 0;
+  while (at + 1 < bytes.length && !(bytes[at] === 0xff && bytes[at + 1] === 0x51)) {
+    at++;
+  }
+  if (at + 40 > bytes.length) {
+    return 0;
+  }
+  const wideComponents = (bytes[at + 38] << 8 | bytes[at + 39]) >= 257;
+  let levels = -1;
+  for (at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]); at + 4 <= bytes.length;) {
+    const marker = bytes[at] << 8 | bytes[at + 1];
+    if (marker === 0xff90 || marker === 0xff93 || marker === 0xffd9 || bytes[at] !== 0xff) {
+      break;
+    }
+    const length = bytes[at + 2] << 8 | bytes[at + 3];
+    const spot = marker === 0xff52 ? at + 9 : marker === 0xff53 ? at + (wideComponents ? 7 : 6) : -1;
+    if (spot >= 0 && spot < bytes.length) {
+      levels = levels < 0 ? bytes[spot] : Math.min(levels, bytes[spot]);
+    }
+    at += 2 + length;
+  }
+  return Math.max(levels, 0);
+}
+function jpxReducePower(stream, width, height) {
+  if (!(width * height > ${MAX_DRAWN_PICTURE_PIXELS})) {
+    return 0;
+  }
+  const factor = Math.sqrt(${MAX_DRAWN_PICTURE_PIXELS} / (width * height));
+  const drawnWidth = Math.max(1, Math.floor(width * factor));
+  const drawnHeight = Math.max(1, Math.floor(height * factor));
+  const levels = jpxDecompositionLevels(stream);
+  let power = 0;
+  while (power < levels && Math.ceil(width / 2 ** (power + 1)) >= drawnWidth && Math.ceil(height / 2 ** (power + 1)) >= drawnHeight) {
+    power++;
+  }
+  return power;
+}
+function pickedRgba(rgba, width, height, destWidth, destHeight) {
+  const picked = new Uint8ClampedArray(destWidth * destHeight * 4);
+  const columns = new Uint32Array(destWidth);
+  for (let x = 0; x < destWidth; x++) {
+    columns[x] = Math.min(width - 1, Math.floor(x * width / destWidth)) * 4;
+  }
+  const rows = Math.min(height, Math.floor(rgba.length / (width * 4)));
+  for (let y = 0, o = 0; y < destHeight; y++) {
+    const row = Math.floor(y * height / destHeight);
+    if (row >= rows) {
+      break;
+    }
+    for (let x = 0, from = row * width * 4; x < destWidth; x++, o += 4) {
+      const s = from + columns[x];
+      picked[o] = rgba[s];
+      picked[o + 1] = rgba[s + 1];
+      picked[o + 2] = rgba[s + 2];
+      picked[o + 3] = rgba[s + 3];
+    }
+  }
+  return picked;
+}
+class PDFImage {
+  async #scaledComponents(destWidth, destHeight) {`,
+  },
+  {
+    why: 'a JPEG 2000 picture drawn in RGBA is picked to the size drawn',
+    find: `      imgData.kind = ImageKind.RGBA_32BPP;
+      const imgArray = imgData.data = await this.getImageBytes(originalHeight * originalWidth * 4, {
+        internal: isOffscreenCanvasSupported && mustBeResized
+      });`,
+    replace: `      imgData.kind = ImageKind.RGBA_32BPP;
+      let imgArray = imgData.data = await this.getImageBytes(originalHeight * originalWidth * 4, {
+        internal: isOffscreenCanvasSupported && mustBeResized
+      });
+      if (drawWidth !== originalWidth || drawHeight !== originalHeight) {
+        imgArray = imgData.data = pickedRgba(imgArray, originalWidth, originalHeight, drawWidth, drawHeight);
+      }`,
+  },
+];
+
+export const PICTURES_AT_THEIR_SIZE: LibraryPatch[] = [...PICTURES, ...PICTURES_AS_READ, ...JPEG_2000];

@@ -13,11 +13,10 @@ import {
 } from '../catalog/fromPdfKeys';
 import { currentMessages } from '../i18n/language';
 import { isAbortError, throwIfAborted } from '../utils/cancellation';
-import { unpackLimitReason } from './unpackLimitText';
-import { errorText } from '../utils/errorText';
 import { releaseCanvas } from './drawPage';
 import { extractTablesCsv } from './extractTablesCsv';
 import { extractText } from './extractText';
+import { onPage } from './onPage';
 import { EPUB_MEDIA_TYPE, svgPageFrame, textToEpub, textToHtml, textToMarkdown, textToRtf } from './fromPdfFormats';
 import type { CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
@@ -58,24 +57,6 @@ export function blobToDataUrl(blob: Blob): Promise<string> {
   });
 }
 
-/**
- * Runs one page's step; a failure other than a cancellation is reported
- * with the page's label in front of its message, so that the user learns
- * which page could not be drawn.
- */
-export async function onPage<T>(pageNumber: number, signal: AbortSignal | undefined, step: () => Promise<T>): Promise<T> {
-  try {
-    return await step();
-  } catch (error) {
-    throwIfAborted(signal);
-    if (isAbortError(error) || !(error instanceof Error)) throw error;
-    const reason = unpackLimitReason(error) ?? errorText(error);
-    const named = new Error(`${currentMessages().services.document.page(pageNumber)}: ${reason}`, { cause: error });
-    named.name = error.name;
-    throw named;
-  }
-}
-
 /** What the caller adds to a conversion. */
 export interface ConversionOptions {
   /** The document's whole text as `extractText` gives it, when the caller holds it already. */
@@ -107,7 +88,7 @@ interface Conversion {
   report: (step: FromPdfStep | undefined) => void;
   /** The road's report of each page, for a writer that counts its pages; undefined when the road has none. */
   pageReport: CountProgress | undefined;
-  /** Runs one page's step: on the service's road a failure names the page. */
+  /** Runs one page's step; a failure names the page. */
   onPage: <T>(pageNumber: number, step: () => Promise<T>) => Promise<T>;
 }
 
@@ -332,8 +313,8 @@ export async function convertFromPdf(
     start: (onePage = false) => (onePage ? (road.startOnePage ?? road.start) : road.start).forEach(report),
     report,
     pageReport: page && ((done, total) => status(page.text(currentMessages(), done, total), page.percent(done, total))),
-    // The screen's own runs report a failing page's error as it came.
-    onPage: (pageNumber, step) => (run ? step() : onPage(pageNumber, signal, step)),
+    // Every road names the page that failed, in the person's language.
+    onPage: (pageNumber, step) => onPage(pageNumber, signal, step),
   };
   const written = await (row ? ROUTES[row.key] : text)(conversion);
   throwIfAborted(signal);

@@ -4,6 +4,7 @@ import { throwIfAborted } from '../utils/cancellation';
 import type { CountProgress } from './pageMarkers';
 import { pageSize } from './pageSize';
 import type { OpenedPdfDocument } from './pdfDocument';
+import { onPage } from './onPage';
 import { renderPageImage } from './renderPageImage';
 
 export const PPTX_TYPE = 'application/vnd.openxmlformats-officedocument.presentationml.presentation';
@@ -47,7 +48,7 @@ export async function convertPdfToPptx(
       presentation.defineLayout({ name: 'CUSTOM', ...slideSizeFor(size.width, size.height) });
       presentation.layout = 'CUSTOM';
     }
-    const picture = await renderPageImage(document, p, 'jpeg', 1.8, signal);
+    const picture = await onPage(p, signal, () => renderPageImage(document, p, 'jpeg', 1.8, signal));
     const data = await dataAddress(picture);
     throwIfAborted(signal);
     presentation.addSlide().addImage({ data, x: 0, y: 0, w: '100%', h: '100%' });

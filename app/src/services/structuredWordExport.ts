@@ -17,6 +17,7 @@ import {
   type TextLine,
 } from './pageLayout';
 import type { OpenedPdfDocument } from './pdfDocument';
+import { onPage } from './onPage';
 import { renderPageImage } from './renderPageImage';
 import { readRuns, type PageRuns } from './textRuns';
 import type { PageMargins, ParagraphBlock, WordFamily, WordLayout, WordPage, WordRun } from './wordLayout';
@@ -308,17 +309,19 @@ export async function convertPdfToWordStructuredDocx(
   for (let p = 1; p <= total; p++) {
     throwIfAborted(signal);
     onProgress?.(p, total);
-    const page = await document.getPage(p);
-    try {
-      const { width, height, runs, imageOnly } = await readRuns(page, signal);
-      throwIfAborted(signal);
-      pages.push({ width, height, runs, imageOnly });
-    } finally {
-      page.cleanup();
-    }
-    if (pages[p - 1].imageOnly) {
-      pictures.set(p - 1, await renderPageImage(document, p, 'jpeg', PICTURE_SCALE, signal));
-    }
+    await onPage(p, signal, async () => {
+      const page = await document.getPage(p);
+      try {
+        const { width, height, runs, imageOnly } = await readRuns(page, signal);
+        throwIfAborted(signal);
+        pages.push({ width, height, runs, imageOnly });
+      } finally {
+        page.cleanup();
+      }
+      if (pages[p - 1].imageOnly) {
+        pictures.set(p - 1, await renderPageImage(document, p, 'jpeg', PICTURE_SCALE, signal));
+      }
+    });
   }
   throwIfAborted(signal);
   return writeStructuredDocx(buildWordLayout(pages), pictures);

@@ -21,6 +21,7 @@ import {
 import { firstPageMarkerPattern, pageMarkerLinePattern, type CountProgress } from './pageMarkers';
 import type { OpenedPdfDocument } from './pdfDocument';
 import { pageSize } from './pageSize';
+import { onPage } from './onPage';
 import { renderPageImage } from './renderPageImage';
 import { ZipArchiveWriter } from './zipArchiveWriter';
 
@@ -67,7 +68,7 @@ export async function convertPdfToWordVisualDocx(
     onProgress?.(n, total);
     const size = await pageSize(document, n);
     const { cx, cy } = visualPictureExtent(size.width, size.height);
-    const picture = await renderPageImage(document, n, 'jpeg', scale, signal);
+    const picture = await onPage(n, signal, () => renderPageImage(document, n, 'jpeg', scale, signal));
     zip.file(`word/media/image_${n}.jpeg`, new Uint8Array(await picture.arrayBuffer()));
     relationships.push({ id: `rIdImg${n}`, type: RELATIONSHIP_TYPE.image, target: `media/image_${n}.jpeg` });
     paragraphs.push(
