@@ -412,9 +412,11 @@ class ElementTable {
       }
       return;
     } else if (plain && localName === 'style') {
-      this.declarations(element, this.styles.attribute(value));
+      // What a style names is a function: a value without "(" (the CSS tokenizer reads no escaped one as such) names nothing.
+      if (value.includes('(')) this.declarations(element, this.styles.attribute(value));
       return;
     } else if (plain && PRESENTATION.has(localName)) {
+      if (!value.includes('(')) return;
       const read = emptyDeclarations();
       this.styles.presentation(localName, value, read);
       this.declarations(element, read);
