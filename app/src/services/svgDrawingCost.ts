@@ -24,7 +24,7 @@
 // its header does not give, nesting past the bounds) counts as beyond any
 // budget. Every step is linear in the tree, so reading a hostile text takes
 // no longer than reading a plain one of its size.
-import { declaredPixelSize } from './imageHeader';
+import { declaredPixelSize, exceedsCanvas } from './imageHeader';
 import { declaresEntities } from './svgEntities';
 
 /** The canvas an SVG is drawn on for its PDF page, in pixels. */
@@ -32,16 +32,24 @@ export const SVG_CANVAS = { width: 1200, height: 1600 } as const;
 
 /**
  * What drawing each kind of thing costs, in elements: one element is what
- * the web view takes to draw one plain shape. Measured by the SVG drawing
- * bench (bench/svg-drawing) in the program on an idle machine.
+ * the web view takes to draw one plain shape. Chosen on the shapes of the
+ * SVG drawing bench's choosing set (bench/svg-drawing/run.py --set choose),
+ * each timed as the program draws it, as a share of one plain rectangle's
+ * time in the same run.
  */
 export const COST = {
-  /** A path's or shape's points counted as one element. */
+  /** A "<use>" itself, besides what it draws again: a copy of a shape took 1.5 times the shape's time. */
+  use: 0.5,
+  /**
+   * A path's or shape's points counted as one element. A point of a short
+   * curve costs far less, a long straight line across the canvas more (its
+   * stroke is drawn pixel by pixel): eight is between the two.
+   */
   pointsPerElement: 8,
-  /** Characters of text counted as one element. */
-  charactersPerElement: 16,
+  /** Characters of text counted as one element: a character took a third of a rectangle's time. */
+  charactersPerElement: 3,
   /** Pixels of an embedded picture, decoded and drawn, counted as one element. */
-  pixelsPerElement: 400,
+  pixelsPerElement: 1500,
   /**
    * One filter operation on every pixel of a filter's region. A filter
    * region is the element's box and a tenth more on each side; the box is
@@ -365,8 +373,8 @@ class ElementTable {
     }
     if (data.type.startsWith('image/')) {
       const size = declaredPixelSize(data.bytes);
-      // A picture whose size its header does not tell may be of any size.
-      if (!size) throw new Unreadable();
+      // A picture whose size its header does not tell may be of any size; one larger than a drawing surface is never drawn whole.
+      if (!size || exceedsCanvas(size)) throw new Unreadable();
       return (size.width * size.height) / COST.pixelsPerElement;
     }
     return 0;
@@ -665,7 +673,7 @@ function documentCost(doc: Document, styles: StyleReader, limit: number, embeddi
     } else if (drawnInParent) roots.push(i);
   }
   const own = (i: number) =>
-    (table.drawnNamespace[i] ? 1 : 0) +
+    (table.drawnNamespace[i] ? (table.localName[i] === 'use' ? COST.use : 1) : 0) +
     table.points[i] / COST.pointsPerElement +
     table.characters[i] / COST.charactersPerElement +
     table.embedded[i] +

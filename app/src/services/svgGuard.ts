@@ -16,9 +16,13 @@ const MAX_SVG_LENGTH = MAX_SVG_MEGABYTES * 1024 * 1024;
 
 /**
  * Elements drawing an SVG may amount to (`svgDrawingCost`), one element
- * being what the web view takes to draw one plain shape.
+ * being what the web view takes to draw one plain shape: about 8 s of the
+ * page's thread on an idle machine (rectangles took 36 microseconds each
+ * at a load of twice the cores, 13 on an idle machine). A plotting
+ * library's scatter chart of 100,000 markers comes to 456,000; a million
+ * rectangles to a million.
  */
-export const MAX_SVG_DRAWING_COST = 250_000;
+export const MAX_SVG_DRAWING_COST = 600_000;
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 // Namespaces the web view knows as extensions: a foreign object that requires

@@ -21,6 +21,7 @@ import {
 } from '../../../scripts/fixtures/svgPictures.mjs';
 import { COST } from '../../../src/services/svgDrawingCost';
 import { expandEntities } from '../../../src/services/svgEntities';
+import { MAX_SVG_DRAWING_COST } from '../../../src/services/svgGuard';
 import { startDevServer, type DevServer } from '../devServer';
 import { CSP } from './servicesPage';
 import { openWebKitPage, type WebKitPage } from '../webkitPage';
@@ -28,7 +29,8 @@ import { openWebKitPage, type WebKitPage } from '../webkitPage';
 let server: DevServer;
 let webkit: WebKitPage | undefined;
 
-const BUDGET = 250_000;
+const BUDGET = MAX_SVG_DRAWING_COST;
+const U = COST.use;
 /** What a picture of 2000 × 2000 pixels costs each time it is drawn. */
 const PICTURE = (2000 * 2000) / COST.pixelsPerElement;
 const base64 = (text: string) => Buffer.from(text).toString('base64');
@@ -74,19 +76,19 @@ describe('the SVG guard in WebKitGTK', () => {
       ['comments, CDATA and instructions skipped, a style sheet not drawn', svg('<!-- <rect/> --><?x <rect/>?><style><![CDATA[ rect{} ]]></style>'), 1],
       ['a path counted by its points, eight to an element', svg(path(800)), 2 + 100],
       ['a polygon counted by its points', svg(`<polygon points="${'1,2 '.repeat(80)}"/>`), 2 + 10],
-      ['text counted by its characters, sixteen to an element', svg(`<text>${'a'.repeat(160)}</text>`), 2 + 10],
-      ['a "<use>" counting what it draws again', svg('<rect id="r"/><use href="#r"/>'), 4],
-      ['a use naming nothing', svg('<use href="#none"/>'), 2],
-      ['a use leading back to itself', svg('<g id="a"><use href="#a"/></g>'), 3],
+      ['text counted by its characters', svg(`<text>${'a'.repeat(160)}</text>`), 2 + 160 / COST.charactersPerElement],
+      ['a "<use>" counting what it draws again', svg('<rect id="r"/><use href="#r"/>'), 3 + U],
+      ['a use naming nothing', svg('<use href="#none"/>'), 1 + U],
+      ['a use leading back to itself', svg('<g id="a"><use href="#a"/></g>'), 2 + U],
       ['a pattern counted for each element it fills', svg(`<pattern id="p"><rect/><rect/></pattern>${'<rect fill="url(#p)"/>'.repeat(3)}`), 1 + 3 * (1 + 3)],
       ['a fill named on a group counted for each element under it', svg(`<pattern id="p"><rect/><rect/></pattern><g fill="url(#p)"><rect/><rect/></g>`), 1 + 3 + 3 * 3],
       ['a marker counted at every point of its path', svg(`<marker id="m"><rect/></marker><path marker-mid="url(#m)" d="M0 0 L1 1 L2 2"/>`), 1 + (1 + 3 / 8) + 3 * 2],
       ['a marker named in a style attribute', svg(`<marker id="m"><rect/></marker><path style="fill:red;marker-mid:url(#m)" d="M0 0 L1 1 L2 2"/>`), 1 + (1 + 3 / 8) + 3 * 2],
       ['what "<defs>", "<symbol>" and a clip path hold, drawn by nothing', svg(`<defs>${'<rect/>'.repeat(100)}</defs><symbol id="s">${'<rect/>'.repeat(100)}</symbol><clipPath id="c"><rect/></clipPath>`), 1],
-      ['a symbol drawn by a use', svg(`<symbol id="s"><rect/><rect/></symbol><use href="#s"/>`), 1 + 1 + 3],
-      ['an id given twice: the first element that bears it', svg('<g id="r"><rect/></g><g id="r"><rect/><rect/><rect/></g><use href="#r"/>'), 1 + 2 + 4 + 1 + 2],
+      ['a symbol drawn by a use', svg(`<symbol id="s"><rect/><rect/></symbol><use href="#s"/>`), 1 + U + 3],
+      ['an id given twice: the first element that bears it', svg('<g id="r"><rect/></g><g id="r"><rect/><rect/><rect/></g><use href="#r"/>'), 1 + 2 + 4 + U + 2],
       ['a picture embedded by its pixels', svg(`<image href="${pngHeader(2000, 2000)}"/>`), 1 + 1 + PICTURE],
-      ['an embedded picture drawn again by each use', svg(`<image id="i" href="${pngHeader(2000, 2000)}"/>${'<use href="#i"/>'.repeat(3)}`), 1 + 4 * (1 + PICTURE) + 3],
+      ['an embedded picture drawn again by each use', svg(`<image id="i" href="${pngHeader(2000, 2000)}"/>${'<use href="#i"/>'.repeat(3)}`), 1 + 4 * (1 + PICTURE) + 3 * U],
     ];
     const counted = await costs(table.map(([, text]) => text));
     table.forEach(([what, , expected], i) => expect(counted[i], what).toBeCloseTo(expected, 6));
