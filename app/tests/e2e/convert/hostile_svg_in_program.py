@@ -9,7 +9,7 @@ a display, one table of files converted one after another in one window:
   namespace prefix, painting a costly pattern; presentation attributes
   naming a costly pattern or mask in capitals or with an escape; bombs
   embedded as data addresses or inside a foreign object's image; embedded
-  pictures of 400 million pixels, or of four million drawn by 200 uses;
+  pictures of 400 million pixels, or of four million drawn by 400 uses;
   filters of 20,000 octaves or a 60 x 60 kernel; one path of ten million
   segments; a million rectangles) end with the screen's refusal,
   and the window goes on answering: its timer and its calls to the shell
@@ -84,8 +84,8 @@ def embedded_pictures():
     return {
         "picture-400-megapixels.svg": picture_svg(f'<image width="1000" height="1000" href="{big}"/>'),
         "picture-1-megapixel.svg": picture_svg(f'<image width="1000" height="1000" href="{small}"/>'),
-        "picture-used-200-times.svg": picture_svg(f'<defs><image id="i" width="50" height="50" href="{four}"/></defs>'
-                                                  + "".join(f'<use href="#i" x="{(k % 20) * 50}" y="{(k // 20) * 50}"/>' for k in range(200))),
+        "picture-used-400-times.svg": picture_svg(f'<defs><image id="i" width="50" height="50" href="{four}"/></defs>'
+                                                  + "".join(f'<use href="#i" x="{(k % 20) * 50}" y="{(k // 20) * 50}"/>' for k in range(400))),
         "picture-used-once.svg": picture_svg(f'<defs><image id="i" width="1000" height="1000" href="{four}"/></defs><use href="#i"/>'),
         "picture-nested-400-megapixels.svg": picture_svg(f'<image width="1000" height="1000" href="{nested(big)}"/>'),
         "picture-nested-1-megapixel.svg": picture_svg(f'<image width="1000" height="1000" href="{nested(small)}"/>'),
@@ -141,7 +141,7 @@ for spelling in PRESENTATION_SPELLINGS:
     ROWS += [(f"presentation-{spelling}.svg", "fixture", TOO_COMPLEX), (f"presentation-{spelling}-twin.svg", "fixture", None)]
 ROWS += [
     ("picture-400-megapixels.svg", "made", TOO_COMPLEX), ("picture-1-megapixel.svg", "made", None),
-    ("picture-used-200-times.svg", "made", TOO_COMPLEX), ("picture-used-once.svg", "made", None),
+    ("picture-used-400-times.svg", "made", TOO_COMPLEX), ("picture-used-once.svg", "made", None),
     ("picture-nested-400-megapixels.svg", "made", TOO_COMPLEX), ("picture-nested-1-megapixel.svg", "made", None),
     ("html-without-fallback.svg", "made", FOREIGN), ("diagram-export.svg", "fixture", None),
     ("scatter-chart-100000.svg", "made", None),
