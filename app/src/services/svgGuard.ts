@@ -16,11 +16,11 @@ const MAX_SVG_LENGTH = MAX_SVG_MEGABYTES * 1024 * 1024;
 
 /**
  * Elements drawing an SVG may amount to (`svgDrawingCost`), one element
- * being what the web view takes to draw one plain shape: about 8 s of the
- * page's thread on an idle machine (rectangles took 36 microseconds each
- * at a load of twice the cores, 13 on an idle machine). A plotting
- * library's scatter chart of 100,000 markers comes to 456,000; a million
- * rectangles to a million.
+ * being what the web view takes to draw one plain shape: about 10 s of the
+ * page's thread on a nearly idle machine. A plotting library's scatter
+ * chart of 100,000 markers comes to 462,500 and was drawn in 7.7 s at a
+ * load of 1.5 (16.5 s at a load of 13.6 on 8 cores, where 30,000
+ * rectangles took 1.4 s); a million rectangles come to a million.
  */
 export const MAX_SVG_DRAWING_COST = 600_000;
 
