@@ -681,6 +681,8 @@ function documentCost(doc: Document, styles: StyleReader, limit: number, embeddi
   // 0 not reached, 1 being counted (a reference to it closes a loop), 2 counted.
   const state = new Uint8Array(count);
   const total = new Float64Array(count);
+  // What is drawn under an element without the paint its own or its descendants' fills and strokes name.
+  const shapes = new Float64Array(count);
   const points = new Float64Array(count);
   const targets = (reference: Reference) => reference.ids.flatMap((id) => table.byId(id) ?? []);
   /** The largest of the elements a reference names (as written or with its escapes decoded). */
@@ -701,25 +703,31 @@ function documentCost(doc: Document, styles: StyleReader, limit: number, embeddi
         for (const reference of table.references[i] ?? []) for (const target of targets(reference)) if (state[target] === 0) stack.push(target);
       } else {
         let sum = own(i);
+        let drawn = own(i);
         let drawnPoints = table.points[i];
         for (const child of children[i]) {
           if (state[child] !== 2) continue;
           sum += total[child];
+          drawn += shapes[child];
           drawnPoints += points[child];
         }
         const references = table.references[i] ?? [];
         for (const reference of references) {
           if (reference.reach !== 'once') continue;
           sum += largest(reference, total);
+          drawn += largest(reference, shapes);
           drawnPoints += largest(reference, points);
         }
-        // A fill or stroke for everything drawn under the element, a marker at each of its points.
+        // A fill or stroke for everything drawn under the element (a fill
+        // named again further down is not counted again over it), a marker
+        // at each of its points.
         let more = 0;
         for (const reference of references) {
-          if (reference.reach === 'inherited') more += largest(reference, total) * sum;
+          if (reference.reach === 'inherited') more += largest(reference, total) * drawn;
           else if (reference.reach === 'points') more += largest(reference, total) * Math.max(1, drawnPoints);
         }
         total[i] = sum + more;
+        shapes[i] = drawn;
         points[i] = drawnPoints;
         state[i] = 2;
         stack.pop();
