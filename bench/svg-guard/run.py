@@ -54,7 +54,7 @@ const time = (text) => {
   const t0 = performance.now();
   const doc = svgCost.parsedSvg(text);
   const t1 = performance.now();
-  const cost = svgCost.svgDrawingCost(doc, 250000);
+  const cost = svgCost.svgDrawingCost(doc, 600000);
   const t2 = performance.now();
   return [(t1 - t0) / 1000, (t2 - t1) / 1000, cost];
 };
