@@ -128,6 +128,9 @@ USE_SPELLINGS = ["plain", "xlink", "characterReference", "hexReference", "otherP
                  "longReference"]
 SHEET_SPELLINGS = ["plain", "prefixedStyle", "instruction", "escaped", "commented", "namespacedUniversal"]
 PRESENTATION_SPELLINGS = ["plain", "capitals", "escaped", "maskInCapitals"]
+# rsvg-convert matches no selector under a namespace prefix: the twin is
+# compared with its drawing of the same picture written plainly.
+DRAWN_AS = {"sheet-namespacedUniversal-twin.svg": "sheet-plain-twin.svg"}
 
 # (file name, where it comes from: "fixture", "debian", "made" here or a
 # generator made in the page, the refusal's words or None for a conversion). Each refusal is
@@ -177,8 +180,13 @@ def main():
             if where and data is None:
                 check(False, f"{where} is there")
                 continue
+            if name in DRAWN_AS:
+                plain = unpacked(os.path.join(opts.fixtures, "svg", DRAWN_AS[name]))
+                drawn_as = (DRAWN_AS[name], plain)
+            else:
+                drawn_as = (name, data)
             try:
-                convert_row(program, driver, name, data, generator, refusal)
+                convert_row(program, driver, name, data, generator, refusal, drawn_as)
             except (RuntimeError, OSError) as error:
                 # A page that stopped answering the driver: the rows after it cannot run.
                 check(False, f"{name}: the page answers the driver ({error})")
@@ -186,8 +194,9 @@ def main():
     return exit_code()
 
 
-def convert_row(program, driver, name, data, generator, refusal):
-    """Converts one row's file and checks the outcome."""
+def convert_row(program, driver, name, data, generator, refusal, drawn_as):
+    """Converts one row's file and checks the outcome; its picture is compared
+    with rsvg-convert's drawing of `drawn_as` (a name and its bytes)."""
     outcome, saved, figures = convert(program, driver, name, data, generator)
     if figures:
         print(f"{name}: {outcome and outcome[0]} after {figures['seconds']:.1f} s; longest timer gap {figures['gap']:.2f} s, "
@@ -211,8 +220,8 @@ def convert_row(program, driver, name, data, generator, refusal):
     check(subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0, f"{name}: the PDF passes qpdf --check")
     picture = pdf_picture(program.folder, name, saved)
     check(picture is not None, f"{name}: the PDF holds the one picture")
-    reference, _, error = rsvg_drawing(program.folder, name, data if data else b"")
-    check(reference is not None, f"{name}: rsvg-convert draws it ({error})")
+    reference, _, error = rsvg_drawing(program.folder, drawn_as[0], drawn_as[1] if drawn_as[1] else b"")
+    check(reference is not None, f"{name}: rsvg-convert draws {drawn_as[0]} ({error})")
     if picture and reference:
         difference, picture_ink, reference_ink = picture_likeness(picture, reference)
         check(looks_alike(difference, picture_ink, reference_ink),
