@@ -24,7 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, HERE)
-from run import staged_with_costs  # noqa: E402
+import base64  # noqa: E402
+from run import COST, cost_bundle, diagram_exports, scatter_chart  # noqa: E402
 from svg_to_pdf import convert, looks_alike, pdf_picture, picture_likeness, rsvg_drawing, unpacked  # noqa: E402
 from webdriver_session import ProgramRun, start_display, stop, wait_file  # noqa: E402
 
@@ -77,7 +78,14 @@ def main():
             inputs[path.replace("/usr/share/", "").replace("/", "_").replace(".svgz", ".svg")] = data
     if not opts.files:
         inputs.update(exports())
-    paths, costs = staged_with_costs(folder, inputs)
+        inputs["scatter-chart-100000.svg"] = scatter_chart(100000).encode()
+        inputs.update(diagram_exports())
+    paths = {}
+    for i, (name, data) in enumerate(inputs.items()):
+        paths[name] = os.path.join(folder, f"{i}.svg")
+        with open(paths[name], "wb") as f:
+            f.write(data)
+    counting = cost_bundle()
     refused_drawable, blank, differing = [], [], []
     xvfb = start_display()
     try:
@@ -88,6 +96,8 @@ def main():
             print(f"{len(inputs)} files; load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores", flush=True)
             print(f"{'file':60} {'MB':>5} {'cost':>9} {'rsvg s':>7} {'outcome':>9} {'MAE':>6} {'ink':>6} {'rsvg ink':>8}")
             for name, data in inputs.items():
+                encoded = base64.b64encode(data).decode("ascii")
+                cost = float(driver.run(f"const args = {json.dumps([encoded])};\n{counting}\n{COST}"))
                 reference, rsvg_seconds, _ = rsvg_drawing(folder, os.path.basename(paths[name]), data)
                 outcome, saved, _ = convert(program, driver, name, data)
                 kind = outcome[0] if outcome else "hang"
@@ -101,7 +111,7 @@ def main():
                 elif reference and rsvg_seconds < 10:
                     refused_drawable.append(f"{name} ({outcome and outcome[1][:120]!r})")
                 fmt = lambda v, f="{:.3f}": "-" if v is None else f.format(v)  # noqa: E731
-                print(f"{name[-60:]:60} {len(data) / 1e6:5.2f} {costs[name]:9.0f} {rsvg_seconds:7.2f} {kind:>9} "
+                print(f"{name[-60:]:60} {len(data) / 1e6:5.2f} {cost:9.0f} {rsvg_seconds:7.2f} {kind:>9} "
                       f"{fmt(difference):>6} {fmt(picture_ink):>6} {fmt(reference_ink):>8}", flush=True)
     finally:
         stop(xvfb)

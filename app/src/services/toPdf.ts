@@ -13,6 +13,7 @@ import { runInDocumentWorker } from './documentWorker';
 import type { CountProgress } from './pageMarkers';
 import { savePdf } from './pdfLoad';
 import { SVG_CANVAS } from './svgDrawingCost';
+import { guardedSvg } from './svgGuard';
 import { exceedsTextLimit, MAX_TEXT_BYTES, MAX_TEXT_MB, TextPastLimit } from './textLimit';
 
 /** (step text, whole percent 0-100) of a single conversion. */
@@ -155,15 +156,30 @@ function loadImage(url: string): Promise<HTMLImageElement | null> {
   });
 }
 
+/** True when the canvas may not be read back: something drawn on it came from where the page may not read. */
+function tainted(context: CanvasRenderingContext2D): boolean {
+  try {
+    context.getImageData(0, 0, 1, 1);
+    return false;
+  } catch (error) {
+    if (error instanceof DOMException && error.name === 'SecurityError') return true;
+    throw error;
+  }
+}
+
 /**
  * The SVG drawn stretched over a white 1200 × 1600 canvas, as a PNG file;
  * undefined when no canvas or no PNG can be made. The picture is loaded as
- * an image, so it can fetch nothing and run no script; its text is read in
- * the document worker first (`drawableSvg`), and one that would cost the
- * web view more than its budget to draw is refused before the web view sees it.
+ * an image, so it can fetch nothing and run no script; its size and
+ * entities are checked in the document worker first (`drawableSvg`), then
+ * its drawing is counted on the tree the web view's parser builds of it
+ * (`guardedSvg`), and one that would cost the web view more than its budget
+ * to draw is refused before the web view draws it.
  */
 async function svgToPng(file: File, signal?: AbortSignal): Promise<File | undefined> {
-  const text = await runInDocumentWorker('svgText', { file, name: file.name }, { signal });
+  const checked = await runInDocumentWorker('svgText', { file, name: file.name }, { signal });
+  throwIfAborted(signal);
+  const { text, foreignContent } = guardedSvg(checked, file.name);
   throwIfAborted(signal);
   const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
   let image: HTMLImageElement | null;
@@ -183,6 +199,11 @@ async function svgToPng(file: File, signal?: AbortSignal): Promise<File | undefi
     context.fillStyle = '#ffffff';
     context.fillRect(0, 0, SVG_WIDTH, SVG_HEIGHT);
     context.drawImage(image, 0, 0, SVG_WIDTH, SVG_HEIGHT);
+    // The web view does not let a picture holding HTML be read back once drawn.
+    if (tainted(context)) {
+      const m = currentMessages().services.toPdf;
+      throw new Error(foreignContent ? m.svgForeignContent(file.name) : m.svgNotReadable(file.name));
+    }
     const png = await encodeCanvas(canvas, 'image/png');
     return png ? new File([png], `${file.name}.png`, { type: 'image/png' }) : undefined;
   } finally {

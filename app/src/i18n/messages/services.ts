@@ -82,6 +82,8 @@ export interface ServicesMessages {
     svgEntityBudget: (name: string, megabytes: Num) => string;
     svgTooLarge: (name: string, megabytes: Num) => string;
     svgTooComplex: (name: string, limit: Num) => string;
+    svgForeignContent: (name: string) => string;
+    svgNotReadable: (name: string) => string;
     tooManyRows: (limit: Num) => string;
     textFileTooLarge: (name: string, megabytes: Num) => string;
     textTooLong: (name: string, megabytes: Num) => string;
@@ -195,7 +197,11 @@ export const vi: ServicesMessages = {
     svgTooLarge: (name, megabytes) =>
       `Ảnh SVG "${name}" không được chuyển đổi: văn bản của ảnh lớn hơn ${megabytes.toLocaleString('vi-VN')} MB, quá mức có thể vẽ mà cửa sổ vẫn phản hồi.`,
     svgTooComplex: (name, limit) =>
-      `Ảnh SVG "${name}" không được chuyển đổi: vẽ ảnh này cần hơn ${limit.toLocaleString('vi-VN')} phần tử (mỗi lần một tham chiếu use, mẫu tô hay điểm đánh dấu vẽ lại một phần tử đều được tính, 8 điểm của đường vẽ tính là một phần tử), quá mức có thể vẽ mà cửa sổ vẫn phản hồi.`,
+      `Ảnh SVG "${name}" không được chuyển đổi: vẽ ảnh này cần hơn ${limit.toLocaleString('vi-VN')} phần tử (mỗi lần một tham chiếu use, mẫu tô hay điểm đánh dấu vẽ lại một phần tử đều được tính; 8 điểm của đường vẽ, 3 ký tự chữ hay 1.500 điểm ảnh của một ảnh nhúng tính là một phần tử), quá mức có thể vẽ mà cửa sổ vẫn phản hồi.`,
+    svgForeignContent: (name) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: ảnh chứa nội dung HTML (phần tử foreignObject) không có phần thay thế, thứ trình duyệt không cho vẽ thành ảnh.`,
+    svgNotReadable: (name) =>
+      `Ảnh SVG "${name}" không được chuyển đổi: ảnh chứa nội dung mà trình duyệt không cho vẽ thành ảnh.`,
   },
   fromPdf: {
     doc: 'Đang trích xuất văn bản sang Word .doc...',
@@ -306,7 +312,11 @@ export const en: ServicesMessages = {
     svgTooLarge: (name, megabytes) =>
       `The SVG image "${name}" was not converted: its text is larger than ${megabytes.toLocaleString('en-US')} MB, more than can be drawn with the window still answering.`,
     svgTooComplex: (name, limit) =>
-      `The SVG image "${name}" was not converted: drawing it takes more than ${limit.toLocaleString('en-US')} elements (every time a use reference, pattern or marker draws an element again counts, and 8 points of a path count as one element), more than can be drawn with the window still answering.`,
+      `The SVG image "${name}" was not converted: drawing it takes more than ${limit.toLocaleString('en-US')} elements (every time a use reference, pattern or marker draws an element again counts; 8 points of a path, 3 characters of text or 1,500 pixels of an embedded picture count as one element), more than can be drawn with the window still answering.`,
+    svgForeignContent: (name) =>
+      `The SVG image "${name}" was not converted: it holds HTML content (a foreignObject element) with no fallback beside it, which the web view does not allow to be drawn into a picture.`,
+    svgNotReadable: (name) =>
+      `The SVG image "${name}" was not converted: it holds content that the web view does not allow to be drawn into a picture.`,
   },
   fromPdf: {
     doc: 'Extracting the text into a Word .doc...',

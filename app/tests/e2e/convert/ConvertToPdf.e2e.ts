@@ -98,7 +98,7 @@ describe('hostile input', () => {
       'uses.svg',
       'image/svg+xml',
       () => new TextEncoder().encode(useBombSvg()),
-      'Conversion to PDF failed: The SVG image "uses.svg" was not converted: drawing it takes more than 250,000 elements',
+      'Conversion to PDF failed: The SVG image "uses.svg" was not converted: drawing it takes more than 600,000 elements',
     ],
   ] as const)('%s refuses %s with a clear text and saves nothing', async (tool, name, mimeType, make, text) => {
     const page = await openTool(tool);

@@ -189,9 +189,14 @@ describe('texts', () => {
       'The SVG image "a.svg" was not converted: the entities its DOCTYPE declares expand to more than 16 MB of text or nest more than 16 levels deep.',
     ],
     [
-      'en services.toPdf.svgTooComplex(250000)',
-      en.services.toPdf.svgTooComplex('a.svg', 250_000),
-      'The SVG image "a.svg" was not converted: drawing it takes more than 250,000 elements (every time a use reference, pattern or marker draws an element again counts, and 8 points of a path count as one element), more than can be drawn with the window still answering.',
+      'en services.toPdf.svgTooComplex(600000)',
+      en.services.toPdf.svgTooComplex('a.svg', 600_000),
+      'The SVG image "a.svg" was not converted: drawing it takes more than 600,000 elements (every time a use reference, pattern or marker draws an element again counts; 8 points of a path, 3 characters of text or 1,500 pixels of an embedded picture count as one element), more than can be drawn with the window still answering.',
+    ],
+    [
+      'vi services.toPdf.svgForeignContent',
+      vi.services.toPdf.svgForeignContent('a.svg'),
+      'Ảnh SVG "a.svg" không được chuyển đổi: ảnh chứa nội dung HTML (phần tử foreignObject) không có phần thay thế, thứ trình duyệt không cho vẽ thành ảnh.',
     ],
     [
       'vi services.toPdf.tooManyRows(100000)',
