@@ -15,7 +15,11 @@ absolute difference, share of pixels off by more than a quarter), and, with
     make build-test-desktop
     bench/pdf-to-images/tiff.py --program build/desktop/zarvo-pdf [--runs 3] [--phases] [file.pdf ...]
 
-Files by default: the bzip2 manual (38 pages) and the libtasn1 manual (36).
+Files by default: a document of 40 picture pages made here (each page a
+column of licence text and a photo, every photo a JPEG of its own, as a
+brochure or a scanned handout has them), the bzip2 manual (38 pages) and the
+libtasn1 manual (36). --busy N keeps N more processes spinning on the
+machine's cores throughout, for the rows of a busy machine.
 --phases adds, in the program, where the time goes: drawing (paced by
 animation frames as for the screen, and not), reading the pixels back,
 compressing, writing. --keep DIR leaves each kept TIFF there. --threads
@@ -44,6 +48,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -92,7 +97,70 @@ const until = (test) => new Promise((resolve) => {
 })().catch((e) => done(String(e)));
 """
 
-DEFAULT_FILES = ["/usr/share/doc/bzip2/manual.pdf.gz", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"]
+PICTURE_PAGES = "picture pages"
+DEFAULT_FILES = [PICTURE_PAGES, "/usr/share/doc/bzip2/manual.pdf.gz", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"]
+PHOTOS = "/usr/share/backgrounds/mate/nature/*.jpg"
+LICENCE = "/usr/share/common-licenses/GPL-3"
+
+
+def jpeg_frame(data):
+    """(width, height, components) of a JPEG's frame header."""
+    at = 2
+    while at + 4 <= len(data):
+        marker, length = data[at + 1], int.from_bytes(data[at + 2:at + 4], "big")
+        if marker in (0xC0, 0xC1, 0xC2):
+            return (int.from_bytes(data[at + 7:at + 9], "big"), int.from_bytes(data[at + 5:at + 7], "big"),
+                    data[at + 9])
+        at += 2 + length
+    raise ValueError("no JPEG frame header")
+
+
+def picture_pages_pdf(path, count=40):
+    """`count` A4 pages, each a column of the GPL's text above a photo (the
+    mate-backgrounds photos in turn, each page's its own JPEG object)."""
+    photos = sorted(glob.glob(PHOTOS))
+    if not photos:
+        raise RuntimeError(f"no photos at {PHOTOS} (scripts/setup installs mate-backgrounds)")
+    with open(LICENCE, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", None,
+               b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"]
+    kids = []
+    for k in range(count):
+        with open(photos[k % len(photos)], "rb") as f:
+            photo = f.read()
+        width, height, components = jpeg_frame(photo)
+        space = {1: b"/DeviceGray", 3: b"/DeviceRGB"}[components]
+        objects.append(b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace %s /BitsPerComponent 8 "
+                       b"/Filter /DCTDecode /Length %d >>\nstream\n" % (width, height, space, len(photo))
+                       + photo + b"\nendstream")
+        image = len(objects)
+        first = k * 38 % len(lines)
+        shown = " ".join("(%s) '" % line.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
+                         for line in lines[first:first + 38])
+        drawn = 483 * height / width
+        content = zlib.compress((f"q 483 0 0 {drawn:.2f} 56 {360 - drawn:.2f} cm /Im0 Do Q "
+                                 f"BT /F1 9 Tf 11 TL 56 800 Td {shown} ET").encode("latin-1", "replace"))
+        objects.append(b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(content) + content + b"\nendstream")
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents %d 0 R "
+                       b"/Resources << /Font << /F1 3 0 R >> /XObject << /Im0 %d 0 R >> >> >>" % (len(objects), image))
+        kids.append(len(objects))
+    objects[1] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (count, b" ".join(b"%d 0 R" % n for n in kids))
+    with open(path, "wb") as out:
+        out.write(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+        offsets = []
+        for number, body in enumerate(objects, 1):
+            offsets.append(out.tell())
+            out.write(b"%d 0 obj\n" % number + body + b"\nendobj\n")
+        table = out.tell()
+        out.write(b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1))
+        out.write(b"".join(b"%010d 00000 n \n" % o for o in offsets))
+        out.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, table))
+
+
+def spin(count):
+    """`count` processes that keep a core busy each, until stopped."""
+    return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
 DPI = 144
 
 
@@ -224,10 +292,12 @@ def main():
     ap.add_argument("--beside-program", help="a second program, another build (e.g. the one before a change), in turns")
     ap.add_argument("--keep", help="folder for the kept TIFF of each file")
     ap.add_argument("--against", nargs="*", default=[], help="an earlier TIFF of each file, in the same order")
-    ap.add_argument("files", nargs="*")
+    ap.add_argument("--busy", type=int, default=0, help="processes kept spinning on the cores throughout")
+    ap.add_argument("files", nargs="*", help=f'PDF files (.gz read unpacked), or "{PICTURE_PAGES}" for the document made here')
     opts = ap.parse_args()
     work = tempfile.mkdtemp(prefix="zarvo-bench-tiff-")
     holds = True
+    spinning = spin(opts.busy)
     xvfb = start_display()
     try:
         drv = probe_session(opts.driver, os.path.abspath(opts.program), os.path.join(work, "session"),
@@ -240,7 +310,7 @@ def main():
                                        browser_args=opts.beside_args)
                 if opts.beside_still:
                     beside.run(STILL)
-            print(f"program {opts.program}; {load()}; web view switches: {opts.browser_args or 'none'}; "
+            print(f"program {opts.program}; {load()}, {opts.busy} spinning processes; web view switches: {opts.browser_args or 'none'}; "
                   f"animations {'held' if opts.still else 'as they are'}", flush=True)
             if opts.still:
                 drv.run(STILL)
@@ -251,12 +321,17 @@ def main():
                 sessions.append((variant(opts.beside_args, opts.beside_still, opts.beside_program), beside,
                                  beside.program_pid()))
             for i, source in enumerate(opts.files or DEFAULT_FILES):
-                name = os.path.basename(source).removesuffix(".gz")
-                pdf = os.path.join(work, name)
-                with open(source, "rb") as f:
-                    data = f.read()
-                with open(pdf, "wb") as f:
-                    f.write(gzip.decompress(data) if source.endswith(".gz") else data)
+                if source == PICTURE_PAGES:
+                    name = "picture-pages.pdf"
+                    pdf = os.path.join(work, name)
+                    picture_pages_pdf(pdf)
+                else:
+                    name = os.path.basename(source).removesuffix(".gz")
+                    pdf = os.path.join(work, name)
+                    with open(source, "rb") as f:
+                        data = f.read()
+                    with open(pdf, "wb") as f:
+                        f.write(gzip.decompress(data) if source.endswith(".gz") else data)
                 pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True,
                                                                           text=True, check=True).stdout)[1])
                 encoded = base64.b64encode(open(pdf, "rb").read()).decode()
@@ -325,6 +400,9 @@ def main():
                 beside.close()
     finally:
         stop(xvfb)
+        for process in spinning:
+            process.kill()
+            process.wait()
         shutil.rmtree(work, ignore_errors=True)
     print("every kept TIFF holds" if holds else "A KEPT TIFF DOES NOT HOLD", flush=True)
     return 0 if holds else 1

@@ -7,6 +7,7 @@
 //     pictures.ts      pictures held to their declared size, read as drawn
 //                      (JPEG 2000 at the resolution drawn)
 //     jpegRows.ts      JPEG pictures decoded a row of blocks at a time
+//     jpegByWebView.ts JPEG pictures drawn at their size decoded by the web view
 //     partsAtLimit.ts  a part of a page stopped at a limit fails the page
 //     pageTree.ts      pages found fast in a flat tree; lying counts
 //   pageSide.ts      the page side's change: a drawing stopped at a limit fails

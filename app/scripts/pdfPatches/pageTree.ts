@@ -12,7 +12,11 @@ import type { LibraryPatch } from './patch';
 // Kids at the start of the root that are pages themselves are now counted
 // once, and page n among them is the root's n-th kid, which the walk would
 // find; any other tree, or a page past the first kid that is not a page,
-// takes the walk as before.
+// takes the walk as before. The pages counted on the way to page n are read
+// only to see that they are pages: they are not kept read (the library
+// keeps every object it reads), so that opening a document, which finds its
+// last page, does not hold every page's dictionary, with the resources
+// written into it, for as long as the document is open.
 const FLAT_PAGE_TREE: LibraryPatch[] = [
   {
     why: 'a page among the leading page kids of the root is found without a walk',
@@ -38,6 +42,7 @@ const FLAT_PAGE_TREE: LibraryPatch[] = [
       if (!(kid instanceof Ref)) {
         return null;
       }
+      const held = xref._cacheMap.has(kid.num);
       const obj = await fetchKid(kid);
       if (!(obj instanceof Dict)) {
         return null;
@@ -48,6 +53,9 @@ const FLAT_PAGE_TREE: LibraryPatch[] = [
       }
       if (!isName(type, "Page") && obj.has("Kids")) {
         return null;
+      }
+      if (!held && index < pageIndex) {
+        xref._cacheMap.delete(kid.num);
       }
       if (!pageKidsCountCache.has(kid)) {
         pageKidsCountCache.put(kid, 1);

@@ -7,10 +7,11 @@ import { TEXT_READING } from './textReading';
 import { STREAM_LIMIT } from './streamLimit';
 import { PICTURES_AT_THEIR_SIZE } from './pictures';
 import { JPEG_IN_ROWS } from './jpegRows';
+import { JPEG_BY_WEB_VIEW } from './jpegByWebView';
 import { PARTS_AT_THE_LIMIT } from './partsAtLimit';
 import { PAGE_TREE } from './pageTree';
 
-const PATCHES: LibraryPatch[] = [...TEXT_READING, ...STREAM_LIMIT, ...PICTURES_AT_THEIR_SIZE, ...JPEG_IN_ROWS, ...PARTS_AT_THE_LIMIT, ...PAGE_TREE];
+const PATCHES: LibraryPatch[] = [...TEXT_READING, ...STREAM_LIMIT, ...PICTURES_AT_THEIR_SIZE, ...JPEG_IN_ROWS, ...JPEG_BY_WEB_VIEW, ...PARTS_AT_THE_LIMIT, ...PAGE_TREE];
 
 /** The worker's source with every change made; throws, naming the change,
  *  where a passage is not found exactly once. */

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The reader on hostile PDFs in the real program (a test build), made here:
   A. 100,000 pages in a flat page tree, all drawing one shared content
-     stream: page 1 is painted, the window answers and turns pages, the last
-     page can be reached and drawn, and the web process stays within a
-     bounded resident memory;
+     stream, in two shapes: every page naming one shared font, and every
+     page with a font dictionary of its own written into it: page 1 is
+     painted, the window answers and turns pages, the last page can be
+     reached and drawn, and the web process stays within a bounded resident
+     memory;
   B. a page whose content stream inflates to a gigabyte of zeros, between two
      ordinary pages: that page fails with the reader's message in the
      current language, the others are drawn, and the web process stays far
@@ -61,15 +63,26 @@ def stream(data, extra=b""):
 PAGE_TEXT = b"0 0.3 0.6 rg 60 600 475 180 re f BT /F1 48 Tf 90 480 Td (Many pages) Tj ET"
 
 
-def many_pages_pdf(path, count):
-    """`count` A4 pages in one flat Kids array, every page drawing object 3."""
+FONT = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+
+# The shapes of the many-page PDF: how each page names its font.
+SHAPES = {
+    "shared font": b"4 0 R",
+    "a font of its own": FONT,
+}
+
+
+def many_pages_pdf(path, count, shape="shared font"):
+    """`count` A4 pages in one flat Kids array, every page drawing object 3
+    with the font its shape gives it (object 4, or a dictionary of its own)."""
     first_page = 5
     kids = b" ".join(b"%d 0 R" % (first_page + i) for i in range(count))
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
                b"<< /Type /Pages /Count %d /Kids [%s] >>" % (count, kids),
                stream(PAGE_TEXT),
-               b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
-    page = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 4 0 R >> >> >>"
+               FONT]
+    page = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 %s >> >> >>"
+            % SHAPES[shape])
     objects += [page] * count
     write_pdf(path, objects)
 
@@ -196,13 +209,14 @@ def check_peak(web, peak, what):
     return peak
 
 
-def many_pages(opts, folder):
+def many_pages(opts, folder, shape):
     path = os.path.join(folder, "many-pages.pdf")
     started = time.monotonic()
     count = opts.pages
-    many_pages_pdf(path, count)
-    print(f"     {count}-page PDF: {os.path.getsize(path) >> 20} MiB, made in {time.monotonic() - started:.1f} s", flush=True)
-    drv = Reader(opts.driver, opts.program, [path], private_env(os.path.join(folder, "many")), timeout=120)
+    many_pages_pdf(path, count, shape)
+    print(f"     {count}-page PDF, each page with {shape}: {os.path.getsize(path) / 1e6:.1f} MB, "
+          f"made in {time.monotonic() - started:.1f} s", flush=True)
+    drv = Reader(opts.driver, opts.program, [path], private_env(os.path.join(folder, "many", shape)), timeout=120)
     try:
         drv.wait_loaded()
         program = drv.program_pid()
@@ -226,7 +240,7 @@ def many_pages(opts, folder):
         check(drv.answers(), "the page still answers")
         resident = max([0] + [memory_mib(p, "VmRSS") for p in web()])
         print(f"     web process now {resident:.0f} MiB", flush=True)
-        check_peak(web, peak, f"{count} pages")
+        check_peak(web, peak, f"{count} pages, each with {shape}")
     finally:
         drv.close()
 
@@ -262,12 +276,15 @@ def main():
     ap.add_argument("--seconds", type=float, default=PAGE_ONE_GUARD_S,
                     help="hang guard for page 1 (or the bomb's failure)")
     ap.add_argument("--only", choices=["many-pages", "flate-bomb"])
+    ap.add_argument("--shape", choices=list(SHAPES), action="append",
+                    help="the many-page PDF's shape (every shape unless told; measuring one by hand)")
     ap.add_argument("--pages", type=int, default=100_000, help="pages of the many-page PDF (measuring others by hand)")
     opts = ap.parse_args()
     opts.program = os.path.abspath(opts.program)
     folder = tempfile.mkdtemp(prefix="zarvo-reader-huge-")
     if opts.only in (None, "many-pages"):
-        many_pages(opts, folder)
+        for shape in opts.shape or SHAPES:
+            many_pages(opts, folder, shape)
     if opts.only in (None, "flate-bomb"):
         flate_bomb(opts, folder)
     return exit_code()
