@@ -129,7 +129,8 @@ def snapshots(drv, wid, env):
     ]
     for what, drags, copies in cases:
         clear_clipboard(env)
-        drv.run("document.querySelector('.quillo-reader-toast')?.remove(); window.getSelection()?.removeAllRanges(); done(1)")
+        # The toast of the drag before goes by itself (2.5 s).
+        wait_for(lambda: answer(drv, TOAST), "", 30)
         for start, end in drags:
             drag(wid, start, end)
             ended = wait_for(lambda: answer(drv, MARQUEE), 0, 20)
