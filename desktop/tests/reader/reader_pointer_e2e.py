@@ -164,8 +164,7 @@ def bring_into_view(drv, wid, control):
         row = drv.run("const b = document.querySelector(%r).getBoundingClientRect(); done([b.left + b.width / 2, b.top + b.height / 2]);"
                       % control["row"])
         xdo("mousemove", "--sync", *to_screen(wid, row[0], row[1]))
-        xdo("click", 5 if place["right"] > drv.width else 4)
-        time.sleep(0.08)
+        xdo("click", "--repeat", 2, "--delay", 60, 5 if place["right"] > drv.width else 4)
     return run_with(drv, PLACE, control["selector"], control["index"])
 
 

@@ -179,7 +179,10 @@ def check_document(opts, env, name, pdf, page, term, figures):
     words = [w for w in drawn_words(pdf, page) if len(w[0]) >= 2]
     drv = Session(opts.driver, opts.program, [pdf], env, timeout=60)
     try:
-        drawn = wait_for(lambda: answer(drv, f"done(!!document.querySelector('#quillo-page-{page} .textLayer span') || null)"), True)
+        # The page is brought to the top of the stage; the layer is built for the pages in view.
+        bring = f"const s = document.getElementById('quillo-page-{page}'); if (s) s.scrollIntoView(); " \
+                f"done(!!document.querySelector('#quillo-page-{page} .textLayer span') || null)"
+        drawn = wait_for(lambda: answer(drv, bring), True)
         wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 20)
         check(drawn is True and bool(wid), f"{name}: the reader shows the document with its text layer")
         if not drawn or not wid:
@@ -187,8 +190,6 @@ def check_document(opts, env, name, pdf, page, term, figures):
         xdo("windowsize", wid, *WINDOW)
         xdo("windowmove", wid, 20, 20)
         xdo("windowactivate", "--sync", wid)
-        if page > 1:
-            drv.run(f"document.getElementById('quillo-page-{page}').scrollIntoView(); done(true);")
         for percent, key, steps in ZOOMS:
             for _ in range(steps):
                 xdo("key", "--delay", 120, f"ctrl+{key}")
