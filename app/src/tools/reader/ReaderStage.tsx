@@ -128,26 +128,6 @@ export function ReaderStage({
     return true;
   };
   useCtrlWheelZoom(view.stageRef, onZoomIn, onZoomOut);
-  // While a press begun on the stage in the snapshot mode is held, the web
-  // view starts no selection anywhere (it would place one even in elements
-  // that are not shown when the press lies on nothing selectable).
-  const snapshotPress = useRef(false);
-  useEffect(() => {
-    const onSelectStart = (event: Event) => {
-      if (snapshotPress.current) event.preventDefault();
-    };
-    const onRelease = () => {
-      snapshotPress.current = false;
-    };
-    window.addEventListener('selectstart', onSelectStart, true);
-    window.addEventListener('pointerup', onRelease, true);
-    window.addEventListener('pointercancel', onRelease, true);
-    return () => {
-      window.removeEventListener('selectstart', onSelectStart, true);
-      window.removeEventListener('pointerup', onRelease, true);
-      window.removeEventListener('pointercancel', onRelease, true);
-    };
-  }, []);
 
   const onPointerDown = (event: PointerEvent<HTMLElement>) => {
     if (cursorMode === 'snapshot' && event.button === 0) {
@@ -155,7 +135,6 @@ export function ReaderStage({
       // begun in the margin would take in whole pages, and a later press on
       // it would drag the selection instead of drawing.
       window.getSelection()?.removeAllRanges();
-      snapshotPress.current = true;
     }
     if (startSnapshot(event)) return;
     if (cursorMode !== 'hand' || event.button !== 0) return;
