@@ -102,6 +102,12 @@ function num(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
+/** A line matrix that keeps x along the page's x axis, not mirrored. */
+function isUpright(m: Matrix): boolean {
+  const scale = Math.abs(m[0]) + Math.abs(m[3]);
+  return m[0] > 0 && Math.abs(m[1]) <= 1e-3 * scale && Math.abs(m[2]) <= 1e-3 * scale;
+}
+
 function isList(value: unknown): value is ArrayLike<unknown> {
   return Array.isArray(value) || (ArrayBuffer.isView(value) && !(value instanceof DataView));
 }
@@ -186,6 +192,15 @@ export interface ReplayedShow {
   units: number | null;
   startX: number | null;
   endX: number | null;
+  /** Each glyph's text and its extent along x, on an upright line whose
+   *  start is known; only when asked for. */
+  glyphs?: ShownGlyph[];
+}
+
+export interface ShownGlyph {
+  text: string;
+  x0: number;
+  x1: number;
 }
 
 interface GraphicsState {
@@ -219,7 +234,12 @@ interface GlyphEntry {
  * returns every text show with its place, colour, rendering mode and
  * advance. Unreadable arguments count as 0; unknown fonts have no metrics.
  */
-export function replayShows(fnArray: ArrayLike<number>, argsArray: ArrayLike<unknown>, fonts: FontLookup): ReplayedShow[] {
+export function replayShows(
+  fnArray: ArrayLike<number>,
+  argsArray: ArrayLike<unknown>,
+  fonts: FontLookup,
+  options: { glyphs?: boolean } = {},
+): ReplayedShow[] {
   let gs: GraphicsState = {
     ctm: IDENTITY,
     mode: 0,
@@ -281,6 +301,26 @@ export function replayShows(fnArray: ArrayLike<number>, argsArray: ArrayLike<unk
     const line = multiply(tm, gs.ctm);
     const start = offset === null ? null : multiply(translation(offset, 0), line);
     const startX = start ? start[4] : null;
+    let placed: ShownGlyph[] | undefined;
+    if (options.glyphs && list && metrics && units !== null && start && isUpright(start)) {
+      // Glyph boxes along the line: each glyph's own advance, without the
+      // spacing and adjustment that follow it.
+      placed = [];
+      const toX = (u: number) => start[4] + (u / 1000) * gs.fontSize * gs.hScale * start[0];
+      let at = 0;
+      for (const entry of list) {
+        if (typeof entry === 'number') {
+          at -= num(entry);
+        } else if (entry && typeof entry === 'object') {
+          const glyph = entry as GlyphEntry;
+          const own = num(glyph.width) * metrics.scale * 1000;
+          const spacing = gs.charSpacing + (glyph.isSpace === true ? gs.wordSpacing : 0);
+          const text = typeof glyph.unicode === 'string' ? glyph.unicode : '';
+          placed.push({ text, x0: toX(at), x1: toX(at + own) });
+          at += own + (1000 * spacing) / gs.fontSize;
+        }
+      }
+    }
     shows.push({
       x: fresh ? line[4] : null,
       y: line[5],
@@ -291,6 +331,7 @@ export function replayShows(fnArray: ArrayLike<number>, argsArray: ArrayLike<unk
       units,
       startX,
       endX: startX === null || advance === null || !start ? null : startX + advance * start[0],
+      ...(placed ? { glyphs: placed } : {}),
     });
     fresh = false;
     offset = offset === null || advance === null ? null : offset + advance;
@@ -511,9 +552,10 @@ export function isImageOnly(runs: readonly TextRun[]): boolean {
   return runs.reduce((sum, run) => sum + run.text.trim().length, 0) < IMAGE_ONLY_CHARS;
 }
 
-type PageObjects = { has(id: string): boolean; get(id: string): unknown };
+export type PageObjects = { has(id: string): boolean; get(id: string): unknown };
 
-function fontLookup(objects: PageObjects): FontLookup {
+/** Font metrics from the library's loaded fonts of a page. */
+export function fontLookup(objects: PageObjects): FontLookup {
   const cache = new Map<string, FontMetrics | null>();
   return (id) => {
     let metrics = cache.get(id);

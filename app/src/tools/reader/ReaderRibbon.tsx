@@ -160,6 +160,56 @@ function MenuButton({ id, openMenu, setOpenMenu, items, ...button }: MenuButtonP
   );
 }
 
+/** Pixels a wheel notch of lines or pages moves a row. */
+const WHEEL_LINE_PX = 40;
+
+/**
+ * A plain wheel over a row wider than the window moves it sideways, so that
+ * a mouse without a sideways wheel reaches its far end; a row that fits, or
+ * a wheel with Ctrl, is left to the page.
+ */
+function useWheelAcross(row: RefObject<HTMLElement | null>) {
+  useEffect(() => {
+    const element = row.current;
+    if (!element) return;
+    const onWheel = (event: WheelEvent) => {
+      if (event.ctrlKey || event.metaKey) return;
+      if (element.scrollWidth <= element.clientWidth) return;
+      const unit = event.deltaMode === 0 ? 1 : event.deltaMode === 1 ? WHEEL_LINE_PX : element.clientWidth;
+      const along = Math.abs(event.deltaX) > Math.abs(event.deltaY) ? event.deltaX : event.deltaY;
+      if (along === 0) return;
+      event.preventDefault();
+      element.scrollLeft += along * unit;
+    };
+    element.addEventListener('wheel', onWheel, { passive: false });
+    return () => element.removeEventListener('wheel', onWheel);
+  }, [row]);
+}
+
+/** Whether `row` is wider than its box, followed as the window and the row change size. */
+function useOverflowing(row: RefObject<HTMLElement | null>): boolean {
+  const [overflowing, setOverflowing] = useState(false);
+  useEffect(() => {
+    const element = row.current;
+    if (!element || typeof ResizeObserver === 'undefined') return;
+    const measure = () => setOverflowing(element.scrollWidth > element.clientWidth);
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    for (const child of element.children) observer.observe(child);
+    measure();
+    return () => observer.disconnect();
+  }, [row]);
+  return overflowing;
+}
+
+/** Scrolls `row` sideways as little as brings the whole of `element` into it. */
+function revealAcross(row: HTMLElement, element: HTMLElement) {
+  const outer = row.getBoundingClientRect();
+  const inner = element.getBoundingClientRect();
+  if (inner.right > outer.right) row.scrollLeft += inner.right - outer.right;
+  else if (inner.left < outer.left) row.scrollLeft -= outer.left - inner.left;
+}
+
 export function ReaderRibbon(props: ReaderRibbonProps) {
   const { m } = useI18n();
   const r = m.reader;
@@ -168,20 +218,24 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
   const [searchOpen, setSearchOpen] = useState(false);
   const [openMenu, setOpenMenu] = useState<MenuId | null>(null);
   const input = useRef<HTMLInputElement>(null);
+  const strip = useRef<HTMLDivElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
+  const searchBox = useRef<HTMLDivElement>(null);
+  useWheelAcross(strip);
+  useWheelAcross(panel);
+  const panelOverflowing = useOverflowing(panel);
   const latest = useRef(props);
   latest.current = props;
   const queryRef = useRef(query);
   queryRef.current = query;
   const handoff = props.onHandoffTool;
 
-  // Whenever the box opens, its field takes the focus with its text selected,
-  // and the panel scrolls it into view when the window is too narrow for all groups.
+  // Whenever the box opens, its field takes the focus with its text selected.
   useLayoutEffect(() => {
     const field = input.current;
     if (!searchOpen || !field) return;
-    field.focus();
+    field.focus({ preventScroll: true });
     field.select();
-    field.closest('.quillo-search-container')?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [searchOpen]);
 
   // A query not searched yet starts its search; the query of the shown hits steps through them.
@@ -260,10 +314,17 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
     searchMatch.needle === searchNeedle(query) &&
     searchNeedle(query) !== '';
   const mode = props.cursorMode;
+  // The panel scrolls the whole box into view, up to its close button, when
+  // the window is too narrow for all groups: as it opens, and as its counter
+  // or notice widens it.
+  const boxShape = searchOpen ? `${searchMatch.total > 0 ? `${searchMatch.current}/${searchMatch.total}` : ''}|${showNotice ? searchMatch.notice : ''}` : null;
+  useLayoutEffect(() => {
+    if (boxShape !== null && panel.current && searchBox.current) revealAcross(panel.current, searchBox.current);
+  }, [boxShape]);
 
   return (
     <nav className="quillo-ribbon-bar" aria-label={r.controls.ribbon}>
-      <div className="quillo-tab-strip">
+      <div ref={strip} className="quillo-tab-strip">
         {props.onBackToHome && (
           <button type="button" className="quillo-tab-home-btn" title={m.app.backToOverview} onClick={props.onBackToHome}>
             <House size={16} aria-hidden="true" />
@@ -292,7 +353,7 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
         </div>
       </div>
 
-      <div className="quillo-ribbon-panel">
+      <div ref={panel} className={panelOverflowing ? 'quillo-ribbon-panel is-overflowing' : 'quillo-ribbon-panel'}>
         <ToolGroup caption={r.ribbonGroups.select}>
           <RibbonButton icon={<Hand size={20} />} label={r.ribbon.hand} active={mode === 'hand'} onClick={() => props.onCursorModeChange('hand')} />
           <RibbonButton
@@ -367,7 +428,7 @@ export function ReaderRibbon(props: ReaderRibbonProps) {
         )}
         <Divider />
         <ToolGroup className="quillo-tool-group-right">
-          <div className="quillo-search-container">
+          <div ref={searchBox} className="quillo-search-container">
             {searchOpen ? (
               <form className="quillo-search-bar-active" role="search" onSubmit={onSubmit}>
                 <Search size={15} className="quillo-search-icon" aria-hidden="true" />

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
+import { useEffect, useRef, useState, type DragEvent, type MouseEvent, type PointerEvent, type RefObject } from 'react';
 import { useI18n } from '../../i18n/useI18n';
 import type { PageSize } from '../../services/pageSize';
 import { unpackLimitText } from '../../services/unpackLimitText';
@@ -130,6 +130,12 @@ export function ReaderStage({
   useCtrlWheelZoom(view.stageRef, onZoomIn, onZoomOut);
 
   const onPointerDown = (event: PointerEvent<HTMLElement>) => {
+    if (cursorMode === 'snapshot' && event.button === 0) {
+      // A snapshot drag selects nothing, wherever it begins: a selection
+      // begun in the margin would take in whole pages, and a later press on
+      // it would drag the selection instead of drawing.
+      window.getSelection()?.removeAllRanges();
+    }
     if (startSnapshot(event)) return;
     if (cursorMode !== 'hand' || event.button !== 0) return;
     const stage = event.currentTarget;
@@ -149,6 +155,18 @@ export function ReaderStage({
     const stage = event.currentTarget;
     stage.scrollLeft = start.left - (event.clientX - start.x);
     stage.scrollTop = start.top - (event.clientY - start.y);
+  };
+  // In the snapshot mode a press neither starts a selection nor drags one.
+  const onMouseDown = (event: MouseEvent<HTMLElement>) => {
+    if (cursorMode === 'snapshot' && event.button === 0) event.preventDefault();
+  };
+  const onDragStart = (event: DragEvent<HTMLElement>) => {
+    if (cursorMode === 'snapshot') event.preventDefault();
+  };
+  // A drawing whose pointer is taken away (the web view's own gesture) ends with nothing copied.
+  const onLostPointerCapture = (event: PointerEvent<HTMLElement>) => {
+    const drawing = marqueeRef.current;
+    if (drawing && (event.target as Element | null)?.id === `quillo-page-${drawing.pageNum}`) setSnapshot(null);
   };
   const endPan = (event: PointerEvent<HTMLElement>) => {
     if (endSnapshot(event, event.type === 'pointercancel')) return;
@@ -198,6 +216,9 @@ export function ReaderStage({
       onPointerMove={onPointerMove}
       onPointerUp={endPan}
       onPointerCancel={endPan}
+      onMouseDown={onMouseDown}
+      onDragStart={onDragStart}
+      onLostPointerCapture={onLostPointerCapture}
     >
       <div key={documentId ?? ''} className="quillo-pages-column">
         {sheets}

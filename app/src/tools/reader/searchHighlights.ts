@@ -1,6 +1,7 @@
 // Marks search hits in a page's text layer. The layer holds one element per
-// text item, in the order of the page's text items, so a hit's position in
-// the page text (items joined by single spaces) tells which items it covers.
+// piece of text (a text item, or a word of one), in the order of the page's
+// text items, each knowing where its text begins in the page text (items
+// joined by single spaces), so a hit's position tells which pieces it covers.
 
 export const HIT_CLASS = 'quillo-search-hit';
 export const CURRENT_HIT_CLASS = 'is-current';
@@ -17,13 +18,20 @@ export interface LayerItems {
   divs: readonly HTMLElement[];
   /** The text of each item, as the layer was built from it. */
   texts: readonly string[];
+  /** Where each item's text begins in the page text. */
+  starts: readonly number[];
 }
 
 /** The part of each item that a set of ranges covers: item index → local [start, end, current] pieces. */
-export function itemPieces(texts: readonly string[], ranges: readonly HitRange[]): Map<number, Array<[number, number, boolean]>> {
+export function itemPieces(
+  texts: readonly string[],
+  starts: readonly number[],
+  ranges: readonly HitRange[],
+): Map<number, Array<[number, number, boolean]>> {
   const pieces = new Map<number, Array<[number, number, boolean]>>();
-  let offset = 0;
   texts.forEach((text, index) => {
+    const offset = starts[index];
+    if (offset === undefined) return;
     const itemEnd = offset + text.length;
     for (const range of ranges) {
       const from = Math.max(range.start, offset);
@@ -33,7 +41,6 @@ export function itemPieces(texts: readonly string[], ranges: readonly HitRange[]
       list.push([from - offset, to - offset, range.isCurrent]);
       pieces.set(index, list);
     }
-    offset = itemEnd + 1;
   });
   for (const list of pieces.values()) list.sort((a, b) => a[0] - b[0]);
   return pieces;
@@ -41,11 +48,11 @@ export function itemPieces(texts: readonly string[], ranges: readonly HitRange[]
 
 /** Marks the ranges in the layer, first restoring every item it marked before. */
 export function highlightHits(layer: LayerItems, ranges: readonly HitRange[]): void {
-  const { divs, texts } = layer;
+  const { divs, texts, starts } = layer;
   divs.forEach((div, index) => {
     if (div.querySelector(`.${HIT_CLASS}`) !== null) div.textContent = texts[index] ?? '';
   });
-  for (const [index, list] of itemPieces(texts, ranges)) {
+  for (const [index, list] of itemPieces(texts, starts, ranges)) {
     const div = divs[index];
     const text = texts[index];
     if (!div || text === undefined) continue;

@@ -45,7 +45,7 @@ export interface PageViewInput {
   goToPage(page: number): void;
   zoomFitWidth(value?: number): void;
   /** Told of each page's text layer once built, with its item elements and their texts. */
-  onTextLayer?(page: number, items: { divs: readonly HTMLElement[]; texts: readonly string[] }): void;
+  onTextLayer?(page: number, items: { divs: readonly HTMLElement[]; texts: readonly string[]; starts: readonly number[] }): void;
   /** Told when the sheet of a page leaves the stage (a long document's stage holds only the sheets near the view). */
   onSheetGone?(page: number): void;
 }
@@ -228,7 +228,7 @@ export function usePageView(input: PageViewInput): PageView {
             (built) => {
               if (built && !signal.aborted) {
                 layered.current.add(page);
-                latest.current.onTextLayer?.(page, { divs: built.textDivs, texts: built.textContentItemsStr });
+                latest.current.onTextLayer?.(page, { divs: built.divs, texts: built.texts, starts: built.starts });
               }
             },
             (error: unknown) => {

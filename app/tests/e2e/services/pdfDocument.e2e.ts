@@ -429,7 +429,9 @@ describe('renderTextLayer', () => {
       }
     });
     expect(r.hasLayer).toBe(true);
-    expect(r.text).toEqual(expect.arrayContaining(['Name', 'Qty', 'Apple', 'Say "hi"']));
+    expect(r.text).toEqual(expect.arrayContaining(['Name', 'Qty', 'Apple']));
+    // A cell of two words is cut at its words, which join to its text.
+    expect(r.text.join('')).toContain('Say "hi"');
     expect(r.thrown).toBe('AbortError');
     expect(r.untouched).toBe(r.text.length);
     expect(r.cancelled).toBeNull();

@@ -5,9 +5,20 @@ import { highlightHits, itemPieces } from '../../../src/tools/reader/searchHighl
 describe('search hits in the text layer', () => {
   it('splits a hit across the space that joins two items', () => {
     // "new york" = items "new" (0-3) and "york" (4-8).
-    expect([...itemPieces(['new', 'york'], [{ start: 1, end: 6, isCurrent: true }])]).toEqual([
+    expect([...itemPieces(['new', 'york'], [0, 4], [{ start: 1, end: 6, isCurrent: true }])]).toEqual([
       [0, [[1, 3, true]]],
       [1, [[0, 2, true]]],
+    ]);
+  });
+
+  it('finds a hit in the words an item was cut into', () => {
+    // Item "a new york" cut into "a", " ", "new", " ", "york", then item "b" after the joining space.
+    const texts = ['a', ' ', 'new', ' ', 'york', 'b'];
+    const starts = [0, 1, 2, 5, 6, 11];
+    expect([...itemPieces(texts, starts, [{ start: 3, end: 11, isCurrent: false }])]).toEqual([
+      [2, [[1, 3, false]]],
+      [3, [[0, 1, false]]],
+      [4, [[0, 4, false]]],
     ]);
   });
 
@@ -17,7 +28,7 @@ describe('search hits in the text layer', () => {
       span.textContent = text;
       return span;
     });
-    const layer = { divs, texts: ['the abc word', 'abc'] };
+    const layer = { divs, texts: ['the abc word', 'abc'], starts: [0, 13] };
     highlightHits(layer, [
       { start: 4, end: 7, isCurrent: false },
       { start: 13, end: 16, isCurrent: true },
