@@ -57,6 +57,8 @@ export type ShellHandler = (call: ShellCall) => ShellAnswer | Promise<ShellAnswe
  * copy with no opened files.
  */
 export class FakeShell {
+  /** The page the shell serves, for calling its callbacks (set by openApp). */
+  page: Page | null = null;
   calls: ShellCall[] = [];
   handlers: Record<string, ShellHandler> = {};
   /** Files the page may read with read_opened_file, by path. */
@@ -127,9 +129,16 @@ export class FakeShell {
           this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
           return { ok: 'saved' };
         }
-        // A save in parts: answered once its parts (save_file_part) make its length.
+        // A save in parts: the page is told the file is chosen (its parts go
+        // only then), and answered once its parts (save_file_part) make its length.
         const length = Number(call.headers['x-save-length']);
         const save = this.partsOf(id);
+        const chosen = Number(call.headers['x-save-chosen']);
+        if (this.page && Number.isSafeInteger(chosen)) {
+          await this.page.evaluate((h) => {
+            (window as unknown as { __ZARVO_IPC__: { run: (id: number, p: unknown) => void } }).__ZARVO_IPC__.run(h, null);
+          }, chosen);
+        }
         await new Promise<void>((resolve) => {
           save.check = () => {
             if ([...save.parts.values()].reduce((sum, part) => sum + part.length, 0) === length) resolve();
@@ -394,6 +403,7 @@ export async function openApp(
     [server.ipcBase, opts.storage ?? {}] as const,
   );
   const page = await context.newPage();
+  server.shell.page = page;
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
