@@ -481,11 +481,16 @@ def measure_dialog(opts, work, emit):
                             with open(timeline) as f:
                                 for line in f:
                                     stamp, step = line.rstrip("\n").split(" ", 1)
-                                    for mark in ("shell: save dialog opened", "shell: save dialog answered"):
-                                        if step.startswith(mark):
+                                    for mark in ("shell: save dialog opened", "shell: save dialog answered",
+                                                 "ipc asked POST ipc://localhost/save_file"):
+                                        if step == mark or step.startswith(mark + " ") or (
+                                                mark.startswith("shell:") and step.startswith(mark)):
                                             marks.setdefault(mark, int(stamp) / 1000)
-                            opened = marks["shell: save dialog opened"] - p["calledAt"]
-                            chosen = marks["shell: save dialog answered"] - p["calledAt"]
+                            # A shell without those steps (an older build) opens its
+                            # dialog as save_file reaches it, and the hook answers at once.
+                            asked = marks.get("ipc asked POST ipc://localhost/save_file")
+                            opened = marks.get("shell: save dialog opened", asked) - p["calledAt"]
+                            chosen = marks.get("shell: save dialog answered", asked) - p["calledAt"]
                             dialog.append(opened)
                             after_choice.append(p["total"] - chosen)
                             target = os.path.join(run.folder, "dd.pdf")

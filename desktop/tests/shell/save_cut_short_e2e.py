@@ -26,6 +26,7 @@ dialog came before the first of the save's bytes moved: the shell's timeline
 shows the dialog opened before the first part was asked for.
 
 Run: python3 save_cut_short_e2e.py --program build/desktop/zarvo-pdf --driver WebKitWebDriver
+(ZARVO_CASES="close, finish;SIGKILL" runs those cases alone)
 """
 import json
 import os
@@ -40,7 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "merge"))
-from webdriver_session import (ProgramRun, alive, check, exit_code, geometry, one_page_pdf,  # noqa: E402
+from webdriver_session import (ProgramRun, alive, check, exit_code, geometry, one_page_pdf, pdf_pages,  # noqa: E402
                                program_options, start_display, wait_until, window_manager_ready, xdo)
 from merge_page import DOWNLOAD, MERGE, ROWS  # noqa: E402
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
@@ -55,6 +56,8 @@ QUESTIONS = {
     'A file is still being saved. Stop the save and close the window now? The old file is kept as it was.\n\n'
     'Answer "No" to let the save finish: the window then closes by itself once the file is saved.',
 }
+
+RESULT = "done(document.querySelector('.success-action-buttons .btn-primary') ? true : null);"
 
 CLOSE_BUTTON = """
 const b = document.querySelector('.titlebar-close');
@@ -108,16 +111,14 @@ def dialog_log(path):
         return []
 
 
-def click_close(driver):
-    """Clicks the window's close button with the real pointer."""
+def close_button_point(driver):
+    """Where the window's close button is on the screen, or None."""
     wid = wait_until(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, GUARD_S, 0.2)
     point = driver.answer(CLOSE_BUTTON)
     if not wid or not point:
-        return False
+        return None
     x, y, _, _ = geometry(wid)
-    xdo("mousemove", "--sync", int(x + point[0]), int(y + point[1]))
-    xdo("click", 1)
-    return True
+    return int(x + point[0]), int(y + point[1])
 
 
 def one_case(opts, case, source, work):
@@ -140,7 +141,12 @@ def one_case(opts, case, source, work):
         if listed is None:
             return
         driver.run(MERGE)
-        check(driver.wait_for(DOWNLOAD, timeout=GUARD_S) is True, f"{case}: the merge finishes and its download is pressed")
+        check(driver.wait_for(RESULT, timeout=GUARD_S) is True, f"{case}: the merge finishes")
+        # Found before the save starts, so that the click comes while it writes.
+        close_at = close_button_point(driver) if case.startswith("close") else None
+        if close_at:
+            xdo("mousemove", "--sync", *close_at)
+        check(driver.answer(DOWNLOAD) is True, f"{case}: the result's download button is pressed")
         writing = wait_until(lambda: writing_into(folder, {"big.pdf", "report.pdf"}), True, GUARD_S, 0.05)
         check(writing, f"{case}: the save's bytes are being written")
         steps = timeline_steps(timeline)
@@ -152,7 +158,8 @@ def one_case(opts, case, source, work):
         if case in ("SIGKILL", "SIGTERM"):
             os.kill(pid, getattr(signal, case))
         else:
-            check(click_close(driver), f"{case}: the close button is clicked")
+            check(close_at is not None, f"{case}: the close button is found")
+            xdo("click", 1)
         ended = wait_until(lambda: not alive(pid), True, GUARD_S, 0.1)
         check(ended, f"{case}: the program ends")
         if case.startswith("close"):
@@ -166,8 +173,7 @@ def one_case(opts, case, source, work):
         saved = os.path.join(folder, "report.pdf")
         check(sorted(after) == sorted(before), f"{case}: no other file is left ({sorted(after)})")
         qpdf = subprocess.run(["qpdf", "--check", saved], capture_output=True).returncode == 0
-        info = subprocess.run(["pdfinfo", saved], capture_output=True, text=True).stdout
-        check(qpdf and "Pages:          2" in info,
+        check(qpdf and pdf_pages(saved) == 2,
               f"{case}: the window closed after the save: report.pdf is the merged result (qpdf --check, pdfinfo)")
     else:
         check(after == before, f"{case}: the folder is exactly as before ({sorted(after)})")
@@ -183,7 +189,12 @@ def one_case(opts, case, source, work):
     shutil.rmtree(folder, ignore_errors=True)
 
 
+CASES = ("SIGKILL", "SIGTERM", "close, stop", "close, finish")
+
+
 def main():
+    # By hand, some of the cases alone: ZARVO_CASES="close, stop;SIGKILL".
+    chosen = [c for c in os.environ.get("ZARVO_CASES", "").split(";") if c] or list(CASES)
     opts = program_options()
     work = tempfile.mkdtemp(prefix="zarvo-cut-short-")
     xvfb = start_display()
@@ -193,7 +204,7 @@ def main():
         check(wait_until(window_manager_ready, True, GUARD_S, 0.2), "the window manager runs")
         source = os.path.join(work, "big.pdf")
         poster_pdf(source, 256)
-        for case in ("SIGKILL", "SIGTERM", "close, stop", "close, finish"):
+        for case in chosen:
             started = time.monotonic()
             one_case(opts, case, source, work)
             print(f"{case}: {time.monotonic() - started:.0f} s", flush=True)
