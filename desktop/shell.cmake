@@ -73,7 +73,6 @@ add_library(zarvo_shell STATIC
   src/shell/runtime.cpp
   src/shell/web_window.cpp
   src/shell/web_context.cpp
-  src/shell/page_downloads.cpp
   src/shell/command_router.cpp
   src/shell/clipboard.cpp
   src/shell/builder.cpp
@@ -162,6 +161,14 @@ zarvo_add_program_test(shell_save_parts_e2e
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_parts_e2e.py
           --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
   TIMEOUT 1200 LABELS e2e)
+
+# A large save cut short (the program killed, or its window closed) leaves
+# the folder as it was; closing asks first; the dialog comes before the bytes.
+zarvo_add_program_test(shell_save_cut_short_e2e
+  TOOLS ${_zarvo_driven} openbox xdotool xprop qpdf pdfinfo sha256sum
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/save_cut_short_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 3600 LABELS e2e)
 
 # A 250 MB PDF handed over on the command line reaches page 1 with the
 # shell's memory bounded and the page taking real keys: run without WebDriver

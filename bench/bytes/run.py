@@ -34,6 +34,12 @@ its peer in the same run, the two taken in turns:
           timeline), beside `dd conv=fsync` of the same bytes; printed per
           phase: the call to the first part on its way, each part's read
           and crossing, the last answer to the save's outcome.
+  dialog  the page's own save of a PDF of 64 MiB and 512 MiB, from its
+          bytes (as the merge screen saves) and from a Blob (as a tool's
+          result is saved): from the call to the save dialog, and from the
+          choice (answered at once by the test hook) to the outcome, apart,
+          each as a ratio to `dd conv=fsync` of the same bytes; once on a
+          quiet machine and once with a busy loop per core running.
   floor   the same PDFs saved over the bare wire, with none of the program's
           code: bench/bytes/floor.c (built here with pkg-config
           webkit2gtk-4.1) shows one web view whose page posts the bytes to a
@@ -54,6 +60,7 @@ its peer in the same run, the two taken in turns:
 The ratio is ours / peer of each pair (min / median).
 
     make build-test-desktop && bench/bytes/run.py --program build/desktop/zarvo-pdf
+    bench/bytes/run.py --only dialog --runs 2 --sizes 64,512
     bench/bytes/run.py --only save --runs 3 --sizes 64
     bench/bytes/run.py --only save --sizes 64,512 --source blob-parts
     bench/bytes/run.py --only save,floor --sizes 64,512 --floor 8x3:bytes,1x3:bytes,32x3:bytes,8x1:bytes,8x6:bytes
@@ -429,6 +436,86 @@ def measure_save_phases(opts, work, emit):
             emit("ROW " + " | ".join(row))
             rows.append(row)
             driver.run("window.__saveBlob = null; done(true)")
+    return rows
+
+
+def burners(count):
+    """`count` processes that keep a core busy each, as other programs do."""
+    return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
+
+
+def measure_dialog(opts, work, emit):
+    """The page's own save, from bytes (as the merge screen saves) and from a
+    Blob (as a tool's result is saved): from the call to the save dialog, and
+    from the person's choice (the hook answers at once) to the outcome, each
+    beside `dd conv=fsync` of the same bytes, on a quiet machine and on one
+    kept busy by a burner per core."""
+    rows = []
+    with ProgramRun("zarvo-bench-save-dialog-") as run:
+        driver, timeline, saved = start_saving(run, opts)
+        loaded = driver.run("import('/__test__/probe/probe.js').then(() => done(true), (e) => done(String(e)))")
+        assert loaded is True, loaded
+        for mib in opts.sizes:
+            size = mib * MIB
+            before, after, reference = write_reference(run, size)
+            driver.run(MAKE_SAVE_PDF, before.decode("latin-1"), after.decode("latin-1"), size)
+            driver.run("window.__saveBlob = new Blob([window.__save]); "
+                       "window.__saveBlob.slice(0, 1).arrayBuffer().then(() => done(true))")
+            for load in ("quiet", "busy"):
+                for source in ("bytes", "blob"):
+                    hot = burners(os.cpu_count() or 1) if load == "busy" else []
+                    try:
+                        dialog, after_choice, theirs, good = [], [], [], True
+                        for _ in range(opts.runs):
+                            if os.path.exists(saved):
+                                os.unlink(saved)
+                            open(timeline, "w").close()
+                            p = driver.run("window.__zarvoProbe.savePhases(arguments[0] === 'bytes' ? window.__save : "
+                                           "window.__saveBlob).then(done, (e) => done(String(e)))", source)
+                            if not isinstance(p, dict) or p.get("outcome") != "saved":
+                                emit(f"  {mib} MiB from {source}, {load}: {p}")
+                                good = False
+                                break
+                            good = good and subprocess.run(["cmp", "-s", saved, reference]).returncode == 0
+                            marks = {}
+                            with open(timeline) as f:
+                                for line in f:
+                                    stamp, step = line.rstrip("\n").split(" ", 1)
+                                    for mark in ("shell: save dialog opened", "shell: save dialog answered",
+                                                 "ipc asked POST ipc://localhost/save_file"):
+                                        if step == mark or step.startswith(mark + " ") or (
+                                                mark.startswith("shell:") and step.startswith(mark)):
+                                            marks.setdefault(mark, int(stamp) / 1000)
+                            # A shell without those steps (an older build) opens its
+                            # dialog as save_file reaches it, and the hook answers at once.
+                            asked = marks.get("ipc asked POST ipc://localhost/save_file")
+                            opened = marks.get("shell: save dialog opened", asked) - p["calledAt"]
+                            chosen = marks.get("shell: save dialog answered", asked) - p["calledAt"]
+                            dialog.append(opened)
+                            after_choice.append(p["total"] - chosen)
+                            target = os.path.join(run.folder, "dd.pdf")
+                            theirs.append(dd_ms(reference, target))
+                            os.unlink(target)
+                    finally:
+                        for b in hot:
+                            b.kill()
+                            b.wait()
+                    if not dialog:
+                        rows.append((f"save {mib} MiB from {source}, {load}", "failed", "-", "-", ""))
+                        continue
+                    dd = statistics.median(theirs)
+                    row = (f"the page's save of {mib} MiB from {'its bytes' if source == 'bytes' else 'a Blob'}, {load}: "
+                           f"call to dialog / choice to outcome",
+                           f"{statistics.median(dialog):.0f} ms / {statistics.median(after_choice):.0f} ms",
+                           f"dd conv=fsync {dd:.0f} ms",
+                           f"{min(d / t for d, t in zip(dialog, theirs)):.3f}x / "
+                           f"{min(a / t for a, t in zip(after_choice, theirs)):.2f}x (min); "
+                           f"{statistics.median([d / t for d, t in zip(dialog, theirs)]):.3f}x / "
+                           f"{statistics.median([a / t for a, t in zip(after_choice, theirs)]):.2f}x (median)",
+                           f"saved bytes {'identical (cmp)' if good else 'DIFFER'}; load average {os.getloadavg()[0]:.1f}")
+                    emit("ROW " + " | ".join(row))
+                    rows.append(row)
+            driver.run("window.__save = null; window.__saveBlob = null; done(true)")
     return rows
 
 
@@ -907,7 +994,7 @@ def main():
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "desktop", "zarvo-pdf"))
     ap.add_argument("--driver", default="WebKitWebDriver")
     ap.add_argument("--runs", type=int, default=3, help="pairs per row")
-    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, phases, floor, refuse")
+    ap.add_argument("--only", default="open,save,refuse", help="comma-separated rows: open, save, phases, dialog, floor, refuse")
     ap.add_argument("--sizes", default="64,512", help="save sizes in MiB")
     ap.add_argument("--refuse-roads", default="page,declared,undeclared",
                     help="refuse rows: page (the page's save), declared, undeclared (one body sent anyway)")
@@ -949,6 +1036,8 @@ def main():
             rows += measure_save(opts, work, emit)
         if "phases" in opts.only:
             rows += measure_save_phases(opts, work, emit)
+        if "dialog" in opts.only:
+            rows += measure_dialog(opts, work, emit)
         if "floor" in opts.only and "save" not in opts.only:
             rows += measure_floor(opts, work, emit)
         if "refuse" in opts.only:

@@ -96,7 +96,8 @@ void run_app() {
       .manage(std::make_shared<SaveParts>())
       .manage(print::pdf_printer())
       .setup(setup_app)
-      .invoke_handler(dispatch_command);
+      .invoke_handler(dispatch_command)
+      .streamed_bodies(streamed_body_commands());
   auto context = build_context_on_large_stack();
   shell::test_hooks::timeline("shell: context built");
   builder.run(std::move(context));

@@ -60,13 +60,10 @@ export interface IpcGlobal {
   base?: string;
   /** Label of the page's window, when the shell tells it. */
   label?: string;
-  /** Set by a shell that takes a large save in parts (save_file_part);
-   *  without it every save goes as one body. */
+  /** Set by a shell that takes a large save in parts (save_file_part), sent
+   *  once the person has chosen the file; without it every save goes as one
+   *  body. */
   saveInParts?: boolean;
-  /** Set by a shell that writes a large save from the web view's download of
-   *  the page's own data (save_file naming x-save-download); it comes before
-   *  parts. */
-  savesByDownload?: boolean;
   /** Set by a shell that hands opened files over through a file chooser
    *  (hand_over_opened_files); without it the page takes their paths alone. */
   handsOverByChooser?: boolean;

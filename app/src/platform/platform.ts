@@ -6,7 +6,7 @@ import { ipcGlobal, wireBridge, type Bridge } from './bridge';
 import { subscribeEvent, WINDOW_CLOSE_REQUESTED_EVENT, WINDOW_RESIZED_EVENT } from './events';
 import { createIncomingFiles, type RefusedFile } from './incomingFiles';
 import { createPrint, type PrintOptions, type PrintOutcome } from './print';
-import { cleanSaveName, createSaveFile, type SaveData, type SaveOutcome } from './saving';
+import { cleanSaveName, createCloseDuringSaves, createSaveFile, type SaveData, type SaveOutcome } from './saving';
 import { canShareFile, shareFile } from './share';
 import { availableUpdate, loadUpdater, type AvailableUpdate, type DesktopEdition } from './updates';
 
@@ -75,6 +75,7 @@ function windowLabel(): string {
 
 /** Builds a platform object over `bridge`; the page uses `platform()`. */
 export function createPlatform(bridge: Bridge): Platform {
+  const closeDuringSaves = createCloseDuringSaves(bridge);
   let windowModule: Promise<WindowModule> | null = null;
   const loadWindow = () => (windowModule ??= import('./windowCommands'));
   const label = windowLabel();
@@ -135,7 +136,7 @@ export function createPlatform(bridge: Bridge): Platform {
         () => {
           void (async () => {
             try {
-              if (await callback()) await (await loaded).destroy(bridge, label);
+              if ((await callback()) && (await closeDuringSaves())) await (await loaded).destroy(bridge, label);
             } catch (error) {
               console.error('Zarvo PDF: could not close the window', error);
             }

@@ -19,6 +19,7 @@ import { AllToolsPage } from './AllToolsPage';
 import { AppHome } from './AppHome';
 import { DefaultAppPrompt } from './DefaultAppPrompt';
 import { RefusedFilesNotice } from './RefusedFilesNotice';
+import { SaveProgressNotice } from './SaveProgressNotice';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import {
   organizeModes,
@@ -205,6 +206,7 @@ export function AppShell() {
       <TitleBar />
       <div className="desktop-notices" ref={noticesRef}>
         <RefusedFilesNotice />
+        <SaveProgressNotice />
         <UpdateBanner />
         <DefaultAppPrompt />
       </div>

@@ -33,6 +33,9 @@ const MEDIA_TYPES: Record<string, string> = {
   '.gz': 'application/gzip',
 };
 
+/** How long the fake shell waits for a save's next part, as the shell does. */
+const SAVE_PART_GUARD_MS = 120_000;
+
 /** One recorded command call from the page. */
 export interface ShellCall {
   command: string;
@@ -57,6 +60,9 @@ export type ShellHandler = (call: ShellCall) => ShellAnswer | Promise<ShellAnswe
  * copy with no opened files.
  */
 export class FakeShell {
+  /** The page the shell serves, for calling its callbacks: set by openApp,
+   *  and by a test that opens its own page before it saves in parts. */
+  page: Page | null = null;
   calls: ShellCall[] = [];
   handlers: Record<string, ShellHandler> = {};
   /** Files the page may read with read_opened_file, by path. */
@@ -127,15 +133,33 @@ export class FakeShell {
           this.saved.push({ name, bytes: call.body ?? Buffer.alloc(0) });
           return { ok: 'saved' };
         }
-        // A save in parts: answered once its parts (save_file_part) make its length.
+        // A save in parts: the page is told the file is chosen (its parts go
+        // only then), and answered once its parts (save_file_part) make its
+        // length. As the shell does, a save whose next part does not come
+        // within its guard fails, so that a page that never sends is a
+        // failure, not a hang.
         const length = Number(call.headers['x-save-length']);
         const save = this.partsOf(id);
-        await new Promise<void>((resolve) => {
+        const chosen = call.headers['x-save-chosen'];
+        if (chosen !== undefined) {
+          if (!this.page) return { reject: 'the fake shell has no page to tell that the file is chosen', status: 500 };
+          await this.page.evaluate((h) => {
+            (window as unknown as { __ZARVO_IPC__: { run: (id: number, p: unknown) => void } }).__ZARVO_IPC__.run(h, null);
+          }, Number(chosen));
+        }
+        const complete = await new Promise<boolean>((resolve) => {
+          let guard: NodeJS.Timeout | undefined;
           save.check = () => {
-            if ([...save.parts.values()].reduce((sum, part) => sum + part.length, 0) === length) resolve();
+            clearTimeout(guard);
+            if ([...save.parts.values()].reduce((sum, part) => sum + part.length, 0) === length) resolve(true);
+            else (guard = setTimeout(() => resolve(false), SAVE_PART_GUARD_MS)).unref();
           };
           save.check();
         });
+        if (!complete) {
+          this.parts.delete(id);
+          return { reject: "the page stopped sending the file's bytes", status: 400 };
+        }
         const bytes = Buffer.alloc(length);
         for (const [at, part] of save.parts) part.copy(bytes, at);
         this.parts.delete(id);
@@ -394,6 +418,7 @@ export async function openApp(
     [server.ipcBase, opts.storage ?? {}] as const,
   );
   const page = await context.newPage();
+  server.shell.page = page;
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {

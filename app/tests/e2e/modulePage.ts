@@ -55,6 +55,7 @@ export async function openFramePage(options: FramePageOptions = {}): Promise<Fra
     (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
   });
   const page = await context.newPage();
+  shell.page = page;
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {

@@ -41,8 +41,9 @@ function timedBlob(blob: Blob, since: () => number, steps: SaveStep[]): Blob {
   return new TimedBlob([blob]);
 }
 
-/** Saves `blob` through the page's save, every bridge call and Blob read timed. */
-export async function savePhases(blob: Blob, name = 'bench.pdf'): Promise<SavePhases> {
+/** Saves `blob` (or bytes, as a tool that holds its result's bytes saves them)
+ *  through the page's save, every bridge call and Blob read timed. */
+export async function savePhases(blob: Blob | Uint8Array, name = 'bench.pdf'): Promise<SavePhases> {
   const steps: SaveStep[] = [];
   let started = 0;
   const timed: Bridge = {
@@ -66,7 +67,7 @@ export async function savePhases(blob: Blob, name = 'bench.pdf'): Promise<SavePh
   };
   const save = createSaveFile(timed);
   // Made before the clock starts, as a tool's result is there before its save.
-  const data = timedBlob(blob, () => started, steps);
+  const data = blob instanceof Blob ? timedBlob(blob, () => started, steps) : blob;
   const calledAt = Date.now();
   started = performance.now();
   const outcome = await save(data, name);

@@ -15,7 +15,6 @@
 #include "commands/file_name.hpp"
 #include "commands/print/print_command.hpp"
 #include "commands/save_parts.hpp"
-#include "shell/page_data_address.hpp"
 #include "opened_files.hpp"
 #include "platform/default_app.hpp"
 #include "platform/executable.hpp"
@@ -36,6 +35,9 @@ CallArguments arguments_of(const shell::InvokeRequest& request) {
 HivePaths hives_of(const shell::AppHandle& app) {
   return HivePaths::for_identifier(app.context().identifier);
 }
+
+// The largest callback id the page's bridge hands out (a safe integer).
+constexpr std::uint64_t kMaxCallbackId = (std::uint64_t{1} << 53) - 1;
 
 // Far above a picture of the largest canvas the page draws.
 constexpr std::size_t kMaxClipboardImageBytes = std::size_t{128} << 20;
@@ -205,6 +207,10 @@ void run_inline(shell::AppHandle& app, Command command, const shell::Invoke& cal
 
 }  // namespace
 
+std::set<std::string> streamed_body_commands() {
+  return {command_name(Command::save_file), command_name(Command::save_file_part)};
+}
+
 std::string releases_page_url() { return std::string(kDownloadOrigin) + "/download"; }
 
 std::string desktop_entry_id(const std::string& identifier) { return identifier + ".desktop"; }
@@ -238,29 +244,19 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
     if (auto refused = app.state<SaveParts>().begin(*named)) return call.responder.reject(*refused);
     key = std::move(*named);
   }
-  // A save by download names an address of the page's own data, which the
-  // page follows as a download: the web view writes it into the file. Every
-  // way out lets the shell forget it (a download still waiting is cancelled).
-  const std::string* download = request.header("x-save-download");
   std::string outcome = kSaveEndedText;
   struct EndParts {
     shell::AppHandle& app;
     const std::optional<std::string>& key;
-    const std::string* download;
-    const std::string& label;
     const std::string& outcome;
     ~EndParts() {
       if (key) app.state<SaveParts>().end(*key, outcome);
-      if (download) app.drop_page_download(label, *download);
     }
-  } ending{app, key, download, request.window_label, outcome};
+  } ending{app, key, outcome};
   auto reject = [&](const std::string& why) {
     outcome = why;
     call.responder.reject(why);
   };
-  if (download && key) return reject("a save names its parts or its download, not both");
-  if (download && !shell::is_page_data_address(*download))
-    return reject("a save by download names an address of the page's own data");
 
   if (!request.raw) return reject("save_file expects the file's bytes as a raw body");
   HeaderList headers(request.headers.begin(), request.headers.end());
@@ -268,16 +264,21 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   if (!name) return reject(name.error());
   if (const auto error = bare_name_error(*name)) return reject(*error);
   std::uint64_t total = 0;
-  if (key || download) {
+  // The page's callback told once the file is chosen: its parts go only then.
+  std::optional<std::uint64_t> chosen_callback;
+  if (key) {
     auto length = count_header(request, "x-save-length", shell::kMaxRequestBody);
     if (!length) return reject(length.error());
     if (!request.body.empty() || (request.body_stream && request.declared_length != std::uint64_t{0}))
-      return reject(key ? "a save sent in parts carries no bytes itself" : "a save by download carries no bytes itself");
+      return reject("a save sent in parts carries no bytes itself");
     total = *length;
+    if (request.header("x-save-chosen")) {
+      auto callback = count_header(request, "x-save-chosen", kMaxCallbackId);
+      if (!callback) return reject("the x-save-chosen header is not a callback id");
+      chosen_callback = *callback;
+    }
   }
 
-  // The person may take their time in the dialog: the download waits.
-  if (download) app.expect_page_download(request.window_label, *download);
   shell::SaveDialogOptions options;
   options.owner_label = request.window_label;
   options.suggested_name = *name;
@@ -297,12 +298,12 @@ void run_save_file(shell::AppHandle& app, shell::Invoke call) {
   if (!target) return reject(target.error());
   const std::string_view bytes(reinterpret_cast<const char*>(request.body.data()),
                                request.body.size());
-  const BodyWriter from_download = [&](int fd) {
-    return app.write_page_download(request.window_label, *download, total, fd);
-  };
   const auto written =
-      key                   ? write_file_replacing(*target, parts_writer(app.state<SaveParts>(), *key, total))
-      : download            ? write_file_replacing(*target, from_download)
+      key ? write_file_replacing(*target,
+                                 [&](int fd) {
+                                   if (chosen_callback) app.run_callback(request.window_label, *chosen_callback, nullptr);
+                                   return parts_writer(app.state<SaveParts>(), *key, total)(fd);
+                                 })
       : request.body_stream ? write_file_replacing(*target, stream_writer(*request.body_stream, request.declared_length))
                             : write_file_replacing(*target, bytes);
   if (!written) return reject(written.error());

@@ -7,6 +7,7 @@
 // OpenedFilesState and SaveParts.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "shell/app_handle.hpp"
@@ -15,11 +16,16 @@
 namespace zarvo {
 
 // Runs on the UI thread. Answers false (leaving the call untouched) for a name
-// that is none of the twelve. save_file and read_opened_file move the call to
-// the worker pool and answer there; print_pdf answers once the print dialog
-// has closed; save_file_part once its save has written it; the eight others
-// answer before returning.
+// that is none of the thirteen. save_file and read_opened_file move the call
+// to the worker pool and answer there; print_pdf answers once the print
+// dialog has closed; save_file_part once its save has written it; the nine
+// others answer before returning.
 bool dispatch_command(shell::AppHandle& app, shell::Invoke& call);
+
+// The commands that take a raw body as it comes rather than read whole
+// first (save_file and save_file_part write it to their file): for
+// Builder::streamed_bodies.
+std::set<std::string> streamed_body_commands();
 
 // The task bodies, exposed for tests; each answers through the call's responder.
 void run_save_file(shell::AppHandle& app, shell::Invoke call);

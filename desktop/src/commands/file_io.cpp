@@ -143,20 +143,56 @@ Outcome<Done> write_in_place(int folder, const std::string& name, const BodyWrit
   return Done{};
 }
 
-// Creates a new file of our own in the open folder, with a short name (the
-// target's name may already be as long as the file system allows), not
-// readable by others until its mode is set.
-int create_temporary(int folder, std::string& name) {
+// A short name for a file of our own (the target's name may already be as
+// long as the file system allows): false when no randomness was to be had.
+bool temporary_name(std::string& name) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  name = ".zarvo-save.";
+  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return true;
+}
+
+// Creates a new named file of our own in the open folder, not readable by
+// others until its mode is set.
+int create_named_temporary(int folder, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
-    name = ".zarvo-save.";
-    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    if (!temporary_name(name)) return -1;
     const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The file a save writes: a file of the open folder with no name until it is
+// complete, so that nothing of it outlives the save, however the save or the
+// program ends (the system frees a nameless file with its last descriptor).
+// `name` stays empty. A file system that has no nameless files gets a named
+// one, removed when the save fails.
+int create_temporary(int folder, std::string& name) {
+  name.clear();
+  const int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  return create_named_temporary(folder, name);
+}
+
+// Gives the complete nameless file `fd` a short name of its own in the open
+// folder (so that it can then take the target's place in one step): the
+// name, or the failure's text.
+Outcome<std::string> name_temporary(int folder, int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name;
+    if (!temporary_name(name)) return fail(last_os_error_text());
+    if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno == EEXIST) continue;
+    // Without /proc, the descriptor itself (needs the right to name any open file).
+    if (errno == ENOENT && linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return name;
+    return fail(last_os_error_text());
+  }
+  return fail(os_error_text(EEXIST));
 }
 
 }  // namespace
@@ -316,6 +352,7 @@ Outcome<Done> write_file_replacing(const SaveTarget& target, const BodyWriter& b
   // Only our own file is removed under the temporary name: after a refused
   // exchange something else may have been moved there meanwhile.
   auto discard = [&](std::string text) {
+    if (temporary.empty()) return fail(std::move(text));  // nameless: gone with its descriptor
     struct stat now {};
     if (fstatat(folder, temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == ours.st_dev &&
         now.st_ino == ours.st_ino) {
@@ -326,6 +363,12 @@ Outcome<Done> write_file_replacing(const SaveTarget& target, const BodyWriter& b
   if (auto written = body(fd.get()); !written) return discard(written.error());
   if (fchmod(fd.get(), mode) != 0) return discard(last_os_error_text());
   if (fsync(fd.get()) != 0) return discard(last_os_error_text());
+  if (temporary.empty()) {
+    // Complete: it takes a name only now, to trade it for the target's at once.
+    auto named = name_temporary(folder, fd.get());
+    if (!named) return discard(named.error());
+    temporary = std::move(*named);
+  }
   if (close(fd.release()) != 0) return discard(last_os_error_text());
 
   std::string error;

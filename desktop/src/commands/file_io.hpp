@@ -56,7 +56,9 @@ Outcome<SaveTarget> open_save_target(const std::string& resolved);
 
 // Writes `bytes` to the target through a temporary file in its folder that
 // then replaces the target, so a failed write never destroys the file being
-// replaced. An existing target keeps its mode; a new file gets 0666 less the
+// replaced. The temporary file has no name until it is complete (where the
+// file system allows), so nothing of a save outlives it, however the save or
+// the program ends. An existing target keeps its mode; a new file gets 0666 less the
 // umask. The kind of the file replaced is checked in the step that replaces
 // it: the new file takes the name only when nothing holds it, or trades
 // places with what holds it, and a device, a FIFO, a socket, a folder or a

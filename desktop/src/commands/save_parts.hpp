@@ -4,7 +4,8 @@
 // web view carries one large request body many times slower than several
 // small ones, and holds each whole in the shell while it goes.
 //
-// The save_file call keeps its worker: it asks the dialog, then writes the
+// The save_file call keeps its worker: it asks the dialog, tells the page
+// the file is chosen (the page sends its parts only then), then writes the
 // parts into the temporary file in order as they come, and answers as a
 // whole save does. A part may come before its save_file call (requests do
 // not keep their order); it waits for it, with a few others at most.
@@ -31,10 +32,8 @@ namespace zarvo {
 inline constexpr std::uint64_t kMaxSavePart = std::uint64_t{16} << 20;
 // How many parts may wait, over every save, to be written.
 inline constexpr std::size_t kMaxWaitingParts = 8;
-// How long a save waits for its next part, or a part for its save (or a
-// save by download for its download's next bytes, or a download for its
-// save), before the page counts as gone (the save fails, the old file is
-// kept).
+// How long a save waits for its next part, or a part for its save, before
+// the page counts as gone (the save fails, the old file is kept).
 inline constexpr std::chrono::seconds kSavePartGuard{120};
 
 inline constexpr const char* kSaveEndedText = "the save this part belongs to has ended";

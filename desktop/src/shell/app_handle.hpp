@@ -129,32 +129,6 @@ class AppHandle {
     (void)paths;
     return 0;
   }
-  // Has the web view write its download of `url` (an address of the page's
-  // own data, which the page follows as a download) into `fd`, a file open
-  // for writing (emptied first), for the window `label`, at most `length`
-  // bytes, and waits until it is written; never on the UI thread. The bytes
-  // written, or the failure's text. Only a shell whose page saves this way
-  // (its bridge script says so) does it.
-  virtual Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url,
-                                                     std::uint64_t length, int fd) {
-    (void)label;
-    (void)url;
-    (void)length;
-    (void)fd;
-    return fail(std::string("this shell takes no saves by download"));
-  }
-  // A save names `url` and shows its dialog: its download waits for the
-  // person's choice however long it takes. Any thread.
-  virtual void expect_page_download(const std::string& label, const std::string& url) {
-    (void)label;
-    (void)url;
-  }
-  // The save that named `url` ended without its download: that download,
-  // waiting now or coming later, is cancelled. Any thread.
-  virtual void drop_page_download(const std::string& label, const std::string& url) {
-    (void)label;
-    (void)url;
-  }
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;
   // Replaces this process with a new start of executable_path() and the same

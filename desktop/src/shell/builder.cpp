@@ -41,6 +41,11 @@ Builder& Builder::invoke_handler(CommandHandler fn) {
   return *this;
 }
 
+Builder& Builder::streamed_bodies(std::set<std::string> commands) {
+  parts_->streamed_bodies = std::move(commands);
+  return *this;
+}
+
 std::vector<std::string> process_arguments() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all(std::istreambuf_iterator<char>(in), {});

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -40,6 +41,9 @@ class Builder {
   }
   Builder& setup(SetupFn fn);
   Builder& invoke_handler(CommandHandler fn);
+  // The commands whose raw body the handler takes as it comes (a
+  // BodyStream in the call) instead of read whole first.
+  Builder& streamed_bodies(std::set<std::string> commands);
 
   // Builds the application from `context` and runs the event loop on this
   // (the main) thread. Does not return: the process exits with the loop's code,

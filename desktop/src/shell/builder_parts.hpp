@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct Builder::Parts {
   std::map<std::type_index, std::shared_ptr<void>> states;
   SetupFn setup;
   CommandHandler handler;
+  std::set<std::string> streamed_bodies;
 };
 
 }  // namespace zarvo::shell

@@ -1,5 +1,6 @@
 #include "shell/chooser_arming.hpp"
 
+#include <string>
 #include <utility>
 
 namespace zarvo::shell {
@@ -17,8 +18,8 @@ bool ChooserArming::clicked(std::uint64_t number, Clock::time_point now) {
   return true;
 }
 
-std::optional<std::vector<std::string>> ChooserArming::answer(Clock::time_point now) {
-  if (paths_.empty()) return std::nullopt;
+std::optional<std::vector<std::string>> ChooserArming::answer(std::uint64_t marked, Clock::time_point now) {
+  if (paths_.empty() || marked == 0 || marked != number_) return std::nullopt;
   std::vector<std::string> paths;
   paths.swap(paths_);
   if (until_ && now > *until_) return std::nullopt;
@@ -47,13 +48,26 @@ std::string chooser_click_script(std::uint64_t number) {
   return "(()=>{const "
          "input=document.createElement('input');input.type='file';input."
          "multiple=true;"
-         "input.hidden=true;let told=false;const "
+         "input.hidden=true;input.accept='" + std::string(kChooserMarker) + std::to_string(number) +
+         "';let told=false;const "
          "tell=(files)=>{if(told)return;told=true;input.remove();" +
          tell_script(number, "files") +
          "};input.addEventListener('change',()=>tell(Array.from(input.files||[]"
          ")));"
          "input.addEventListener('cancel',()=>tell(null));"
          "document.documentElement.appendChild(input);input.click();})();true;";
+}
+
+std::uint64_t chooser_marked_arming(const std::vector<std::string> &media_types) {
+  const std::string marker = kChooserMarker;
+  for (const auto &type : media_types) {
+    if (type.size() <= marker.size() || type.size() > marker.size() + 19 || type.compare(0, marker.size(), marker) != 0)
+      continue;
+    const std::string digits = type.substr(marker.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    return std::stoull(digits);
+  }
+  return 0;
 }
 
 std::string chooser_dropped_script(std::uint64_t number) { return tell_script(number, "null"); }

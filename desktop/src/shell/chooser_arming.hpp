@@ -26,10 +26,12 @@ class ChooserArming {
   // The shell's click for arming `number` ran at `now`: its request must come
   // by now + kRequestWait. False when that arming is gone.
   bool clicked(std::uint64_t number, Clock::time_point now);
-  // A chooser request at `now`: the armed paths, used once, or none (the
-  // request goes to the normal dialog). An arming whose time has passed is
-  // dropped, not used.
-  std::optional<std::vector<std::string>> answer(Clock::time_point now);
+  // A chooser request at `now` raised by the shell's click for arming
+  // `marked` (read from the request's marker; 0 for a request without one):
+  // the armed paths, used once, or none. A request of another arming gets
+  // nothing and leaves the waiting one armed; an arming whose time has
+  // passed is dropped, not used.
+  std::optional<std::vector<std::string>> answer(std::uint64_t marked, Clock::time_point now);
   // Drops arming `number` if it is still waiting (its click failed or its
   // time passed at `now`): true when it was dropped, the page then told so.
   bool expire(std::uint64_t number, Clock::time_point now);
@@ -47,9 +49,15 @@ class ChooserArming {
 // The page's script that raises the request for arming `number`: a hidden
 // file input taking several files, clicked; its files (or null when the
 // chooser was cancelled) go to the page as the window event
-// kChosenFilesEvent with {id: number, files}.
+// kChosenFilesEvent with {id: number, files}. The input accepts one media
+// type of its own, the marker of that arming (kChooserMarker followed by the
+// number), which its request carries: every request without it is a
+// person's and goes to the normal dialog.
 inline constexpr const char *kChosenFilesEvent = "zarvo-chosen-files";
+inline constexpr const char *kChooserMarker = "application/x-zarvo-hand-over-";
 std::string chooser_click_script(std::uint64_t number);
+// The arming a request's accepted media types mark, or 0 for none.
+std::uint64_t chooser_marked_arming(const std::vector<std::string> &media_types);
 // The script that tells the page arming `number` brought no files.
 std::string chooser_dropped_script(std::uint64_t number);
 

@@ -60,10 +60,6 @@ std::variant<std::monostate, std::uint64_t, std::string> declared_body_length(
   return length;
 }
 
-bool takes_streamed_body(const std::string& command) {
-  return command == "save_file" || command == "save_file_part";
-}
-
 std::string command_of_uri(const std::string& uri) {
   static const std::string kPrefix = "ipc://localhost/";
   if (uri.rfind(kPrefix, 0) != 0) return {};

@@ -47,11 +47,6 @@ inline constexpr const char* kBodyLengthHeader = "x-body-length";
 std::variant<std::monostate, std::uint64_t, std::string> declared_body_length(
     const std::vector<std::pair<std::string, std::string>>& headers, std::size_t limit = kMaxRequestBody);
 
-// Whether the command takes a raw body as it comes (a BodyStream) rather
-// than read whole by the bridge: save_file and save_file_part, which write it
-// to their file.
-bool takes_streamed_body(const std::string& command);
-
 // The command a request on ipc://localhost/ names (percent-decoded), or "".
 std::string command_of_uri(const std::string& uri);
 

@@ -61,6 +61,7 @@ struct BodyRead {
   IpcHttpRequest http;
   IpcDispatch dispatch;
   PostToUi post_ui;
+  StreamsBody streams_body;
 };
 
 void body_done(BodyRead* read, const std::optional<std::string>& error);
@@ -171,7 +172,7 @@ void body_done(BodyRead* read, const std::optional<std::string>& error) {
 }  // namespace
 
 void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& window_label, IpcDispatch dispatch,
-                        PostToUi post_ui) {
+                        PostToUi post_ui, StreamsBody streams_body) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   test_hooks::timeline(std::string("ipc asked ") + (method ? method : "") + " " + webkit_uri_scheme_request_get_uri(request));
   if (method && std::strcmp(method, "OPTIONS") == 0) {
@@ -189,6 +190,7 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
   read->request = RequestPtr(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
   read->dispatch = std::move(dispatch);
   read->post_ui = std::move(post_ui);
+  read->streams_body = std::move(streams_body);
   read->http.uri = webkit_uri_scheme_request_get_uri(request);
   read->http.window_label = window_label;
   if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
@@ -211,7 +213,7 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const std::string& wind
                         : std::nullopt);
     return;
   }
-  if (takes_streamed_body(command_of_uri(read->http.uri)) && is_raw_body(read->http.headers)) {
+  if (read->streams_body && read->streams_body(command_of_uri(read->http.uri)) && is_raw_body(read->http.headers)) {
     auto stream = std::move(read->stream);
     dispatch_call(read, std::move(stream));
     return;

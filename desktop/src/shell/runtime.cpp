@@ -11,7 +11,6 @@
 #include <map>
 #include <thread>
 
-#include "commands/save_parts.hpp"
 #include "shell/builder.hpp"
 #include "shell/builder_parts.hpp"
 #include "shell/clipboard.hpp"
@@ -19,7 +18,6 @@
 #include "shell/event_listeners.hpp"
 #include "shell/ipc_scheme.hpp"
 #include "shell/native_dialogs.hpp"
-#include "shell/page_downloads.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_context.hpp"
 #include "shell/web_window.hpp"
@@ -88,12 +86,18 @@ class Runtime final : public AppHandle, public WindowEvents {
   void spawn(std::function<void()> fn) override { pool_.spawn(std::move(fn)); }
 
   std::optional<std::filesystem::path> save_dialog(const SaveDialogOptions& options) override {
-    if (auto hooked = test_hooks::save_answer(options)) return *hooked;
+    test_hooks::timeline("shell: save dialog opened for " + options.suggested_name);
+    if (auto hooked = test_hooks::save_answer(options)) {
+      test_hooks::timeline("shell: save dialog answered");
+      return *hooked;
+    }
     if (std::this_thread::get_id() == ui_thread_) throw std::logic_error("save_dialog called on the UI thread");
     auto promise = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
     auto answer = promise->get_future();
     post_ui([this, options, promise] { show_save_dialog(owner_of(options.owner_label), options, promise); });
-    return answer.get();
+    auto chosen = answer.get();
+    test_hooks::timeline("shell: save dialog answered");
+    return chosen;
   }
 
   void message_dialog(const MessageDialogOptions& options, std::function<void(bool)> done) override {
@@ -109,18 +113,6 @@ class Runtime final : public AppHandle, public WindowEvents {
 
   std::optional<std::string> copy_image_to_clipboard(const std::vector<std::uint8_t>& png) override {
     return copy_png_to_clipboard(png);
-  }
-
-  Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url, std::uint64_t length,
-                                             int fd) override {
-    if (std::this_thread::get_id() == ui_thread_) throw std::logic_error("write_page_download called on the UI thread");
-    return downloads_.write(label, url, length, fd);
-  }
-  void expect_page_download(const std::string& label, const std::string& url) override {
-    downloads_.expect(label, url);
-  }
-  void drop_page_download(const std::string& label, const std::string& url) override {
-    downloads_.drop(label, url);
   }
 
   GtkWindow* dialog_parent(const std::string& label) override { return owner_of(label); }
@@ -216,7 +208,8 @@ class Runtime final : public AppHandle, public WindowEvents {
     handlers.ipc_request = [this](WebKitURISchemeRequest* request) {
       handle_ipc_request(request, label_of(webkit_uri_scheme_request_get_web_view(request)),
                          [this](Invoke& call) { dispatch(call); },
-                         [this](std::function<void()> fn) { post_ui(std::move(fn)); });
+                         [this](std::function<void()> fn) { post_ui(std::move(fn)); },
+                         [this](const std::string& command) { return parts_->streamed_bodies.count(command) != 0; });
     };
     handlers.automation_view = [this]() -> WebKitWebView* {
       auto it = windows_.find("main");
@@ -226,13 +219,14 @@ class Runtime final : public AppHandle, public WindowEvents {
 #ifdef ZARVO_TEST_HOOKS
     use_test_download_origin(web_context_, *context_);
 #endif
-    // The page's only downloads are its saves' data; any other is cancelled.
+    // The page saves through the save dialog only: a download it starts
+    // (a link to data it made, a document's link) would be written where
+    // nobody chose, so it is cancelled.
     g_signal_connect(web_context_, "download-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
-                       auto* self = static_cast<Runtime*>(data);
-                       self->downloads_.started(download, self->label_of(webkit_download_get_web_view(download)));
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                       webkit_download_cancel(download);
                      }),
-                     this);
+                     nullptr);
   }
 
   std::string label_of(WebKitWebView* view) const {
@@ -307,7 +301,6 @@ class Runtime final : public AppHandle, public WindowEvents {
   bool automation_ = false;
   int exit_code_ = 0;
   std::map<std::string, std::shared_ptr<WebWindow>> windows_;
-  PageDownloads downloads_{[this](std::function<void()> fn) { post_ui(std::move(fn)); }, kSavePartGuard};
 };
 
 }  // namespace

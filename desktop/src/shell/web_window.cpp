@@ -21,13 +21,18 @@ void run_script(WebKitWebView* view, const std::string& script, GAsyncReadyCallb
                                       nullptr, done, data);
 }
 
-// A chooser request: answered with the handed-over files when the shell's
-// click armed them, otherwise left to the normal dialog.
+// A chooser request: the shell's own (its input carries the marker of the
+// arming it was clicked for) is answered with the handed-over files, or
+// cancelled when that arming is gone (the page was told already); any other
+// is a person's and goes to the normal dialog.
 gboolean on_run_file_chooser(WebWindow& w, WebKitFileChooserRequest* request) {
-  auto paths = w.chooser.answer(ChooserArming::Clock::now());
-  if (!paths) return FALSE;
-  if (paths->size() > 1 && !webkit_file_chooser_request_get_select_multiple(request)) {
-    // Not the shell's input: the page's cancel sends it to read the files.
+  std::vector<std::string> types;
+  if (const gchar* const* listed = webkit_file_chooser_request_get_mime_types(request))
+    for (; *listed; ++listed) types.emplace_back(*listed);
+  const std::uint64_t marked = chooser_marked_arming(types);
+  if (marked == 0) return FALSE;
+  auto paths = w.chooser.answer(marked, ChooserArming::Clock::now());
+  if (!paths) {
     webkit_file_chooser_request_cancel(request);
     return TRUE;
   }
@@ -70,13 +75,12 @@ void on_click_ran(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 // The script every page of the window runs first: where the command bridge is,
-// which window it is, and that this shell takes a large save in parts or as a
-// download of the page's own data, and hands opened files over through a
-// file chooser.
+// which window it is, and that this shell takes a large save in parts and
+// hands opened files over through a file chooser.
 std::string bridge_script(const std::string& label) {
   std::string script = "(function(){var i=window.__ZARVO_IPC__||{};i.base=" + nlohmann::json(kIpcBase).dump() +
                        ";i.label=" + nlohmann::json(label).dump() +
-                       ";i.saveInParts=true;i.savesByDownload=true;i.handsOverByChooser=true;window.__ZARVO_IPC__=i;})();";
+                       ";i.saveInParts=true;i.handsOverByChooser=true;window.__ZARVO_IPC__=i;})();";
 #ifdef ZARVO_TEST_HOOKS
   if (const auto origin = test_hooks::download_origin())
     script += "window.__ZARVO_TEST_DOWNLOAD_ORIGIN__=" + nlohmann::json(*origin).dump() + ";";

@@ -299,7 +299,6 @@ TEST_P(SaveFileRefusal, ShowsNoDialogAndWritesNothing) {
   }
   EXPECT_EQ(text_of(dispatch(app, request)), std::string("error: ") + GetParam().error);
   EXPECT_TRUE(app.dialogs.empty());
-  EXPECT_TRUE(app.downloads.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -452,6 +451,22 @@ TEST_F(SaveInParts, CancelOrARefusedSaveRefusesItsParts) {
   EXPECT_EQ(app.dialogs.size(), 1u);
 }
 
+TEST_F(SaveInParts, ThePageIsToldOnceTheFileIsChosenAndNeverForACancel) {
+  const auto save_told = [&](const std::string& id) {
+    return dispatch(app, raw_call("save_file", "", {{"x-file-name", "a.pdf"}, {"x-save-id", id},
+                                                    {"x-save-length", "5"}, {"x-save-chosen", "7"}}));
+  };
+  EXPECT_EQ(save_told("k1").value, "cancelled");
+  EXPECT_TRUE(app.callbacks.empty()) << "a cancelled dialog calls nothing: the page sends no part";
+  app.dialog_answer = dir / "out.pdf";
+  const auto part = send_part("k2", 0, "bytes");
+  EXPECT_EQ(save_told("k2").value, "saved");
+  ASSERT_EQ(app.callbacks.count(7), 1u);
+  EXPECT_EQ(app.callbacks[7], std::vector<nlohmann::json>{nullptr});
+  EXPECT_EQ(answer_of(part), "null");
+  EXPECT_EQ(read_text(dir / "out.pdf"), "bytes");
+}
+
 TEST_F(SaveInParts, BadCallsAreRefusedAtOnce) {
   app.dialog_answer = dir / "out.pdf";
   struct Case {
@@ -462,8 +477,6 @@ TEST_F(SaveInParts, BadCallsAreRefusedAtOnce) {
     std::string error;
   };
   const std::string bad_id = "a save in parts needs an x-save-id of 1 to 64 letters, digits and hyphens";
-  const std::string not_page_data = "a save by download names an address of the page's own data";
-  const std::string page_data = "blob:zarvo://localhost/5b1c";
   const std::vector<Case> cases = {
       {"save_file_part", {{"x-part-offset", "0"}}, "x", 1, bad_id},
       {"save_file_part", {{"x-save-id", "a/b"}, {"x-part-offset", "0"}}, "x", 1, bad_id},
@@ -480,19 +493,8 @@ TEST_F(SaveInParts, BadCallsAreRefusedAtOnce) {
        "the x-save-length header is over the limit of 1073741824"},
       {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-id", "s"}, {"x-save-length", "1"}}, "x", 1,
        "a save sent in parts carries no bytes itself"},
-      // A download names the page's own data, nothing else, and no parts.
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", "http://localhost/x"}, {"x-save-length", "1"}}, "", 0,
-       not_page_data},
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", "blob:https://example.com/1f2e"}, {"x-save-length", "1"}},
-       "", 0, not_page_data},
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", "blob:zarvo://localhost/../x"}, {"x-save-length", "1"}},
-       "", 0, not_page_data},
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", page_data}, {"x-save-id", "t"}, {"x-save-length", "1"}},
-       "", 0, "a save names its parts or its download, not both"},
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", page_data}}, "", 0,
-       "the x-save-length header is not a count of bytes"},
-      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-download", page_data}, {"x-save-length", "1"}}, "x", 1,
-       "a save by download carries no bytes itself"},
+      {"save_file", {{"x-file-name", "a.pdf"}, {"x-save-id", "t"}, {"x-save-length", "1"}, {"x-save-chosen", "x1"}}, "",
+       0, "the x-save-chosen header is not a callback id"},
   };
   for (const auto& c : cases) {
     auto request = raw_call(c.command, c.body, c.headers);
@@ -501,35 +503,6 @@ TEST_F(SaveInParts, BadCallsAreRefusedAtOnce) {
   }
   EXPECT_TRUE(app.dialogs.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-// A save by download: the web view writes the page's data into the file the
-// save opened; the save names the data's address and length.
-TEST_F(SaveInParts, ASaveByDownloadWritesWhatTheWebViewWritesAndForgetsItsDownloadOnEveryWayOut) {
-  const std::string url = "blob:zarvo://localhost/0c4f2a71-9d3e-4b6a-8f10-5e2d7c9b1a33";
-  const auto save = [&] {
-    return dispatch(app, raw_call("save_file", "", {{"x-file-name", "a.pdf"}, {"x-save-download", url},
-                                                    {"x-save-length", "9"}}));
-  };
-  write_text(dir / "chosen.pdf", "old");
-  app.dialog_answer = dir / "chosen.pdf";
-  app.download_bytes = "%PDF-1.7\n";
-  EXPECT_EQ(save().value, "saved");
-  EXPECT_EQ(read_text(dir / "chosen.pdf"), "%PDF-1.7\n");
-  EXPECT_EQ(app.downloads, std::vector<std::string>{"main " + url});
-  // Named before the dialog, so that the download waits however long the person takes there.
-  EXPECT_EQ(app.expected, std::vector<std::string>{"main " + url});
-  EXPECT_EQ(app.dropped, std::vector<std::string>{"main " + url});
-  // The web view's failure is the save's; the file saved before stays whole.
-  app.download_bytes.reset();
-  EXPECT_EQ(text_of(save()), "error: the download failed");
-  EXPECT_EQ(read_text(dir / "chosen.pdf"), "%PDF-1.7\n");
-  EXPECT_EQ(entries(), 1u);
-  // Cancelled: nothing is written, the waiting download is let go.
-  app.dialog_answer.reset();
-  EXPECT_EQ(save().value, "cancelled");
-  EXPECT_EQ(app.downloads.size(), 2u);
-  EXPECT_EQ(app.dropped.size(), 3u);
 }
 
 TEST_F(SaveFile, FailedWriteIsReportedAndKeepsTheOldFile) {

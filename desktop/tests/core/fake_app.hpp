@@ -85,21 +85,6 @@ class FakeApp : public shell::AppHandle {
     chooser_armings.emplace_back(label, std::move(paths));
     return chooser_armings.size();
   }
-  // Plays the web view writing a page's download: `download_bytes` into the
-  // file, or the failure `download_error` when there are none.
-  Outcome<std::uint64_t> write_page_download(const std::string& label, const std::string& url, std::uint64_t,
-                                             int fd) override {
-    downloads.push_back(label + " " + url);
-    if (!download_bytes) return fail(download_error);
-    if (auto written = write_all_bytes(fd, *download_bytes); !written) return fail(written.error());
-    return download_bytes->size();
-  }
-  void expect_page_download(const std::string& label, const std::string& url) override {
-    expected.push_back(label + " " + url);
-  }
-  void drop_page_download(const std::string& label, const std::string& url) override {
-    dropped.push_back(label + " " + url);
-  }
   void exit(int) override {}
   std::string restart() override { return "restart is not available in tests"; }
   std::shared_ptr<void> state_of(std::type_index type) const override {
@@ -117,9 +102,6 @@ class FakeApp : public shell::AppHandle {
   // What hand_over_through_chooser was given, by web view label.
   std::vector<std::pair<std::string, std::vector<std::string>>> chooser_armings;
   std::optional<std::filesystem::path> dialog_answer;
-  std::vector<std::string> downloads, expected, dropped;  // "label url" of each download written, expected, dropped
-  std::optional<std::string> download_bytes;
-  std::string download_error = "the download failed";
   std::shared_ptr<FakeWindow> main_window = std::make_shared<FakeWindow>();
   std::shared_ptr<OpenedFilesState> opened = std::make_shared<OpenedFilesState>();
   std::shared_ptr<SaveParts> save_parts = std::make_shared<SaveParts>();

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,39 @@ TEST(WriteFileReplacing, FailedWriteLeavesTheOldFileAndNoTemporary) {
     return !outcome && outcome.error() == "File too large (os error 27)" ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_text(dir / "keep.pdf"), "the old file");
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(WriteFileReplacing, ASaveKilledWhileWritingLeavesNoFileBehind) {
+  // The file being written has no name: while the body is written the folder
+  // holds only the old file, and a process killed then leaves just that.
+  TempDir dir;
+  write_text(dir / "keep.pdf", "the old file");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    auto target = open_save_target(resolve_chosen_path(dir / "keep.pdf"));
+    if (!target) _exit(2);
+    (void)write_file_replacing(*target, [&](int fd) -> Outcome<std::uint64_t> {
+      if (!write_all_bytes(fd, std::string(1 << 20, 'x'))) _exit(3);
+      (void)!write(ready[1], "w", 1);
+      pause();  // killed here, mid-write
+      return std::uint64_t{0};
+    });
+    _exit(4);
+  }
+  close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(read(ready[0], &got, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(entries_in(dir.path()), 1u) << "nothing but the old file while the new one is written";
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
   EXPECT_EQ(read_text(dir / "keep.pdf"), "the old file");
   EXPECT_EQ(entries_in(dir.path()), 1u);
 }

@@ -165,12 +165,10 @@ TEST(IpcRequestTest, DeclaredBodyLength) {
                 "the request body is larger than the limit of " + std::to_string(kMaxRequestBody) + " bytes")));
 }
 
-TEST(IpcRequestTest, OnlyARawSaveBodyIsLeftUnread) {
-  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save_file")));
-  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save%5Ffile?x")));
-  EXPECT_TRUE(takes_streamed_body(command_of_uri("ipc://localhost/save_file_part")));
-  EXPECT_FALSE(takes_streamed_body(command_of_uri("ipc://localhost/print_pdf")));
-  EXPECT_FALSE(takes_streamed_body(command_of_uri("zarvo://localhost/save_file")));
+TEST(IpcRequestTest, TheCommandOfAnAddressAndARawBodyAreTold) {
+  EXPECT_EQ(command_of_uri("ipc://localhost/save_file"), "save_file");
+  EXPECT_EQ(command_of_uri("ipc://localhost/save%5Ffile?x"), "save_file");
+  EXPECT_EQ(command_of_uri("zarvo://localhost/save_file"), "");
   EXPECT_TRUE(is_raw_body({{"Content-Type", "Application/Octet-Stream; charset=x"}}));
   EXPECT_FALSE(is_raw_body({{"content-type", "application/json"}}));
   EXPECT_FALSE(is_raw_body({}));

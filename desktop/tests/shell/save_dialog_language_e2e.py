@@ -22,12 +22,11 @@ question having the focus before its answer).
      Escape cancels, and the page is told "cancelled".
 
 In English both files are past 8 MiB and go through the page's own save (as
-a tool's result does): the web view's download of the page's data waits,
-held before a byte is written, through the dialog and its question, and is
-written into the file chosen, or let go when the dialog is cancelled. The
-first dialog is left alone longer than the shell waits for a download that
-no save names, as a person who takes their time does: the download still
-waits for its save.
+a tool's result does), in parts: the page sends none while the dialog and
+its question are up, and sends them once the file is chosen, or never when
+the dialog is cancelled. The first dialog is left alone longer than the
+shell waits for a save's next part, as a person who takes their time does:
+the save still goes through.
 
 Run: xvfb-run -a -s "-screen 0 1600x1000x24" python3 save_dialog_language_e2e.py \\
        --program build/desktop/zarvo-pdf --driver WebKitWebDriver
@@ -47,8 +46,8 @@ MIB = 1 << 20
 # A hang guard for each wait for a state: it ends as soon as the state holds.
 GUARD_S = 120
 
-# How long the person leaves the first dialog of a save by download alone:
-# longer than the shell waits for a download that no save names (120 s).
+# How long the person leaves the first dialog of a large save alone: longer
+# than the shell waits for a save's next part (120 s).
 THINKING_S = 130
 
 # The system's language as the environment gives it, what GTK's own

@@ -17,6 +17,10 @@ export interface PlatformMessages {
   /** Ends a list of names cut short. */
   refusedMore: (count: number) => string;
   refusedDismiss: string;
+  /** The notice of a large save whose bytes are on their way to the file. */
+  saveProgress: (percent: number) => string;
+  /** Asked when the window is closed while a save is under way (Yes stops it). */
+  closeDuringSave: string;
 }
 
 export const vi: PlatformMessages = {
@@ -34,6 +38,9 @@ export const vi: PlatformMessages = {
   refusedNotAFile: 'Không phải là tệp mà là thư mục, ống dẫn hoặc thiết bị',
   refusedMore: (count) => `và ${count} tệp khác`,
   refusedDismiss: 'Đóng',
+  saveProgress: (percent) => `Đang lưu tệp... ${percent}%`,
+  closeDuringSave:
+    'Một tệp đang được lưu. Dừng lưu và đóng cửa sổ ngay? Tệp cũ được giữ nguyên.\n\nChọn "Không" để lưu xong: cửa sổ sẽ tự đóng khi tệp đã được lưu.',
 };
 
 export const en: PlatformMessages = {
@@ -51,4 +58,7 @@ export const en: PlatformMessages = {
   refusedNotAFile: 'Not a file but a folder, a pipe or a device',
   refusedMore: (count) => `and ${count} more`,
   refusedDismiss: 'Close',
+  saveProgress: (percent) => `Saving the file... ${percent}%`,
+  closeDuringSave:
+    'A file is still being saved. Stop the save and close the window now? The old file is kept as it was.\n\nAnswer "No" to let the save finish: the window then closes by itself once the file is saved.',
 };

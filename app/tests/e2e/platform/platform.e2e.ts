@@ -21,6 +21,7 @@ beforeAll(async () => {
     (window as unknown as { __ZARVO_IPC__: { base: string } }).__ZARVO_IPC__ = { base: `${location.origin}/ipc/` };
   });
   page = await context.newPage();
+  shell.page = page;
   await page.goto(server.blankPage);
   // A string, so that the test runner leaves the page's import() alone.
   await page.evaluate(
@@ -72,6 +73,11 @@ describe('platform object over the wire', () => {
       }
     }, [size, kind === 'a blob'] as const);
     expect(outcome).toBe('saved');
+    // The save itself carries no bytes and names the callback the shell calls once the file is chosen.
+    const [save] = shell.callsOf('save_file');
+    expect(save.body?.length).toBe(0);
+    expect(save.headers['x-save-length']).toBe(String(size));
+    expect(save.headers['x-save-chosen']).toMatch(/^[0-9]+$/);
     expect(shell.callsOf('save_file_part').map((c) => c.headers['x-part-offset'])).toEqual(
       expect.arrayContaining(['0', String(8 * 2 ** 20), String(16 * 2 ** 20)]),
     );

@@ -1,7 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanguage } from '../../../src/i18n/language';
 import { platform, saveBlob, saveBytes } from '../../../src/platform/platform';
-import { cleanSaveName, createSaveFile, SAVE_PART_BYTES } from '../../../src/platform/saving';
+import {
+  cleanSaveName,
+  createCloseDuringSaves,
+  createSaveFile,
+  onSaveProgress,
+  SAVE_PART_BYTES,
+  savesUnderWay,
+  type SaveProgress,
+} from '../../../src/platform/saving';
+import { en } from '../../../src/i18n/messages/platform';
 import { errorText } from '../../../src/utils/errorText';
 import { ipcGlobal, MAX_REQUEST_BODY, REQUEST_BODY_TOO_LARGE, wireBridge } from '../../../src/platform/bridge';
 import { RecordingBridge } from './recordingBridge';
@@ -59,9 +68,11 @@ describe('saveBlob and saveBytes', () => {
 });
 
 /**
- * A shell taking saves in parts: save_file with a save id answers `answer`
- * once every part of its length has come (or at once, for a cancel); each
- * part is answered when taken, or refused once its save has answered.
+ * A shell taking saves in parts: save_file with a save id calls the page's
+ * chosen callback (the person chose a file) and answers `answer` once every
+ * part of its length has come, or answers at once for a cancel, calling
+ * nothing; each part is answered when taken, or refused once its save has
+ * answered. `before` lists the parts that came before the choice.
  */
 function partsShell(answer: 'saved' | 'cancelled' = 'saved') {
   const parts = new Map<number, Uint8Array>();
@@ -69,10 +80,16 @@ function partsShell(answer: 'saved' | 'cancelled' = 'saved') {
   let mostInFlight = 0;
   let ended = false;
   let complete: () => void = () => undefined;
+  let chosen = false;
+  const before: number[] = [];
   const bridge = new RecordingBridge({
     save_file: async (_args, call) => {
       const length = Number(call.headers?.['x-save-length']);
+      // The dialog is open: the page sends nothing yet.
+      await new Promise((resolve) => setTimeout(resolve, 0));
       if (answer === 'saved') {
+        chosen = true;
+        bridge.callbacks.get(Number(call.headers?.['x-save-chosen']))?.fn(null);
         await new Promise<void>((resolve) => {
           complete = () => {
             let got = 0;
@@ -86,6 +103,7 @@ function partsShell(answer: 'saved' | 'cancelled' = 'saved') {
       return answer;
     },
     save_file_part: async (args, call) => {
+      if (!chosen) before.push(Number(call.headers?.['x-part-offset']));
       inFlight += 1;
       mostInFlight = Math.max(mostInFlight, inFlight);
       // Taken on a later turn, as the shell takes a part once its bytes arrived.
@@ -98,7 +116,7 @@ function partsShell(answer: 'saved' | 'cancelled' = 'saved') {
     },
     'plugin:dialog|message': () => 'Ok',
   });
-  return { bridge, parts, mostInFlight: () => mostInFlight };
+  return { bridge, parts, before, mostInFlight: () => mostInFlight };
 }
 
 describe('saving a large file in parts', () => {
@@ -126,7 +144,7 @@ describe('saving a large file in parts', () => {
     ['a buffer', () => data.buffer],
     ['a blob', () => new Blob([data])],
   ])('%s goes as views of its bytes under one save id, and the save answers once every part is in', async (_kind, make) => {
-    const { bridge, parts, mostInFlight } = partsShell();
+    const { bridge, parts, before, mostInFlight } = partsShell();
     expect(await createSaveFile(bridge)(make(), 'Báo cáo.pdf')).toBe('saved');
     const [save] = bridge.callsOf('save_file');
     expect((save.args as Uint8Array).byteLength).toBe(0);
@@ -134,7 +152,10 @@ describe('saving a large file in parts', () => {
       'x-file-name': 'B%C3%A1o%20c%C3%A1o.pdf',
       'x-save-id': expect.stringMatching(/^[0-9a-f]{32}$/),
       'x-save-length': String(data.byteLength),
+      'x-save-chosen': expect.stringMatching(/^[0-9]+$/),
     });
+    expect(before).toEqual([]);
+    expect(bridge.callbacks.size).toBe(0);
     const sent = bridge.callsOf('save_file_part');
     expect(sent.map((c) => c.headers)).toEqual(
       [0, SAVE_PART_BYTES, 2 * SAVE_PART_BYTES].map((at) => ({ 'x-save-id': save.headers?.['x-save-id'], 'x-part-offset': String(at) })),
@@ -184,18 +205,16 @@ describe('saving a large file in parts', () => {
     }
   });
 
-  it('a file of exactly one part still goes whole; a cancelled save sends no part after its answer', async () => {
+  it('a file of exactly one part still goes whole; a cancelled save sends no part at all', async () => {
     const whole = new RecordingBridge({ save_file: () => 'saved' });
     expect(await createSaveFile(whole)(new Uint8Array(SAVE_PART_BYTES), 'a.pdf')).toBe('saved');
     expect(whole.calls.map((c) => [c.command, (c.args as Uint8Array).byteLength])).toEqual([['save_file', SAVE_PART_BYTES]]);
 
     const { bridge } = partsShell('cancelled');
     expect(await createSaveFile(bridge)(new Uint8Array(10 * SAVE_PART_BYTES), 'a.pdf')).toBe('cancelled');
-    const sentBefore = bridge.callsOf('save_file_part').length;
-    expect(sentBefore).toBeLessThanOrEqual(3);
     await new Promise((resolve) => setTimeout(resolve, 0));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(bridge.callsOf('save_file_part')).toHaveLength(sentBefore);
+    expect(bridge.callsOf('save_file_part')).toHaveLength(0);
     expect(bridge.callsOf('plugin:dialog|message')).toHaveLength(0);
   });
 
@@ -265,5 +284,79 @@ describe('saveFile failures', () => {
     ['another value', 42, '42'],
   ])('%s is shown as %j', (_what, error, text) => {
     expect(errorText(error)).toBe(text);
+  });
+});
+
+describe('closing the window while a save is under way', () => {
+  beforeEach(() => {
+    ipcGlobal().saveInParts = true;
+    setLanguage('en', { persist: false });
+  });
+  afterEach(() => {
+    delete ipcGlobal().saveInParts;
+  });
+
+  /** A shell whose dialog is answered by `choose`, and whose parts wait for `release`. */
+  function heldShell(question: 'Yes' | 'No') {
+    let release: () => void = () => undefined;
+    const released = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    let written = 0;
+    const bridge = new RecordingBridge({
+      save_file: async (_args, call) => {
+        bridge.callbacks.get(Number(call.headers?.['x-save-chosen']))?.fn(null);
+        await released;
+        const length = Number(call.headers?.['x-save-length']);
+        // The parts still on their way land; a stopped save gets no more.
+        for (let turn = 0; turn < 20 && written < length; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+        if (written !== length) throw 'the page stopped sending the file\'s bytes';
+        return 'saved';
+      },
+      save_file_part: async (args) => {
+        await released;
+        written += (args as Uint8Array).byteLength;
+        return null;
+      },
+      'plugin:dialog|message': () => question,
+    });
+    return { bridge, release };
+  }
+
+  it('closes at once with no save under way, and asks nothing', async () => {
+    const bridge = new RecordingBridge();
+    expect(await createCloseDuringSaves(bridge)()).toBe(true);
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it.each([
+    ['No: the save finishes, then the window closes', 'No' as const, 'saved'],
+    ['Yes: the save stops sending and the window closes at once', 'Yes' as const, 'failed'],
+  ])('%s', async (_name, question, outcome) => {
+    const { bridge, release } = heldShell(question);
+    const progress: (SaveProgress | null)[] = [];
+    const unsubscribe = onSaveProgress((p) => progress.push(p));
+    const saving = createSaveFile(bridge)(new Uint8Array(4 * SAVE_PART_BYTES), 'a.pdf');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(savesUnderWay()).toBe(1);
+    let closed = false;
+    const closing = createCloseDuringSaves(bridge)().then((close) => {
+      closed = close;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const [asked] = bridge.callsOf('plugin:dialog|message');
+    expect(asked.args).toEqual({ message: en.closeDuringSave, title: 'Zarvo PDF', kind: 'warning', buttons: 'YesNo' });
+    // Yes closes before the save has answered; No only after it.
+    expect(closed).toBe(question === 'Yes');
+    release();
+    await closing;
+    expect(closed).toBe(true);
+    const result = await saving;
+    expect(result === 'saved' ? 'saved' : 'failed').toBe(outcome);
+    if (question === 'Yes') expect(bridge.callsOf('save_file_part').length).toBeLessThan(4);
+    else expect(progress.filter((p) => p !== null).map((p) => p?.written)).toEqual([0, 1, 2, 3, 4].map((n) => n * SAVE_PART_BYTES));
+    expect(progress.at(-1)).toBeNull();
+    expect(savesUnderWay()).toBe(0);
+    unsubscribe();
   });
 });
