@@ -371,15 +371,18 @@ describe('snapshot', () => {
     await page.click('.quillo-ribbon-btn[title="Clipboard"]');
     await textOf(page, '.quillo-reader-toast span', 'No text selected to copy');
     await page.waitForSelector('#quillo-page-1 .textLayer span');
+    // The layer holds a word per piece: the line is selected from its first
+    // word to its last, as a drag across it would.
     await page.evaluate(() => {
-      const span = document.querySelector('#quillo-page-1 .textLayer span')!;
+      const words = document.querySelectorAll('#quillo-page-1 .textLayer span');
       const range = document.createRange();
-      range.selectNodeContents(span);
+      range.setStartBefore(words[0]);
+      range.setEndAfter(words[words.length - 1]);
       window.getSelection()!.removeAllRanges();
       window.getSelection()!.addRange(range);
     });
     await page.click('.quillo-ribbon-btn[title="Clipboard"]');
     await textOf(page, '.quillo-reader-toast span', 'Text copied to clipboard');
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('Page 1');
+    expect((await page.evaluate(() => navigator.clipboard.readText())).replace(/\s+/g, ' ').trim()).toBe('Page 1');
   });
 });
