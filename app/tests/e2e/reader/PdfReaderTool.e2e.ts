@@ -14,6 +14,38 @@ const fixture = generatedPath;
 const PICKER = '.quillo-reader-app-container > input[type=file]';
 const INDICATOR = '.quillo-status-page-indicator';
 
+/**
+ * Waits for the text layer of page `pageNumber` to hold `line`, a word per
+ * piece as the page draws them, and answers the box round its words.
+ */
+async function lineInLayer(page: Page, pageNumber: number, line: string, timeout = 120_000) {
+  const found = await page.waitForFunction(
+    ([n, text]) => {
+      const layer = document.querySelector(`#quillo-page-${n} .textLayer`);
+      if (!layer) return null;
+      const words = text.split(' ');
+      const pieces = [...layer.querySelectorAll('span')].filter((s) => s.children.length === 0 && s.textContent!.trim() !== '');
+      for (let i = 0; i + words.length <= pieces.length; i++) {
+        if (!words.every((word, k) => pieces[i + k].textContent!.trim() === word)) continue;
+        const boxes = pieces.slice(i, i + words.length).map((piece) => piece.getBoundingClientRect());
+        if (boxes.some((b) => b.width === 0 || b.height === 0)) return null;
+        const left = Math.min(...boxes.map((b) => b.left));
+        const top = Math.min(...boxes.map((b) => b.top));
+        return {
+          x: left,
+          y: top,
+          width: Math.max(...boxes.map((b) => b.right)) - left,
+          height: Math.max(...boxes.map((b) => b.bottom)) - top,
+        };
+      }
+      return null;
+    },
+    [pageNumber, line] as const,
+    { timeout },
+  );
+  return (await found.jsonValue())!;
+}
+
 const suite = usePageSuite({
   scratch: 'zarvo-reader-',
   prepare: async (scratch) => {
@@ -246,13 +278,12 @@ describe('page view', () => {
       0,
     );
 
-    const span = await page.waitForSelector('#quillo-page-1 .textLayer span:text("Alpha page 1")');
-    const box = (await span.boundingBox())!;
+    const box = await lineInLayer(page, 1, 'Alpha page 1');
     await page.mouse.move(box.x + 1, box.y + box.height / 2);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 5 });
     await page.mouse.up();
-    expect((await page.evaluate(() => window.getSelection()?.toString() ?? '')).trim()).toBe('Alpha page 1');
+    expect((await page.evaluate(() => window.getSelection()?.toString() ?? '')).replace(/\s+/g, ' ').trim()).toBe('Alpha page 1');
   });
 
   it('draws a page too large for one canvas at a lower ratio, at its full CSS size', async () => {
@@ -294,17 +325,27 @@ describe('page view', () => {
     const page = await openReader();
     await pick(page, fixture('hundred.pdf'));
     await indicator(page, 'Page 1 of 100');
-    const firstLine = '#quillo-page-1 .textLayer span:text-is("Page 1 of the hundred")';
-    await page.waitForSelector(firstLine);
-    await page.$eval(firstLine, (el) => {
+    const firstLine = 'Page 1 of the hundred';
+    await lineInLayer(page, 1, firstLine);
+    // The layer's first piece is marked: a layer kept keeps the mark.
+    await page.$eval('#quillo-page-1 .textLayer span', (el) => {
       (el as HTMLElement).dataset.kept = 'yes';
     });
     const layerOf = () =>
-      page.$eval('#quillo-page-1 .textLayer', (el) => ({
-        marked: el.querySelectorAll('[data-kept]').length,
-        lines: [...el.querySelectorAll('span')].filter((s) => s.textContent === 'Page 1 of the hundred').length,
-        scale: (el as HTMLElement).style.getPropertyValue('--scale-factor'),
-      }));
+      page.$eval(
+        '#quillo-page-1 .textLayer',
+        (el, line) => ({
+          marked: el.querySelectorAll('[data-kept]').length,
+          lines: [...el.querySelectorAll('span')]
+            .filter((s) => s.children.length === 0)
+            .map((s) => s.textContent!.trim())
+            .filter(Boolean)
+            .join(' ')
+            .split(line).length - 1,
+          scale: (el as HTMLElement).style.getPropertyValue('--scale-factor'),
+        }),
+        firstLine,
+      );
     const before = await layerOf();
 
     await page.keyboard.press('End');
@@ -320,7 +361,7 @@ describe('page view', () => {
       (scale) => (document.querySelector('#quillo-page-1 .textLayer') as HTMLElement).style.getPropertyValue('--scale-factor') !== scale,
       before.scale,
     );
-    await page.waitForSelector(firstLine);
+    await lineInLayer(page, 1, firstLine);
     const zoomed = await layerOf();
     expect(zoomed.marked).toBe(0);
     expect(zoomed.lines).toBe(1);
@@ -331,7 +372,7 @@ describe('page view', () => {
     const page = await openReader({ viewport: { width: 1280, height: 800 } });
     await pick(page, fixture('twenty.pdf'));
     // The text layer is what leaves the rendering library's measuring canvas in the body.
-    await page.waitForSelector('#quillo-page-1 .textLayer span:text("Alpha page 1")', { timeout: 120_000 });
+    await lineInLayer(page, 1, 'Alpha page 1');
     const place = () =>
       page.evaluate(() => ({
         scrolled: (document.scrollingElement ?? document.documentElement).scrollTop,
