@@ -271,7 +271,7 @@ def main():
     wait_for(window_manager_ready, True)
     drv = None
     try:
-        drv = Session(opts.driver, opts.program, [document], env, timeout=60)
+        drv = Session(opts.driver, opts.program, [document], env, timeout=300)
         drawn = wait_for(lambda: answer(drv, "done(!!document.querySelector('#quillo-page-1 canvas') || null)"), True)
         wid = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "Zarvo PDF").split("\n")[0], bool, 20)
         check(drawn is True and bool(wid), "the reader shows the document")

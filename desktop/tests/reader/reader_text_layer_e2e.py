@@ -177,7 +177,8 @@ def wait_for(read, want, seconds=GUARD_S):
 
 def check_document(opts, env, name, pdf, page, term, figures):
     words = [w for w in drawn_words(pdf, page) if len(w[0]) >= 2]
-    drv = Session(opts.driver, opts.program, [pdf], env, timeout=60)
+    # A generous guard: on a busy machine the program can take minutes to start.
+    drv = Session(opts.driver, opts.program, [pdf], env, timeout=300)
     try:
         # The page is brought to the top of the stage; the layer is built for the pages in view.
         bring = f"const s = document.getElementById('quillo-page-{page}'); if (s) s.scrollIntoView(); " \
