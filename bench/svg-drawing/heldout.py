@@ -25,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e_support"))
 sys.path.insert(0, HERE)
 import base64  # noqa: E402
-from run import COST, cost_bundle, diagram_exports, scatter_chart  # noqa: E402
+from run import COST, cost_bundle, diagram_exports, scatter_chart, write_inputs  # noqa: E402
 from svg_to_pdf import convert, looks_alike, pdf_picture, picture_likeness, rsvg_drawing, unpacked  # noqa: E402
 from webdriver_session import ProgramRun, start_display, stop, wait_file  # noqa: E402
 
@@ -80,11 +80,7 @@ def main():
         inputs.update(exports())
         inputs["scatter-chart-100000.svg"] = scatter_chart(100000).encode()
         inputs.update(diagram_exports())
-    paths = {}
-    for i, (name, data) in enumerate(inputs.items()):
-        paths[name] = os.path.join(folder, f"{i}.svg")
-        with open(paths[name], "wb") as f:
-            f.write(data)
+    paths = write_inputs(folder, inputs)
     counting = cost_bundle()
     refused_drawable, blank, differing = [], [], []
     xvfb = start_display()

@@ -136,6 +136,16 @@ done([loaded, total / 1000, Math.max(gap, performance.now() - last) / 1000]);
 """
 
 
+def write_inputs(folder, inputs):
+    """Writes each input (name -> bytes) to a numbered file of `folder`; answers name -> path."""
+    paths = {}
+    for i, (name, data) in enumerate(inputs.items()):
+        paths[name] = os.path.join(folder, f"{i}.svg")
+        with open(paths[name], "wb") as f:
+            f.write(data)
+    return paths
+
+
 def cost_bundle():
     """The guard's counting, bundled to be run in the program's page."""
     out = os.path.join(tempfile.mkdtemp(prefix="svg-cost-"), "cost.js")
@@ -167,11 +177,7 @@ def main():
             data = f.read()
         inputs[os.path.basename(path)] = gzip.decompress(data) if path.endswith(".svgz") else data
     inputs.update(generated() if opts.set == "check" else choosing_set())
-    paths = {}
-    for i, (name, data) in enumerate(inputs.items()):
-        paths[name] = os.path.join(folder, f"{i}.svg")
-        with open(paths[name], "wb") as f:
-            f.write(data)
+    paths = write_inputs(folder, inputs)
     counting = cost_bundle()
     xvfb = start_display()
     try:
