@@ -19,6 +19,7 @@ add_library(zarvo_core STATIC
   ${ZARVO_CORE_DIR}/src/platform/installation.cpp
   ${ZARVO_CORE_DIR}/src/platform/default_app.cpp
   ${ZARVO_CORE_DIR}/src/platform/open_uri.cpp
+  ${ZARVO_CORE_DIR}/src/platform/child_preload.cpp
   ${ZARVO_CORE_DIR}/src/opened_files.cpp
   ${ZARVO_CORE_DIR}/src/single_instance/handover_message.cpp
   ${ZARVO_CORE_DIR}/src/single_instance/instance_lock.cpp
@@ -50,6 +51,7 @@ add_executable(zarvo_core_tests
   ${ZARVO_CORE_DIR}/tests/core/installation_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/default_app_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/file_name_test.cpp
+  ${ZARVO_CORE_DIR}/tests/core/child_preload_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/file_io_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/command_table_test.cpp
   ${ZARVO_CORE_DIR}/tests/core/handover_test.cpp

@@ -68,8 +68,24 @@ if(ZARVO_TEST_HOOKS)
   target_compile_definitions(zarvo_shell_base PUBLIC ZARVO_TEST_HOOKS=1)
 endif()
 
+# ---- the guard the web view's processes load first ----
+# A small library of its own (no WebKit headers), carried inside the program
+# and handed to the web view's processes through LD_PRELOAD.
+set(ZARVO_PRELOAD_DIR ${CMAKE_CURRENT_BINARY_DIR}/preload)
+add_library(zarvo_map_count_guard MODULE src/preload/map_count_guard.cpp)
+set_target_properties(zarvo_map_count_guard PROPERTIES
+  OUTPUT_NAME zarvo-map-count-guard
+  LIBRARY_OUTPUT_DIRECTORY ${ZARVO_PRELOAD_DIR}
+  CXX_VISIBILITY_PRESET hidden)
+target_compile_features(zarvo_map_count_guard PRIVATE cxx_std_20)
+target_link_options(zarvo_map_count_guard PRIVATE -Wl,-z,defs -s)
+set_source_files_properties(src/shell/web_process_guard.cpp PROPERTIES
+  OBJECT_DEPENDS ${ZARVO_PRELOAD_DIR}/libzarvo-map-count-guard.so
+  COMPILE_OPTIONS "-Wa,-I${ZARVO_PRELOAD_DIR}")
+
 # ---- the shell on GTK/WebKit, start-up and the program ----
 add_library(zarvo_shell STATIC
+  src/shell/web_process_guard.cpp
   src/shell/runtime.cpp
   src/shell/web_window.cpp
   src/shell/web_context.cpp
@@ -85,6 +101,7 @@ add_library(zarvo_shell STATIC
   src/main_window.cpp
   src/startup.cpp)
 target_link_libraries(zarvo_shell PUBLIC zarvo_shell_base PkgConfig::WEBKIT PkgConfig::SOUP PkgConfig::GLIB)
+add_dependencies(zarvo_shell zarvo_map_count_guard)
 # The print command's printer: the system's print dialog (GTK's Unix print) and
 # the PDF renderer that draws the pages for the job.
 pkg_check_modules(PRINTING REQUIRED IMPORTED_TARGET gtk+-unix-print-3.0 poppler-glib)
@@ -153,6 +170,13 @@ zarvo_add_program_test(shell_save_dialog_language_e2e
 zarvo_add_program_test(shell_request_memory_e2e
   TOOLS ${_zarvo_driven}
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/request_memory_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
+  TIMEOUT 1200 LABELS e2e)
+# A large heap in scattered pieces: the web process keeps few memory mappings
+# (the guard it loads first) and the page goes on answering.
+zarvo_add_program_test(shell_web_process_mappings_e2e
+  TOOLS ${_zarvo_driven}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/web_process_mappings_e2e.py
           --program $<TARGET_FILE:zarvo-pdf> --driver WebKitWebDriver
   TIMEOUT 1200 LABELS e2e)
 # A large file saved in parts: byte-exact, and never held whole by the shell.

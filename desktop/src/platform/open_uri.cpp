@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "platform/child_preload.hpp"
 #include "platform/glib_ptr.hpp"
 
 namespace zarvo {
@@ -34,8 +35,13 @@ std::string shell_open_failure(const std::string& target, const GError* error) {
 }
 
 Outcome<Done> shell_open(const std::string& uri) {
+  // The application opened is no web view of ours: it gets the environment
+  // as this program found it, without the web view's guard library.
+  const auto launch = platform::adopt(g_app_launch_context_new());
+  if (const auto preload = preload_as_found()) g_app_launch_context_setenv(launch.get(), "LD_PRELOAD", preload->c_str());
+  else g_app_launch_context_unsetenv(launch.get(), "LD_PRELOAD");
   platform::GErrorSlot error;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) return Done{};
+  if (g_app_info_launch_default_for_uri(uri.c_str(), launch.get(), error.out())) return Done{};
   if (error) g_warning("opening %s failed: %s", uri.c_str(), error.message().c_str());
   return fail(shell_open_failure(uri, error.get()));
 }

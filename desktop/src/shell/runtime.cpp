@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/child_preload.hpp"
 #include "shell/builder.hpp"
 #include "shell/builder_parts.hpp"
 #include "shell/clipboard.hpp"
@@ -20,6 +21,7 @@
 #include "shell/native_dialogs.hpp"
 #include "shell/test_hooks.hpp"
 #include "shell/web_context.hpp"
+#include "shell/web_process_guard.hpp"
 #include "shell/web_window.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -137,7 +139,10 @@ class Runtime final : public AppHandle, public WindowEvents {
     argv.push_back(nullptr);
     std::fflush(stdout);
     std::fflush(stderr);
+    restore_preload();
     execv(exe_.c_str(), argv.data());
+    // Still this program: its children go on loading the guard.
+    guard_web_processes();
     return std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")";
   }
 

@@ -10,6 +10,7 @@
 #include "shell/render_mode.hpp"
 #include "shell/scheme_response.hpp"
 #include "shell/test_hooks.hpp"
+#include "shell/web_process_guard.hpp"
 #include "version.hpp"
 
 namespace zarvo::shell {
@@ -27,6 +28,7 @@ WebKitWebContext* create_web_context(const std::string& identifier, bool automat
   // then. The web processes read the switch when they start; a value the
   // user set stays.
   if (software_gl(current_gl_environment())) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  guard_web_processes();
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + identifier;
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + identifier;
   auto data = platform::adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),

@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (  # noqa: E402
-    Session, answer, check, exit_code, geometry, one_page_pdf, private_env, stop, wait_until, window_manager_ready, xdo)
+    Session, answer, check, exit_code, geometry, one_page_pdf, pointer_to, private_env, stop, wait_until, window_manager_ready, xdo)
 
 
 # A hang guard for each wait: a wait ends when its state holds, so only a
@@ -61,7 +61,7 @@ def double_click(drv, x, y, shake=False):
     the first would take the second). Clicks again while the page takes them
     as two single presses: on a busy machine the second can reach the display
     later than a double click allows, and a person would then click twice again."""
-    xdo("mousemove", "--sync", x, y)
+    pointer_to(x, y)
     for _ in range(10):
         drv.run(PRESSES)
         if shake:
@@ -145,7 +145,7 @@ def main():
         for part, rect in (("brand area", rects["brand"]), ("empty area", rects["drag"])):
             before = geometry(wid)
             px, py = screen_point(rect, 0.3)
-            xdo("mousemove", "--sync", px, py)
+            pointer_to(px, py)
             drv.run(WATCH_POINTER, "mousedown")
             xdo("mousedown", 1)
             check(wait_for(lambda: answer(drv, POINTER_SEEN), True) is True, f"the page gets the press on the {part}")
@@ -162,7 +162,7 @@ def main():
             wait_for(following, True)
             xdo("mousemove", px + 12, py + 8)
             for step in range(2, 11):
-                xdo("mousemove", "--sync", px + 12 * step, py + 8 * step)
+                pointer_to(px + 12 * step, py + 8 * step)
             xdo("mouseup", 1)
             followed = lambda g: 72 <= g[0] - before[0] <= 132 and 48 <= g[1] - before[1] <= 92  # noqa: E731
             wait_for(lambda: geometry(wid), followed)

@@ -465,6 +465,15 @@ def xdo(*args):
                           timeout=WAIT_GUARD_S).stdout.strip()
 
 
+def pointer_to(x, y):
+    """Moves the pointer to the screen point (x, y) and waits until the X
+    server reports it there. (xdotool's own --sync waits seconds after the
+    pointer has arrived, and twelve when it was there already.)"""
+    x, y = int(x), int(y)
+    xdo("mousemove", x, y)
+    wait_until(lambda: xdo("getmouselocation", "--shell").split("\n")[:2], [f"X={x}", f"Y={y}"], WAIT_GUARD_S, 0.01)
+
+
 def answer(drv, script):
     """The page's answer to a script, or None while it gives none."""
     try:

@@ -30,7 +30,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (  # noqa: E402
-    Session, answer, check, exit_code, geometry, private_env, stop, wait_until, window_manager_ready, xdo)
+    Session, answer, check, exit_code, geometry, pointer_to, private_env, stop, wait_until, window_manager_ready, xdo)
 
 GUARD_S = 180
 HEIGHT = 800
@@ -87,11 +87,11 @@ def drag(wid, start, end):
     """A press, a move in steps at a person's pace, and a release."""
     sx, sy = to_screen(wid, *start)
     ex, ey = to_screen(wid, *end)
-    xdo("mousemove", "--sync", sx, sy)
+    pointer_to(sx, sy)
     time.sleep(0.15)
     xdo("mousedown", 1)
     for k in range(1, 9):
-        xdo("mousemove", "--sync", int(sx + (ex - sx) * k / 8), int(sy + (ey - sy) * k / 8))
+        pointer_to(int(sx + (ex - sx) * k / 8), int(sy + (ey - sy) * k / 8))
         time.sleep(0.05)
     time.sleep(0.15)
     xdo("mouseup", 1)
@@ -111,7 +111,7 @@ def snapshots(drv, wid, env):
     xdo("windowsize", wid, SNAPSHOT_WIDTH, HEIGHT)
     wait_for(lambda: answer(drv, "done(innerWidth)"), SNAPSHOT_WIDTH)
     camera = run_with(drv, PLACE, '.quillo-ribbon-panel button', 2)
-    xdo("mousemove", "--sync", *to_screen(wid, camera["x"], camera["y"]))
+    pointer_to(*to_screen(wid, camera["x"], camera["y"]))
     xdo("click", 1)
     mode = wait_for(lambda: answer(drv, "done(document.querySelector('.quillo-reader-stage')?.dataset.mode)"), "snapshot")
     check(mode == "snapshot", f"the SnapShot button turns the snapshot mode on ({mode})")
@@ -148,7 +148,7 @@ def snapshots(drv, wid, env):
             check(toast == "", f"{what}: nothing is copied ({toast!r})")
     # Back to the select mode for what follows.
     select = run_with(drv, PLACE, '.quillo-ribbon-panel button', 1)
-    xdo("mousemove", "--sync", *to_screen(wid, select["x"], select["y"]))
+    pointer_to(*to_screen(wid, select["x"], select["y"]))
     xdo("click", 1)
     wait_for(lambda: answer(drv, "done(document.querySelector('.quillo-reader-stage')?.dataset.mode)"), "select")
 
@@ -163,7 +163,7 @@ def bring_into_view(drv, wid, control):
             return place
         row = drv.run("const b = document.querySelector(%r).getBoundingClientRect(); done([b.left + b.width / 2, b.top + b.height / 2]);"
                       % control["row"])
-        xdo("mousemove", "--sync", *to_screen(wid, row[0], row[1]))
+        pointer_to(*to_screen(wid, row[0], row[1]))
         xdo("click", "--repeat", 2, "--delay", 60, 5 if place["right"] > drv.width else 4)
     return run_with(drv, PLACE, control["selector"], control["index"])
 
@@ -221,7 +221,7 @@ def reach(drv, wid, env, width, language):
             check(False, f"{language} at {width} px: the tab {label!r} is shown")
             continue
         place = bring_into_view(drv, wid, tabs[0])
-        xdo("mousemove", "--sync", *to_screen(wid, place["x"], place["y"]))
+        pointer_to(*to_screen(wid, place["x"], place["y"]))
         xdo("click", 1)
         chosen = wait_for(lambda: answer(drv, "done(document.querySelector('.quillo-tab-btn.is-active')?.textContent)"), label, 20)
         check(chosen == label, f"{language} at {width} px: a click on {label!r} selects it ({chosen!r})")
@@ -232,7 +232,7 @@ def reach(drv, wid, env, width, language):
         bring_into_view(drv, wid, panel_row[0])
         geometry_now = answer(drv, CAPTIONS)
         row = drv.run("const b = document.querySelector('.quillo-ribbon-panel').getBoundingClientRect(); done([b.left + b.width / 2, b.top + 20]);")
-        xdo("mousemove", "--sync", *to_screen(wid, row[0], row[1]))
+        pointer_to(*to_screen(wid, row[0], row[1]))
         xdo("click", 5)
         time.sleep(0.2)
         geometry_now = answer(drv, CAPTIONS)
@@ -250,7 +250,7 @@ def reach(drv, wid, env, width, language):
     check(bool(close), f"{language} at {width} px: the open search box has its close button")
     if close:
         place = bring_into_view(drv, wid, close[0])
-        xdo("mousemove", "--sync", *to_screen(wid, place["x"], place["y"]))
+        pointer_to(*to_screen(wid, place["x"], place["y"]))
         xdo("click", 1)
         gone = wait_for(lambda: answer(drv, "done(document.querySelector('.quillo-search-close-btn') === null)"), True, 20)
         check(gone is True, f"{language} at {width} px: a click on the close button closes the search box")

@@ -22,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_support"))
 from webdriver_session import (  # noqa: E402
-    Session, answer, check, exit_code, geometry, private_env, stop, wait_until, window_manager_ready, xdo)
+    Session, answer, check, exit_code, geometry, pointer_to, private_env, stop, wait_until, window_manager_ready, xdo)
 
 # A hang guard for each wait: a wait ends when its state holds, so only a
 # hang pays for it, and a machine loaded to four times its cores passes.
@@ -54,7 +54,7 @@ def centre_on_screen(drv, wid, selector):
 
 def turn_wheel(drv, wid, selector, turns):
     px, py = centre_on_screen(drv, wid, selector)
-    xdo("mousemove", "--sync", px, py)
+    pointer_to(px, py)
     xdo("click", "--repeat", turns, "--delay", 80, 5)
 
 

@@ -41,7 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_support"))
 sys.path.insert(0, os.path.join(ROOT, "app", "tests", "e2e", "merge"))
-from webdriver_session import (ProgramRun, alive, check, exit_code, geometry, one_page_pdf, pdf_pages,  # noqa: E402
+from webdriver_session import (ProgramRun, alive, check, exit_code, geometry, one_page_pdf, pointer_to, pdf_pages,  # noqa: E402
                                program_options, start_display, wait_until, window_manager_ready, xdo)
 from merge_page import DOWNLOAD, MERGE, ROWS  # noqa: E402
 from opened_file_memory_e2e import poster_pdf  # noqa: E402
@@ -145,7 +145,7 @@ def one_case(opts, case, source, work):
         # Found before the save starts, so that the click comes while it writes.
         close_at = close_button_point(driver) if case.startswith("close") else None
         if close_at:
-            xdo("mousemove", "--sync", *close_at)
+            pointer_to(*close_at)
         check(driver.answer(DOWNLOAD) is True, f"{case}: the result's download button is pressed")
         writing = wait_until(lambda: writing_into(folder, {"big.pdf", "report.pdf"}), True, GUARD_S, 0.05)
         check(writing, f"{case}: the save's bytes are being written")
