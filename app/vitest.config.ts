@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { versionDefine } from './scripts/appVersion';
@@ -13,6 +14,10 @@ export default defineConfig({
     globalSetup: ['tests/scratchRoot.ts'],
     setupFiles: ['tests/unit/asyncWaits.ts'],
     restoreMocks: true,
+    // One worker per core: many tests wait on the tools they run (qpdf,
+    // pdftoppm, tiffcp), so the default of one core fewer left a two-core
+    // machine running one file at a time.
+    maxWorkers: availableParallelism(),
     passWithNoTests: true,
     // Hang guards, not speeds: a machine loaded to four times its cores makes
     // each test five to ten times slower than on a quiet one.
