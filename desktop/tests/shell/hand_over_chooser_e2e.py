@@ -14,9 +14,11 @@ The window between arming and request is a few milliseconds in the program,
 so the probe the shell runs in the page (a test hook) holds the shell's
 click of its marked input until the person's real click (xdotool) has come,
 then lets it go within that click's user gesture. WebKit raises no second
-chooser while one is open; the shell then drops the arming after its wait
-and the page reads the files by their paths. The timeline tells which road
-the hand-over took.
+chooser while one is open (a click elsewhere on the page lets the held click
+raise the shell's request, answered with the hand-over at once), so here the
+shell drops the arming after its 30 s wait and the page reads the file by its
+path: the hand-over comes some 31 s after the person's click. The timeline
+tells which road it took.
 
 WebDriver's automation cancels every file chooser, so the program runs
 without it; the probe tells the page's state through the shell's timeline.
