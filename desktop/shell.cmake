@@ -203,6 +203,16 @@ zarvo_add_program_test(shell_opened_file_memory_e2e
           --program $<TARGET_FILE:zarvo-pdf>
   TIMEOUT 1800 LABELS e2e)
 
+# A person's own Open pressed while the shell hands over a file from a second
+# launch (between its arming and its own chooser request) gets the normal
+# dialog, answered with real keys, and the handed-over file still comes: run
+# without WebDriver (its automation cancels every file chooser).
+zarvo_add_program_test(shell_hand_over_chooser_e2e
+  TOOLS Xvfb dbus-daemon openbox xdotool xprop
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/hand_over_chooser_e2e.py
+          --program $<TARGET_FILE:zarvo-pdf>
+  TIMEOUT 1800 LABELS e2e)
+
 # The page's libraries and the reader's text in the real program, compared with
 # independent tools and with Chromium.
 zarvo_add_program_test(program_page_libraries_e2e

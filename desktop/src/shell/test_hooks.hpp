@@ -19,7 +19,9 @@
 //   ZARVO_TEST_DOWNLOAD_CERT a PEM certificate that the web view trusts for that
 //                            origin's host, in this run only
 //   ZARVO_TEST_TIMELINE      a file that gets one line per start-up step of the
-//                            shell: microseconds since the epoch, then the step
+//                            shell, per page call and per file chooser request
+//                            (whom it went to): microseconds since the epoch,
+//                            then the step
 //   ZARVO_TEST_PAGE_SCRIPT   a file whose script every page runs once loaded, for
 //                            a test that drives the program without WebDriver
 //                            (under whose automation every file chooser is

@@ -30,12 +30,17 @@ gboolean on_run_file_chooser(WebWindow& w, WebKitFileChooserRequest* request) {
   if (const gchar* const* listed = webkit_file_chooser_request_get_mime_types(request))
     for (; *listed; ++listed) types.emplace_back(*listed);
   const std::uint64_t marked = chooser_marked_arming(types);
-  if (marked == 0) return FALSE;
+  if (marked == 0) {
+    test_hooks::timeline("shell: file chooser left to the dialog");
+    return FALSE;
+  }
   auto paths = w.chooser.answer(marked, ChooserArming::Clock::now());
   if (!paths) {
+    test_hooks::timeline("shell: file chooser of a hand-over no longer armed, cancelled");
     webkit_file_chooser_request_cancel(request);
     return TRUE;
   }
+  test_hooks::timeline("shell: file chooser answered with the hand-over");
   std::vector<const gchar*> list;
   for (const auto& path : *paths) list.push_back(path.c_str());
   list.push_back(nullptr);
@@ -52,8 +57,10 @@ struct ArmingCheck {
 
 gboolean drop_if_waiting(gpointer data) {
   const auto* check = static_cast<ArmingCheck*>(data);
-  if (auto w = check->window.lock(); w && w->chooser.expire(check->number, ChooserArming::Clock::now()))
+  if (auto w = check->window.lock(); w && w->chooser.expire(check->number, ChooserArming::Clock::now())) {
+    test_hooks::timeline("shell: hand-over dropped, the page reads the files by their paths");
     run_script(w->view, chooser_dropped_script(check->number));
+  }
   return G_SOURCE_REMOVE;
 }
 

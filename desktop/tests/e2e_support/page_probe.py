@@ -49,15 +49,15 @@ PROBE = r"""
 
 
 class ProbedProgram:
-    """`program args` started with the probe, its files in `folder`."""
+    """`program args` started with `probe` (PROBE unless given), its files in `folder`."""
 
-    def __init__(self, program, args, folder):
+    def __init__(self, program, args, folder, probe=PROBE):
         os.makedirs(folder, exist_ok=True)
         self.env = private_env(folder)
         self.timeline = os.path.join(folder, "timeline")
         script = os.path.join(folder, "probe.js")
         with open(script, "w") as f:
-            f.write(PROBE)
+            f.write(probe)
         self.env["ZARVO_TEST_TIMELINE"] = self.timeline
         self.env["ZARVO_TEST_PAGE_SCRIPT"] = script
         self.states = []  # (shell's clock in ms, state)
