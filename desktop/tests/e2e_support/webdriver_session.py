@@ -247,13 +247,25 @@ class Session:
     def end_session(self):
         try:
             if self.session:
-                self.call("DELETE", f"/session/{self.session}", timeout=5)
+                self.call("DELETE", f"/session/{self.session}", timeout=30)
         except Exception:
             pass
 
     def close(self):
+        """Ends the session and the driver, and waits for the program to end,
+        killing it when it does not: a program left running (its session's
+        end not answered in time on a busy machine) would take the next
+        start's launch over as a second instance, and that start would never
+        answer."""
+        pid = self.program_pid()
         self.end_session()
         stop(self.proc)
+        if pid and not wait_until(lambda: not alive(pid), True, 10):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+            wait_until(lambda: not alive(pid), True, 10)
 
 
 def program_options(*names):

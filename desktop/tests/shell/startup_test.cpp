@@ -134,6 +134,9 @@ TEST(MainWindowTest, BrowserArgumentsFromTheEnvironment) {
 // Needs a display (run under xvfb-run by its own CTest entry).
 TEST(StartupDisplayDeathTest, FailingSetupIsFatal) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  // The engine's libraries run threads of their own in this process: the
+  // child starts afresh rather than as a fork of a threaded process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         shell::Builder builder;
@@ -146,6 +149,9 @@ TEST(StartupDisplayDeathTest, FailingSetupIsFatal) {
 
 TEST(StartupDisplayDeathTest, ClosingTheLastWindowEndsWithZero) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  // The engine's libraries run threads of their own in this process: the
+  // child starts afresh rather than as a fork of a threaded process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         shell::Builder builder;
