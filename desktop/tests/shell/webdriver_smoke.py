@@ -49,7 +49,9 @@ def crash_and_reload(program, env, home):
         for p in web:
             os.kill(int(p), 9)
         wait_until(lambda: len(loads()) >= 2, True, GUARD_S)
-        check(loads()[1:2] == ["zarvo://localhost/index.html"] and proc.poll() is None,
+        # The page may have put its own address ("/") in place by then: the
+        # reload loads that, the same page.
+        check(loads()[1:2] in (["zarvo://localhost/index.html"], ["zarvo://localhost/"]) and proc.poll() is None,
               f"the page is loaded again after its web process crashed ({loads()})")
     finally:
         stop(proc, 10)
