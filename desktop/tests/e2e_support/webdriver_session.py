@@ -260,12 +260,18 @@ class Session:
         pid = self.program_pid()
         self.end_session()
         stop(self.proc)
-        if pid and not wait_until(lambda: not alive(pid), True, 10):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-            wait_until(lambda: not alive(pid), True, 10)
+        end_program(pid)
+
+
+def end_program(pid, seconds=10):
+    """Waits for the program `pid` (None: none) to end, killing it when it
+    does not within `seconds`."""
+    if pid and not wait_until(lambda: not alive(pid), True, seconds):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+        wait_until(lambda: not alive(pid), True, seconds)
 
 
 def program_options(*names):
@@ -395,9 +401,7 @@ class ProgramRun:
         if self.driver:
             self.driver.close()
             self.driver = None
-        if pid and not wait_until(lambda: not alive(pid), True, seconds):
-            os.kill(pid, signal.SIGKILL)
-            wait_until(lambda: not alive(pid), True, seconds)
+        end_program(pid, seconds)
 
     def close(self):
         if self.driver:

@@ -132,11 +132,17 @@ TEST(MainWindowTest, BrowserArgumentsFromTheEnvironment) {
 }
 
 // Needs a display (run under xvfb-run by its own CTest entry).
-TEST(StartupDisplayDeathTest, FailingSetupIsFatal) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  // The engine's libraries run threads of their own in this process: the
-  // child starts afresh rather than as a fork of a threaded process.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+class StartupDisplayDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    // The engine's libraries run threads of their own in this process: the
+    // child starts afresh rather than as a fork of a threaded process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
+TEST_F(StartupDisplayDeathTest, FailingSetupIsFatal) {
   EXPECT_EXIT(
       {
         shell::Builder builder;
@@ -147,11 +153,7 @@ TEST(StartupDisplayDeathTest, FailingSetupIsFatal) {
       "^Failed to setup app: error encountered during setup hook: the window could not be built\n$");
 }
 
-TEST(StartupDisplayDeathTest, ClosingTheLastWindowEndsWithZero) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  // The engine's libraries run threads of their own in this process: the
-  // child starts afresh rather than as a fork of a threaded process.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(StartupDisplayDeathTest, ClosingTheLastWindowEndsWithZero) {
   EXPECT_EXIT(
       {
         shell::Builder builder;
